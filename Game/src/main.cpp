@@ -1,0 +1,7 @@
+#include "hxcore/Application.h"
+
+int main()
+{
+    hxCore::Print("vexaroon\n");
+    return 0;
+}

@@ -1,0 +1,82 @@
+# Shared build settings and the helpers every folder uses to declare its targets.
+
+add_library(hx_common INTERFACE)
+target_include_directories(hx_common INTERFACE
+  ${CMAKE_SOURCE_DIR}/modules
+  ${CMAKE_SOURCE_DIR}
+  ${CMAKE_SOURCE_DIR}/Game/src
+  ${CMAKE_BINARY_DIR}/generated)
+target_compile_options(hx_common INTERFACE -Wall -Wextra)
+if(HX_WERROR)
+  target_compile_options(hx_common INTERFACE -Werror)
+endif()
+if(HX_SYSTEM_ALLOCATOR)
+  target_compile_definitions(hx_common INTERFACE HX_SYSTEM_ALLOCATOR=1)
+endif()
+if(HX_SANITIZE)
+  set(HX_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_compile_options(hx_common INTERFACE ${HX_SAN_FLAGS})
+  target_link_options(hx_common INTERFACE ${HX_SAN_FLAGS})
+endif()
+if(HX_FUZZ)
+  target_compile_options(hx_common INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(hx_common INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Every source below the calling folder, recursively.
+function(hx_sources out)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# hx_library(name [SOURCES ...] [DEPS ...]): one static library per module.
+# Without SOURCES every source below the folder is taken.
+function(hx_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    hx_sources(A_SOURCES)
+  endif()
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC hx_common ${A_DEPS})
+endfunction()
+
+# hx_test(name [SOURCES ...] DEPS ...): a GoogleTest program registered with CTest.
+function(hx_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    hx_sources(A_SOURCES)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE hx_common hx_testsupport ${A_DEPS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# hx_bench(name [SOURCES ...] DEPS ...): a Google Benchmark program.
+function(hx_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    hx_sources(A_SOURCES)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE hx_common ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# hx_fuzz(name SOURCES ... DEPS ...): a libFuzzer target; scripts/test runs each one briefly.
+function(hx_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE hx_common ${A_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY HX_FUZZ_TARGETS ${name})
+endfunction()
+
+# Adds every subfolder that has its own CMakeLists.txt, so new modules need no edit here.
+function(hx_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

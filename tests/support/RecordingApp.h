@@ -1,0 +1,26 @@
+#pragma once
+
+#include "hxcore/Application.h"
+
+#include <string>
+#include <vector>
+
+namespace hxTest {
+
+// An application that keeps every log line, so tests can check what was reported.
+class RecordingApp : public hxCore::Application {
+public:
+    int Start() override { return 0; }
+    int Initialise() override { return 0; }
+    void Shutdown() override {}
+    int Update(float) override { return 0; }
+    void Render() override {}
+    void VPrint(const char* format, va_list args) override;
+
+    bool Logged(const std::string& fragment) const;
+    std::string All() const;
+
+    std::vector<std::string> mLines;
+};
+
+} // namespace hxTest
