@@ -1,5 +1,6 @@
 #include "hxcore/platform/PCSystemServices.h"
 
+#include "hxcore/Random.h"
 #include "hxcore/platform/SystemInformation.h"
 
 #include <new>
@@ -8,6 +9,6 @@ SystemServices* SystemServices::Create() { return new (std::nothrow) PCSystemSer
 
 void SystemServices::Destroy(SystemServices* services) { delete services; }
 
-void PCSystemServices::Initialise() {}
+void PCSystemServices::Initialise() { Random::SeedAndWarm(812734682); }
 
 void PCSystemServices::Shutdown() { GetSystemInformation()->FreeLanguageList(); }

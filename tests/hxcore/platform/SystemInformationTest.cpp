@@ -1,4 +1,5 @@
 #include "RecordingApp.h"
+#include "hxcore/Random.h"
 #include "hxcore/platform/PCSystemInfo.h"
 #include "hxcore/platform/PCSystemServices.h"
 
@@ -92,4 +93,14 @@ TEST(SystemServices, ShutdownFreesTheLanguageList)
     EXPECT_EQ(services->IsQuitRequested(), 0);
     services->Shutdown();
     EXPECT_EQ(GetSystemInformation()->GetNumLanguages(), 0);
+}
+
+TEST(SystemServices, InitialiseStartsTheSameRandomSequenceEveryTime)
+{
+    PCSystemServices services;
+    services.Initialise();
+    const uint32_t first = Random::Next();
+    Random::Seed(1);
+    services.Initialise();
+    EXPECT_EQ(Random::Next(), first);
 }
