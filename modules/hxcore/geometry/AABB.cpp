@@ -2,8 +2,6 @@
 
 #include "hxcore/geometry/OBB.h"
 
-namespace hxCore {
-
 namespace {
 
 // Stands for "no limit" on the far side of a ray.
@@ -170,5 +168,3 @@ void AABB::ClosestPoint(Vector3& out, const Vector3& p) const
     GetMinMax(lo, hi);
     out = Vector3(Clamp(p.x, lo.x, hi.x), Clamp(p.y, lo.y, hi.y), Clamp(p.z, lo.z, hi.z));
 }
-
-} // namespace hxCore

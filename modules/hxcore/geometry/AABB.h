@@ -2,8 +2,6 @@
 
 #include "hxcore/maths/Vector3.h"
 
-namespace hxCore {
-
 class OBB;
 
 // Axis-aligned box: centre and full edge lengths.
@@ -51,5 +49,3 @@ private:
     Vector3 mCentre;
     Vector3 mSize;
 };
-
-} // namespace hxCore

@@ -2,8 +2,6 @@
 
 #include "hxcore/geometry/AABB.h"
 
-namespace hxCore {
-
 Frustum::Frustum(float fov, float aspect, float nearDistance, float farDistance)
     : mCorners(), mNearCentre(), mFarCentre(), mPosition(0.0f, 0.0f, 0.0f), mDirection(0.0f, 0.0f, 1.0f), mUp(0.0f, 1.0f, 0.0f), mRight(1.0f, 0.0f, 0.0f)
 {
@@ -16,7 +14,7 @@ void Frustum::SetProjection(float fov, float aspect, float nearDistance, float f
     mAspect = aspect;
     mNear = nearDistance;
     mFar = farDistance;
-    const float t = tanf(fov * 0.5f);
+    const float t = std::tan(fov * 0.5f);
     mNearHalfHeight = nearDistance * t;
     mNearHalfWidth = aspect * nearDistance * t;
     mFarHalfHeight = farDistance * t;
@@ -111,10 +109,8 @@ int Frustum::ContainsAABB(const AABB& box) const
     return result;
 }
 
-float Frustum::GetWidthAt(float distance) const { return tanf(mFov * 0.5f) * distance * mAspect; }
+float Frustum::GetWidthAt(float distance) const { return std::tan(mFov * 0.5f) * distance * mAspect; }
 
-float Frustum::GetHeightAt(float distance) const { return tanf(mFov * 0.5f) * distance; }
+float Frustum::GetHeightAt(float distance) const { return std::tan(mFov * 0.5f) * distance; }
 
-float Frustum::GetDistanceForWidth(float width) const { return width / (tanf(mFov * 0.5f) * mAspect); }
-
-} // namespace hxCore
+float Frustum::GetDistanceForWidth(float width) const { return width / (std::tan(mFov * 0.5f) * mAspect); }

@@ -2,8 +2,6 @@
 
 #include "hxcore/geometry/Plane.h"
 
-namespace hxCore {
-
 class AABB;
 
 // A camera's view volume: projection, eight corners and six planes whose normals point out.
@@ -53,5 +51,3 @@ private:
     Vector3 mUp;
     Vector3 mRight;
 };
-
-} // namespace hxCore

@@ -2,8 +2,6 @@
 
 #include "hxcore/geometry/AABB.h"
 
-namespace hxCore {
-
 namespace {
 
 // Boxes with an axis shorter than this are too thin to contain anything.
@@ -117,9 +115,9 @@ bool OBB::IntersectRay(const Vector3& from, const Vector3& to, float& nearDistan
 bool OBB::IntersectPlane(const Plane& plane, float& separation) const
 {
     const Vector3& n = plane.GetNormal();
-    const float reach = 0.5f * (fabsf(Dot(mAxes[0], n)) + fabsf(Dot(mAxes[1], n)) + fabsf(Dot(mAxes[2], n)));
+    const float reach = 0.5f * (std::fabs(Dot(mAxes[0], n)) + std::fabs(Dot(mAxes[1], n)) + std::fabs(Dot(mAxes[2], n)));
     const float d = plane.DistanceTo(mCentre);
-    if (fabsf(d) <= reach) {
+    if (std::fabs(d) <= reach) {
         separation = 0.0f;
         return true;
     }
@@ -134,7 +132,7 @@ bool OBB::ContainsPoint(const Vector3& p) const
         const float half = 0.5f * Length(axis);
         if (half < cMinHalfLength)
             return false;
-        if (fabsf(Dot(offset, axis) / (2.0f * half)) > half)
+        if (std::fabs(Dot(offset, axis) / (2.0f * half)) > half)
             return false;
     }
     return true;
@@ -149,5 +147,3 @@ bool OBB::ContainsOBB(const OBB& other) const
             return false;
     return true;
 }
-
-} // namespace hxCore

@@ -3,8 +3,6 @@
 #include "hxcore/geometry/Plane.h"
 #include "hxcore/maths/Matrix44.h"
 
-namespace hxCore {
-
 class AABB;
 
 // Oriented box: centre and three full-length axes, stored in the order of the box matrix's
@@ -50,5 +48,3 @@ private:
     Vector3 mCentre;
     Vector3 mAxes[3];
 };
-
-} // namespace hxCore

@@ -1,7 +1,5 @@
 #include "hxcore/geometry/Plane.h"
 
-namespace hxCore {
-
 void Plane::SetFromPoints(const Vector3& a, const Vector3& b, const Vector3& c)
 {
     mNormal = Normalise(Cross(a - b, c - b));
@@ -24,5 +22,3 @@ bool Plane::IntersectSegment(const Vector3& from, const Vector3& to, float& dist
     distance = -(Dot(mNormal, from) + mD) / den;
     return distance >= 0.0f;
 }
-
-} // namespace hxCore

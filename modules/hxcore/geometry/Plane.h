@@ -2,8 +2,6 @@
 
 #include "hxcore/maths/Vector3.h"
 
-namespace hxCore {
-
 // Unit normal, a point on the plane and d = -(normal . point).
 class Plane {
 public:
@@ -31,5 +29,3 @@ private:
     Vector3 mPoint;
     float mD;
 };
-
-} // namespace hxCore

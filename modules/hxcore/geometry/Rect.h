@@ -2,8 +2,6 @@
 
 #include "hxcore/maths/Vector3.h"
 
-namespace hxCore {
-
 // A rectangle on the reference screen; y grows upwards, so top > bottom.
 class Rect {
 public:
@@ -23,8 +21,8 @@ public:
     }
 
     void GetCentre(Vector3& out) const { out = Vector3((mLeft + mRight) * 0.5f, (mTop + mBottom) * 0.5f, 0.0f); }
-    float GetWidth() const { return fabsf(mRight - mLeft); }
-    float GetHeight() const { return fabsf(mTop - mBottom); }
+    float GetWidth() const { return std::fabs(mRight - mLeft); }
+    float GetHeight() const { return std::fabs(mTop - mBottom); }
     float GetTop() const { return mTop; }
     float GetBottom() const { return mBottom; }
     float GetLeft() const { return mLeft; }
@@ -42,5 +40,3 @@ public:
 private:
     float mTop, mBottom, mLeft, mRight;
 };
-
-} // namespace hxCore

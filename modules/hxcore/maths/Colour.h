@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-namespace hxCore {
-
 // Stored alpha, blue, green, red from the lowest address: read as a little-endian word it is 0xRRGGBBAA.
 struct Colour {
     std::uint8_t a, b, g, r;
@@ -35,5 +33,3 @@ private:
 };
 
 static_assert(sizeof(Colour) == 4, "Colour is one 32-bit word");
-
-} // namespace hxCore

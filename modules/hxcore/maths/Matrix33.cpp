@@ -1,7 +1,5 @@
 #include "hxcore/maths/Matrix33.h"
 
-namespace hxCore {
-
 void Matrix33::GetTranspose(Matrix33& out, const Matrix33& in)
 {
     const Matrix33 m = in; // out may be in
@@ -12,9 +10,9 @@ void Matrix33::GetTranspose(Matrix33& out, const Matrix33& in)
 
 void Matrix33::FromEuler(Matrix33& out, const Vector3& angles)
 {
-    const float cx = cosf(angles.x), sx = sinf(angles.x);
-    const float cy = cosf(angles.y), sy = sinf(angles.y);
-    const float cz = cosf(angles.z), sz = sinf(angles.z);
+    const float cx = std::cos(angles.x), sx = std::sin(angles.x);
+    const float cy = std::cos(angles.y), sy = std::sin(angles.y);
+    const float cz = std::cos(angles.z), sz = std::sin(angles.z);
     out.rows[0] = Vector3(cy * cz, cy * sz, -sy);
     out.rows[1] = Vector3(sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy);
     out.rows[2] = Vector3(cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy);
@@ -31,11 +29,9 @@ Matrix33 Inverse(const Matrix33& m)
 
 void AxisAngleMatrix(Matrix33& out, float angle, const Vector3& axis)
 {
-    const float c = cosf(angle), s = sinf(angle), d = 1.0f - c;
+    const float c = std::cos(angle), s = std::sin(angle), d = 1.0f - c;
     const float x = axis.x, y = axis.y, z = axis.z;
     out.rows[0] = Vector3(c + d * x * x, d * x * y + s * z, d * x * z - s * y);
     out.rows[1] = Vector3(d * x * y - s * z, c + d * y * y, d * y * z + s * x);
     out.rows[2] = Vector3(d * x * z + s * y, d * y * z - s * x, c + d * z * z);
 }
-
-} // namespace hxCore

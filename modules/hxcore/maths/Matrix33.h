@@ -2,8 +2,6 @@
 
 #include "hxcore/maths/Vector3.h"
 
-namespace hxCore {
-
 // Three rows at the Vector3 stride; row-vector convention (v' = v x M).
 struct Matrix33 {
     Vector3 rows[3];
@@ -39,5 +37,3 @@ Matrix33 Inverse(const Matrix33& m);
 
 // Rotation by angle radians about a unit axis (not normalised here).
 void AxisAngleMatrix(Matrix33& out, float angle, const Vector3& axis);
-
-} // namespace hxCore

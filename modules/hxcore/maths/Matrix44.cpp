@@ -1,7 +1,5 @@
 #include "hxcore/maths/Matrix44.h"
 
-namespace hxCore {
-
 Matrix44 Matrix44::MakeTranslation(const Vector3& t)
 {
     Matrix44 m = Identity();
@@ -17,13 +15,13 @@ Matrix44 Matrix44::MakeScale(const Vector3& s)
 
 Matrix44 Matrix44::MakeRotationY(float angle)
 {
-    const float c = cosf(angle), s = sinf(angle);
+    const float c = std::cos(angle), s = std::sin(angle);
     return Matrix44(Vector4(c, 0.0f, -s, 0.0f), Vector4::UnitY(), Vector4(s, 0.0f, c, 0.0f), Vector4::UnitW());
 }
 
 Matrix44 Matrix44::MakeRotationZ(float angle)
 {
-    const float c = cosf(angle), s = sinf(angle);
+    const float c = std::cos(angle), s = std::sin(angle);
     return Matrix44(Vector4(c, s, 0.0f, 0.0f), Vector4(-s, c, 0.0f, 0.0f), Vector4::UnitZ(), Vector4::UnitW());
 }
 
@@ -78,5 +76,3 @@ Matrix44 Matrix44::Inverse(const Matrix44& m)
                           (-a[12] * s3 + a[13] * s1 - a[14] * s0) * k, (a[8] * s3 - a[9] * s1 + a[10] * s0) * k);
     return out;
 }
-
-} // namespace hxCore

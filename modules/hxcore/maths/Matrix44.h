@@ -3,8 +3,6 @@
 #include "hxcore/maths/Matrix33.h"
 #include "hxcore/maths/Vector4.h"
 
-namespace hxCore {
-
 // Row-vector convention: v' = v x M, translation in row 3. A * B applies B first, then A.
 struct Matrix44 {
     Vector4 rows[4];
@@ -63,5 +61,3 @@ struct Matrix44 {
         return *this;
     }
 };
-
-} // namespace hxCore

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-namespace hxCore {
-
 // A point on the 1280 x 720 reference screen, with its depth; laid out like a Vector3.
 struct ScreenPosition {
     float x, y, depth;
@@ -21,5 +19,3 @@ private:
 };
 
 static_assert(sizeof(ScreenPosition) == sizeof(Vector3), "ScreenPosition has the Vector3 layout");
-
-} // namespace hxCore

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-namespace hxCore {
-
 // x, y, z padded to 16 bytes so arrays keep a 16-byte stride. Copying moves x, y, z only and
 // never touches the destination's fourth word; the default constructor leaves x, y, z unset.
 // Not trivially copyable because of that: copy arrays element by element, not with memcpy.
@@ -56,12 +54,10 @@ inline Vector3 Cross(const Vector3& a, const Vector3& b)
 }
 
 inline float LengthSquared(const Vector3& v) { return Dot(v, v); }
-inline float Length(const Vector3& v) { return sqrtf(LengthSquared(v)); }
+inline float Length(const Vector3& v) { return std::sqrt(LengthSquared(v)); }
 
 // No zero-length test: the zero vector gives non-finite components.
 inline Vector3 Normalise(const Vector3& v) { return v * (1.0f / Length(v)); }
 
 // The factor comes first and is not clamped.
 inline Vector3 Lerp(float t, const Vector3& a, const Vector3& b) { return a + (b - a) * t; }
-
-} // namespace hxCore

@@ -2,8 +2,6 @@
 
 #include "hxcore/maths/Matrix33.h"
 
-namespace hxCore {
-
 void Vector4::SetFromRotation(const Matrix33& m)
 {
     const Vector3& r0 = m.rows[0];
@@ -11,28 +9,28 @@ void Vector4::SetFromRotation(const Matrix33& m)
     const Vector3& r2 = m.rows[2];
     const float trace = r0.x + r1.y + r2.z;
     if (trace >= 0.0f) {
-        const float root = sqrtf(trace + 1.0f);
+        const float root = std::sqrt(trace + 1.0f);
         const float k = 0.5f / root;
         w = 0.5f * root;
         x = (r1.z - r2.y) * k;
         y = (r2.x - r0.z) * k;
         z = (r0.y - r1.x) * k;
     } else if (r2.z > r0.x && r2.z > r1.y) {
-        const float root = sqrtf(1.0f - r0.x - r1.y + r2.z);
+        const float root = std::sqrt(1.0f - r0.x - r1.y + r2.z);
         const float k = 0.5f / root;
         z = 0.5f * root;
         x = (r2.x + r0.z) * k;
         y = (r1.z + r2.y) * k;
         w = (r0.y - r1.x) * k;
     } else if (r1.y > r0.x) {
-        const float root = sqrtf(1.0f - r0.x + r1.y - r2.z);
+        const float root = std::sqrt(1.0f - r0.x + r1.y - r2.z);
         const float k = 0.5f / root;
         y = 0.5f * root;
         x = (r0.y + r1.x) * k;
         z = (r1.z + r2.y) * k;
         w = (r2.x - r0.z) * k;
     } else {
-        const float root = sqrtf(1.0f + r0.x - r1.y - r2.z);
+        const float root = std::sqrt(1.0f + r0.x - r1.y - r2.z);
         const float k = 0.5f / root;
         x = 0.5f * root;
         y = (r0.y + r1.x) * k;
@@ -51,5 +49,3 @@ void RotateByQuaternion(Vector3& out, const Vector4& q, const Vector3& v)
                   t.y * q.w + d * q.y - t.z * q.x + t.x * q.z,
                   t.z * q.w + d * q.z - t.x * q.y + t.y * q.x);
 }
-
-} // namespace hxCore

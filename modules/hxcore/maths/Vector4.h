@@ -2,8 +2,6 @@
 
 #include "hxcore/maths/Vector3.h"
 
-namespace hxCore {
-
 struct Matrix33;
 
 // A homogeneous point, a matrix row, or a quaternion (x, y, z vector part, w scalar part).
@@ -49,5 +47,3 @@ inline void Scale(Vector4& out, float s, const Vector4& v) { v.Scale(out, s); }
 
 // q (v, 0) q* without normalising q; for a unit q made from R this equals v x R.
 void RotateByQuaternion(Vector3& out, const Vector4& q, const Vector3& v);
-
-} // namespace hxCore

@@ -8,7 +8,6 @@
 
 #include <numbers>
 
-using namespace hxCore;
 using hxTest::ExpectNear;
 
 TEST(AABB, RaySlabs)

@@ -7,7 +7,6 @@
 
 #include <numbers>
 
-using namespace hxCore;
 using hxTest::ExpectNear;
 
 namespace {

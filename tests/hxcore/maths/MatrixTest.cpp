@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-using namespace hxCore;
 using hxTest::ExpectNear;
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include <numbers>
 
-using namespace hxCore;
 using hxTest::ExpectNear;
 
 namespace {

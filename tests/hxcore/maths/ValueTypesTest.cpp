@@ -10,7 +10,6 @@
 #include <cstring>
 #include <type_traits>
 
-using namespace hxCore;
 using hxTest::ExpectNear;
 
 TEST(Vector3, CopyingLeavesTheDestinationsFourthWord)
