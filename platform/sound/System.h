@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/sound/Channel.h"
+#include "platform/sound/Sound.h"
+#include "platform/sound/SoundTypes.h"
+#include "platform/sound/Spatial.h"
+#include "platform/sound/output/Output.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace hxSound {
+
+// The sound system: the mixer, its channels, its sounds and the output it feeds.
+// Every public call may come from the main thread while an output mixes on its own.
+class System {
+public:
+    static constexpr uint32_t kVersion = 0x00050000;
+    static constexpr int kMaxChannels = 1024;
+    static constexpr int kMaxListeners = 4;
+    static constexpr int kOutputRate = 48000;
+
+    System();
+    ~System();
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
+
+    Result GetVersion(uint32_t* version);
+    // Before Init: Auto opens the sound card and falls back to no sound when none opens.
+    Result SetOutput(OutputType type);
+    Result GetOutput(OutputType* type);
+    Result GetNumDrivers(int* count);
+    Result GetDriverCaps(int driver, uint32_t* caps, SpeakerMode* mode);
+    Result SetSpeakerMode(SpeakerMode mode);
+    Result SetDSPBufferSize(uint32_t frames, int count);
+    Result Init(int maxChannels);
+    Result Update();
+
+    Result CreateSound(const char* nameOrData, uint32_t mode, const CreateInfo* info, Sound** sound);
+    Result CreateStream(const char* nameOrData, uint32_t mode, const CreateInfo* info, Sound** sound);
+    // A negative index takes a free channel, else steals the least important one no more important than the sound.
+    Result PlaySound(int index, Sound* sound, bool paused, Channel** channel);
+    Result GetChannel(int index, Channel** channel);
+    Result GetChannelsPlaying(int* count);
+    Result GetMasterChannelGroup(ChannelGroup** group);
+
+    Result Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale);
+    Result Set3DNumListeners(int count);
+    Result Set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity,
+                                   const Vector* forward, const Vector* up);
+
+    // The test output when the system runs on one, else null.
+    ManualOutput* GetManualOutput();
+
+    // Mixes the next frames of stereo float into out; outputs call it.
+    void Mix(float* out, uint32_t frames);
+
+private:
+    friend class Sound;
+    friend class Channel;
+    friend class ChannelGroup;
+
+    struct SyncEvent {
+        Channel* channel;
+        ChannelCallback callback;
+        int point;
+        uint32_t offset;
+    };
+
+    std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mMutex); }
+    Channel* FindChannelFor(const Sound& sound);
+    void ReleaseSound(Sound* sound);
+    void QueueSync(Channel* channel, ChannelCallback callback, int point, uint32_t offset)
+    {
+        mSyncEvents.push_back({channel, callback, point, offset});
+    }
+
+    std::mutex mMutex;
+    OutputType mOutputType = OutputType::Auto;
+    SpeakerMode mSpeakerMode = SpeakerMode::Stereo;
+    uint32_t mBufferFrames = 1024;
+    std::unique_ptr<Output> mOutput;
+    std::vector<std::unique_ptr<Channel>> mChannels;
+    std::vector<std::unique_ptr<Sound>> mSounds;
+    ChannelGroup mMaster;
+    std::vector<Listener> mListeners;
+    Settings3D mSettings3D;
+    std::vector<SyncEvent> mSyncEvents;
+};
+
+} // namespace hxSound

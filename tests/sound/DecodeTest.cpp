@@ -1,0 +1,208 @@
+#include "SoundTestSupport.h"
+
+#include <cstring>
+
+using namespace hxSound;
+using hxTest::SoundSystemTest;
+
+namespace {
+
+// A file read only through the stream callbacks, counting what the system asks of it.
+struct CallbackFile {
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+    int opens = 0;
+    int closes = 0;
+};
+
+Result Open(const char*, uint32_t* size, void** handle, void* user)
+{
+    auto* file = static_cast<CallbackFile*>(user);
+    ++file->opens;
+    file->position = 0;
+    *size = static_cast<uint32_t>(file->bytes.size());
+    *handle = file;
+    return Ok;
+}
+
+Result Close(void* handle, void*)
+{
+    ++static_cast<CallbackFile*>(handle)->closes;
+    return Ok;
+}
+
+Result Read(void* handle, void* buffer, uint32_t size, uint32_t* read, void*)
+{
+    auto* file = static_cast<CallbackFile*>(handle);
+    const size_t count = std::min<size_t>(size, file->bytes.size() - file->position);
+    std::memcpy(buffer, file->bytes.data() + file->position, count);
+    file->position += count;
+    *read = static_cast<uint32_t>(count);
+    return Ok;
+}
+
+Result Seek(void* handle, uint32_t position, void*)
+{
+    auto* file = static_cast<CallbackFile*>(handle);
+    if (position > file->bytes.size())
+        return ErrFileCouldNotSeek;
+    file->position = position;
+    return Ok;
+}
+
+CreateInfo CallbackInfo(CallbackFile& file)
+{
+    CreateInfo info;
+    info.fileOpen = Open;
+    info.fileClose = Close;
+    info.fileRead = Read;
+    info.fileSeek = Seek;
+    info.fileUserData = &file;
+    return info;
+}
+
+} // namespace
+
+TEST_F(SoundSystemTest, StreamReadsThroughFileCallbacksPastAHeaderAndLoops)
+{
+    CallbackFile file;
+    file.bytes = hxTools::MakeSoundFile(hxTools::SoundFileKind::Music,
+                                        hxTools::MakeWav(std::vector<int16_t>(4800, 16384), 1, 48000));
+    CreateInfo info = CallbackInfo(file);
+    info.fileOffset = hxTools::kSoundHeaderSize;
+    Sound* stream = nullptr;
+    ASSERT_EQ(mSystem.CreateStream("music.mus", Mode2D | LoopNormal, &info, &stream), Ok);
+    Track(stream);
+    uint32_t ms = 0;
+    stream->GetLength(&ms, UnitMs);
+    EXPECT_EQ(ms, 100u);
+
+    Channel* channel = Play(stream);
+    EXPECT_NEAR(Level(250).first, 0.5f, 1e-3f);
+    EXPECT_NEAR(Level().first, 0.5f, 1e-3f);
+    EXPECT_TRUE(Playing(channel));
+    channel->SetMode(LoopOff);
+    mOutput->RenderMs(150);
+    EXPECT_FALSE(Playing(channel));
+
+    Release(stream);
+    EXPECT_EQ(file.opens, 1);
+    EXPECT_EQ(file.closes, 1);
+}
+
+TEST_F(SoundSystemTest, VorbisDecodesAsSampleAndAsStreamAlike)
+{
+    const std::vector<float> tone = hxTools::Tone(440.0f, 24000, 2, 48000);
+    std::vector<uint8_t> ogg = hxTools::EncodeVorbis(tone, 2, 48000);
+    ASSERT_FALSE(ogg.empty());
+    CreateInfo info;
+    info.length = static_cast<uint32_t>(ogg.size());
+    Sound* sample = nullptr;
+    ASSERT_EQ(mSystem.CreateSound(reinterpret_cast<const char*>(ogg.data()), OpenMemory, &info, &sample), Ok);
+    Track(sample);
+    SoundType type = SoundType::Unknown;
+    SampleFormat format = SampleFormat::None;
+    int channels = 0;
+    int bits = 0;
+    sample->GetFormat(&type, &format, &channels, &bits);
+    EXPECT_EQ(type, SoundType::OggVorbis);
+    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(bits, 16);
+    uint32_t pcm = 0;
+    sample->GetLength(&pcm, UnitPcm);
+    EXPECT_EQ(pcm, 24000u);
+
+    Sound* stream = nullptr;
+    ASSERT_EQ(mSystem.CreateStream(reinterpret_cast<const char*>(ogg.data()), OpenMemory, &info, &stream), Ok);
+    Track(stream);
+    std::vector<int16_t> decoded(1000 * 2);
+    uint32_t got = 0;
+    ASSERT_EQ(stream->SeekData(1000), Ok);
+    ASSERT_EQ(stream->ReadData(decoded.data(), static_cast<uint32_t>(decoded.size() * 2), &got), Ok);
+    EXPECT_EQ(got, decoded.size() * 2);
+    for (size_t i = 0; i < decoded.size(); i += 97)
+        EXPECT_NEAR(decoded[i] / 32768.0f, tone[2000 + i], 0.05f);
+
+    Channel* a = Play(sample);
+    std::vector<float> mix;
+    mOutput->RenderMs(100, &mix);
+    float peak = 0.0f;
+    for (float value : mix)
+        peak = std::max(peak, std::abs(value));
+    EXPECT_NEAR(peak, 0.5f, 0.05f);
+    a->Stop();
+}
+
+TEST_F(SoundSystemTest, UserSoundIsARingTheCreatorFillsThroughLock)
+{
+    CreateInfo info;
+    info.length = 4800 * 4;  // 100 ms of 16-bit stereo
+    info.numChannels = 2;
+    info.defaultFrequency = 48000;
+    info.format = SampleFormat::Pcm16;
+    Sound* ring = nullptr;
+    ASSERT_EQ(mSystem.CreateSound(nullptr, OpenUser | Software | LoopNormal, &info, &ring), Ok);
+    Track(ring);
+
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    uint32_t l1 = 0;
+    uint32_t l2 = 0;
+    ASSERT_EQ(ring->Lock(info.length - 8, 16, &p1, &p2, &l1, &l2), Ok);
+    EXPECT_EQ(l1, 8u);
+    EXPECT_EQ(l2, 8u);
+    ASSERT_EQ(ring->Unlock(p1, p2, l1, l2), Ok);
+    EXPECT_EQ(ring->Lock(info.length, 4, &p1, &p2, &l1, &l2), ErrInvalidParam);
+
+    ring->Lock(0, info.length, &p1, &p2, &l1, &l2);
+    std::vector<int16_t> level(info.length / 2, 8192);
+    std::memcpy(p1, level.data(), l1);
+    ring->Unlock(p1, p2, l1, l2);
+    Channel* channel = Play(ring);
+    mOutput->RenderMs(1000);
+    EXPECT_TRUE(Playing(channel));
+    EXPECT_NEAR(Level().first, 0.25f, 1e-3f);
+}
+
+TEST_F(SoundSystemTest, RawPcmTakesItsLayoutFromTheCreator)
+{
+    const std::vector<int16_t> pcm(480, 16384);
+    CreateInfo info;
+    info.length = static_cast<uint32_t>(pcm.size() * 2);
+    info.numChannels = 1;
+    info.defaultFrequency = 48000;
+    info.format = SampleFormat::Pcm16;
+    Sound* sound = nullptr;
+    ASSERT_EQ(mSystem.CreateSound(reinterpret_cast<const char*>(pcm.data()), OpenMemory | OpenRaw, &info, &sound), Ok);
+    Track(sound);
+    uint32_t ms = 0;
+    sound->GetLength(&ms, UnitMs);
+    EXPECT_EQ(ms, 10u);
+    Play(sound);
+    EXPECT_NEAR(Level().first, 0.5f, 1e-3f);
+}
+
+TEST_F(SoundSystemTest, DataNoDecoderReadsIsRefused)
+{
+    std::vector<uint8_t> sixChannels = hxTools::MakeWav(std::vector<int16_t>(60, 0), 6, 48000);
+    std::vector<uint8_t> truncated = hxTools::MakeWav(std::vector<int16_t>(60, 0), 1, 48000);
+    truncated.resize(30);
+    std::vector<uint8_t> header = hxTools::MakeWav({}, 1, 48000);
+    const std::vector<std::vector<uint8_t>> cases = {
+        {},
+        {'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'u', 'n', 'd', '!'},
+        sixChannels,
+        truncated,
+        header,
+    };
+    for (const std::vector<uint8_t>& bytes : cases)
+    {
+        CreateInfo info;
+        info.length = static_cast<uint32_t>(bytes.size());
+        Sound* sound = nullptr;
+        EXPECT_NE(mSystem.CreateSound(reinterpret_cast<const char*>(bytes.data()), OpenMemory, &info, &sound), Ok)
+            << bytes.size();
+        EXPECT_EQ(sound, nullptr);
+    }
+}
