@@ -1,0 +1,111 @@
+// One second of 32 voices through the mixer (16-bit samples, pan, volume, interpolation) against a
+// plain float sum of the same samples. The mixer's time is printed as a multiple of the sum's.
+
+#include "platform/sound/System.h"
+#include "tools/sound/SoundWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kVoices = 32;
+constexpr int kRate = hxSound::System::kOutputRate;
+
+std::vector<float> VoiceSamples(int voice)
+{
+    return hxTools::Tone(110.0f * static_cast<float>(voice + 1), kRate, 1, kRate, 0.02f);
+}
+
+void PlainSum(benchmark::State& state)
+{
+    std::vector<std::vector<float>> voices;
+    for (int v = 0; v < kVoices; ++v)
+        voices.push_back(VoiceSamples(v));
+    std::vector<float> out(static_cast<size_t>(kRate) * 2);
+    for (auto _ : state)
+    {
+        std::fill(out.begin(), out.end(), 0.0f);
+        for (const std::vector<float>& voice : voices)
+            for (int i = 0; i < kRate; ++i)
+            {
+                out[2 * static_cast<size_t>(i)] += voice[static_cast<size_t>(i)];
+                out[2 * static_cast<size_t>(i) + 1] += voice[static_cast<size_t>(i)];
+            }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void Mixer(benchmark::State& state)
+{
+    hxSound::System system;
+    system.SetOutput(hxSound::OutputType::Manual);
+    system.Init(kVoices);
+    std::vector<std::vector<uint8_t>> files;
+    std::vector<hxSound::Sound*> sounds;
+    for (int v = 0; v < kVoices; ++v)
+    {
+        files.push_back(hxTools::MakeWav(hxTools::ToPcm16(VoiceSamples(v)), 1, kRate));
+        hxSound::CreateInfo info;
+        info.length = static_cast<uint32_t>(files.back().size());
+        hxSound::Sound* sound = nullptr;
+        system.CreateSound(reinterpret_cast<const char*>(files.back().data()), hxSound::OpenMemory | hxSound::LoopNormal,
+                           &info, &sound);
+        sounds.push_back(sound);
+        hxSound::Channel* channel = nullptr;
+        system.PlaySound(-1, sound, false, &channel);
+        channel->SetPan(static_cast<float>(v) / kVoices * 2.0f - 1.0f);
+    }
+    std::vector<float> out;
+    for (auto _ : state)
+    {
+        system.GetManualOutput()->Render(kRate, &out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    for (hxSound::Sound* sound : sounds)
+        sound->Release();
+}
+
+BENCHMARK(PlainSum)->Unit(benchmark::kMillisecond);
+BENCHMARK(Mixer)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+        {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            (run.benchmark_name() == "PlainSum" ? mSum : mMixer) = run.GetAdjustedRealTime();
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (mSum > 0.0)
+            std::printf("mixer / plain sum, %d voices for one second: %.2f\n", kVoices, mMixer / mSum);
+    }
+
+private:
+    double mSum = 0.0;
+    double mMixer = 0.0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
