@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+
+// What the global allocation operators do where they are routed to the engine heaps: heap 0,
+// at least 16-byte alignment.
+namespace HeapAllocation {
+
+constexpr std::size_t kMinAlignment = 16;
+
+// Prints the out-of-memory line and throws std::bad_alloc on failure.
+void* New(std::size_t size, std::size_t alignment);
+// Prints the out-of-memory line and returns null on failure.
+void* NewNoThrow(std::size_t size, std::size_t alignment) noexcept;
+void Delete(void* pointer) noexcept;
+
+} // namespace HeapAllocation

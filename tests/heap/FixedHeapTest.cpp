@@ -1,0 +1,165 @@
+#include "platform/heap/FixedHeap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <random>
+#include <vector>
+
+using hxHeap::FixedHeap;
+
+namespace {
+
+class FixedHeapTest : public ::testing::Test {
+protected:
+    static constexpr std::size_t kBlockBytes = 1 << 20;
+    void SetUp() override
+    {
+        heap = FixedHeap::Create(block.data(), block.size());
+        ASSERT_NE(heap, nullptr);
+    }
+    void ExpectEmpty() const
+    {
+        EXPECT_EQ(heap->GetFreeBytes(), heap->GetTotalBytes());
+        EXPECT_EQ(heap->GetLargestFreeBlock(), emptyLargest);
+    }
+
+    std::vector<unsigned char> block = std::vector<unsigned char>(kBlockBytes);
+    FixedHeap* heap = nullptr;
+    std::size_t emptyLargest = 0;
+};
+
+bool IsAligned(const void* pointer, std::size_t alignment)
+{
+    return reinterpret_cast<std::uintptr_t>(pointer) % alignment == 0;
+}
+
+} // namespace
+
+TEST(FixedHeap, CreateRefusesMissingOrTinyBlocksAndToleratesMisalignment)
+{
+    std::vector<unsigned char> block(4096 + 3);
+    EXPECT_EQ(FixedHeap::Create(nullptr, 4096), nullptr);
+    EXPECT_EQ(FixedHeap::Create(block.data(), 64), nullptr);
+    FixedHeap* heap = FixedHeap::Create(block.data() + 3, 4096);
+    ASSERT_NE(heap, nullptr);
+    EXPECT_EQ(heap->GetBase(), block.data() + 3);
+    EXPECT_GT(heap->GetTotalBytes(), 2500u);
+    EXPECT_LE(heap->GetTotalBytes(), 4096u);
+    EXPECT_EQ(heap->GetFreeBytes(), heap->GetTotalBytes());
+}
+
+TEST_F(FixedHeapTest, EverySizeAndAlignmentGivesAlignedDistinctBlocksAndAllReturns)
+{
+    emptyLargest = heap->GetLargestFreeBlock();
+    const std::size_t sizes[] = {0, 1, 15, 16, 17, 100, 1000, 1024, 5000, 70000};
+    const std::size_t alignments[] = {1, 8, 16, 32, 64, 256, 4096};
+    std::vector<std::pair<unsigned char*, std::size_t>> blocks;
+    for (std::size_t size : sizes) {
+        for (std::size_t alignment : alignments) {
+            auto* p = static_cast<unsigned char*>(heap->Allocate(size, alignment));
+            ASSERT_NE(p, nullptr) << size << " @" << alignment;
+            EXPECT_TRUE(IsAligned(p, std::max<std::size_t>(alignment, 16))) << size << " @" << alignment;
+            EXPECT_EQ(FixedHeap::Owner(p), heap);
+            std::memset(p, static_cast<int>(blocks.size()), size);
+            blocks.emplace_back(p, size);
+        }
+    }
+    // Every block still holds its own fill: no two overlap.
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        for (std::size_t j = 0; j < blocks[i].second; ++j)
+            ASSERT_EQ(blocks[i].first[j], static_cast<unsigned char>(i));
+    EXPECT_LT(heap->GetFreeBytes(), heap->GetTotalBytes());
+    // Free in an order that merges with both neighbours.
+    for (std::size_t i = 0; i < blocks.size(); i += 2)
+        EXPECT_TRUE(FixedHeap::Free(blocks[i].first));
+    for (std::size_t i = 1; i < blocks.size(); i += 2)
+        EXPECT_TRUE(FixedHeap::Free(blocks[i].first));
+    ExpectEmpty();
+}
+
+TEST_F(FixedHeapTest, ExhaustionFailsCleanlyAndTheLargestBlockIsExact)
+{
+    emptyLargest = heap->GetLargestFreeBlock();
+    EXPECT_EQ(heap->Allocate(emptyLargest + 1), nullptr);
+    EXPECT_EQ(heap->Allocate(SIZE_MAX), nullptr);
+    EXPECT_EQ(heap->Allocate(16, SIZE_MAX / 2 + 1), nullptr);
+    EXPECT_EQ(heap->Allocate(16, 48), nullptr); // not a power of two
+    void* all = heap->Allocate(emptyLargest);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(heap->GetFreeBytes(), 0u);
+    EXPECT_EQ(heap->GetLargestFreeBlock(), 0u);
+    EXPECT_EQ(heap->Allocate(0), nullptr);
+    EXPECT_TRUE(FixedHeap::Free(all));
+    ExpectEmpty();
+
+    std::vector<void*> blocks;
+    while (void* p = heap->Allocate(1000))
+        blocks.push_back(p);
+    EXPECT_GT(blocks.size(), 900u);
+    EXPECT_LT(heap->GetLargestFreeBlock(), 1000u);
+    EXPECT_TRUE(FixedHeap::Free(blocks[blocks.size() / 2]));
+    EXPECT_NE(heap->Allocate(1000), nullptr); // usable again after a release
+}
+
+TEST_F(FixedHeapTest, FreeFindsTheRightHeapAndRefusesForeignOrDeadBlocks)
+{
+    std::vector<unsigned char> otherBlock(64 * 1024);
+    FixedHeap* other = FixedHeap::Create(otherBlock.data(), otherBlock.size());
+    ASSERT_NE(other, nullptr);
+    void* mine = heap->Allocate(100);
+    void* theirs = other->Allocate(100);
+    EXPECT_EQ(FixedHeap::Owner(mine), heap);
+    EXPECT_EQ(FixedHeap::Owner(theirs), other);
+    EXPECT_TRUE(FixedHeap::Free(theirs));
+    EXPECT_EQ(other->GetFreeBytes(), other->GetTotalBytes());
+    EXPECT_LT(heap->GetFreeBytes(), heap->GetTotalBytes());
+
+    alignas(16) unsigned char foreign[64] = {};
+    EXPECT_FALSE(FixedHeap::Free(nullptr));
+    EXPECT_FALSE(FixedHeap::Free(foreign + 16));
+    EXPECT_FALSE(FixedHeap::Free(static_cast<char*>(mine) + 1));
+    EXPECT_TRUE(FixedHeap::Free(mine));
+    EXPECT_FALSE(FixedHeap::Free(mine)); // double free
+    EXPECT_EQ(heap->GetFreeBytes(), heap->GetTotalBytes());
+
+    // A block merged into its free neighbour cannot be freed twice either.
+    void* a = heap->Allocate(100);
+    void* b = heap->Allocate(100);
+    EXPECT_TRUE(FixedHeap::Free(a));
+    EXPECT_TRUE(FixedHeap::Free(b));
+    EXPECT_FALSE(FixedHeap::Free(b));
+    EXPECT_EQ(heap->GetFreeBytes(), heap->GetTotalBytes());
+}
+
+TEST_F(FixedHeapTest, RandomWorkloadKeepsContentsAndStatisticsConsistent)
+{
+    emptyLargest = heap->GetLargestFreeBlock();
+    std::mt19937 random(1234);
+    std::map<unsigned char*, std::pair<std::size_t, unsigned char>> live;
+    for (int step = 0; step < 20000; ++step) {
+        if (live.empty() || random() % 3 != 0) {
+            const std::size_t size = random() % 4 == 0 ? random() % 20000 : random() % 300;
+            const std::size_t alignment = std::size_t{16} << (random() % 4 == 0 ? random() % 6 : 0);
+            auto* p = static_cast<unsigned char*>(heap->Allocate(size, alignment));
+            if (!p)
+                continue;
+            ASSERT_TRUE(IsAligned(p, alignment));
+            const auto fill = static_cast<unsigned char>(step);
+            std::memset(p, fill, size);
+            live[p] = {size, fill};
+        } else {
+            auto it = live.begin();
+            std::advance(it, random() % live.size());
+            for (std::size_t i = 0; i < it->second.first; ++i)
+                ASSERT_EQ(it->first[i], it->second.second);
+            ASSERT_TRUE(FixedHeap::Free(it->first));
+            live.erase(it);
+        }
+        ASSERT_LE(heap->GetLargestFreeBlock(), heap->GetFreeBytes());
+    }
+    for (auto& [p, info] : live)
+        ASSERT_TRUE(FixedHeap::Free(p));
+    ExpectEmpty();
+}

@@ -1,0 +1,52 @@
+#include "RecordingApp.h"
+#include "hxcore/memory/HeapAllocation.h"
+#include "hxcore/memory/Memory.h"
+#include "hxcore/memory/PC/PCMemoryHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+TEST(Memory, ReportAndLeakLineFollowTheMainHeap)
+{
+    hxTest::RecordingApp app;
+    Memory::PrintLeaks();
+    EXPECT_TRUE(app.mLines.empty()); // nothing used yet
+
+    void* block = PCMemoryHandler::Alloc((1 << 20) - 16, 0, 16);
+    Memory::PrintLeaks();
+    EXPECT_EQ(app.mLines, std::vector<std::string>{"System memory leaked 1048576 bytes (1.000000 MB)\n"});
+
+    app.mLines.clear();
+    Memory::PrintReport();
+    const std::size_t total = Memory::GetTotalBytes(0);
+    ASSERT_EQ(app.mLines.size(), 6u);
+    EXPECT_EQ(app.mLines[0], "--SYSMEM Report---------------------------------------------\n");
+    EXPECT_EQ(app.mLines[1], "  Memory Free\t\t= " + std::to_string(total - (1 << 20)) + " bytes (" +
+                                 std::to_string((total - (1 << 20)) / 1048576.0) + " MB)\n");
+    EXPECT_EQ(app.mLines[2], "  Memory Used\t\t= 1048576 bytes (1.000000 MB)\n");
+    EXPECT_EQ(app.mLines[4], "  Memory Total\t\t= " + std::to_string(total) + " bytes (" +
+                                 std::to_string(total / 1048576.0) + " MB)\n");
+    PCMemoryHandler::Free(block);
+}
+
+TEST(HeapAllocation, ThrowingAndNonThrowingFormsDifferOnlyInFailure)
+{
+    void* a = HeapAllocation::New(0, 1);
+    void* b = HeapAllocation::New(0, 1);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 16, 0u);
+    void* wide = HeapAllocation::NewNoThrow(10, 128);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide) % 128, 0u);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(HeapAllocation::NewNoThrow(PCMemoryHandler::kMainHeapBytes, 16), nullptr);
+    EXPECT_THROW(HeapAllocation::New(PCMemoryHandler::kMainHeapBytes, 16), std::bad_alloc);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("Out of Memory. Attempted to allocate 268435456, "), 0u);
+    EXPECT_NE(out.find("\nOut of Memory. Attempted to allocate 268435456, "), std::string::npos);
+
+    for (void* p : {a, b, wide})
+        HeapAllocation::Delete(p);
+    EXPECT_EQ(Memory::GetFreeBytes(0), Memory::GetTotalBytes(0));
+}
