@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The engine hands the reader 16-byte aligned images.
     std::vector<uint8_t> image(data, data + size);
-    hxCore::StringTable table;
+    StringTable table;
     if (!table.LoadFromMemory(image.data(), 0, static_cast<int>(size)))
         return 0;
     // Keys taken from the image itself reach real entries as well as missing ones.

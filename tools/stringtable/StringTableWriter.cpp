@@ -8,7 +8,7 @@
 
 namespace hxTools {
 
-namespace Format = hxCore::StringTableFormat;
+namespace Format = StringTableFormat;
 
 namespace {
 
@@ -32,12 +32,12 @@ StringTableWriter::StringTableWriter(uint32_t bucketCount) : mBucketCount(bucket
 
 bool StringTableWriter::Add(const char* keyName, const std::u16string& text)
 {
-    return AddKey(hxCore::StringTable::HashKey(keyName), text);
+    return AddKey(StringTable::HashKey(keyName), text);
 }
 
 bool StringTableWriter::AddUTF8(const char* keyName, const char* text)
 {
-    const hxCore::WideString wide(text);
+    const WideString wide(text);
     return Add(keyName, wide.GetLength() ? std::u16string(wide.GetBuffer(), wide.GetLength()) : std::u16string());
 }
 

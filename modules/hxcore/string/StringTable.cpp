@@ -9,8 +9,6 @@
 #include <cstring>
 #include <vector>
 
-namespace hxCore {
-
 namespace Format = StringTableFormat;
 
 namespace {
@@ -31,7 +29,7 @@ bool Refuse(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(message, sizeof(message), format, args);
     va_end(args);
-    Print("ERROR!  %s\n", message);
+    hxCore::Print("ERROR!  %s\n", message);
     HX_ASSERT_MESSAGE(false, "%s", message);
     return false;
 }
@@ -197,4 +195,3 @@ const char16_t* StringTable::Find(uint64_t key) const
     }
 }
 
-} // namespace hxCore

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-namespace hxCore {
-
 // Layout of a ".STR" file (little-endian): 20-byte header, bucket table, entry table, UTF-16 text area.
 namespace StringTableFormat {
 constexpr char kMagic[4] = {'S', 'T', 'R', ' '};
@@ -64,4 +62,3 @@ private:
     bool mOwned = false;
 };
 
-} // namespace hxCore

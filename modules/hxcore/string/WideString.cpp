@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-namespace hxCore {
-
 namespace {
 
 uint32_t UnitCount(const char16_t* text)
@@ -167,4 +165,3 @@ void WideStringRef::Set(const char16_t* text)
     mLength = UnitCount(text);
 }
 
-} // namespace hxCore

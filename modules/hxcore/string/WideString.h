@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-namespace hxCore {
-
 // Owning UTF-16 text. The stored text always ends with a 0 unit at index length; storage only grows
 // and is released by the destructor or when an empty value is assigned.
 class WideString {
@@ -70,4 +68,3 @@ private:
     uint32_t mLength = 0;
 };
 
-} // namespace hxCore

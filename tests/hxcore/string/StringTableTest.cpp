@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-using hxCore::StringTable;
 using hxTools::StringTableWriter;
 
 namespace {

@@ -4,8 +4,6 @@
 
 #include <string>
 
-using hxCore::WideString;
-using hxCore::WideStringRef;
 
 namespace {
 
