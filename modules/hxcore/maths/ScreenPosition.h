@@ -14,8 +14,7 @@ struct ScreenPosition {
     float GetX() const { return x; }
     float GetY() const { return y; }
 
-private:
-    std::uint32_t mUnused; // keeps the Vector3 layout
+    std::uint32_t mUnused; // keeps the Vector3 layout; never read
 };
 
 static_assert(sizeof(ScreenPosition) == sizeof(Vector3), "ScreenPosition has the Vector3 layout");

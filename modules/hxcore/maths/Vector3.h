@@ -3,6 +3,7 @@
 #include "hxcore/maths/MathFunctions.h"
 
 #include <cstdint>
+#include <type_traits>
 
 // x, y, z padded to 16 bytes so arrays keep a 16-byte stride. Copying moves x, y, z only and
 // never touches the destination's fourth word; the default constructor leaves x, y, z unset.
@@ -40,11 +41,12 @@ struct Vector3 {
     }
     void CopyTo(Vector3& out) const { out = *this; }
 
-private:
-    std::uint32_t mUnused; // stride padding; never read
+    // Stride padding that no operation reads; public so the type stays standard-layout.
+    std::uint32_t mUnused;
 };
 
 static_assert(sizeof(Vector3) == 16, "Vector3 keeps a 16-byte stride");
+static_assert(std::is_standard_layout_v<Vector3>, "records holding a Vector3 can use offsetof");
 
 inline float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
