@@ -58,3 +58,16 @@ TEST_F(ManagerFixture, UpdatePollsEveryDevice)
     EXPECT_FALSE(manager->GetDevice(0, 0)->IsConnected());
     EXPECT_TRUE(manager->GetDevice(0, 1)->IsPressed(12)); // Escape
 }
+
+// The platform manager must come up and down cleanly on a machine with no pads and no display.
+TEST(PCInputManager, RunsHeadlessOverSdl)
+{
+    InputManager* manager = InputManager::Create();
+    manager->Initialise(nullptr);
+    manager->Update();
+    EXPECT_FALSE(manager->GetDevice(0, 0)->IsConnected());
+    EXPECT_FALSE(manager->GetDevice(0, 1)->IsPressed(43));
+    manager->Shutdown();
+    InputManager::Destroy(manager);
+    InputManager::Destroy(nullptr);
+}
