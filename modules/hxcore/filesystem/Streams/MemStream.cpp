@@ -1,10 +1,11 @@
 #include "hxcore/filesystem/Streams/MemStream.h"
 
+#include "hxcore/memory/PC/PCMemoryHandler.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <new>
 
 namespace hxCore {
 
@@ -12,17 +13,12 @@ namespace {
 
 constexpr std::uint32_t kMinOwnedSize = 32;
 
-std::align_val_t BlockAlignment(std::uint32_t alignment)
-{
-    return static_cast<std::align_val_t>(std::bit_ceil(std::max<std::uint32_t>(alignment, 16)));
-}
-
+// Owned blocks come from heap 0; an alignment below 16 or not a power of two is raised to one.
 std::uint8_t* AllocBlock(std::uint32_t size, std::uint32_t alignment)
 {
-    return static_cast<std::uint8_t*>(::operator new(size, BlockAlignment(alignment), std::nothrow));
+    const std::size_t aligned = std::bit_ceil(std::max<std::uint32_t>(alignment, 16));
+    return static_cast<std::uint8_t*>(PCMemoryHandler::Alloc(size, 0, aligned));
 }
-
-void FreeBlock(std::uint8_t* block, std::uint32_t alignment) { ::operator delete(block, BlockAlignment(alignment)); }
 
 } // namespace
 
@@ -72,7 +68,7 @@ std::int32_t MemStream::Create(void* block, std::uint32_t size, std::int32_t gro
 std::int32_t MemStream::Close()
 {
     if (mOwnsBlock) {
-        FreeBlock(mBuffer, mAlignment);
+        PCMemoryHandler::Free(mBuffer);
         mBuffer = nullptr;
         mSize = 0;
         mPosition = 0;
@@ -139,7 +135,7 @@ std::int32_t MemStream::Grow(std::uint32_t newSize)
     const std::uint32_t kept = std::min(mSize, newSize);
     if (kept != 0)
         std::memcpy(block, mBuffer, kept);
-    FreeBlock(mBuffer, mAlignment);
+    PCMemoryHandler::Free(mBuffer);
     mBuffer = block;
     mSize = newSize;
     mPosition = std::min(mPosition, newSize);
