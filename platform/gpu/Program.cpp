@@ -1,0 +1,209 @@
+#include "platform/gpu/Device.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <utility>
+
+namespace hxGpu {
+
+namespace {
+
+const char* const kCommon = R"(#version 450 core
+#define HX_POSITION 0
+#define HX_NORMAL 1
+#define HX_BINORMAL 2
+#define HX_TANGENT 3
+#define HX_TEXCOORD0 4
+#define HX_TEXCOORD1 5
+#define HX_TEXCOORD2 6
+#define HX_TEXCOORD3 7
+#define HX_BLENDWEIGHT 8
+#define HX_BLENDINDICES 9
+#define HX_COLOUR0 10
+#define HX_COLOUR1 11
+)";
+
+const char* const kVertex = R"(out gl_PerVertex { vec4 gl_Position; float gl_PointSize; };
+#line 1 1
+)";
+
+// The alpha test lives here because core GL has none: every fragment program is wrapped so that
+// its main runs first and the test then reads what it wrote.
+const char* const kFragment = R"(layout(location = 0) out vec4 hxFragColour;
+uniform int hxAlphaFunc;
+uniform float hxAlphaRef;
+bool hxAlphaPass(float a)
+{
+    float v = floor(clamp(a, 0.0, 1.0) * 255.0 + 0.5);
+    switch (hxAlphaFunc) {
+    case 0: return false;
+    case 1: return v < hxAlphaRef;
+    case 2: return v == hxAlphaRef;
+    case 3: return v <= hxAlphaRef;
+    case 4: return v > hxAlphaRef;
+    case 5: return v >= hxAlphaRef;
+    case 6: return v != hxAlphaRef;
+    default: return true;
+    }
+}
+#define main hxProgramMain
+#line 1 1
+)";
+
+const std::pair<const char*, UniformType> kTypes[] = {
+    {"float", UniformType::Float},      {"vec2", UniformType::Vec2},
+    {"vec3", UniformType::Vec3},        {"vec4", UniformType::Vec4},
+    {"int", UniformType::Int},          {"ivec2", UniformType::IVec2},
+    {"ivec3", UniformType::IVec3},      {"ivec4", UniformType::IVec4},
+    {"bool", UniformType::Bool},        {"bvec2", UniformType::BVec2},
+    {"bvec3", UniformType::BVec3},      {"bvec4", UniformType::BVec4},
+    {"mat2", UniformType::Mat2},        {"mat3", UniformType::Mat3},
+    {"mat4", UniformType::Mat4},        {"sampler2D", UniformType::Sampler2D},
+    {"samplerCube", UniformType::SamplerCube},
+};
+
+// Source with comments blanked out, so declarations inside them are not read.
+std::string StripComments(const std::string& source)
+{
+    std::string out = source;
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        if (out[i] == '/' && out[i + 1] == '/') {
+            while (i < out.size() && out[i] != '\n') {
+                out[i++] = ' ';
+            }
+        } else if (out[i] == '/' && out[i + 1] == '*') {
+            std::size_t end = out.find("*/", i + 2);
+            end = end == std::string::npos ? out.size() : end + 2;
+            for (; i < end; ++i) {
+                if (out[i] != '\n') {
+                    out[i] = ' ';
+                }
+            }
+            --i;
+        }
+    }
+    return out;
+}
+
+bool IsWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// Splits a declaration into words and the punctuation GLSL declarations use.
+std::vector<std::string> Tokens(const std::string& text)
+{
+    std::vector<std::string> tokens;
+    for (std::size_t i = 0; i < text.size();) {
+        if (std::isspace(static_cast<unsigned char>(text[i]))) {
+            ++i;
+        } else if (IsWordChar(text[i])) {
+            std::size_t j = i;
+            while (j < text.size() && IsWordChar(text[j])) {
+                ++j;
+            }
+            tokens.push_back(text.substr(i, j - i));
+            i = j;
+        } else {
+            tokens.emplace_back(1, text[i++]);
+        }
+    }
+    return tokens;
+}
+
+bool IsQualifier(const std::string& word)
+{
+    static const char* const kQualifiers[] = {"lowp", "mediump", "highp", "const", "flat", "smooth"};
+    for (const char* q : kQualifiers) {
+        if (word == q) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reads "[layout(...)] uniform [qualifiers] TYPE name[N], name2 ..." from the tokens after "uniform".
+void ReadDeclaration(const std::vector<std::string>& tokens, std::vector<Uniform>& out, int& nextUnit)
+{
+    std::size_t i = 0;
+    while (i < tokens.size() && IsQualifier(tokens[i])) {
+        ++i;
+    }
+    if (i >= tokens.size()) {
+        return;
+    }
+    const std::string& typeName = tokens[i++];
+    const UniformType* type = nullptr;
+    for (const auto& [name, value] : kTypes) {
+        if (typeName == name) {
+            type = &value;
+        }
+    }
+    if (type == nullptr) {
+        return; // blocks and types the engine does not set
+    }
+    while (i < tokens.size()) {
+        Uniform u;
+        u.name = tokens[i++];
+        u.type = *type;
+        if (i < tokens.size() && tokens[i] == "[") {
+            if (i + 2 >= tokens.size() || tokens[i + 2] != "]") {
+                return;
+            }
+            u.arraySize = std::atoi(tokens[i + 1].c_str());
+            i += 3;
+        }
+        if (u.arraySize < 1 || !IsWordChar(u.name[0])) {
+            return;
+        }
+        if (IsSampler(u.type)) {
+            u.samplerUnit = nextUnit;
+            nextUnit += u.arraySize;
+        }
+        out.push_back(u);
+        // Skip an initialiser up to the next top-level comma.
+        int depth = 0;
+        while (i < tokens.size() && !(depth == 0 && tokens[i] == ",")) {
+            depth += tokens[i] == "(" ? 1 : tokens[i] == ")" ? -1 : 0;
+            ++i;
+        }
+        ++i;
+    }
+}
+
+} // namespace
+
+std::string ProgramSource(Stage stage, const std::string& source)
+{
+    if (stage == Stage::Vertex) {
+        return std::string(kCommon) + kVertex + source;
+    }
+    return std::string(kCommon) + kFragment + source +
+           "\n#undef main\nvoid main()\n{\n    hxProgramMain();\n    if (!hxAlphaPass(hxFragColour.a)) {\n"
+           "        discard;\n    }\n}\n";
+}
+
+std::vector<Uniform> ParseUniforms(const std::string& source)
+{
+    const std::string text = StripComments(source);
+    std::vector<Uniform> out;
+    int nextUnit = 0;
+    std::size_t pos = 0;
+    while ((pos = text.find("uniform", pos)) != std::string::npos) {
+        const bool wordStart = pos == 0 || !IsWordChar(text[pos - 1]);
+        const std::size_t after = pos + 7;
+        pos = after;
+        if (!wordStart || (after < text.size() && IsWordChar(text[after]))) {
+            continue;
+        }
+        const std::size_t end = text.find_first_of(";{", after);
+        if (end == std::string::npos) {
+            break;
+        }
+        ReadDeclaration(Tokens(text.substr(after, end - after)), out, nextUnit);
+        pos = end;
+    }
+    return out;
+}
+
+} // namespace hxGpu

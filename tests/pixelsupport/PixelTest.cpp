@@ -1,0 +1,84 @@
+#include "PixelTest.h"
+
+#include "platform/gpu/Backends.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace hxTest {
+
+bool WritePng(const std::string& path, const std::uint8_t* pixels, int width, int height)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool ok = info != nullptr && setjmp(png_jmpbuf(png)) == 0;
+    if (ok) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y) {
+            png_write_row(png, pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4);
+        }
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return ok;
+}
+
+void PixelTest::SetUp()
+{
+    mDevice = hxGpu::CreateHeadlessGlDevice(kSize, kSize);
+    if (!mDevice) {
+        GTEST_SKIP() << "no headless OpenGL 4.5 context on this machine";
+    }
+}
+
+void PixelTest::TearDown()
+{
+    if (mDevice && HasFailure()) {
+        mDevice->SetRenderTarget(0, 0);
+        const int width = mDevice->BackBufferWidth();
+        const int height = mDevice->BackBufferHeight();
+        const auto pixels = mDevice->ReadPixels(0, 0, width, height);
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "." + test->name() + ".png";
+        for (char& c : name) {
+            c = c == '/' ? '_' : c;
+        }
+        if (!pixels.empty() && WritePng(name, pixels.data(), width, height)) {
+            std::printf("frame written to %s\n", name.c_str());
+        }
+    }
+    mDevice.reset();
+}
+
+Rgba PixelTest::Pixel(int x, int y)
+{
+    const auto p = mDevice->ReadPixels(x, y, 1, 1);
+    if (p.size() != 4) {
+        return {-1, -1, -1, -1};
+    }
+    return {p[0], p[1], p[2], p[3]};
+}
+
+::testing::AssertionResult Near(const Rgba& actual, const Rgba& expected, int tolerance)
+{
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (std::abs(actual[i] - expected[i]) > tolerance) {
+            return ::testing::AssertionFailure() << "got (" << actual[0] << ", " << actual[1] << ", " << actual[2]
+                                                 << ", " << actual[3] << "), expected (" << expected[0] << ", "
+                                                 << expected[1] << ", " << expected[2] << ", " << expected[3] << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace hxTest

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/gpu/Device.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hxTest {
+
+using Rgba = std::array<int, 4>;
+
+// Writes RGBA8 pixels (rows top first) as a PNG; false when the file cannot be written.
+bool WritePng(const std::string& path, const std::uint8_t* pixels, int width, int height);
+
+// A headless OpenGL device for pixel tests. Skips the test when the machine has no such context;
+// a failing test leaves its back buffer beside the test program as <suite>.<test>.png.
+class PixelTest : public ::testing::Test {
+protected:
+    static constexpr int kSize = 64;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Colour of one pixel of the bound target, rows from the top.
+    Rgba Pixel(int x, int y);
+
+    std::unique_ptr<hxGpu::Device> mDevice;
+};
+
+// Per-channel closeness for filtered and blended results.
+::testing::AssertionResult Near(const Rgba& actual, const Rgba& expected, int tolerance = 2);
+
+} // namespace hxTest
