@@ -55,6 +55,7 @@ void Channel::Start(Sound& sound)
     mLoopEnd = sound.mLengthFrames == Decoder::kUnknownLength ? Decoder::kUnknownLength - 1 : sound.mLengthFrames - 1;
     mUserData = nullptr;
     mCallback = nullptr;
+    mCallbackData = nullptr;
     mPosition3D = {};
     mVelocity3D = {};
     mMinDistance = sound.mMinDistance;
@@ -73,6 +74,7 @@ void Channel::Halt()
     mSound = nullptr;
     mPaused = false;
     mCallback = nullptr;
+    mCallbackData = nullptr;
     mUserData = nullptr;
 }
 
@@ -152,7 +154,7 @@ bool Channel::Fetch(float frame[2], uint32_t* position)
     if (mCallback != nullptr)
         for (size_t i = 0; i < mSound->mSyncPoints.size(); ++i)
             if (mSound->mSyncPoints[i]->offset == mNext)
-                mSystem.QueueSync(this, mCallback, static_cast<int>(i), mNext);
+                mSystem.QueueSync({this, mCallback, mCallbackData, static_cast<int>(i), mNext});
     *position = mNext++;
     return true;
 }
@@ -370,10 +372,11 @@ Result Channel::GetUserData(void** userData)
     return Ok;
 }
 
-Result Channel::SetCallback(ChannelCallback callback)
+Result Channel::SetCallback(ChannelCallback callback, void* callbackData)
 {
     HX_CHANNEL_BUSY();
     mCallback = callback;
+    mCallbackData = callbackData;
     return Ok;
 }
 

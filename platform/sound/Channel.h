@@ -35,7 +35,8 @@ public:
     Result GetIndex(int* index);
     Result SetUserData(void* userData);
     Result GetUserData(void** userData);
-    Result SetCallback(ChannelCallback callback);
+    // callbackData is handed back to the callback; the sound's end clears both.
+    Result SetCallback(ChannelCallback callback, void* callbackData);
     Result Set3DAttributes(const Vector* position, const Vector* velocity);
     Result Set3DMinMaxDistance(float minDistance, float maxDistance);
     Result GetCurrentSound(Sound** sound);
@@ -70,6 +71,7 @@ private:
     uint32_t mLoopEnd = 0;  // inclusive
     void* mUserData = nullptr;
     ChannelCallback mCallback = nullptr;
+    void* mCallbackData = nullptr;
     Vector mPosition3D;
     Vector mVelocity3D;
     float mMinDistance = 1.0f;

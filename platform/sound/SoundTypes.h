@@ -82,7 +82,7 @@ using PcmReadCallback = Result (*)(Sound* sound, void* data, uint32_t length);
 using PcmSetPositionCallback = Result (*)(Sound* sound, uint32_t position, TimeUnit unit);
 
 // Runs on the thread that calls System::Update, never inside the mixer.
-using ChannelCallback = Result (*)(Channel* channel, CallbackType type, int data1, int data2);
+using ChannelCallback = Result (*)(Channel* channel, CallbackType type, int data1, int data2, void* callbackData);
 
 // Extra facts for creating a sound; zero fields mean "work it out from the data".
 struct CreateInfo {

@@ -55,9 +55,10 @@ Result System::GetNumDrivers(int* count)
 
 Result System::GetDriverCaps(int driver, uint32_t* caps, SpeakerMode* mode)
 {
+    // Driver 0 always answers: without a device it is the silent one.
     int drivers = 0;
     GetNumDrivers(&drivers);
-    if (driver < 0 || driver >= drivers)
+    if (driver < 0 || driver >= std::max(drivers, 1))
         return ErrInvalidParam;
     *caps = CapsEmulated;
     *mode = SpeakerMode::Stereo;
@@ -127,7 +128,7 @@ Result System::Update()
     }
     // Callbacks run unlocked so they may call back into the system.
     for (const SyncEvent& event : events)
-        event.callback(event.channel, CallbackType::SyncPoint, event.point, static_cast<int>(event.offset));
+        event.callback(event.channel, CallbackType::SyncPoint, event.point, static_cast<int>(event.offset), event.callbackData);
     return Ok;
 }
 
@@ -156,8 +157,11 @@ Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateIn
         if (result == Ok && (mode & Mode::CreateStream))
         {
             made->InitStream(std::move(decoder));
+            uint32_t frame = 0;
             if (facts.initialSeekPosition > 0)
-                result = made->SeekData(facts.initialSeekPosition);
+                result = made->ToFrames(facts.initialSeekPosition, facts.initialSeekPosType, &frame);
+            if (result == Ok && frame > 0)
+                result = made->mDecoder->Seek(frame);
         }
         else if (result == Ok)
         {

@@ -64,6 +64,7 @@ private:
     struct SyncEvent {
         Channel* channel;
         ChannelCallback callback;
+        void* callbackData;
         int point;
         uint32_t offset;
     };
@@ -71,10 +72,7 @@ private:
     std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mMutex); }
     Channel* FindChannelFor(const Sound& sound);
     void ReleaseSound(Sound* sound);
-    void QueueSync(Channel* channel, ChannelCallback callback, int point, uint32_t offset)
-    {
-        mSyncEvents.push_back({channel, callback, point, offset});
-    }
+    void QueueSync(const SyncEvent& event) { mSyncEvents.push_back(event); }
 
     std::mutex mMutex;
     OutputType mOutputType = OutputType::Auto;

@@ -174,9 +174,9 @@ namespace {
 int gSyncCalls = 0;
 int gSyncPoint = -1;
 
-Result CountSync(Channel*, CallbackType type, int point, int)
+Result CountSync(Channel*, CallbackType type, int point, int, void* data)
 {
-    if (type == CallbackType::SyncPoint)
+    if (type == CallbackType::SyncPoint && data == &gSyncCalls)
     {
         ++gSyncCalls;
         gSyncPoint = point;
@@ -200,7 +200,7 @@ TEST_F(SoundSystemTest, SyncPointsReachTheChannelCallbackAtTheNextUpdate)
 
     gSyncCalls = 0;
     Channel* channel = Play(sound);
-    channel->SetCallback(CountSync);
+    channel->SetCallback(CountSync, &gSyncCalls);
     mOutput->RenderMs(30);
     EXPECT_EQ(gSyncCalls, 0);  // never from inside the mixer
     mSystem.Update();
