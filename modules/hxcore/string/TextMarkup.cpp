@@ -41,11 +41,12 @@ void AllocateHelpers(MarkupState& s, uint32_t units)
     s.capacity = units;
 }
 
-// Copies the text into the working text, cut so that it and its terminator fit.
+// Copies the text into the working text, cut so that it and its terminator fit. The text may be an
+// earlier result, that is the working text itself.
 void StartWorking(MarkupState& s, const char16_t* text, uint32_t length)
 {
     s.length = std::min(length, s.capacity - 1);
-    std::memcpy(s.working, text, s.length * sizeof(char16_t));
+    std::memmove(s.working, text, s.length * sizeof(char16_t));
     s.working[s.length] = 0;
 }
 

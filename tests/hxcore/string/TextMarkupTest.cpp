@@ -169,6 +169,18 @@ TEST_F(TextMarkupTest, ColourTagsPastTheSpanTableOnlyLeaveTheText)
     EXPECT_EQ(out.spans.back().first, TextMarkup::kMaxSpans - 1);
 }
 
+TEST_F(TextMarkupTest, AResultCanBeProcessedAgain)
+{
+    const std::u16string text = u"[[c:FF0000FF]]a[[br]]b";
+    uint32_t length = 0;
+    const char16_t* lines = TextMarkup::Process(text.data(), static_cast<uint32_t>(text.size()), nullptr, &length);
+    const TextMarkup::ColourSpan* spans = nullptr;
+    int count = 0;
+    const char16_t* plain = TextMarkup::ProcessColours(lines, length, Colour(), &spans, &count, &length);
+    EXPECT_EQ(std::u16string(plain, length), u"a\nb");
+    EXPECT_EQ(count, 1);
+}
+
 TEST(TextMarkup, SetUpOnceAndWithoutAWorkingTextPassesTextThrough)
 {
     const std::u16string text = u"a[[br]]b";
