@@ -1,7 +1,34 @@
-#include "hxcore/Application.h"
+#include "GameWindow.h"
+#include "VexaroonApp.h"
+#include "hxcore/app/EntryPoint.h"
+#include "hxcore/app/SdlMessagePump.h"
+#include "hxcore/debug/DialogHandler.h"
 
-int main()
+#include <cstdio>
+
+namespace {
+
+// Built before main, like every static the engine registers.
+VexaroonApp gApplication;
+
+} // namespace
+
+int main(int argc, char** argv)
 {
-    hxCore::Print("vexaroon\n");
-    return 0;
+    if (!GameWindow::OpenDisplay()) {
+        std::fprintf(stderr,
+                     "vexaroon: no display to open a window on (%s).\n"
+                     "Run it on a desktop session, or headless under xvfb-run.\n",
+                     GameWindow::DisplayError());
+        return 1;
+    }
+    MessageBoxDialogHandler messageBox;
+    SetDialogHandler(&messageBox);
+
+    hxCore::SdlMessagePump pump;
+    const int result = hxCore::RunApplication(argc, argv, pump);
+
+    SetDialogHandler(nullptr);
+    GameWindow::CloseDisplay();
+    return result;
 }

@@ -1,0 +1,57 @@
+#include "VexaroonApp.h"
+
+#include "hxcore/Random.h"
+#include "hxcore/platform/CommandLine.h"
+#include "hxcore/platform/PCSystemInfo.h"
+#include "hxcore/platform/SystemServices.h"
+
+namespace {
+
+const int32_t kGameLanguages[] = {0, 2, 3, 4}; // ENGLISH, FRENCH, GERMAN, SPANISH
+constexpr const char* kTitleId = "VEXAROON";
+
+} // namespace
+
+void VexaroonApp::OnPreInitialise()
+{
+    if (CommandLine::GetInstance().HasArgument("-log"))
+        mLog.EnableFile();
+    hxCore::PCSystemInfo& info = hxCore::PCSystemInfo::GetInstance();
+    info.Configure(4, kGameLanguages, 0, kTitleId);
+    info.PrintInfo();
+}
+
+void VexaroonApp::CreateDevice()
+{
+    mpSystemServices = SystemServices::Create();
+    if (mpSystemServices)
+        mpSystemServices->Initialise();
+    // Without a window there is nothing to close, so the game would never end.
+    mQuit = !mWindow.Create("Vexaroon", 1280, 720);
+}
+
+int VexaroonApp::OnInitialise()
+{
+    Random::SeedAndWarm(812734682);
+    return 0;
+}
+
+void VexaroonApp::DestroyDevice()
+{
+    mWindow.Destroy();
+    if (mpSystemServices)
+        mpSystemServices->Shutdown();
+    SystemServices::Destroy(mpSystemServices);
+    mpSystemServices = nullptr;
+}
+
+int VexaroonApp::Update(float) { return mQuit ? 0 : 1; }
+
+void VexaroonApp::Render()
+{
+    mWindow.Present();
+    if (mpSystemServices)
+        mpSystemServices->Update();
+}
+
+void VexaroonApp::VPrint(const char* format, va_list args) { mLog.Write(format, args); }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "GameLog.h"
+#include "GameWindow.h"
+#include "hxgame/GameApp.h"
+
+class SystemServices;
+
+// The game's application object: for now it brings up the platform services and a window and
+// runs frames until the window is closed.
+class VexaroonApp : public hxGame::GameApp {
+public:
+    int Update(float dt) override;
+    void Render() override;
+    void VPrint(const char* format, va_list args) override;
+
+protected:
+    void OnPreInitialise() override;
+    void CreateDevice() override;
+    int OnInitialise() override;
+    void DestroyDevice() override;
+
+private:
+    GameLog mLog;
+    GameWindow mWindow;
+    SystemServices* mpSystemServices = nullptr;
+    bool mQuit = false;
+};

@@ -1,0 +1,41 @@
+#include "hxcore/app/EntryPoint.h"
+
+#include "hxcore/Application.h"
+#include "hxcore/app/FrameLoop.h"
+#include "hxcore/memory/MemTrack.h"
+#include "hxcore/memory/Memory.h"
+#include "hxcore/platform/CommandLine.h"
+#include "hxcore/platform/Timer.h"
+
+#include <cstdio>
+
+namespace hxCore {
+
+int RunApplication(int argc, const char* const* argv, MessagePump& pump)
+{
+    Application* app = Application::GetInstance();
+    if (!app) {
+        std::fprintf(stderr, "ERROR!  No application object to run\n");
+        return 1;
+    }
+    MemTrack::Enable(0);
+    CommandLine::GetInstance().Set(argc, argv);
+    app->Initialise();
+    app->Start();
+
+    Timer* timer = Timer::Create();
+    if (timer)
+        RunFrameLoop(*app, *timer, pump);
+    else
+        app->Print("ERROR!  Cannot create the frame timer\n");
+
+    app->Shutdown();
+    Timer::Destroy(timer);
+    Memory::PrintReport();
+    Memory::PrintLeaks();
+    MemTrack::Disable();
+    MemTrack::PrintReport();
+    return timer ? 0 : 1;
+}
+
+} // namespace hxCore
