@@ -30,7 +30,6 @@ public:
 
     int GetNumLanguages() const { return mAvailableCount; }
     int32_t GetCurrentLanguage() const { return mCurrentLanguage; }
-    int32_t GetSelectedLanguage() const { return mSelectedLanguage; }
     const char* GetTitleId() const { return mTitleId; }
     const char* GetCurrentLanguageName() const;
 
