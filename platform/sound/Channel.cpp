@@ -334,14 +334,6 @@ Result Channel::SetMute(bool mute)
     return Ok;
 }
 
-Result Channel::GetPriority(int* priority)
-{
-    *priority = 0;
-    HX_CHANNEL_BUSY();
-    *priority = mPriority;
-    return Ok;
-}
-
 Result Channel::SetPriority(int priority)
 {
     HX_CHANNEL_BUSY();
@@ -397,14 +389,6 @@ Result Channel::Set3DMinMaxDistance(float minDistance, float maxDistance)
         return ErrInvalidParam;
     mMinDistance = minDistance;
     mMaxDistance = maxDistance;
-    return Ok;
-}
-
-Result Channel::GetCurrentSound(Sound** sound)
-{
-    *sound = nullptr;
-    HX_CHANNEL_BUSY();
-    *sound = mSound;
     return Ok;
 }
 

@@ -30,7 +30,6 @@ public:
     Result SetPan(float pan);        // -1 left, 0 centre, 1 right
     Result GetMute(bool* mute);
     Result SetMute(bool mute);
-    Result GetPriority(int* priority);
     Result SetPriority(int priority);  // 0 most important, 256 least
     Result GetIndex(int* index);
     Result SetUserData(void* userData);
@@ -39,7 +38,6 @@ public:
     Result SetCallback(ChannelCallback callback, void* callbackData);
     Result Set3DAttributes(const Vector* position, const Vector* velocity);
     Result Set3DMinMaxDistance(float minDistance, float maxDistance);
-    Result GetCurrentSound(Sound** sound);
 
 private:
     friend class System;

@@ -168,13 +168,6 @@ Result Sound::SetDefaults(float frequency, float volume, float pan, int priority
     return Ok;
 }
 
-Result Sound::GetMode(uint32_t* mode)
-{
-    HX_SOUND_LOCK();
-    *mode = mMode;
-    return Ok;
-}
-
 Result Sound::SetMode(uint32_t mode)
 {
     HX_SOUND_LOCK();
@@ -194,14 +187,6 @@ Result Sound::Set3DMinMaxDistance(float minDistance, float maxDistance)
         return ErrInvalidParam;
     mMinDistance = minDistance;
     mMaxDistance = maxDistance;
-    return Ok;
-}
-
-Result Sound::Get3DMinMaxDistance(float* minDistance, float* maxDistance)
-{
-    HX_SOUND_LOCK();
-    *minDistance = mMinDistance;
-    *maxDistance = mMaxDistance;
     return Ok;
 }
 

@@ -28,10 +28,8 @@ public:
     Result GetFormat(SoundType* type, SampleFormat* format, int* channels, int* bits);
     Result GetDefaults(float* frequency, float* volume, float* pan, int* priority);
     Result SetDefaults(float frequency, float volume, float pan, int priority);
-    Result GetMode(uint32_t* mode);
     Result SetMode(uint32_t mode);  // loop and rolloff bits
     Result Set3DMinMaxDistance(float minDistance, float maxDistance);
-    Result Get3DMinMaxDistance(float* minDistance, float* maxDistance);
     Result SetUserData(void* userData);
     Result GetUserData(void** userData);
 

@@ -32,11 +32,11 @@ enum Mode : uint32_t {
     Mode3D = 0x10,
     Software = 0x40,
     CreateStream = 0x80,
-    CreateSample = 0x100,
     CreateCompressedSample = 0x200,
     OpenUser = 0x400,
     OpenMemory = 0x800,
     OpenRaw = 0x1000,
+    // Accepted for callers that ask for them; they change nothing here.
     OpenOnly = 0x2000,
     IgnoreTags = 0x4000,
     LowMem = 0x8000,
@@ -60,7 +60,7 @@ enum class OutputType : int { Auto = 0, Sdl = 1, NoSound = 2, Manual = 3 };
 enum class SpeakerMode : int { Mono = 1, Stereo = 2 };
 
 // Driver capability bits: the layer always mixes in software.
-enum DriverCaps : uint32_t { CapsHardware = 0x1, CapsEmulated = 0x2 };
+enum DriverCaps : uint32_t { CapsEmulated = 0x2 };
 
 enum class CallbackType : int { SyncPoint = 2 };
 
