@@ -1,0 +1,9 @@
+#include "hxphysics/Physics.h"
+
+namespace hxPhysics {
+
+void InitModule() {}
+
+void ShutdownModule() {}
+
+} // namespace hxPhysics
