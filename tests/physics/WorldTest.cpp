@@ -1,4 +1,6 @@
 #include "PhysicsTestSupport.h"
+#include "hxcore/memory/PC/PCMemoryHandler.h"
+#include "hxphysics/BulletMemory.h"
 #include "hxphysics/PhysicsAction.h"
 
 #include <LinearMath/btIDebugDraw.h>
@@ -236,4 +238,20 @@ TEST_F(WorldTest, DebugDrawOutlinesEachConvexBodyInItsActivationColour)
     EXPECT_FLOAT_EQ(two.mRadius, 0.5f);
     EXPECT_FLOAT_EQ(two.mHalfHeight, 1.0f);
     EXPECT_EQ(two.mUpAxis, 1);
+}
+
+// Programs built with the system allocator leave Bullet on it too, like the global operators.
+TEST(BulletMemoryTest, BulletAllocatesFromTheMainHeap)
+{
+#ifdef HX_SYSTEM_ALLOCATOR
+    GTEST_SKIP() << "built with the system allocator";
+#else
+    RouteBulletMemory();
+    const std::size_t free = PCMemoryHandler::GetFreeBytes(0);
+    {
+        PhysicsWorld world(nullptr, nullptr);
+        EXPECT_LT(PCMemoryHandler::GetFreeBytes(0), free);
+    }
+    EXPECT_EQ(PCMemoryHandler::GetFreeBytes(0), free);
+#endif
 }
