@@ -136,7 +136,7 @@ void RawBullet(benchmark::State& state)
 BENCHMARK(RawBullet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EngineWorld)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Prints EngineWorld / RawBullet once both have run.
+// Prints EngineWorld / RawBullet (processor time, steadier on a busy machine) once both have run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -144,7 +144,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration)
-                mTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+                mTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
     }
 
     void Finalize() override

@@ -88,8 +88,6 @@ void PhysicsWorld::SetGravity(const Vector3& gravity)
 bool PhysicsWorld::RayTest(const Vector3& from, const Vector3& to, HitResult* hit, CollisionFunctor* functor,
                            std::uint16_t group, std::uint16_t mask)
 {
-    if (!mpDynamicsWorld)
-        return false;
     ClosestRayCallback callback(nullptr, functor);
     callback.m_rayFromWorld = ToBullet(from);
     callback.m_rayToWorld = ToBullet(to);

@@ -22,7 +22,7 @@ bool QueryNeedsCollision(int group, int mask, int excludedProxyId, const btBroad
     // Bullet keeps groups and masks in ints; the engine's are the low 16 bits.
     const int proxyGroup = proxy->m_collisionFilterGroup & 0xFFFF;
     const int proxyMask = proxy->m_collisionFilterMask & 0xFFFF;
-    if ((proxyGroup & mask & 0xFFFF) == 0 || (group & proxyMask & 0xFFFF) == 0)
+    if ((proxyGroup & mask) == 0 || (group & proxyMask) == 0)
         return false;
     return excludedProxyId == -1 || proxy->m_uniqueId == -1 || proxy->m_uniqueId != excludedProxyId;
 }
