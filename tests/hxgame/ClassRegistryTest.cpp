@@ -177,7 +177,8 @@ TEST_F(ClassRegistryTest, SchemaListsEveryClassWithItsChainOfProperties)
         "\t\t\t<Enum Name=\"Off\" Value=\"0\"/>\n\t\t\t<Enum Name=\"On\" Value=\"1\"/>\n\t\t</Variable>\n",
         "\t\t<Variable Name=\"Model\" Type=\"Asset\" Length=\"64\" Default=\"default.mdl\" Metadata=\"none\"/>\n",
         "\t\t<Variable Name=\"Tag\" Type=\"String\" Length=\"8\" Default=\"\" Metadata=\"TEMPLATE\"/>\n",
-        "\t\t<Variable Name=\"Offset\" Type=\"Vector\" X=\"0.000000\" Y=\"1.000000\" Z=\"0.000000\" Metadata=\"none\"/>\n",
+        "\t\t<Variable Name=\"Offset\" Type=\"Vector\" X=\"0.000000\" Y=\"1.000000\" Z=\"0.000000\" "
+        "Metadata=\"none\"/>\n",
         "\t\t<Variable Name=\"Position\" Type=\"Vector\" Semantic=\"POSITION\" Metadata=\"none\"/>\n",
         "\t\t<Variable Name=\"Size\" Type=\"Vector\" Semantic=\"BOUNDS\" Metadata=\"none\"/>\n",
         "\t\t<Variable Name=\"Tint\" Type=\"Colour\" R=\"1.000000\" G=\"1.000000\" B=\"1.000000\" A=\"1.000000\" "

@@ -86,6 +86,17 @@ TEST_F(ObjectManagerTest, ADuplicateIdIsRefusedAndTheOriginalStays)
     EXPECT_FALSE(Manager().ObjectExists(Id("Twin")));
 }
 
+TEST_F(ObjectManagerTest, AnObjectBuiltOutsideCreationTakesNoStaleName)
+{
+    {
+        const std::string name = "Temporary";
+        Manager().CreateNamedObject(SampleBase::sClassId, name.c_str(), 0);
+    }
+    ObjectRef<hxGame::Object> direct(SampleBase::Create());
+    EXPECT_STREQ(direct->GetName(), "");
+    EXPECT_EQ(direct.GetId(), 0u);
+}
+
 TEST_F(ObjectManagerTest, ListsHoldEachObjectOnce)
 {
     SampleBase* a = Make<SampleBase>("A");

@@ -170,8 +170,8 @@ TEST_F(SerialisationTest, MalformedPropertiesAreSkippedWithALogLine)
         {"size word of the wrong kind",
          bytes(PropertyWriter().Raw(NameId("Count"), 8, std::vector<uint8_t>(8, 0x7F)).F32("Speed", 3.0f), {}), 0,
          3.0f},
-        {"size past the record", bytes(PropertyWriter().S32("Count", 2).Raw(NameId("Speed"), 1000, {0, 0, 0x40, 0x40}), {}),
-         2, 0.0f},
+        {"size past the record",
+         bytes(PropertyWriter().S32("Count", 2).Raw(NameId("Speed"), 1000, {0, 0, 0x40, 0x40}), {}), 2, 0.0f},
         {"stray bytes at the end", bytes(PropertyWriter().S32("Count", 1), {1, 2, 3}), 1, 0.0f},
     };
     for (const Case& c : cases) {

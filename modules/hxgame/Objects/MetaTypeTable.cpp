@@ -26,7 +26,8 @@ bool MetaTypeTable::Load(uint8_t* data, uint32_t size)
         in.ReadU32(bodySize);
         position += 8;
         if (bodySize < 4 || bodySize > size - position) {
-            hxCore::Print("ERROR!  Object-type file: type 0x%x at offset %u has size %u, %u bytes left; file refused.\n",
+            hxCore::Print("ERROR!  Object-type file: type 0x%x at offset %u has size %u, %u bytes left; "
+                          "file refused.\n",
                           id, position - 8, bodySize, size - position);
             Clear();
             return false;

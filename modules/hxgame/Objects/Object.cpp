@@ -67,6 +67,8 @@ void Object::SetActive(int active)
 
 void Object::SetName(const char* name)
 {
+    if (name == nullptr)
+        name = "";
     const size_t length = std::strlen(name);
     if (length >= kNameSize)
         hxCore::Print("WARNING!  Object name \"%s\" is longer than %u characters; cut.\n", name, kNameSize - 1);

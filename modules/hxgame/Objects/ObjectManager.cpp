@@ -29,15 +29,16 @@ ObjectManager::ObjectManager()
 ObjectManager::~ObjectManager()
 {
     PurgeDeadObjects();
-    // Drop the lists' references while the manager is still whole: the destructors of the
+    // The map goes first, so no lookup hands out an object whose last list entry has gone. Then
+    // the lists drop their references while the manager is still whole: the destructors of the
     // objects that go now may still call it.
+    mObjects.clear();
     std::vector<ObjectList*> lists;
     for (const auto& [id, list] : mLists)
         lists.push_back(list.get());
     for (ObjectList* list : lists)
         list->Clear();
     PurgeDeadObjects();
-    mObjects.clear();
     mLists.clear();
     sManagerExists = false;
 }
@@ -63,21 +64,25 @@ ObjectManager* GetObjectManager() { return ObjectManager::GetInstance(); }
 
 ObjectRef<Object> ObjectManager::CreateObject(uint32_t typeId, uint32_t objectId, int deferred)
 {
-    if (mMetaTypes.Find(typeId) != nullptr)
-        return CreateFromType(typeId, objectId, nullptr, deferred);
-    return CreateFromClass(typeId, objectId, nullptr, deferred);
+    return Create(typeId, objectId, nullptr, deferred);
 }
 
 ObjectRef<Object> ObjectManager::CreateNamedObject(uint32_t typeId, const char* objectName, int deferred)
 {
-    if (mMetaTypes.Find(typeId) != nullptr)
-        return CreateFromType(typeId, NameId(objectName), objectName, deferred);
-    return CreateFromClass(typeId, NameId(objectName), objectName, deferred);
+    return Create(typeId, NameId(objectName), objectName, deferred);
 }
 
 ObjectRef<Object> ObjectManager::CreateObjectByName(const char* typeName, const char* objectName, int deferred)
 {
     return CreateNamedObject(NameId(typeName), objectName, deferred);
+}
+
+// Object types hide classes of the same id.
+ObjectRef<Object> ObjectManager::Create(uint32_t typeId, uint32_t objectId, const char* name, int deferred)
+{
+    if (mMetaTypes.Find(typeId) != nullptr)
+        return CreateFromType(typeId, objectId, name, deferred);
+    return CreateFromClass(typeId, objectId, name, deferred);
 }
 
 ObjectRef<Object> ObjectManager::CreateFromClass(uint32_t classId, uint32_t objectId, const char* name, int deferred)
@@ -88,6 +93,9 @@ ObjectRef<Object> ObjectManager::CreateFromClass(uint32_t classId, uint32_t obje
     mPendingId = objectId;
     mpPendingName = name;
     Object* object = info->mCreate();
+    // The name is the caller's text: an object built later outside this call must not pick it up.
+    mPendingId = 0;
+    mpPendingName = nullptr;
     if (object == nullptr)
         return {};
     ObjectRef<Object> handle(object);
@@ -98,28 +106,6 @@ ObjectRef<Object> ObjectManager::CreateFromClass(uint32_t classId, uint32_t obje
     ++info->mLiveInstances;
     if (!deferred)
         object->OnCreate();
-    return handle;
-}
-
-ObjectRef<Object> ObjectManager::CreateFromType(uint32_t typeId, uint32_t objectId, const char* name, int deferred)
-{
-    // A type may be based on another type; the innermost type's properties go in first.
-    std::vector<const MetaTypeTable::MetaType*> chain;
-    uint32_t baseId = typeId;
-    while (const MetaTypeTable::MetaType* type = mMetaTypes.Find(baseId)) {
-        chain.push_back(type);
-        baseId = MetaTypeTable::GetBaseId(*type);
-    }
-    ObjectRef<Object> handle = CreateFromClass(baseId, objectId, name, 1);
-    if (handle.GetPointer() == nullptr)
-        return {};
-    for (auto type = chain.rbegin(); type != chain.rend(); ++type)
-        ReadTypeBody(handle, **type);
-    if (name != nullptr)
-        handle->SetName(name);
-    handle->SetMetaTypeId(typeId);
-    if (!deferred)
-        handle->OnCreate();
     return handle;
 }
 

@@ -88,6 +88,7 @@ public:
     void PrintObjects(int activeOnly) const;
 
 private:
+    ObjectRef<Object> Create(uint32_t typeId, uint32_t objectId, const char* name, int deferred);
     ObjectRef<Object> CreateFromClass(uint32_t classId, uint32_t objectId, const char* name, int deferred);
     ObjectRef<Object> CreateFromType(uint32_t typeId, uint32_t objectId, const char* name, int deferred);
     void ReadTypeBody(ObjectRef<Object>& handle, const MetaTypeTable::MetaType& type);

@@ -2,7 +2,7 @@
 #include "hxgame/Objects/ObjectManager.h"
 
 #include "hxcore/Application.h"
-#include "hxcore/filesystem/Streams/MemStream.h"
+#include "hxcore/filesystem/Streams/IOStream.h"
 #include "hxgame/ClassRegistry/ClassFactory.h"
 #include "hxgame/Serialisation/Serialiser.h"
 
@@ -23,14 +23,23 @@ void Skip(hxCore::IOStream& in, uint32_t bytes)
     }
 }
 
-const SerialiseVariable* FindProperty(const ClassInfo* info, uint32_t nameId)
+// The property tables of a class and its ancestors, most derived first.
+std::vector<const SerialiserBase*> ChainTables(const ClassInfo* info)
 {
-    const SerialiseVariable* found = nullptr;
+    std::vector<const SerialiserBase*> tables;
     ClassFactory::GetInstance().WalkChain(info, [&](const ClassInfo& record) {
-        if (found == nullptr && record.mpSerialiser != nullptr)
-            found = record.mpSerialiser->Find(nameId);
+        if (record.mpSerialiser != nullptr)
+            tables.push_back(record.mpSerialiser);
     });
-    return found;
+    return tables;
+}
+
+const SerialiseVariable* FindProperty(const std::vector<const SerialiserBase*>& tables, uint32_t nameId)
+{
+    for (const SerialiserBase* table : tables)
+        if (const SerialiseVariable* variable = table->Find(nameId))
+            return variable;
+    return nullptr;
 }
 
 // Checks that the records from the current position to the end frame each other exactly.
@@ -56,7 +65,8 @@ int64_t MeasureRecords(hxCore::IOStream& in)
         in.ReadU32(length);
         remaining -= 8;
         if (length < 4 || length > remaining) {
-            hxCore::Print("ERROR!  Object stream: record of type 0x%x has length %u with %u bytes left; import refused.\n",
+            hxCore::Print("ERROR!  Object stream: record of type 0x%x has length %u with %u bytes left; "
+                          "import refused.\n",
                           typeId, length, remaining);
             result = -1;
             break;
@@ -95,7 +105,8 @@ void ObjectManager::ImportRecords(hxCore::IOStream& in, uint32_t size, ObjectLis
         if (handle.GetPointer() == nullptr)
             handle = CreateObject(typeId, objectId, 1);
         if (handle.GetPointer() == nullptr) {
-            hxCore::Print("ERROR!  Object stream: object 0x%x has unknown type 0x%x; record skipped.\n", objectId, typeId);
+            hxCore::Print("ERROR!  Object stream: object 0x%x has unknown type 0x%x; record skipped.\n", objectId,
+                          typeId);
             Skip(in, length - 4);
             continue;
         }
@@ -118,6 +129,7 @@ void ObjectManager::ReadObjectProperties(ObjectRef<Object>& handle, hxCore::IOSt
         return;
     }
     const ClassInfo* info = ClassFactory::GetInstance().FindClass(object->GetClassId());
+    const std::vector<const SerialiserBase*> tables = ChainTables(info);
     uint32_t remaining = length;
     while (remaining >= 8) {
         uint32_t nameId = 0;
@@ -132,7 +144,7 @@ void ObjectManager::ReadObjectProperties(ObjectRef<Object>& handle, hxCore::IOSt
         }
         remaining -= size;
         // Properties no class of the object declares are passed over by their size.
-        const SerialiseVariable* variable = FindProperty(info, nameId);
+        const SerialiseVariable* variable = FindProperty(tables, nameId);
         if (variable == nullptr) {
             Skip(in, size);
         } else if (variable->GetPayloadSize() != size) {
@@ -149,14 +161,6 @@ void ObjectManager::ReadObjectProperties(ObjectRef<Object>& handle, hxCore::IOSt
                           remaining);
         Skip(in, remaining);
     }
-}
-
-void ObjectManager::ReadTypeBody(ObjectRef<Object>& handle, const MetaTypeTable::MetaType& type)
-{
-    hxCore::MemStream body;
-    body.Open(type.mpBody, type.mSize, 0);
-    Skip(body, 4); // the base id
-    ReadObjectProperties(handle, body, type.mSize - 4);
 }
 
 uint32_t ObjectManager::WriteObject(IOutputStream* out, const Object& object) const

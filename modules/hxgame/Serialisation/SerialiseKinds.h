@@ -40,7 +40,10 @@ void WriteEnumPairs(hxCore::IOStream& out, const char* list);
 template <class T, class V>
 class SerialiseValue : public SerialiseVariable {
 public:
-    SerialiseValue(const char* name, V T::*field, const char* metadata) : SerialiseVariable(name, metadata), mField(field) {}
+    SerialiseValue(const char* name, V T::*field, const char* metadata)
+        : SerialiseVariable(name, metadata), mField(field)
+    {
+    }
 
     uint32_t GetPayloadSize() const override { return 4; }
     void ReadPayload(Object& object, IInputStream& in) const override
@@ -200,7 +203,10 @@ public:
 template <class T>
 class SerialiseVector : public SerialiseVariable {
 public:
-    SerialiseVector(const char* name, Vector3 T::*field, const char* metadata) : SerialiseVariable(name, metadata), mField(field) {}
+    SerialiseVector(const char* name, Vector3 T::*field, const char* metadata)
+        : SerialiseVariable(name, metadata), mField(field)
+    {
+    }
 
     uint32_t GetPayloadSize() const override { return 12; }
     void ReadPayload(Object& object, IInputStream& in) const override
