@@ -1,0 +1,183 @@
+#include "hxdisplay/Shader/PC/PCShaderProgram.h"
+
+#include "hxcore/Application.h"
+#include "hxcore/Hash.h"
+#include "hxcore/maths/Matrix44.h"
+#include "hxdisplay/DisplayDevice/DisplayDevice.h"
+#include "hxdisplay/Texture/PC/PCTexture.h"
+#include "platform/gpu/Device.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int kSamplerUnits = 16;
+
+hxGpu::Filter ToFilter(std::int32_t value)
+{
+    return value == 1 || value == 3 ? hxGpu::Filter::Linear : hxGpu::Filter::Point;
+}
+
+} // namespace
+
+PCShaderProgram::~PCShaderProgram()
+{
+    Unload();
+}
+
+std::int32_t PCShaderProgram::LoadFromMemory(DisplayDevice* device, const void* code, std::uint32_t size,
+                                             std::int32_t type)
+{
+    Unload();
+    mDevice = device;
+    mType = type;
+    mCode.assign(static_cast<const char*>(code), code != nullptr ? size : 0);
+    if (device != nullptr && (type == eShaderProgram_Vertex || type == eShaderProgram_Pixel)) {
+        std::string log;
+        mProgram = device->GetGpu().CreateProgram(
+            type == eShaderProgram_Vertex ? hxGpu::Stage::Vertex : hxGpu::Stage::Fragment, mCode, &log);
+        if (mProgram == 0) {
+            hxCore::Print("ERROR!  Shader program does not compile:\n%s\n", log.c_str());
+        }
+    }
+    mUniforms = hxGpu::ParseUniforms(mCode);
+    for (std::size_t i = 0; i < mUniforms.size(); ++i) {
+        const std::uint32_t nameId = CRC32String(mUniforms[i].name.c_str(), 1);
+        mParameters[nameId] = {static_cast<std::uint32_t>(i + 1), nameId};
+    }
+    mLoaded = true;
+    return 0;
+}
+
+void PCShaderProgram::Unload()
+{
+    if (!mLoaded) {
+        return;
+    }
+    mParameters.clear();
+    mUniforms.clear();
+    if (mDevice != nullptr) {
+        mDevice->GetGpu().DestroyProgram(mProgram);
+    }
+    mProgram = 0;
+    mCode.clear();
+    mLoaded = false;
+}
+
+void PCShaderProgram::Bind(DisplayDevice* device)
+{
+    if (device != nullptr && (mType == eShaderProgram_Vertex || mType == eShaderProgram_Pixel)) {
+        device->GetGpu().BindProgram(mType == eShaderProgram_Vertex ? hxGpu::Stage::Vertex : hxGpu::Stage::Fragment,
+                                     mProgram);
+    }
+}
+
+bool PCShaderProgram::FindParameter(const char* name, ShaderParameter& out) const
+{
+    if (name == nullptr) {
+        return false;
+    }
+    const auto it = mParameters.find(CRC32String(name, 1));
+    if (it == mParameters.end()) {
+        return false;
+    }
+    out = it->second;
+    return true;
+}
+
+const hxGpu::Uniform* PCShaderProgram::Find(const ShaderParameter& p) const
+{
+    if (p.handle == 0 || p.handle > mUniforms.size()) {
+        return nullptr;
+    }
+    return &mUniforms[p.handle - 1];
+}
+
+void PCShaderProgram::Upload(DisplayDevice* device, const ShaderParameter& p, const float* values,
+                             std::uint32_t count)
+{
+    const hxGpu::Uniform* u = Find(p);
+    if (device != nullptr && u != nullptr && values != nullptr) {
+        // The layer writes no more than the uniform's declared elements.
+        const auto n = static_cast<int>(std::min<std::uint32_t>(count, std::numeric_limits<int>::max()));
+        device->GetGpu().SetUniform(mProgram, *u, values, n);
+    }
+}
+
+void PCShaderProgram::SetMatrixByParam(DisplayDevice* device, const ShaderParameter& p, const Matrix44& m)
+{
+    float transposed[16];
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            transposed[c * 4 + r] = m.GetElement(r, c);
+        }
+    }
+    Upload(device, p, transposed, 16);
+}
+
+void PCShaderProgram::SetFloatArrayByParam(DisplayDevice* device, const ShaderParameter& p, const float* values,
+                                           std::uint32_t count)
+{
+    Upload(device, p, values, count);
+}
+
+void PCShaderProgram::SetBoolArrayByParam(DisplayDevice* device, const ShaderParameter& p,
+                                          const std::int32_t* values, std::uint32_t count)
+{
+    SetIntArrayByParam(device, p, values, count);
+}
+
+void PCShaderProgram::SetIntArrayByParam(DisplayDevice* device, const ShaderParameter& p,
+                                         const std::int32_t* values, std::uint32_t count)
+{
+    const hxGpu::Uniform* u = Find(p);
+    if (device != nullptr && u != nullptr && values != nullptr) {
+        const auto n = static_cast<int>(std::min<std::uint32_t>(count, std::numeric_limits<int>::max()));
+        device->GetGpu().SetUniform(mProgram, *u, values, n);
+    }
+}
+
+void PCShaderProgram::SetMatrixArrayByParam(DisplayDevice* device, const ShaderParameter& p,
+                                            const Matrix44* matrices, std::uint32_t count)
+{
+    static_assert(sizeof(Matrix44) == 16 * sizeof(float), "matrices upload as 16 packed floats");
+    if (count > std::numeric_limits<std::uint32_t>::max() / 16) {
+        return;
+    }
+    Upload(device, p, reinterpret_cast<const float*>(matrices), count * 16);
+}
+
+void PCShaderProgram::SetVectorArrayByParam(DisplayDevice* device, const ShaderParameter& p, const float* values,
+                                            std::uint32_t count, std::uint32_t components)
+{
+    if (components != 0 && count > std::numeric_limits<std::uint32_t>::max() / components) {
+        return;
+    }
+    Upload(device, p, values, count * components);
+}
+
+void PCShaderProgram::SetSamplerByParam(DisplayDevice* device, const ShaderParameter& p, Texture* texture,
+                                        const SamplerStates& states)
+{
+    const hxGpu::Uniform* u = Find(p);
+    if (device == nullptr || u == nullptr || !hxGpu::IsSampler(u->type)) {
+        return;
+    }
+    if (u->samplerUnit < 0 || u->samplerUnit >= kSamplerUnits || states.address < 0 || states.address > 3) {
+        hxCore::Print("ERROR!  Sampler %s has no usable slot or address mode\n", u->name.c_str());
+        return;
+    }
+    hxGpu::SamplerState state;
+    state.address = static_cast<hxGpu::Address>(states.address);
+    state.min = ToFilter(states.minFilter);
+    state.mag = ToFilter(states.magFilter);
+    state.mip = states.minFilter > 1 || states.magFilter > 1 ? hxGpu::Filter::Linear : hxGpu::Filter::None;
+    const auto* pc = dynamic_cast<PCTexture*>(texture);
+    device->GetGpu().SetSampler(u->samplerUnit, pc != nullptr ? pc->GetSurface() : 0, state);
+}
+
+PCShaderProgram* NewPCShaderProgram()
+{
+    return new PCShaderProgram();
+}
