@@ -52,8 +52,6 @@ private:
     float mRange = 1.0f;
     float mIntensity = 1.0f;
     Colour mColour;
-    float mSpare0 = 0.0f; // copied with the record; nothing reads them
-    float mSpare1 = 1.0f;
     float mBloomPower = 0.3f;
     float mBloomRange = 1.0f;
     Vector3 mShadowExtents{20, 20, 20};

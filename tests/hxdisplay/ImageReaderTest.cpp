@@ -1,0 +1,88 @@
+#include "tools/texture/ImageReader.h"
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+namespace hxTools {
+namespace {
+
+// A 2 x 2 TGA: red, green on the first row shown, blue, white below.
+std::vector<std::uint8_t> Tga(std::uint8_t type, std::uint8_t bits, bool topFirst)
+{
+    std::vector<std::uint8_t> file = {0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, bits,
+                                      static_cast<std::uint8_t>(topFirst ? 0x20 : 0)};
+    const std::uint8_t top[2][4] = {{0, 0, 255, 255}, {0, 255, 0, 255}};      // BGRA
+    const std::uint8_t bottom[2][4] = {{255, 0, 0, 255}, {255, 255, 255, 255}};
+    const auto& first = topFirst ? top : bottom;
+    const auto& second = topFirst ? bottom : top;
+    for (const auto* row : {&first, &second}) {
+        if (type == 10) {
+            for (const auto& pixel : *row) {
+                file.push_back(0x80); // a run of one
+                file.insert(file.end(), pixel, pixel + bits / 8);
+            }
+        } else {
+            for (const auto& pixel : *row) {
+                file.insert(file.end(), pixel, pixel + bits / 8);
+            }
+        }
+    }
+    return file;
+}
+
+TEST(ImageReader, TgaKindsAndOrientations)
+{
+    for (const auto& [type, bits, topFirst] : {std::tuple{2, 32, true}, std::tuple{2, 24, false}, std::tuple{10, 32, false}}) {
+        RgbaImage image;
+        std::string error;
+        ASSERT_TRUE(ReadImage(Tga(static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(bits), topFirst), image, &error))
+            << error;
+        ASSERT_EQ(image.width, 2);
+        EXPECT_EQ(std::vector<std::uint8_t>(image.pixels.begin(), image.pixels.begin() + 8),
+                  (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 255, 0, 255}))
+            << "type " << type << " bits " << bits;
+        EXPECT_EQ(image.pixels[12], 255);
+    }
+}
+
+TEST(ImageReader, DamagedInputIsRefused)
+{
+    auto cut = Tga(2, 32, true);
+    cut.resize(cut.size() - 1);
+    auto overrun = Tga(10, 32, true);
+    overrun[18] = 0xFF; // a run of 128 pixels in a 4-pixel image
+    const std::vector<std::vector<std::uint8_t>> bad = {
+        {}, {1, 2, 3}, cut, overrun, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0}, {0xFF, 0xD8, 0xFF, 0xE0, 0, 0}};
+    for (const auto& data : bad) {
+        RgbaImage image;
+        std::string error;
+        EXPECT_FALSE(ReadImage(data, image, &error)) << data.size();
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ImageReader, PngRoundTrip)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 2;
+    image.height = 1;
+    image.format = PNG_FORMAT_RGBA;
+    const std::uint8_t pixels[8] = {10, 20, 30, 40, 50, 60, 70, 80};
+    png_alloc_size_t size = 0;
+    ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr));
+    std::vector<std::uint8_t> file(size);
+    ASSERT_TRUE(png_image_write_to_memory(&image, file.data(), &size, 0, pixels, 0, nullptr));
+    RgbaImage read;
+    ASSERT_TRUE(ReadImage(file, read, nullptr));
+    EXPECT_EQ(read.pixels, std::vector<std::uint8_t>(pixels, pixels + 8));
+
+    // Mips halve down to 1 x 1 with box-filtered levels.
+    const DdsSource dds = FromRgba(read, hxGpu::Format::A8R8G8B8, true);
+    ASSERT_EQ(dds.levels.size(), 2u);
+    EXPECT_EQ(dds.levels[1], (std::vector<std::uint8_t>{50, 40, 30, 60}));
+}
+
+} // namespace
+} // namespace hxTools
