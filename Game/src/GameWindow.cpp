@@ -1,7 +1,5 @@
 #include "GameWindow.h"
 
-#include "hxcore/Application.h"
-
 #include <SDL.h>
 
 bool GameWindow::OpenDisplay()
@@ -22,27 +20,3 @@ bool GameWindow::OpenDisplay()
 const char* GameWindow::DisplayError() { return SDL_GetError(); }
 
 void GameWindow::CloseDisplay() { SDL_Quit(); }
-
-bool GameWindow::Create(const char* title, int width, int height)
-{
-    mWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
-    if (!mWindow)
-        hxCore::Print("ERROR!  Cannot create the window (%s)\n", SDL_GetError());
-    return mWindow != nullptr;
-}
-
-void GameWindow::Present()
-{
-    SDL_Surface* surface = mWindow ? SDL_GetWindowSurface(mWindow) : nullptr;
-    if (!surface)
-        return;
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(mWindow);
-}
-
-void GameWindow::Destroy()
-{
-    if (mWindow)
-        SDL_DestroyWindow(mWindow);
-    mWindow = nullptr;
-}

@@ -1,6 +1,7 @@
 #include "VexaroonApp.h"
 
 #include "hxcore/Random.h"
+#include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
 #include "hxcore/platform/CommandLine.h"
 #include "hxcore/platform/PCSystemInfo.h"
 #include "hxcore/platform/SystemServices.h"
@@ -26,8 +27,12 @@ void VexaroonApp::CreateDevice()
     mpSystemServices = SystemServices::Create();
     if (mpSystemServices)
         mpSystemServices->Initialise();
+    DisplayConfig config;
+    config.SetDefaults();
+    mpDisplayDevice = CreatePCDisplayDevice();
+    mpDisplayDevice->Initialise(mpSystemServices, &config);
     // Without a window there is nothing to close, so the game would never end.
-    mQuit = !mWindow.Create("Vexaroon", 1280, 720);
+    mQuit = *static_cast<PCDisplayDevice*>(mpDisplayDevice)->GetWindowHandle() == nullptr;
 }
 
 int VexaroonApp::OnInitialise()
@@ -38,7 +43,10 @@ int VexaroonApp::OnInitialise()
 
 void VexaroonApp::DestroyDevice()
 {
-    mWindow.Destroy();
+    if (mpDisplayDevice)
+        mpDisplayDevice->Shutdown();
+    DeleteDisplayDevice(mpDisplayDevice);
+    mpDisplayDevice = nullptr;
     if (mpSystemServices)
         mpSystemServices->Shutdown();
     SystemServices::Destroy(mpSystemServices);
@@ -49,7 +57,8 @@ int VexaroonApp::Update(float) { return mQuit ? 0 : 1; }
 
 void VexaroonApp::Render()
 {
-    mWindow.Present();
+    if (mpDisplayDevice && mpDisplayDevice->BeginFrame(1))
+        mpDisplayDevice->EndFrame();
     if (mpSystemServices)
         mpSystemServices->Update();
 }

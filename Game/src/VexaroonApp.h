@@ -1,13 +1,13 @@
 #pragma once
 
 #include "GameLog.h"
-#include "GameWindow.h"
 #include "hxgame/GameApp.h"
 
+class DisplayDevice;
 class SystemServices;
 
-// The game's application object: for now it brings up the platform services and a window and
-// runs frames until the window is closed.
+// The game's application object: for now it brings up the platform services and the display
+// device and runs frames until the window is closed.
 class VexaroonApp : public hxGame::GameApp {
 public:
     int Update(float dt) override;
@@ -22,7 +22,7 @@ protected:
 
 private:
     GameLog mLog;
-    GameWindow mWindow;
+    DisplayDevice* mpDisplayDevice = nullptr;
     SystemServices* mpSystemServices = nullptr;
     bool mQuit = false;
 };

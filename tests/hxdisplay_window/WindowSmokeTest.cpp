@@ -119,11 +119,11 @@ protected:
     std::vector<int> mValues;
 };
 
-void Pump(PCDisplayDevice& device)
+// The window watches the queue, so draining it is all a pump does here.
+void Pump()
 {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        device.WndProc(event);
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(WindowSmokeTest, WindowTurnsEventsIntoMessagesAndPresents)
     device.Initialise(nullptr, &config);
     ASSERT_NE(*device.GetWindowHandle(), nullptr);
     ASSERT_EQ(dynamic_cast<hxGpu::NullDevice*>(&device.GetGpu()), nullptr) << mApp.All();
-    Pump(device);
+    Pump();
 
     for (const char* name : {"WM_KEYDOWN", "WM_INPUT_KEY", "WindowLostFocus", "WindowGotFocus"}) {
         MessageHub::GetInstance().Subscribe(CRC32String(name), this, &WindowSmokeTest::Heard);
@@ -162,7 +162,7 @@ TEST_F(WindowSmokeTest, WindowTurnsEventsIntoMessagesAndPresents)
     SDL_PushEvent(&focus);
     focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
     SDL_PushEvent(&focus);
-    Pump(device);
+    Pump();
     for (const char* name : {"WM_KEYDOWN", "WM_INPUT_KEY", "WindowLostFocus", "WindowGotFocus"}) {
         MessageHub::GetInstance().Unsubscribe(CRC32String(name), this, &WindowSmokeTest::Heard);
     }

@@ -52,5 +52,4 @@ public:
                                     std::int32_t format, std::int32_t depthFormat) = 0;
     virtual void Create(DisplayDevice* device, std::int32_t width, std::int32_t height, std::int32_t levels,
                         std::int32_t format, std::uint8_t dynamic) = 0;
-    virtual void LoadFromFile(DisplayDevice* device, const char* fileName) = 0;
 };

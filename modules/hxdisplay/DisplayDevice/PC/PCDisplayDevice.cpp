@@ -104,12 +104,7 @@ void PCDisplayDevice::Shutdown()
     mStateStack.clear();
     mConfig.reset();
     mGpu.reset();
-    if (mOwnWindow && mWindow != nullptr) {
-        SDL_DestroyWindow(mWindow);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    mWindow = nullptr;
-    mOwnWindow = false;
+    CloseDisplayWindow();
 }
 
 void PCDisplayDevice::ChangeDisplaySettings(const DisplayConfig* config)

@@ -44,7 +44,6 @@ public:
     DisplayConfig* GetDisplayConfig() override { return mConfig.get(); }
     void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil) override;
 
-    Texture* LoadTexture(const char* fileName) override;
     // The .tex loader for images already in memory; null when the data is refused.
     Texture* LoadTextureFromMemory(const std::uint8_t* data, std::size_t size);
     Texture* CreateTexture(std::int32_t width, std::int32_t height, std::int32_t levels, std::int32_t format,
@@ -84,7 +83,7 @@ public:
 
     // The window: the device's own, or the one the configuration named.
     SDL_Window** GetWindowHandle() { return &mWindow; }
-    // Turns window events into hub messages; the entry point's event pump passes every event here.
+    // Turns events of the device's own window into hub messages; it watches SDL's queue for them.
     void WndProc(const SDL_Event& event);
     void SetGamma(float gamma);
 
@@ -118,6 +117,7 @@ private:
     };
 
     void CreateDisplayWindow();
+    void CloseDisplayWindow();
     void ApplyWindowMode();
     bool OpenBackend();
     void CreateRescaleTarget();

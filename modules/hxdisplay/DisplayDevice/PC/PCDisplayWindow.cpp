@@ -33,6 +33,13 @@ void SendKey(const char* message, std::uintptr_t argument)
     MessageHub::GetInstance().Send(CRC32String(message), argument, 0);
 }
 
+// The entry point's pump drains SDL's queue; the window sees each event as it is queued.
+int EventWatch(void* device, SDL_Event* event)
+{
+    static_cast<PCDisplayDevice*>(device)->WndProc(*event);
+    return 0;
+}
+
 } // namespace
 
 void PCDisplayDevice::CreateDisplayWindow()
@@ -56,6 +63,7 @@ void PCDisplayDevice::CreateDisplayWindow()
         return;
     }
     mOwnWindow = true;
+    SDL_AddEventWatch(&EventWatch, this);
     mModes.clear();
     for (int i = 0; i < SDL_GetNumDisplayModes(0); ++i) {
         SDL_DisplayMode mode;
@@ -86,6 +94,17 @@ void PCDisplayDevice::ApplyWindowMode()
     SDL_ShowCursor(mConfig->IsWindowed() != 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
+void PCDisplayDevice::CloseDisplayWindow()
+{
+    if (mOwnWindow && mWindow != nullptr) {
+        SDL_DelEventWatch(&EventWatch, this);
+        SDL_DestroyWindow(mWindow);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    mWindow = nullptr;
+    mOwnWindow = false;
+}
+
 void PCDisplayDevice::WndProc(const SDL_Event& event)
 {
     // An adopted window belongs to its owner, who handles its events.
@@ -102,10 +121,6 @@ void PCDisplayDevice::WndProc(const SDL_Event& event)
             SendKey("WindowLostFocus", 0);
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             SendKey("WindowGotFocus", 0);
-        } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
         }
         break;
     case SDL_KEYDOWN:
