@@ -77,9 +77,10 @@ using FileCloseCallback = Result (*)(void* handle, void* userData);
 using FileReadCallback = Result (*)(void* handle, void* buffer, uint32_t size, uint32_t* bytesRead, void* userData);
 using FileSeekCallback = Result (*)(void* handle, uint32_t position, void* userData);
 
-// PCM supplied by the creator of a user stream.
-using PcmReadCallback = Result (*)(Sound* sound, void* data, uint32_t length);
-using PcmSetPositionCallback = Result (*)(Sound* sound, uint32_t position, TimeUnit unit);
+// PCM supplied by the creator of a user stream; userData is the create info's. They may run
+// inside the mixer, so they must not call back into the system.
+using PcmReadCallback = Result (*)(Sound* sound, void* data, uint32_t length, void* userData);
+using PcmSetPositionCallback = Result (*)(Sound* sound, uint32_t position, TimeUnit unit, void* userData);
 
 // Runs on the thread that calls System::Update, never inside the mixer.
 using ChannelCallback = Result (*)(Channel* channel, CallbackType type, int data1, int data2, void* callbackData);

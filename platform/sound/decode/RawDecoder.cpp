@@ -66,12 +66,12 @@ public:
             std::fill_n(static_cast<uint8_t*>(buffer), size, 0);
             return Ok;
         }
-        return mInfo.pcmReadCallback(mOwner, buffer, size);
+        return mInfo.pcmReadCallback(mOwner, buffer, size, mInfo.userData);
     }
 
     Result Seek(uint32_t frame) override
     {
-        return mInfo.pcmSetPositionCallback != nullptr ? mInfo.pcmSetPositionCallback(mOwner, frame, UnitPcm) : Ok;
+        return mInfo.pcmSetPositionCallback != nullptr ? mInfo.pcmSetPositionCallback(mOwner, frame, UnitPcm, mInfo.userData) : Ok;
     }
 
 private:
