@@ -4,6 +4,9 @@
 
 #include <png.h>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 namespace hxTools {
 namespace {
 
@@ -82,6 +85,51 @@ TEST(ImageReader, PngRoundTrip)
     const DdsSource dds = FromRgba(read, hxGpu::Format::A8R8G8B8, true);
     ASSERT_EQ(dds.levels.size(), 2u);
     EXPECT_EQ(dds.levels[1], (std::vector<std::uint8_t>{50, 40, 30, 60}));
+}
+
+TEST(ImageReader, JpegDecodesToOpaqueRgba)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = 8;
+    info.image_height = 8;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::uint8_t row[8 * 3];
+    for (int i = 0; i < 8; ++i) {
+        row[i * 3] = 200;
+        row[i * 3 + 1] = 100;
+        row[i * 3 + 2] = 50;
+    }
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const std::vector<std::uint8_t> file(buffer, buffer + size);
+    std::free(buffer);
+
+    RgbaImage image;
+    ASSERT_TRUE(ReadImage(file, image, nullptr));
+    ASSERT_EQ(image.width, 8);
+    EXPECT_NEAR(image.pixels[0], 200, 3);
+    EXPECT_NEAR(image.pixels[1], 100, 3);
+    EXPECT_NEAR(image.pixels[2], 50, 3);
+    EXPECT_EQ(image.pixels[3], 255);
+
+    for (const std::size_t keep : {file.size() / 2, file.size() - 4}) {
+        const std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(keep));
+        EXPECT_FALSE(ReadImage(cut, image, nullptr)) << keep << " of " << file.size();
+    }
 }
 
 } // namespace

@@ -31,6 +31,9 @@ void JpegExit(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
+// Problems come back through the reader's answer, not as text on stderr.
+void JpegQuiet(j_common_ptr) {}
+
 } // namespace
 
 bool ReadPng(const std::vector<std::uint8_t>& data, RgbaImage& out, std::string* error)
@@ -61,6 +64,7 @@ bool ReadJpeg(const std::vector<std::uint8_t>& data, RgbaImage& out, std::string
     JpegError failure{};
     info.err = jpeg_std_error(&failure.base);
     failure.base.error_exit = JpegExit;
+    failure.base.output_message = JpegQuiet;
     if (setjmp(failure.jump) != 0) {
         jpeg_destroy_decompress(&info);
         return Fail(error, "JPEG data damaged");
@@ -88,6 +92,10 @@ bool ReadJpeg(const std::vector<std::uint8_t>& data, RgbaImage& out, std::string
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    // A cut-short stream only warns and fills the rest with grey; the tool takes it as damaged.
+    if (failure.base.num_warnings > 0) {
+        return Fail(error, "JPEG data cut short or damaged");
+    }
     return true;
 }
 
