@@ -1,0 +1,54 @@
+#pragma once
+
+#include "hxcore/filesystem/FileDevice.h"
+
+#include <vector>
+
+// Every file the program reads or writes goes through here: the manager picks the devices for a path,
+// normalises the path and hands the operation on.
+class FileManager {
+public:
+    static constexpr int kPathSize = 256; // a normalised path and its NUL
+
+    static FileManager& GetInstance();
+
+    FileManager(); // creates the "host" device and makes it the default
+    virtual ~FileManager();
+    FileManager(const FileManager&) = delete;
+    FileManager& operator=(const FileManager&) = delete;
+
+    // Lower case, "/" separators, device prefix dropped. A path that does not fit, or that climbs
+    // out of its folder with "..", is refused rather than changed into another path.
+    static bool NormalisePath(const char* path, char (&out)[kPathSize]);
+
+    // The prefix's id ("home" gives the default id), 0 when the path has none.
+    DeviceId GetDeviceIdFromPath(const char* path) const;
+    void SetDefaultDeviceId(const char* four) { mDefaultDevice = MakeDeviceId(four); }
+    void SetDefaultDevice(DeviceId device) { mDefaultDevice = device; }
+    DeviceId GetDefaultDevice() const { return mDefaultDevice; }
+    bool SetDeviceRoot(const char* deviceId, const char* root);
+
+    bool FileExists(const char* path, DeviceId device = 0);
+    int32_t GetFileSize(const char* path);
+    bool LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap,
+                  uint32_t flags);
+    // Clears *buffer once a device has released it.
+    bool UnloadFile(void** buffer);
+    bool IsFileLoaded(const void* buffer);
+    FileDevice* OpenStream(StreamHandle stream, const char* path);
+    FileDevice* CreateStream(StreamHandle stream, const char* path); // the path must name its device
+    bool CloseStream(StreamHandle stream);
+
+    void AddDevice(FileDevice* device);    // the manager owns it until RemoveDevice
+    void RemoveDevice(FileDevice* device); // unlinks without deleting
+    bool HasDevice(DeviceId device) const;
+    void DestroyDevices();
+
+private:
+    // Calls op(device, normalised path) on each device chosen for the path until one returns true.
+    template <class Op>
+    FileDevice* FirstChosen(const char* path, DeviceId device, Op op);
+
+    std::vector<FileDevice*> mDevices; // "host" first, then packs in mount order
+    DeviceId mDefaultDevice = 0;
+};

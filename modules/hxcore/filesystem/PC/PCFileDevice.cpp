@@ -1,0 +1,273 @@
+#include "hxcore/filesystem/PC/PCFileDevice.h"
+
+#include "hxcore/Application.h"
+#include "hxcore/memory/PC/PCMemoryHandler.h"
+
+#include <climits>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+
+// The file's length, with the position back at the start; -1 when it cannot be told or is too long.
+int32_t LengthOf(std::FILE* file)
+{
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return -1;
+    const long length = std::ftell(file);
+    if (length < 0 || length > INT32_MAX || std::fseek(file, 0, SEEK_SET) != 0)
+        return -1;
+    return static_cast<int32_t>(length);
+}
+
+bool ReadWhole(const char* path, void* buffer, uint32_t size)
+{
+    const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    uint32_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(file, static_cast<char*>(buffer) + done, size - done, done);
+        if (got <= 0)
+            break;
+        done += static_cast<uint32_t>(got);
+    }
+    ::close(file);
+    return done == size;
+}
+
+} // namespace
+
+PCFileDevice::PCFileDevice()
+{
+    std::error_code error;
+    mCurrentDirectory = std::filesystem::current_path(error).string();
+    if (error)
+        hxCore::Print("ERROR!  Cannot read the current directory: %s\n", error.message().c_str());
+    mLoader = std::thread([this] { ServeRequests(); });
+}
+
+PCFileDevice::~PCFileDevice()
+{
+    {
+        MutexLock lock(mMutex);
+        mStopping = true;
+    }
+    mWake.notify_one();
+    mLoader.join();
+    // Nobody can unload a buffer whose read never happened.
+    for (const Request& request : mRequests)
+        if (request.record.owned)
+            PCMemoryHandler::Free(request.record.buffer);
+}
+
+bool PCFileDevice::FullPath(const char* path, char (&out)[kFullPathSize]) const
+{
+    int length = 0;
+    if (path[0] == '/')
+        length = std::snprintf(out, sizeof out, "%s", path);
+    else if (!mCurrentDirectory.empty())
+        length = std::snprintf(out, sizeof out, "%s/%s/%s", mCurrentDirectory.c_str(), mRoot, path);
+    else
+        return false;
+    if (length < 0 || length >= kFullPathSize) {
+        hxCore::Print("ERROR!  Full path too long for %s\n", path);
+        return false;
+    }
+    return true;
+}
+
+bool PCFileDevice::LoadFile(const char* path, void** buffer, uint32_t, uint32_t alignment, int heap,
+                            uint32_t flags)
+{
+    char full[kFullPathSize];
+    if (!FullPath(path, full))
+        return false;
+    MutexLock lock(mMutex);
+    std::FILE* file = std::fopen(full, "rb");
+    if (!file)
+        return false;
+    const int32_t length = LengthOf(file);
+    Loaded record{*buffer, false};
+    if (length >= 0 && !record.buffer) {
+        record.buffer = PCMemoryHandler::Alloc(static_cast<uint32_t>(length), heap, alignment);
+        record.owned = true;
+    }
+    if (length < 0 || !record.buffer) {
+        std::fclose(file);
+        return false;
+    }
+    const auto size = static_cast<uint32_t>(length);
+    if (flags & kLoadAsync) {
+        std::fclose(file);
+        mRequests.push_back({size, record, full});
+        mWake.notify_one();
+        *buffer = record.buffer;
+        return true;
+    }
+    const bool complete = std::fread(record.buffer, 1, size, file) == size;
+    std::fclose(file);
+    if (!complete) {
+        if (record.owned)
+            PCMemoryHandler::Free(record.buffer);
+        return false;
+    }
+    *buffer = record.buffer;
+    mLoaded.push_back(record);
+    return true;
+}
+
+void PCFileDevice::ServeRequests()
+{
+    std::unique_lock lock(mLockable);
+    for (;;) {
+        mWake.wait(lock, [this] { return mStopping || !mRequests.empty(); });
+        if (mStopping)
+            return;
+        // Only this thread removes requests, so the first one stays put while it is read.
+        const Request request = mRequests.front();
+        lock.unlock();
+        const bool complete = ReadWhole(request.path.c_str(), request.record.buffer, request.size);
+        lock.lock();
+        mRequests.pop_front();
+        if (complete) {
+            mLoaded.push_back(request.record);
+        } else {
+            hxCore::Print("ERROR!  Could not read %s\n", request.path.c_str());
+            if (request.record.owned)
+                PCMemoryHandler::Free(request.record.buffer);
+        }
+    }
+}
+
+size_t PCFileDevice::GetRequestCount()
+{
+    MutexLock lock(mMutex);
+    return mRequests.size();
+}
+
+bool PCFileDevice::UnloadFile(const void* buffer)
+{
+    MutexLock lock(mMutex);
+    for (auto it = mLoaded.begin(); it != mLoaded.end(); ++it) {
+        if (it->buffer == buffer) {
+            if (it->owned)
+                PCMemoryHandler::Free(it->buffer);
+            mLoaded.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PCFileDevice::IsFileLoaded(const void* buffer)
+{
+    MutexLock lock(mMutex);
+    for (const Loaded& record : mLoaded)
+        if (record.buffer == buffer)
+            return true;
+    return false;
+}
+
+bool PCFileDevice::FileExists(const char* path)
+{
+    char full[kFullPathSize];
+    if (!FullPath(path, full))
+        return false;
+    std::FILE* file = std::fopen(full, "rb");
+    if (file)
+        std::fclose(file);
+    return file != nullptr;
+}
+
+int32_t PCFileDevice::GetFileSize(const char* path)
+{
+    char full[kFullPathSize];
+    if (!FullPath(path, full))
+        return -1;
+    std::FILE* file = std::fopen(full, "rb");
+    if (!file)
+        return -1;
+    const int32_t length = LengthOf(file);
+    std::fclose(file);
+    return length;
+}
+
+bool PCFileDevice::CreateStream(StreamHandle stream, const char* path)
+{
+    char full[kFullPathSize];
+    if (!FullPath(path, full))
+        return false;
+    MutexLock lock(mMutex);
+    std::FILE* file = std::fopen(full, "wb");
+    if (file)
+        mOpen.push_back({stream, file});
+    return file != nullptr;
+}
+
+bool PCFileDevice::OpenStream(StreamHandle stream, const char* path)
+{
+    char full[kFullPathSize];
+    if (!FullPath(path, full))
+        return false;
+    MutexLock lock(mMutex);
+    std::FILE* file = std::fopen(full, "rb");
+    if (file)
+        mOpen.push_back({stream, file});
+    return file != nullptr;
+}
+
+bool PCFileDevice::CloseStream(StreamHandle stream)
+{
+    MutexLock lock(mMutex);
+    for (auto it = mOpen.begin(); it != mOpen.end(); ++it) {
+        if (it->stream == stream) {
+            std::fclose(it->file);
+            mOpen.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::FILE* PCFileDevice::FindFile(StreamHandle stream) const
+{
+    for (const OpenFile& open : mOpen)
+        if (open.stream == stream)
+            return open.file;
+    return nullptr;
+}
+
+int PCFileDevice::ReadStream(StreamHandle stream, void* destination, uint32_t count, uint32_t* countRead)
+{
+    std::FILE* file = FindFile(stream);
+    const size_t got = file ? std::fread(destination, 1, count, file) : 0;
+    if (countRead)
+        *countRead = static_cast<uint32_t>(got);
+    // Anything short of the full count, an unknown stream included, ends the read.
+    return got == count && file ? 0 : 1;
+}
+
+int32_t PCFileDevice::WriteStream(StreamHandle stream, const void* source, uint32_t count)
+{
+    std::FILE* file = FindFile(stream);
+    return file ? static_cast<int32_t>(std::fwrite(source, 1, count, file)) : 0;
+}
+
+bool PCFileDevice::SeekStream(StreamHandle stream, int32_t offset, int origin)
+{
+    static constexpr int kOrigins[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    std::FILE* file = FindFile(stream);
+    if (!file || origin < 0 || origin > 2)
+        return false;
+    return std::fseek(file, offset, kOrigins[origin]) == 0;
+}
+
+int32_t PCFileDevice::TellStream(StreamHandle stream)
+{
+    std::FILE* file = FindFile(stream);
+    const long position = file ? std::ftell(file) : 0;
+    return position < 0 || position > INT32_MAX ? 0 : static_cast<int32_t>(position);
+}

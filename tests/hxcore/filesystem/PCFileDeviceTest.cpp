@@ -1,0 +1,135 @@
+#include "RecordingApp.h"
+#include "ScratchDir.h"
+
+#include "hxcore/filesystem/PC/PCFileDevice.h"
+#include "hxcore/memory/PC/PCMemoryHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+// A file whose size is reported as a page while far fewer bytes can be read: every whole load of it fails.
+constexpr const char* kShortFile = "/sys/devices/system/cpu/online";
+
+bool ShortFileAvailable()
+{
+    std::error_code error;
+    return std::filesystem::file_size(kShortFile, error) > 64 && !error;
+}
+
+template <class Done>
+bool WaitFor(Done done)
+{
+    for (int i = 0; i < 500 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+
+class PCFileDeviceTest : public ::testing::Test {
+protected:
+    PCFileDeviceTest() { device.SetRoot(dir.Name().c_str()); }
+
+    hxTest::RecordingApp app;
+    hxTest::ScratchDir dir;
+    PCFileDevice device;
+    const int handle = 0;
+};
+
+TEST_F(PCFileDeviceTest, RootGetsItsSlashAndAnOverlongRootIsRefused)
+{
+    EXPECT_EQ(device.GetRoot(), dir.Name() + "/");
+    EXPECT_FALSE(device.SetRoot(std::string(127, 'r').c_str()));
+    EXPECT_EQ(device.GetRoot(), dir.Name() + "/");
+    EXPECT_TRUE(device.SetRoot(std::string(126, 'r').c_str()));
+    EXPECT_EQ(device.GetRoot(), std::string(126, 'r') + "/");
+}
+
+TEST_F(PCFileDeviceTest, StreamReadsTellAShortReadFromAFullOne)
+{
+    dir.Write("six.bin", "abcdef");
+    ASSERT_TRUE(device.OpenStream(&handle, "six.bin"));
+    char bytes[8] = {};
+    uint32_t got = 99;
+    EXPECT_EQ(device.ReadStream(&handle, bytes, 4, &got), 0);
+    EXPECT_EQ(got, 4u);
+    EXPECT_EQ(device.TellStream(&handle), 4);
+    EXPECT_EQ(device.ReadStream(&handle, bytes, 4, &got), 1);
+    EXPECT_EQ(got, 2u);
+    EXPECT_TRUE(device.SeekStream(&handle, -3, 2));
+    EXPECT_EQ(device.TellStream(&handle), 3);
+    EXPECT_FALSE(device.SeekStream(&handle, 0, 3));
+    EXPECT_TRUE(device.CloseStream(&handle));
+}
+
+TEST_F(PCFileDeviceTest, UnknownStreamsAreErrors)
+{
+    char byte = 0;
+    uint32_t got = 99;
+    EXPECT_EQ(device.ReadStream(&handle, &byte, 1, &got), 1);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(device.WriteStream(&handle, &byte, 1), 0);
+    EXPECT_FALSE(device.SeekStream(&handle, 0, 0));
+    EXPECT_EQ(device.TellStream(&handle), 0);
+    EXPECT_FALSE(device.CloseStream(&handle));
+}
+
+TEST_F(PCFileDeviceTest, LoadsIntoTheCallersBufferOrItsOwn)
+{
+    dir.Write("five.bin", "12345");
+    char mine[5] = {};
+    void* buffer = mine;
+    ASSERT_TRUE(device.LoadFile("five.bin", &buffer, sizeof mine, 16, 0, 0));
+    EXPECT_EQ(buffer, mine);
+    EXPECT_EQ(std::string(mine, 5), "12345");
+    EXPECT_TRUE(device.UnloadFile(mine)); // not owned: only forgotten
+
+    void* owned = nullptr;
+    ASSERT_TRUE(device.LoadFile("five.bin", &owned, 0, 128, 0, 0));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(owned) % 128, 0u);
+    EXPECT_TRUE(device.UnloadFile(owned));
+    EXPECT_FALSE(device.UnloadFile(owned));
+
+    EXPECT_FALSE(device.LoadFile("missing.bin", &owned, 0, 16, 0, 0));
+}
+
+TEST_F(PCFileDeviceTest, AFailedLoadFreesItsBufferAndLeavesThePointerClear)
+{
+    if (!ShortFileAvailable())
+        GTEST_SKIP() << kShortFile << " is not there";
+    const size_t freeBefore = PCMemoryHandler::GetFreeBytes(0);
+    void* buffer = nullptr;
+    EXPECT_FALSE(device.LoadFile(kShortFile, &buffer, 0, 16, 0, 0));
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(PCMemoryHandler::GetFreeBytes(0), freeBefore);
+}
+
+TEST_F(PCFileDeviceTest, AsynchronousLoadCompletesOnTheLoaderThread)
+{
+    dir.Write("async.bin", std::string(100000, 'q'));
+    void* buffer = nullptr;
+    ASSERT_TRUE(device.LoadFile("async.bin", &buffer, 0, 16, 0, PCFileDevice::kLoadAsync));
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return device.IsFileLoaded(buffer); }));
+    EXPECT_EQ(device.GetRequestCount(), 0u);
+    EXPECT_EQ(static_cast<const char*>(buffer)[99999], 'q');
+    EXPECT_TRUE(device.UnloadFile(buffer));
+}
+
+TEST_F(PCFileDeviceTest, AFailingAsynchronousLoadIsDroppedNotRetried)
+{
+    if (!ShortFileAvailable())
+        GTEST_SKIP() << kShortFile << " is not there";
+    const size_t freeBefore = PCMemoryHandler::GetFreeBytes(0);
+    void* buffer = nullptr;
+    ASSERT_TRUE(device.LoadFile(kShortFile, &buffer, 0, 16, 0, PCFileDevice::kLoadAsync));
+    ASSERT_TRUE(WaitFor([&] { return device.GetRequestCount() == 0; }));
+    EXPECT_FALSE(device.IsFileLoaded(buffer));
+    EXPECT_EQ(PCMemoryHandler::GetFreeBytes(0), freeBefore);
+    EXPECT_TRUE(app.Logged("ERROR!  Could not read"));
+}
+
+} // namespace
