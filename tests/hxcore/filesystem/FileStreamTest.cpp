@@ -1,0 +1,103 @@
+#include "RecordingApp.h"
+#include "ScratchDir.h"
+
+#include "hxcore/filesystem/FileManager.h"
+#include "hxcore/filesystem/PackFile.h"
+#include "hxcore/filesystem/Streams/FileStream.h"
+#include "tools/packfile/PackWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FileStreamTest : public ::testing::TestWithParam<int> {
+protected:
+    FileStreamTest() { files.SetDeviceRoot("host", dir.Name().c_str()); }
+    ~FileStreamTest() override { files.SetDeviceRoot("host", ""); }
+
+    // Writes a few typed values and a formatted line in the parameter's byte order.
+    void WriteSample(const char* path)
+    {
+        hxCore::FileStream out;
+        ASSERT_TRUE(out.OpenWrite(path, GetParam()));
+        EXPECT_EQ(out.WriteU32(0x11223344u), 4);
+        EXPECT_EQ(out.WriteS16(-2), 2);
+        EXPECT_EQ(out.WriteFloat(1.5f), 4);
+        EXPECT_EQ(out.Printf("%s=%d;", "lives", 3), 8);
+        EXPECT_EQ(out.Tell(), 18);
+        EXPECT_TRUE(out.Close());
+        EXPECT_FALSE(out.IsOpen());
+    }
+
+    void ReadSample(hxCore::FileStream& in)
+    {
+        uint32_t word = 0;
+        int16_t half = 0;
+        float real = 0;
+        char text[8] = {};
+        uint32_t got = 0;
+        EXPECT_EQ(in.ReadU32(word), 0);
+        EXPECT_EQ(in.ReadS16(half), 0);
+        EXPECT_EQ(in.ReadFloat(real), 0);
+        in.Read(text, 8, &got);
+        EXPECT_EQ(word, 0x11223344u);
+        EXPECT_EQ(half, -2);
+        EXPECT_EQ(real, 1.5f);
+        EXPECT_EQ(std::string(text, got), "lives=3;");
+        EXPECT_EQ(in.ReadU32(word), kStreamTruncated);
+        EXPECT_EQ(in.Seek(16, 0), 1);
+        EXPECT_EQ(in.ReadU32(word), kStreamTruncated); // two bytes were left
+    }
+
+    hxTest::RecordingApp app;
+    hxTest::ScratchDir dir;
+    FileManager& files = FileManager::GetInstance();
+};
+
+TEST_P(FileStreamTest, RoundTripsThroughALooseFile)
+{
+    WriteSample("host:Sample.bin");
+    const std::string bytes = dir.Read("sample.bin");
+    ASSERT_EQ(bytes.size(), 18u);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[0]), GetParam() ? 0x11 : 0x44);
+
+    hxCore::FileStream in;
+    ASSERT_TRUE(in.OpenRead("SAMPLE.BIN", GetParam()));
+    ReadSample(in);
+    EXPECT_TRUE(in.Close());
+}
+
+TEST_P(FileStreamTest, ReadsAPackEntryTheSameWay)
+{
+    WriteSample("host:sample.bin");
+    hxTools::PackWriter writer;
+    const std::string bytes = dir.Read("sample.bin");
+    writer.Add("inside/sample.bin", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    std::vector<uint8_t> image = writer.Build();
+    std::unique_ptr<PackFile> pack = PackFile::Create(image.data(), static_cast<uint32_t>(image.size()), 0, 0);
+    files.AddDevice(pack.get());
+
+    hxCore::FileStream in;
+    ASSERT_TRUE(in.OpenRead("pakf:Inside\\Sample.bin", GetParam()));
+    ReadSample(in);
+    EXPECT_TRUE(in.Close());
+    files.RemoveDevice(pack.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, FileStreamTest, ::testing::Values(0, 1));
+
+TEST(FileStream, OperationsOnAClosedStreamAssertAndDoNothing)
+{
+    hxTest::RecordingApp app;
+    hxCore::FileStream stream;
+    EXPECT_FALSE(stream.OpenRead("missing/file.bin", 0));
+    uint32_t value = 7;
+    EXPECT_NE(stream.ReadU32(value), 0);
+    EXPECT_EQ(value, 0u);
+    EXPECT_EQ(stream.Write("x", 1), 0);
+    EXPECT_EQ(stream.Tell(), 0);
+    EXPECT_TRUE(app.Logged("Stream (missing/file.bin) not open!"));
+    EXPECT_TRUE(stream.Close());
+}
+
+} // namespace
