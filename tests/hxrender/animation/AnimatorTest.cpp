@@ -4,31 +4,14 @@
 #include "hxrender/animation/AnimationBlock.h"
 #include "hxrender/animation/Animator.h"
 
+#include "tools/animation/MemoryAnimation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
 namespace {
-
-// An animation resource over a block written by the tool; without a block it stands for a failed load.
-class BlockAnimation : public IAnimationData {
-public:
-    BlockAnimation() = default;
-    explicit BlockAnimation(const std::vector<uint8_t>& bytes) : mBlock(std::make_unique<hxTest::AlignedBlock>(bytes)) {}
-
-    float GetDuration() const override { return Block().GetDuration(); }
-    float GetFrameRate() const override { return Block().GetSampleRate(); }
-    uint16_t GetHeaderWord16() const override { return Block().GetHeaderWord16(); }
-    uint32_t GetFrameSetCount() const override { return Block().GetFrameSetCount(); }
-    uint32_t GetBodySize() const override { return static_cast<uint32_t>(mBlock->size) - 96; }
-    const uint8_t* GetData() const override { return mBlock ? mBlock->get() : nullptr; }
-
-private:
-    AnimationBlock Block() const { return AnimationBlock(mBlock->get()); }
-
-    std::unique_ptr<hxTest::AlignedBlock> mBlock;
-};
 
 // One second long; joint 0 held at (x, 0, 0), or turned about z when an angle is given.
 std::vector<uint8_t> Hold(float x, float angle = 0.0f)
@@ -82,7 +65,7 @@ protected:
 
 TEST_F(AnimatorTest, ChannelsAdvanceByModeAndDirection)
 {
-    const BlockAnimation animation(Hold(1));
+    const hxTools::MemoryAnimation animation(Hold(1));
     struct Case {
         const char* name;
         int32_t mode, direction;
@@ -117,8 +100,8 @@ TEST_F(AnimatorTest, ChannelsAdvanceByModeAndDirection)
 
 TEST_F(AnimatorTest, NormalChannelsCrossFadeByWeight)
 {
-    const BlockAnimation four(Hold(4));
-    const BlockAnimation eight(Hold(8));
+    const hxTools::MemoryAnimation four(Hold(4));
+    const hxTools::MemoryAnimation eight(Hold(8));
     Play(0, four, 3.0f);
     Play(1, eight, 1.0f);
     animator->Update(0.0f);
@@ -143,7 +126,7 @@ TEST_F(AnimatorTest, NormalChannelsCrossFadeByWeight)
 
 TEST_F(AnimatorTest, AdditiveChannelsAddOnTopOfTheAverage)
 {
-    const BlockAnimation zero(Hold(0)), four(Hold(4)), eight(Hold(8)), one(Hold(1)), two(Hold(2));
+    const hxTools::MemoryAnimation zero(Hold(0)), four(Hold(4)), eight(Hold(8)), one(Hold(1)), two(Hold(2));
     Play(0, zero, 1.0f);
     Play(1, four, 1.0f);
     Play(2, eight, 2.0f);
@@ -163,7 +146,7 @@ TEST_F(AnimatorTest, AdditiveChannelsAddOnTopOfTheAverage)
 
 TEST_F(AnimatorTest, AdditiveChannelsAloneGoOnTheBasePose)
 {
-    const BlockAnimation two(Hold(2, 0.5f));
+    const hxTools::MemoryAnimation two(Hold(2, 0.5f));
     Play(5, two, 1.0f, 1);
     animator->Update(0.0f);
     const Matrix44& joint0 = animator->GetJointMatrices()[0];
@@ -175,8 +158,8 @@ TEST_F(AnimatorTest, AdditiveChannelsAloneGoOnTheBasePose)
 
 TEST_F(AnimatorTest, AnimationsWithoutDataAreSkipped)
 {
-    const BlockAnimation failed;
-    const BlockAnimation four(Hold(4));
+    const hxTools::MemoryAnimation failed;
+    const hxTools::MemoryAnimation four(Hold(4));
     Play(0, failed, 1.0f);
     animator->Update(0.5f);
     EXPECT_EQ(animator->GetLeafCount(), 0u);
@@ -195,7 +178,7 @@ TEST_F(AnimatorTest, SkinningMatricesApplyTheInverseBindFirst)
     EXPECT_EQ(animator->GetSkinningMatrices()[1].rows[3].w, 0.0f);
     EXPECT_EQ(animator->GetSkinningMatrices()[1].rows[0].x, 1.0f);
 
-    const BlockAnimation turn(Hold(0, 1.5707964f));
+    const hxTools::MemoryAnimation turn(Hold(0, 1.5707964f));
     Play(0, turn, 1.0f);
     animator->Update(0.0f);
     // Joint 1 ends up at (0, 1, 0) turned a quarter about z; a vertex one unit past it follows.
@@ -210,7 +193,7 @@ TEST_F(AnimatorTest, SkinningMatricesApplyTheInverseBindFirst)
 TEST_F(AnimatorTest, ChannelIndexOutsideTheChannelsIsRefused)
 {
     hxTest::RecordingDialog dialog;
-    const BlockAnimation four(Hold(4));
+    const hxTools::MemoryAnimation four(Hold(4));
     Play(7, four, 1.0f);
     EXPECT_FALSE(animator->IsChannelPlaying(7));
     EXPECT_EQ(animator->GetChannelTime(9), 0.0f);
