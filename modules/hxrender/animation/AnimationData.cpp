@@ -1,0 +1,42 @@
+#include "hxrender/animation/AnimationData.h"
+
+#include "hxrender/animation/AnimationBlock.h"
+
+#include "hxcore/Application.h"
+#include "hxcore/filesystem/FileManager.h"
+
+bool AnimationData::Load(const char* path)
+{
+    Unload();
+    FileManager& files = FileManager::GetInstance();
+    const int32_t size = files.GetFileSize(path);
+    if (size < 0 || !files.LoadFile(path, &mBlock, 0, 16, 0, 0)) {
+        hxCore::Print("ERROR!  animation \"%s\" could not be read\n", path);
+        return false;
+    }
+    if (!CheckAnimationBlock(mBlock, static_cast<size_t>(size))) {
+        hxCore::Print("ERROR!  animation \"%s\" refused\n", path);
+        Unload();
+        return false;
+    }
+    mSize = static_cast<uint32_t>(size);
+    return true;
+}
+
+void AnimationData::Unload()
+{
+    if (mBlock)
+        FileManager::GetInstance().UnloadFile(&mBlock);
+    mBlock = nullptr;
+    mSize = 0;
+}
+
+float AnimationData::GetDuration() const { return mBlock ? AnimationBlock(mBlock).GetDuration() : 0.0f; }
+
+float AnimationData::GetFrameRate() const { return mBlock ? AnimationBlock(mBlock).GetSampleRate() : 0.0f; }
+
+uint16_t AnimationData::GetHeaderWord16() const { return mBlock ? AnimationBlock(mBlock).GetHeaderWord16() : 0; }
+
+uint32_t AnimationData::GetFrameSetCount() const { return mBlock ? AnimationBlock(mBlock).GetFrameSetCount() : 0; }
+
+uint32_t AnimationData::GetBodySize() const { return mBlock ? mSize - AnimationBlock::kFixedHeaderSize : 0; }
