@@ -35,7 +35,6 @@ public:
     float GetDuration() const { return hxAnimBlock::ReadF32(mBase + 4); }
     float GetSampleRate() const { return hxAnimBlock::ReadF32(mBase + 8); }
     uint16_t GetHeaderSize() const { return hxAnimBlock::ReadU16(mBase + 12); }
-    uint32_t GetWeightJointCount() const { return hxAnimBlock::ReadU16(mBase + 14); }
     uint16_t GetHeaderWord16() const { return hxAnimBlock::ReadU16(mBase + 16); }
     uint32_t GetFrameSetCount() const { return hxAnimBlock::ReadU16(mBase + 18); }
     uint32_t GetConstantCount(AnimKind kind) const { return hxAnimBlock::ReadU16(mBase + 22 + 2 * Index(kind)); }

@@ -90,7 +90,6 @@ public:
     // The tree built by the last Update.
     uint32_t GetLeafCount() const { return mLeafCount; }
     uint32_t GetBranchCount() const { return mLeafCount < 2 ? 0 : mLeafCount - 1; }
-    const BlendLeaf* GetLeaves() const { return mLeaves.data(); }
     const BlendBranch* GetBranches() const { return mBranches.data(); }
 
 private:
