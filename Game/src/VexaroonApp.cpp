@@ -1,6 +1,7 @@
 #include "VexaroonApp.h"
 
 #include "hxcore/Random.h"
+#include "hxdisplay/Display/TextureResHandler.h"
 #include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
 #include "hxcore/platform/CommandLine.h"
 #include "hxcore/platform/PCSystemInfo.h"
@@ -31,6 +32,7 @@ void VexaroonApp::CreateDevice()
     config.SetDefaults();
     mpDisplayDevice = CreatePCDisplayDevice();
     mpDisplayDevice->Initialise(mpSystemServices, &config);
+    RegisterTextureResourceHandler(mpDisplayDevice);
     // Without a window there is nothing to close, so the game would never end.
     mQuit = *static_cast<PCDisplayDevice*>(mpDisplayDevice)->GetWindowHandle() == nullptr;
 }
@@ -52,6 +54,8 @@ void VexaroonApp::DestroyDevice()
     SystemServices::Destroy(mpSystemServices);
     mpSystemServices = nullptr;
 }
+
+void VexaroonApp::UnregisterResourceHandlers() { UnregisterTextureResourceHandler(); }
 
 int VexaroonApp::Update(float) { return mQuit ? 0 : 1; }
 

@@ -19,6 +19,7 @@ protected:
     void CreateDevice() override;
     int OnInitialise() override;
     void DestroyDevice() override;
+    void UnregisterResourceHandlers() override;
 
 private:
     GameLog mLog;

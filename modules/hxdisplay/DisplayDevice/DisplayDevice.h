@@ -66,6 +66,7 @@ public:
     // Colour is a 0xAARRGGBB word; the depth always clears to 1.
     virtual void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil) = 0;
 
+    virtual Texture* LoadTexture(const char* fileName) = 0;
     virtual Texture* CreateTexture(std::int32_t width, std::int32_t height, std::int32_t levels, std::int32_t format,
                                    std::uint8_t dynamic) = 0;
     virtual void SetFixedFunctionTexture(std::int32_t, Texture*) {}

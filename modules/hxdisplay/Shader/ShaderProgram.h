@@ -30,6 +30,8 @@ public:
     // The code is GLSL source text of size bytes; types other than vertex and pixel only read constants.
     virtual std::int32_t LoadFromMemory(DisplayDevice* device, const void* code, std::uint32_t size,
                                         std::int32_t type) = 0;
+    // Stays empty (and answers 0) when the file does not exist.
+    virtual std::int32_t LoadFromFile(DisplayDevice* device, const char* fileName, std::int32_t type) = 0;
     virtual void Unload() = 0;
     virtual std::int32_t GetType() const = 0;
     virtual bool FindParameter(const char* name, ShaderParameter& out) const = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hxcore/resource/Resource.h"
 #include "hxdisplay/Texture/TexFile.h"
 
 #include <cstddef>
@@ -31,9 +32,9 @@ struct TextureAnimationInfo {
     std::uint32_t playing;
 };
 
-class Texture {
+// A "texture" resource.
+class Texture : public hxCore::Resource {
 public:
-    virtual ~Texture() = default;
     virtual std::int32_t GetWidth() const = 0;
     virtual std::int32_t GetHeight() const = 0;
     virtual std::int32_t GetLevelCount() const = 0;
@@ -52,4 +53,5 @@ public:
                                     std::int32_t format, std::int32_t depthFormat) = 0;
     virtual void Create(DisplayDevice* device, std::int32_t width, std::int32_t height, std::int32_t levels,
                         std::int32_t format, std::uint8_t dynamic) = 0;
+    virtual void LoadFromFile(DisplayDevice* device, const char* fileName) = 0;
 };

@@ -44,6 +44,8 @@ public:
     DisplayConfig* GetDisplayConfig() override { return mConfig.get(); }
     void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil) override;
 
+    // Null when the file is missing or refused, so the resource's fallback serves.
+    Texture* LoadTexture(const char* fileName) override;
     // The .tex loader for images already in memory; null when the data is refused.
     Texture* LoadTextureFromMemory(const std::uint8_t* data, std::size_t size);
     Texture* CreateTexture(std::int32_t width, std::int32_t height, std::int32_t levels, std::int32_t format,

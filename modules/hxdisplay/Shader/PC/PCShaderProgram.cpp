@@ -2,6 +2,7 @@
 
 #include "hxcore/Application.h"
 #include "hxcore/Hash.h"
+#include "hxcore/filesystem/FileManager.h"
 #include "hxcore/maths/Matrix44.h"
 #include "hxdisplay/DisplayDevice/DisplayDevice.h"
 #include "hxdisplay/Texture/PC/PCTexture.h"
@@ -48,6 +49,24 @@ std::int32_t PCShaderProgram::LoadFromMemory(DisplayDevice* device, const void* 
     }
     mLoaded = true;
     return 0;
+}
+
+std::int32_t PCShaderProgram::LoadFromFile(DisplayDevice* device, const char* fileName, std::int32_t type)
+{
+    FileManager& files = FileManager::GetInstance();
+    if (fileName == nullptr || !files.FileExists(fileName)) {
+        return 0;
+    }
+    const std::int32_t size = files.GetFileSize(fileName);
+    void* buffer = nullptr;
+    if (size < 0 || !files.LoadFile(fileName, &buffer, static_cast<std::uint32_t>(size), 16, 0, 0)) {
+        hxCore::Print("ERROR!  Shader program %s could not be read\n", fileName);
+        return 0;
+    }
+    // The source is copied, so the file goes back at once.
+    const std::int32_t result = LoadFromMemory(device, buffer, static_cast<std::uint32_t>(size), type);
+    files.UnloadFile(&buffer);
+    return result;
 }
 
 void PCShaderProgram::Unload()

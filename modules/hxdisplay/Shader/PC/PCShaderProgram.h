@@ -13,6 +13,7 @@ public:
 
     std::int32_t LoadFromMemory(DisplayDevice* device, const void* code, std::uint32_t size,
                                 std::int32_t type) override;
+    std::int32_t LoadFromFile(DisplayDevice* device, const char* fileName, std::int32_t type) override;
     void Unload() override;
     std::int32_t GetType() const override { return mType; }
     bool FindParameter(const char* name, ShaderParameter& out) const override;

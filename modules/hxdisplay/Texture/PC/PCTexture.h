@@ -26,6 +26,7 @@ public:
                             std::int32_t depthFormat) override;
     void Create(DisplayDevice* device, std::int32_t width, std::int32_t height, std::int32_t levels,
                 std::int32_t format, std::uint8_t dynamic) override;
+    void LoadFromFile(DisplayDevice* device, const char* fileName) override;
     // Loads a .tex image held in memory; false (and nothing loaded) when the data is refused.
     bool LoadFromMemory(DisplayDevice* device, const std::uint8_t* data, std::size_t size);
 
