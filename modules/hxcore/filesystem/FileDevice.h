@@ -27,7 +27,8 @@ public:
     FileDevice(const FileDevice&) = delete;
     FileDevice& operator=(const FileDevice&) = delete;
 
-    // With a null *buffer the device allocates it (heap, alignment) and keeps it until UnloadFile.
+    // With a null *buffer the device allocates it (heap, alignment) and keeps it until UnloadFile;
+    // otherwise the file must fit the caller's bufferSize.
     virtual bool LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap,
                           uint32_t flags) = 0;
     virtual bool UnloadFile(const void* buffer) = 0;

@@ -86,6 +86,8 @@ TEST_F(PCFileDeviceTest, LoadsIntoTheCallersBufferOrItsOwn)
     EXPECT_EQ(buffer, mine);
     EXPECT_EQ(std::string(mine, 5), "12345");
     EXPECT_TRUE(device.UnloadFile(mine)); // not owned: only forgotten
+    EXPECT_FALSE(device.LoadFile("five.bin", &buffer, sizeof mine - 1, 16, 0, 0));
+    EXPECT_FALSE(device.IsFileLoaded(mine));
 
     void* owned = nullptr;
     ASSERT_TRUE(device.LoadFile("five.bin", &owned, 0, 128, 0, 0));

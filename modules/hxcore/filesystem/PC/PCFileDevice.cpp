@@ -79,7 +79,7 @@ bool PCFileDevice::FullPath(const char* path, char (&out)[kFullPathSize]) const
     return true;
 }
 
-bool PCFileDevice::LoadFile(const char* path, void** buffer, uint32_t, uint32_t alignment, int heap,
+bool PCFileDevice::LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap,
                             uint32_t flags)
 {
     char full[kFullPathSize];
@@ -95,7 +95,9 @@ bool PCFileDevice::LoadFile(const char* path, void** buffer, uint32_t, uint32_t 
         record.buffer = PCMemoryHandler::Alloc(static_cast<uint32_t>(length), heap, alignment);
         record.owned = true;
     }
-    if (length < 0 || !record.buffer) {
+    // A caller's buffer must hold the whole file.
+    const bool fits = record.owned || static_cast<uint32_t>(length) <= bufferSize;
+    if (length < 0 || !record.buffer || !fits) {
         std::fclose(file);
         return false;
     }
