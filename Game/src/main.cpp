@@ -3,6 +3,8 @@
 #include "hxcore/app/EntryPoint.h"
 #include "hxcore/app/SdlMessagePump.h"
 #include "hxcore/debug/DialogHandler.h"
+#include "hxcore/filesystem/FileManager.h"
+#include "hxcore/resource/ResourceManager.h"
 
 #include <cstdio>
 
@@ -15,6 +17,10 @@ VexaroonApp gApplication;
 
 int main(int argc, char** argv)
 {
+    // Made first so that exit destroys them last, in the reverse order.
+    ResourceManager::GetInstance();
+    FileManager::GetInstance();
+
     if (!GameWindow::OpenDisplay()) {
         std::fprintf(stderr,
                      "vexaroon: no display to open a window on (%s).\n"
