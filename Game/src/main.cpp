@@ -1,5 +1,6 @@
 #include "GameWindow.h"
 #include "VexaroonApp.h"
+#include "hxaudio/AudioManager.h"
 #include "hxcore/app/EntryPoint.h"
 #include "hxcore/app/SdlMessagePump.h"
 #include "hxcore/debug/DialogHandler.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv)
     MessageBoxDialogHandler messageBox;
     SetDialogHandler(&messageBox);
 
+    // The audio manager exists before the application initialises it.
+    hxAudio::AudioManager::GetInstance();
     hxCore::SdlMessagePump pump;
     const int result = hxCore::RunApplication(argc, argv, pump);
 

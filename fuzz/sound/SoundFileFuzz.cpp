@@ -1,94 +1,101 @@
-// Feeds arbitrary bytes to the sound readers the way ".sfx" and ".mus" files reach them: the payload past
-// the 8-byte header, decoded whole from memory as an effect and streamed through file callbacks as
-// music, each then played and mixed for a moment.
+// Feeds arbitrary bytes to the ".sfx" and ".mus" readers as files: loaded as a 2D and a 3D effect and
+// as music through the file manager, then each one that loads is played and mixed for a moment.
+#include "hxaudio/AudioData/PC/PCMusicStream.h"
+#include "hxaudio/AudioData/PC/PCSoundEffect.h"
+#include "hxaudio/PC/PCAudioManager.h"
+#include "hxcore/Application.h"
+#include "hxcore/filesystem/FileManager.h"
 #include "platform/sound/System.h"
 
-#include <algorithm>
-#include <cstring>
-#include <vector>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 namespace {
 
-constexpr uint32_t kHeader = 8;
-
-struct Bytes {
-    const uint8_t* data;
-    uint32_t size;
-    uint32_t position;
+// Refusals are expected by the thousand; keep them off the terminal.
+class QuietApp : public hxCore::Application {
+public:
+    int Start() override { return 0; }
+    int Initialise() override { return 0; }
+    void Shutdown() override {}
+    int Update(float) override { return 0; }
+    void Render() override {}
+    void VPrint(const char*, va_list) override {}
 };
 
-hxSound::Result Open(const char*, uint32_t* size, void** handle, void* user)
-{
-    auto* bytes = static_cast<Bytes*>(user);
-    bytes->position = 0;
-    *size = bytes->size;
-    *handle = bytes;
-    return hxSound::Ok;
-}
-
-hxSound::Result Close(void*, void*) { return hxSound::Ok; }
-
-hxSound::Result Read(void* handle, void* buffer, uint32_t size, uint32_t* read, void*)
-{
-    auto* bytes = static_cast<Bytes*>(handle);
-    *read = std::min(size, bytes->size - bytes->position);
-    std::memcpy(buffer, bytes->data + bytes->position, *read);
-    bytes->position += *read;
-    return hxSound::Ok;
-}
-
-hxSound::Result Seek(void* handle, uint32_t position, void*)
-{
-    auto* bytes = static_cast<Bytes*>(handle);
-    if (position > bytes->size)
-        return hxSound::ErrFileCouldNotSeek;
-    bytes->position = position;
-    return hxSound::Ok;
-}
-
-void PlayBriefly(hxSound::System& system, hxSound::Sound* sound)
-{
-    hxSound::Channel* channel = nullptr;
-    if (system.PlaySound(-1, sound, false, &channel) == hxSound::Ok)
+// The folder the "host" device reads from: below the working directory and in lower case, as the
+// file manager takes paths; made once per run and removed at exit.
+struct Scratch {
+    Scratch() : name("fuzz_sound_" + std::to_string(getpid()))
     {
-        channel->SetPosition(1, hxSound::UnitMs);
-        system.GetManualOutput()->Render(2048);
+        std::filesystem::create_directories(name);
+        FileManager::GetInstance().SetDeviceRoot("host", name.c_str());
     }
-    sound->Release();
+    ~Scratch() { std::filesystem::remove_all(name); }
+    std::string name;
+};
+
+const std::string& Folder()
+{
+    static const Scratch scratch;
+    return scratch.name;
+}
+
+bool WriteFile(const char* name, const uint8_t* data, size_t size)
+{
+    std::FILE* file = std::fopen((Folder() + "/" + name).c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+void PlayBriefly(hxAudio::PCAudioManager& manager, hxAudio::AudioResource& sound)
+{
+    const bool music = sound.GetType() == hxAudio::AudioResource::kMusicStream;
+    const int channel = music ? manager.PlayMusic(&sound, -1, true, 1.0f, 0.5f)
+                              : manager.PlaySoundEffect(&sound, -1, true, 1.0f, 0.5f);
+    if (channel < 0)
+        return;
+    manager.GetChannel(channel)->SetPosition(hxSound::UnitMs, 1.0f);
+    manager.GetSystem()->GetManualOutput()->Render(2048);
+    if (music)
+        manager.StopMusic(channel);
+    else
+        manager.StopSoundEffect(channel);
+    manager.Update(0.0f);
+}
+
+template <class T>
+void LoadAndPlay(hxAudio::PCAudioManager& manager, const char* path)
+{
+    std::unique_ptr<T> sound(T::Create());
+    if (sound->Load(path))
+        PlayBriefly(manager, *sound);
+    sound->Unload();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < kHeader || size > (1u << 20))
+    if (size > (1u << 20))
         return 0;
-    static hxSound::System* system = [] {
-        auto* made = new hxSound::System;
-        made->SetOutput(hxSound::OutputType::Manual);
-        made->Init(4);
-        return made;
+    static QuietApp app;
+    static hxAudio::PCAudioManager& manager = [] () -> hxAudio::PCAudioManager& {
+        auto& audio = static_cast<hxAudio::PCAudioManager&>(hxAudio::AudioManager::GetInstance());
+        audio.Initialise(hxSound::OutputType::Manual);
+        return audio;
     }();
-
-    // An effect: decoded whole from a copy of the payload, as the loader hands it over.
-    std::vector<uint8_t> payload(data + kHeader, data + size);
-    hxSound::CreateInfo info;
-    info.length = static_cast<uint32_t>(payload.size());
-    hxSound::Sound* sound = nullptr;
-    if (system->CreateSound(reinterpret_cast<const char*>(payload.data()), hxSound::OpenMemory | hxSound::Mode3D,
-                            &info, &sound) == hxSound::Ok)
-        PlayBriefly(*system, sound);
-
-    // Music: the whole file through callbacks, the header skipped by offset.
-    Bytes bytes{data, static_cast<uint32_t>(size), 0};
-    hxSound::CreateInfo streamInfo;
-    streamInfo.fileOffset = kHeader;
-    streamInfo.fileOpen = Open;
-    streamInfo.fileClose = Close;
-    streamInfo.fileRead = Read;
-    streamInfo.fileSeek = Seek;
-    streamInfo.fileUserData = &bytes;
-    if (system->CreateStream("fuzz.mus", hxSound::LoopNormal, &streamInfo, &sound) == hxSound::Ok)
-        PlayBriefly(*system, sound);
+    if (!WriteFile("fuzz.sfx", data, size) || !WriteFile("fuzz.mus", data, size))
+        return 0;
+    LoadAndPlay<hxAudio::PCSoundEffect>(manager, "fuzz.sfx");
+    LoadAndPlay<hxAudio::PCSoundEffect3D>(manager, "fuzz.sfx");
+    LoadAndPlay<hxAudio::PCMusicStream>(manager, "fuzz.mus");
     return 0;
 }
