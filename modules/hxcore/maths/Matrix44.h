@@ -19,6 +19,13 @@ struct Matrix44 {
     static Matrix44 MakeRotationEuler(const Vector3& angles);
     // The general 4x4 inverse; no determinant test, no shortcut for rigid transforms.
     static Matrix44 Inverse(const Matrix44& m);
+    // Right-handed projections (the eye looks down -z); bodies in Projection.cpp.
+    static void SetPerspective(Matrix44& out, float fov, float aspect, float nearDistance, float farDistance);
+    static void SetPerspectiveFov(Matrix44& out, float fov, float aspect, float nearDistance, float farDistance)
+    {
+        SetPerspective(out, fov, aspect, nearDistance, farDistance);
+    }
+    static void SetOrthographic(Matrix44& out, float l, float r, float b, float t, float n, float f);
 
     // Rows 0-2 from the rotation (w 0), row 3 = (position, 1).
     void Set(const Matrix33& rotation, const Vector3& position);
@@ -61,3 +68,8 @@ struct Matrix44 {
         return *this;
     }
 };
+
+// Rotation transposed, translation = -(position . each axis).
+void InvertRigidMatrix44(Matrix44& out, const Matrix44& m);
+// View matrix of an eye at eye looking at target.
+void BuildLookAtMatrix(Matrix44& out, const Vector3& eye, const Vector3& target, const Vector3& up);

@@ -1,0 +1,105 @@
+#include "hxrender/Camera/FreeCamera.h"
+#include "hxrender/Camera/OrbitCamera.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void ExpectRow(const Matrix44& m, int row, float x, float y, float z, float w)
+{
+    EXPECT_NEAR(m.rows[row].x, x, 1e-5f) << "row " << row;
+    EXPECT_NEAR(m.rows[row].y, y, 1e-5f) << "row " << row;
+    EXPECT_NEAR(m.rows[row].z, z, 1e-5f) << "row " << row;
+    EXPECT_NEAR(m.rows[row].w, w, 1e-5f) << "row " << row;
+}
+
+void ExpectVector(const Vector3& v, float x, float y, float z)
+{
+    EXPECT_NEAR(v.x, x, 1e-5f);
+    EXPECT_NEAR(v.y, y, 1e-5f);
+    EXPECT_NEAR(v.z, z, 1e-5f);
+}
+
+TEST(CameraMatrices, PerspectiveMapsNearAndFarToTheDepthRange)
+{
+    Matrix44 p;
+    Matrix44::SetPerspective(p, 0.7853982f, 16.0f / 9.0f, 1.0f, 5000.0f);
+    ExpectRow(p, 0, 1.3579952f, 0, 0, 0);
+    EXPECT_NEAR(p.rows[1].y, 2.4142136f, 1e-5f);
+    ExpectRow(p, 2, 0, 0, -1.0004001f, -1);
+    EXPECT_NEAR(p.rows[3].z, -2.0004001f, 1e-5f);
+    for (const auto& [z, depth] : {std::pair{-1.0f, -1.0f}, std::pair{-5000.0f, 1.0f}}) {
+        const Vector4 clip = p.Transform(Vector4(0, 0, z, 1));
+        EXPECT_NEAR(clip.z / clip.w, depth, 1e-4f);
+    }
+}
+
+TEST(CameraMatrices, OrthographicScreen)
+{
+    Matrix44 o;
+    Matrix44::SetOrthographic(o, 0, 1280, 0, 720, 0, 10);
+    EXPECT_FLOAT_EQ(o.rows[0].x, 1.0f / 640.0f);
+    EXPECT_FLOAT_EQ(o.rows[1].y, 1.0f / 360.0f);
+    EXPECT_FLOAT_EQ(o.rows[2].z, -0.1f);
+    ExpectRow(o, 3, -1, -1, 1, 1);
+}
+
+TEST(CameraMatrices, LookAtIsTheInverseOfTheEyeTransform)
+{
+    Matrix44 view;
+    BuildLookAtMatrix(view, Vector3(3, 4, 5), Vector3(1, 0, -2), Vector3(0, 1, 0));
+    Vector4 eye;
+    view.TransformPoint(eye, Vector3(3, 4, 5));
+    ExpectVector(eye.GetVector3(), 0, 0, 0);
+    Vector4 target;
+    view.TransformPoint(target, Vector3(1, 0, -2));
+    EXPECT_NEAR(target.x, 0, 1e-4f);
+    EXPECT_NEAR(target.y, 0, 1e-4f);
+    EXPECT_LT(target.z, 0.0f);
+}
+
+TEST(Camera, StartsAtTheDocumentedValues)
+{
+    Camera camera(cCameraWideAspect);
+    ExpectRow(*camera.GetViewMatrix(), 0, 1, 0, 0, 0);
+    ExpectRow(*camera.GetViewMatrix(), 3, 0, 0, 0, 1);
+    ExpectVector(camera.GetPosition(), 0, 0, 10);
+    EXPECT_FLOAT_EQ(camera.GetFrustum()->GetNear(), 1.0f);
+    EXPECT_FLOAT_EQ(camera.GetFrustum()->GetFar(), 5000.0f);
+}
+
+TEST(Camera, CopyFromTakesViewProjectionAndPosition)
+{
+    Camera a(1.0f), b(1.0f);
+    a.SetPerspective(1.0f, 1.0f, 2.0f, 100.0f);
+    a.LookAt(Vector3(0, 0, 50), Vector3(0, 0, 0), Vector3(0, 1, 0));
+    b.CopyFrom(a);
+    ExpectRow(*b.GetViewMatrix(), 3, 0, 0, -50, 1);
+    EXPECT_FLOAT_EQ(b.GetProjectionMatrix()->rows[2].z, a.GetProjectionMatrix()->rows[2].z);
+    ExpectVector(b.GetPosition(), 0, 0, 50);
+    EXPECT_FLOAT_EQ(b.GetFrustum()->GetFar(), 100.0f);
+}
+
+TEST(OrbitCamera, SitsOnItsOrbit)
+{
+    OrbitCamera orbit(1.0f);
+    ExpectVector(orbit.GetPosition(), 0, 0, 100);
+    ExpectRow(*orbit.GetViewMatrix(), 2, 0, 0, 1, 0);
+    ExpectRow(*orbit.GetViewMatrix(), 3, 0, 0, -100, 1);
+    orbit.SetYaw(1.5707964f);
+    ExpectVector(orbit.GetPosition(), -100, 0, 0);
+}
+
+TEST(FreeCamera, LookAtTurnsTheRightVectorRound)
+{
+    FreeCamera free(1.0f);
+    ExpectVector(free.GetRight(), -1, 0, 0);
+    free.LookAt(Vector3(0, 0, 0), Vector3(0, 0, -1), Vector3(0, 1, 0));
+    ExpectVector(free.GetRight(), 1, 0, 0);
+    free.MoveRight(2.0f);
+    ExpectVector(free.GetPosition(), 2, 0, 0);
+    free.Yaw(1.5707964f);
+    ExpectVector(free.GetForward(), 1, 0, 0);
+}
+
+} // namespace
