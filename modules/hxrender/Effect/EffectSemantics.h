@@ -1,6 +1,16 @@
 #pragma once
 
+#include "hxdisplay/Shader/ShaderProgram.h"
+
 #include <cstdint>
+
+// One automatic parameter of one program: which semantic feeds which constant, with the element
+// count light arrays use.
+struct SemanticBinding {
+    std::uint32_t semantic;
+    ShaderParameter handle;
+    std::uint8_t count;
+};
 
 // The automatic shader parameters: each semantic name with when its value is computed.
 namespace EffectSemantics {
@@ -15,5 +25,9 @@ std::uint32_t FindSemantic(const char* name);
 const char* GetName(std::uint32_t index);
 Kind GetKind(std::uint32_t index);
 inline std::uint32_t GetCount() { return cCount; }
+
+// Computes the binding's value from the device's transforms, lights, states and configuration and
+// sets it on the program's constant.
+void Apply(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& binding);
 
 } // namespace EffectSemantics

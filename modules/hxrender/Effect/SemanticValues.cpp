@@ -1,0 +1,210 @@
+#include "hxcore/maths/Colour.h"
+#include "hxdisplay/DisplayDevice/DisplayDevice.h"
+#include "hxrender/Effect/EffectSemantics.h"
+#include "hxrender/Fragment/Fragment.h"
+
+#include <vector>
+
+namespace EffectSemantics {
+namespace {
+
+Matrix44 Transpose(const Matrix44& m) { return Matrix44(m.GetColumn(0), m.GetColumn(1), m.GetColumn(2), m.GetColumn(3)); }
+
+Matrix44 Transform(DisplayDevice* device, std::int32_t index)
+{
+    Matrix44 m;
+    device->GetTransform(m, index);
+    return m;
+}
+
+// a then b, as row vectors: a point goes through a first. (Matrix44's A * B applies B first.)
+Matrix44 Then(const Matrix44& a, const Matrix44& b) { return b * a; }
+
+// The matrix a semantic sends, or false when the semantic is not a plain matrix.
+bool MatrixValue(DisplayDevice* device, std::uint32_t semantic, Matrix44& out)
+{
+    const Matrix44 w = Transform(device, cTransformWorld);
+    const Matrix44 v = Transform(device, cTransformView);
+    const Matrix44 p = Transform(device, cTransformProjection);
+    const Matrix44 wv = Then(w, v);
+    const Matrix44 wvp = Then(wv, p);
+    const Matrix44 vp = Then(v, p);
+    switch (semantic) {
+    case 0: out = w; return true;
+    case 1: out = v; return true;
+    case 2: out = p; return true;
+    case 3: out = Transpose(w); return true;
+    case 4: out = Transpose(v); return true;
+    case 5: out = Transpose(p); return true;
+    case 6: out = wv; return true;
+    case 7: out = wvp; return true;
+    case 8: out = Matrix44::Inverse(w); return true;
+    case 9: out = Matrix44::Inverse(v); return true;
+    case 10: out = Matrix44::Inverse(p); return true;
+    case 11: out = Transpose(Matrix44::Inverse(w)); return true;
+    case 12: out = Transpose(Matrix44::Inverse(v)); return true;
+    case 13: out = Transpose(Matrix44::Inverse(p)); return true;
+    case 14: out = Matrix44::Inverse(wv); return true;
+    case 15: out = Transpose(wv); return true;
+    case 16: out = Transpose(Matrix44::Inverse(wv)); return true;
+    case 17: out = Matrix44::Inverse(wvp); return true;
+    case 18: out = Transpose(wvp); return true;
+    case 19: out = Transpose(Matrix44::Inverse(wvp)); return true;
+    case 20: out = vp; return true;
+    case 21: out = Transpose(vp); return true;
+    case 22: out = Matrix44::Inverse(vp); return true;
+    case 23: out = Transpose(Matrix44::Inverse(vp)); return true;
+    default: return false;
+    }
+}
+
+void ColourFloats(const Colour& c, float out[3])
+{
+    Vector4 v;
+    c.ToVector4(v);
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
+void LightArray(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& b)
+{
+    const std::uint32_t c = b.count;
+    std::vector<float> values(c * 3, 0.0f);
+    const std::uint32_t lights = device->GetDisplayConfig()->GetLightCount();
+    const bool point = b.semantic == 31 || b.semantic == 32;
+    const bool position = b.semantic == 31 || b.semantic == 33;
+    std::uint32_t found = 0;
+    for (std::uint32_t i = 0; i < lights && found < c; ++i) {
+        const LightState* light = device->GetLightState(i);
+        if (!light || (point ? !(light->GetType() == 2 && light->IsEnabled()) : light->GetType() != 0))
+            continue;
+        float* entry = &values[found * 3];
+        if (position) {
+            const Vector3* p = light->GetPosition();
+            entry[0] = p->x;
+            entry[1] = p->y;
+            entry[2] = p->z;
+        } else {
+            ColourFloats(*light->GetColour(), entry);
+        }
+        ++found;
+    }
+    program->SetVectorArrayByParam(device, b.handle, values.data(), c, 3);
+}
+
+void ShadowLights(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& b)
+{
+    const std::uint32_t lights = device->GetDisplayConfig()->GetLightCount();
+    for (std::uint32_t i = 0; i < lights; ++i) {
+        const LightState* light = device->GetLightState(i);
+        if (!light || light->GetCastsShadow() != 1)
+            continue;
+        const Vector3 p = *light->GetPosition();
+        Matrix44 m;
+        if (b.semantic == 35) {
+            m = Matrix44::Inverse(Matrix44::MakeTranslation(p));
+        } else if (b.semantic == 36) {
+            BuildLookAtMatrix(m, p, p + *light->GetDirection() * 10.0f, Vector3(0, 0, 1));
+        } else {
+            const Vector3 e = *light->GetShadowExtents();
+            m = Matrix44(Vector4(-1.0f / e.x, 0, 0, 0), Vector4(0, -1.0f / e.y, 0, 0), Vector4(0, 0, -1.0f / e.z, 0),
+                         Vector4::UnitW());
+            program->SetMatrixByParam(device, b.handle, m);
+            return;
+        }
+        program->SetMatrixByParam(device, b.handle, m);
+    }
+}
+
+const LightState* Ambient(DisplayDevice* device)
+{
+    const std::uint32_t lights = device->GetDisplayConfig()->GetLightCount();
+    for (std::uint32_t i = 0; i < lights; ++i) {
+        const LightState* light = device->GetLightState(i);
+        if (light && light->GetType() == 3 && light->IsEnabled())
+            return light;
+    }
+    return nullptr;
+}
+
+void AmbientValue(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& b)
+{
+    const LightState* a = Ambient(device);
+    float f[4] = {0, 0, 0, 1};
+    std::uint32_t count = 1;
+    switch (b.semantic) {
+    case 40:
+        if (a) {
+            Vector4 v;
+            a->GetColour()->ToVector4(v);
+            f[0] = v.x, f[1] = v.y, f[2] = v.z, f[3] = v.w;
+        } else {
+            f[0] = f[1] = f[2] = 0.5f;
+        }
+        count = 4;
+        break;
+    case 41: f[0] = a ? a->GetBloomPower() : 0.0f; break;
+    case 42: f[0] = a ? a->GetBloomRange() : 4.0f; break;
+    case 43: {
+        const std::int32_t enabled = a ? static_cast<std::int32_t>(a->GetFogEnabled()) : 0;
+        program->SetBoolArrayByParam(device, b.handle, &enabled, 1);
+        return;
+    }
+    case 44: f[0] = a ? a->GetFogStartRange() : 0.0f; break;
+    case 45: f[0] = a ? a->GetFogEndRange() : 100.0f; break;
+    case 46:
+        f[0] = f[1] = f[2] = 1.0f;
+        if (a)
+            ColourFloats(*a->GetFogColour(), f);
+        count = 4;
+        break;
+    default: f[0] = a ? a->GetFogDensity() : 1.0f; break;
+    }
+    program->SetFloatArrayByParam(device, b.handle, f, count);
+}
+
+} // namespace
+
+void Apply(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& b)
+{
+    if (!device || !program)
+        return;
+    Matrix44 m;
+    if (MatrixValue(device, b.semantic, m)) {
+        program->SetMatrixByParam(device, b.handle, m);
+        return;
+    }
+    switch (b.semantic) {
+    case 29: {
+        const DisplayConfig* config = device->GetDisplayConfig();
+        const float size[2] = {static_cast<float>(config->GetWidth()), static_cast<float>(config->GetHeight())};
+        program->SetFloatArrayByParam(device, b.handle, size, 2);
+        return;
+    }
+    case 30: {
+        Matrix44 bones[hxRender::cBonePaletteSize];
+        const std::int32_t n = device->GetSkinnedBoneCount();
+        for (std::int32_t i = 0; i < static_cast<std::int32_t>(hxRender::cBonePaletteSize); ++i)
+            bones[i] = i < n ? Transform(device, cTransformFirstBone + i) : Matrix44::Identity();
+        program->SetMatrixArrayByParam(device, b.handle, bones, hxRender::cBonePaletteSize);
+        return;
+    }
+    case 31: case 32: case 33: case 34: LightArray(device, program, b); return;
+    case 35: case 36: case 37: ShadowLights(device, program, b); return;
+    case 38: {
+        const std::int32_t n = device->GetSkinnedBoneCount();
+        program->SetIntArrayByParam(device, b.handle, &n, 1);
+        return;
+    }
+    case 39: {
+        const std::int32_t lighting = device->GetRenderState(22) != 0;
+        program->SetBoolArrayByParam(device, b.handle, &lighting, 1);
+        return;
+    }
+    case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47: AmbientValue(device, program, b); return;
+    default: return; // time, camera and unknown semantics send nothing
+    }
+}
+
+} // namespace EffectSemantics

@@ -1,0 +1,62 @@
+#include "hxrender/Renderer/RenderQueue.h"
+
+#include "hxrender/Camera/Camera.h"
+#include "hxrender/Effect/Effect.h"
+#include "hxrender/Fragment/Fragment.h"
+#include "hxrender/Material/Material.h"
+#include "hxrender/Renderer/Viewport.h"
+
+RenderQueue::RenderQueue(Viewport* viewport, std::uint32_t capacity)
+    : mViewport(viewport), mEntries(capacity), mPositions(capacity)
+{
+}
+
+RenderQueue::SortedTree::iterator* RenderQueue::Insert(hxRender::Fragment* fragment, const Matrix44& world)
+{
+    if (mCount >= mEntries.size())
+        return nullptr;
+    RenderQueueEntry& entry = mEntries[mCount];
+    entry.fragment = fragment;
+    entry.world = world;
+    // upper_bound keeps equal keys in insertion order.
+    const std::uint32_t key = MakeSortKey(fragment, world);
+    mPositions[mCount] = mTree.insert(mTree.upper_bound(key), {key, &entry});
+    return &mPositions[mCount++];
+}
+
+std::uint32_t RenderQueue::MakeSortKey(const hxRender::Fragment* fragment, const Matrix44& world) const
+{
+    const Material* m = fragment->GetMaterial();
+    std::uint32_t tag = 0;
+    if (m)
+        tag = m->mTechniqueTag ? m->mTechniqueTag : (m->mEffect ? m->mEffect->GetTechniqueTag() : 0);
+    std::uint32_t key = tag << 28;
+    if (Camera* camera = mViewport ? mViewport->GetCamera() : nullptr) {
+        const Vector3 eye = Matrix44::Inverse(*camera->GetViewMatrix()).GetTranslation();
+        // The bounds centre through the whole world transform, translation included.
+        Vector4 p;
+        world.TransformPoint(p, fragment->GetBounds()->GetCentre());
+        float d = Length(p.GetVector3() - eye);
+        const Frustum* frustum = camera->GetFrustum();
+        const float n = frustum->GetNear(), f = frustum->GetFar();
+        if (d > f)
+            d = f;
+        else if (d < n)
+            d = n;
+        std::uint32_t q = static_cast<std::uint32_t>(d * (65535.0f / (f - n)));
+        if (q > 65535)
+            q = 65535;
+        if (tag != 1)
+            q = 65535 - q;
+        key += q << 12;
+    }
+    if (m && m->mBatched == 1)
+        key += m->mSortBias << 4;
+    return key;
+}
+
+void RenderQueue::Clear()
+{
+    mCount = 0;
+    mTree.clear();
+}

@@ -1,0 +1,258 @@
+#include "hxrender/Renderer/Viewport.h"
+
+#include "hxcore/Hash.h"
+#include "hxcore/debug/Assert.h"
+#include "hxcore/debug/DebugPrim.h"
+#include "hxdisplay/DisplayDevice/DisplayDevice.h"
+#include "hxdisplay/VertexBuffer/VertexBuffer.h"
+#include "hxrender/Camera/Camera.h"
+#include "hxrender/Effect/Effect.h"
+#include "hxrender/Material/Material.h"
+
+namespace {
+
+constexpr std::uint32_t kAmbientLight = 3;
+constexpr std::uint32_t kShadowLighting = 1;
+
+LightState DisabledLight()
+{
+    LightState light;
+    light.SetEnabled(0);
+    return light;
+}
+
+} // namespace
+
+Viewport::Viewport(DisplayDevice* device, std::uint8_t priority, std::uint32_t lightCount,
+                   std::uint32_t queueCapacity)
+    : mLightCount(lightCount), mDevice(device), mQueue(this, queueCapacity), mPriority(priority),
+      mLights(lightCount, DisabledLight())
+{
+    StandardVertex quad[6];
+    DebugPrim::Quad(quad, Vector3(0, 0, 0), Vector3(0, 0, 0), 2.0f, 2.0f, Colour());
+    mPostQuad.SetVertexBuffer(device->CreateVertexBuffer(GetStandardVertexDeclaration(), 6, 1, quad));
+    mPostQuad.SetPrimitiveType(1);
+    mPostQuad.SetRange(0, 6);
+}
+
+Viewport::~Viewport()
+{
+    if (mPostQuad.GetVertexBuffer())
+        mDevice->DestroyVertexBuffer(mPostQuad.GetVertexBuffer());
+}
+
+std::uint32_t Viewport::GetTypeId() const { return CRC32String("Viewport"); }
+
+void Viewport::SetPostEffect(Effect* effect)
+{
+    mPostEffect = effect;
+    if (effect && effect->GetTechniqueType() != Kfx::cPostEffectTechnique)
+        HX_FATAL_CHECK(false, "Attempted to set a object shader as a Post Effect");
+}
+
+void Viewport::SetLightState(std::uint32_t index, const LightState& light)
+{
+    if (index >= mLightCount) {
+        HX_FATAL_CHECK(false, "ERROR: You Have Added Too Many Lights (Invalid LightState Index)");
+        return;
+    }
+    mLights[index] = light;
+}
+
+LightState* Viewport::GetLightState(std::uint32_t index)
+{
+    if (index >= mLightCount) {
+        HX_FATAL_CHECK(false, "Invalid LightState Index");
+        return nullptr;
+    }
+    return &mLights[index];
+}
+
+void Viewport::UpdateLights()
+{
+    const LightState* ambient = nullptr;
+    for (const LightState& light : mLights)
+        if (light.IsEnabled() && light.GetType() == static_cast<std::int32_t>(kAmbientLight))
+            ambient = &light;
+    mDevice->SetLightState(0, ambient ? *ambient : DisabledLight());
+}
+
+void Viewport::SetCameraTransforms()
+{
+    if (!mCamera)
+        return;
+    mDevice->SetTransform(cTransformProjection, *mCamera->GetProjectionMatrix());
+    mDevice->SetTransform(cTransformView, *mCamera->GetViewMatrix());
+}
+
+void Viewport::SetLightingTransforms(std::uint32_t lightingMode)
+{
+    if (lightingMode == 0) {
+        SetCameraTransforms();
+        return;
+    }
+    if (lightingMode != kShadowLighting)
+        return;
+    const std::uint32_t lights = mDevice->GetDisplayConfig()->GetLightCount();
+    for (std::uint32_t i = 0; i < lights; ++i) {
+        const LightState* light = mDevice->GetLightState(i);
+        if (!light || light->GetCastsShadow() != 1)
+            continue;
+        Matrix44 view;
+        const Vector3 p = *light->GetPosition();
+        BuildLookAtMatrix(view, p, p + *light->GetDirection() * 10.0f, Vector3(0, 0, 1));
+        mDevice->SetTransform(cTransformView, view);
+    }
+    mDevice->SetTransform(cTransformProjection,
+                          Matrix44(Vector4(-0.033333335f, 0, 0, 0), Vector4(0, -0.05f, 0, 0),
+                                   Vector4(0, 0, -0.01f, 0), Vector4::UnitW()));
+}
+
+void Viewport::Render()
+{
+    mCurrentPass = nullptr;
+    UpdateLights();
+    const RenderQueueEntry* entries = mQueue.GetEntries();
+    for (std::uint32_t i = 0; i < mQueue.GetCount(); ++i)
+        entries[i].fragment->PreRender();
+    if (mClearDepth == 1)
+        mDevice->Clear(eClear_Depth, 0, 1.0f, 0);
+    if (mPostEffect) {
+        for (std::uint32_t i = 0; i < mPostEffect->GetPassCount(); ++i) {
+            mCurrentPass = mPostEffect->GetPass(i);
+            mDevice->SetRenderTarget(mCurrentPass->mRenderTarget);
+            if (mCurrentPass->mClearFlags)
+                mDevice->Clear(mCurrentPass->mClearFlags, mCurrentPass->mClearColour, mCurrentPass->mClearDepth, 0);
+            if (mCurrentPass->mMode == 0) {
+                DrawPostQuad(i);
+            } else if (mCurrentPass->mMode == 1 || mCurrentPass->mMode == 2) {
+                SetLightingTransforms(mCurrentPass->mLightingMode);
+                if (mPostEffect->BeginPass(i, mDevice)) {
+                    if (mCurrentPass->mMode == 1)
+                        DrawQueue();
+                    else
+                        DrawQueueForPostEffect();
+                    mPostEffect->EndPass();
+                }
+            }
+        }
+        mCurrentPass = nullptr;
+    } else {
+        mDevice->SetRenderTarget(nullptr);
+        SetCameraTransforms();
+        DrawQueue();
+    }
+    for (std::uint32_t i = 0; i < mQueue.GetCount(); ++i)
+        entries[i].fragment->PostRender();
+}
+
+// A full-screen pass reads the camera's matrices; without a camera it is skipped.
+void Viewport::DrawPostQuad(std::uint32_t pass)
+{
+    if (!mCamera)
+        return;
+    SetCameraTransforms();
+    mDevice->SetTransform(cTransformWorld, Matrix44::Identity());
+    if (!mPostEffect->BeginPass(pass, mDevice))
+        return;
+    mPostEffect->GetOwnParameters().Apply(mDevice, mPostEffect);
+    mCurrentPass->Apply(nullptr, false);
+    mPostQuad.Render(mDevice);
+    mPostEffect->EndPass();
+}
+
+bool Viewport::PassesTagTest(const Material* m) const
+{
+    if (!mCurrentPass || mCurrentPass->mTargetTag == 0)
+        return true;
+    const std::uint32_t tag = m->mTechniqueTag ? m->mTechniqueTag : (m->mEffect ? m->mEffect->GetTechniqueTag() : 0);
+    return tag == mCurrentPass->mTargetTag;
+}
+
+void Viewport::SetBones(const hxRender::Fragment* fragment)
+{
+    const Matrix44* palette = fragment->GetBonePalette();
+    if (!palette) {
+        mDevice->SetSkinnedBoneCount(0);
+        return;
+    }
+    mDevice->SetSkinnedBoneCount(static_cast<std::int32_t>(hxRender::cBonePaletteSize));
+    for (std::uint32_t i = 0; i < hxRender::cBonePaletteSize; ++i)
+        mDevice->SetTransform(cTransformFirstBone + static_cast<std::int32_t>(i), palette[i]);
+}
+
+void Viewport::DrawQueue()
+{
+    for (std::uint32_t pass = 0; DrawQueuePass(pass) > 0; ++pass) {
+    }
+}
+
+std::uint32_t Viewport::DrawQueuePass(std::uint32_t pass)
+{
+    Effect* effect = nullptr;
+    std::uint32_t begun = 0, drawn = 0;
+    const Material* previous = nullptr;
+    for (const auto& [key, entry] : mQueue.GetSortedTree()) {
+        hxRender::Fragment* f = entry->fragment;
+        const Material* m = f->GetMaterial();
+        if (!m)
+            continue;
+        if (m->mOverride)
+            m = m->mOverride;
+        const bool applyValues = m != previous || !previous || previous->mBatched != 1;
+        previous = m;
+        if (m->mEffect != effect) {
+            if (effect && begun)
+                effect->EndPass();
+            effect = m->mEffect;
+            begun = effect ? effect->BeginPass(pass, mDevice) : 0;
+        }
+        const EffectPass* effectPass = effect ? effect->GetPass(pass) : nullptr;
+        if (!begun || !f->IsValid() || !PassesTagTest(m) || !effectPass ||
+            (f->GetPassMask() & effectPass->mPassMask) == 0)
+            continue;
+        if (m->mRenderStates)
+            mDevice->PushRenderStateBlock(m->mRenderStates);
+        if (f->GetRenderStateBlock())
+            mDevice->PushRenderStateBlock(f->GetRenderStateBlock());
+        SetBones(f);
+        mDevice->SetTransform(cTransformWorld, entry->world);
+        if (applyValues) {
+            effect->GetOwnParameters().Apply(mDevice, effect);
+            effect->GetPass(pass)->Apply(m, false);
+        }
+        f->Render(mDevice);
+        if (f->GetRenderStateBlock())
+            mDevice->PopRenderStateBlock();
+        if (m->mRenderStates)
+            mDevice->PopRenderStateBlock();
+        ++drawn;
+    }
+    if (effect && begun)
+        effect->EndPass();
+    return drawn;
+}
+
+void Viewport::DrawQueueForPostEffect()
+{
+    if (mClearDepth == 1)
+        mDevice->Clear(eClear_Depth, 0, 1.0f, 0);
+    const Material* previous = nullptr;
+    bool first = true;
+    for (const auto& [key, entry] : mQueue.GetSortedTree()) {
+        hxRender::Fragment* f = entry->fragment;
+        const Material* m = f->GetMaterial();
+        const bool applyValues = !m || first || m != previous || previous->mBatched != 1;
+        previous = m;
+        first = false;
+        if (!f->IsValid() || !PassesTagTest(m) || (f->GetPassMask() & mCurrentPass->mPassMask) == 0)
+            continue;
+        SetBones(f);
+        mDevice->SetTransform(cTransformWorld, entry->world);
+        if (applyValues) {
+            mCurrentPass->Apply(nullptr, false);
+            mCurrentPass->BindMaterialTextures(m);
+        }
+        f->Render(mDevice);
+    }
+}

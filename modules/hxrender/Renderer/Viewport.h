@@ -1,0 +1,71 @@
+#pragma once
+
+#include "hxdisplay/DisplayDevice/LightState.h"
+#include "hxrender/Fragment/Fragment.h"
+#include "hxrender/Renderer/RenderQueue.h"
+#include "hxrender/Renderer/ViewportBase.h"
+
+#include <memory>
+#include <vector>
+
+class Camera;
+class DisplayDevice;
+class EffectPass;
+class VertexBuffer;
+
+// One layer of the frame: a camera, a queue, lights, an optional depth clear and post effect.
+class Viewport : public ViewportBase {
+public:
+    Viewport(DisplayDevice* device, std::uint8_t priority, std::uint32_t lightCount, std::uint32_t queueCapacity);
+    ~Viewport() override;
+    Viewport(const Viewport&) = delete;
+    Viewport& operator=(const Viewport&) = delete;
+
+    std::uint8_t GetPriority() const override { return mPriority; }
+    void SetPriority(std::uint8_t priority) override { mPriority = priority; }
+    void SetPostEffect(Effect* effect) override;
+    Effect* GetPostEffect() const { return mPostEffect; }
+    std::uint32_t GetTypeId() const override;
+    void Begin() override { mQueue.Clear(); }
+    void Render() override;
+    void SetOwned(std::uint32_t owned) override { mOwned = owned; }
+    std::uint32_t IsOwned() const override { return mOwned; }
+
+    void SetCamera(Camera* camera) { mCamera = camera; }
+    Camera* GetCamera() const { return mCamera; }
+    void SetClearDepth(std::uint8_t clear) { mClearDepth = clear; }
+    std::uint8_t GetClearDepth() const { return mClearDepth; }
+    std::uint32_t GetFragmentCount() const { return mQueue.GetCount(); }
+    const RenderQueue& GetQueue() const { return mQueue; }
+
+    RenderQueue::SortedTree::iterator* AddFragment(hxRender::Fragment* fragment, const Matrix44& world)
+    {
+        return mQueue.Insert(fragment, world);
+    }
+    void SetLightState(std::uint32_t index, const LightState& light);
+    LightState* GetLightState(std::uint32_t index);
+
+private:
+    void UpdateLights();
+    void SetCameraTransforms();
+    void SetLightingTransforms(std::uint32_t lightingMode);
+    void DrawPostQuad(std::uint32_t pass);
+    // Draws pass index after index with each fragment's own effect until an index draws nothing.
+    void DrawQueue();
+    std::uint32_t DrawQueuePass(std::uint32_t pass);
+    void DrawQueueForPostEffect();
+    bool PassesTagTest(const Material* m) const;
+    void SetBones(const hxRender::Fragment* fragment);
+
+    std::uint32_t mLightCount;
+    DisplayDevice* mDevice;
+    Camera* mCamera = nullptr;
+    std::uint32_t mOwned = 0;
+    RenderQueue mQueue;
+    std::uint8_t mPriority;
+    std::uint8_t mClearDepth = 0;
+    Effect* mPostEffect = nullptr;
+    hxRender::Fragment mPostQuad;
+    EffectPass* mCurrentPass = nullptr;
+    std::vector<LightState> mLights;
+};
