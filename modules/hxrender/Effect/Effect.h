@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hxcore/resource/ResourceHandler.h"
 #include "hxrender/Effect/EffectPass.h"
 #include "hxrender/Effect/KfxFile.h"
 #include "hxrender/Material/EffectParamBlock.h"
@@ -41,14 +42,16 @@ private:
     std::map<Texture*, int> mUsers;
 };
 
-// A shader effect read from a ".kfx" file.
-class Effect {
+// A shader effect read from a ".kfx" file; the "effect" resource.
+class Effect : public hxCore::Resource {
 public:
     Effect() = default;
     Effect(const Effect&) = delete;
     Effect& operator=(const Effect&) = delete;
-    ~Effect() { Unload(); }
+    ~Effect() override { Unload(); }
 
+    // Reads the file through the file manager; false (logged) when it is missing or refused.
+    bool Load(DisplayDevice* device, const char* path, RenderTargetUsers* targets);
     // Reads a file image; a refused image leaves the effect empty (every call then does nothing).
     bool LoadFromMemory(DisplayDevice* device, const void* data, std::size_t size, const char* path,
                         RenderTargetUsers* targets);
@@ -118,3 +121,16 @@ private:
 };
 
 Effect* NewEffect();
+
+// Makes and destroys "effect" resources on one display device, counting the render targets
+// its effects share.
+class EffectResHandler : public hxCore::ResourceHandler {
+public:
+    explicit EffectResHandler(DisplayDevice* device) : mDevice(device) {}
+    hxCore::Resource* Create(const char* path) override;
+    void Destroy(hxCore::Resource* resource) override;
+
+private:
+    DisplayDevice* mDevice;
+    RenderTargetUsers mTargets;
+};

@@ -1,0 +1,151 @@
+// 10,000 fragments queued, sorted and drawn per frame through the renderer on the recording
+// backend, against a plain sort of the same keys. The ratio is printed at the end.
+
+#include "hxcore/debug/DebugPrim.h"
+#include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
+#include "hxdisplay/VertexBuffer/VertexBuffer.h"
+#include "hxrender/Camera/Camera.h"
+#include "hxrender/Effect/Effect.h"
+#include "hxrender/Material/Material.h"
+#include "hxrender/Renderer/Renderer.h"
+#include "hxrender/Renderer/Viewport.h"
+#include "platform/gpu/null/NullDevice.h"
+#include "tools/effect/KfxWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t cFragments = 10000;
+constexpr std::uint32_t cEffects = 4;
+
+Matrix44 Placement(std::uint32_t i)
+{
+    return Matrix44::MakeTranslation(Vector3(float(i % 100) - 50.0f, float(i / 100) - 50.0f, -float(i % 37) * 20.0f));
+}
+
+// One device, four effects of different tags and the fragments that use them.
+struct Scene {
+    Scene()
+    {
+        DisplayConfig config;
+        config.SetDefaults();
+        device.Initialise(nullptr, &config);
+        renderer = std::make_unique<Renderer>(&device);
+        viewport = renderer->CreateViewport(1, 4, cFragments);
+        camera.SetPerspective(0.785f, 1.777f, 1.0f, 5000.0f);
+        camera.LookAt(Vector3(0, 0, 100), Vector3(0, 0, 0), Vector3(0, 1, 0));
+        viewport->SetCamera(&camera);
+        StandardVertex quad[6];
+        DebugPrim::Quad(quad, Vector3(0, 0, 0), Vector3(0, 0, 0), 1, 1, Colour());
+        buffer = device.CreateVertexBuffer(GetStandardVertexDeclaration(), 6, 1, quad);
+        for (std::uint32_t e = 0; e < cEffects; ++e) {
+            KfxWriter::Effect description;
+            KfxWriter::Pass pass;
+            pass.vertexCode = "uniform mat4 WvpXf;\nvoid main() { gl_Position = WvpXf * vec4(1.0); }\n";
+            description.parameters = {{"WvpXf", "worldviewprojection", 1}};
+            description.techniques = {{"Main", 0, static_cast<std::uint8_t>(2 + e), {pass}}};
+            std::vector<std::uint8_t> bytes;
+            std::string error;
+            KfxWriter::Write(description, bytes, error);
+            effects.push_back(std::make_unique<Effect>());
+            effects.back()->LoadFromMemory(&device, bytes.data(), bytes.size(), "bench.kfx", &targets);
+            materials.push_back(std::make_unique<Material>());
+            materials.back()->mEffect = effects.back().get();
+        }
+        fragments.resize(cFragments);
+        for (std::uint32_t i = 0; i < cFragments; ++i) {
+            fragments[i].SetVertexBuffer(buffer);
+            fragments[i].SetPrimitiveType(1);
+            fragments[i].SetRange(0, 6);
+            fragments[i].SetMaterial(materials[i % cEffects].get());
+        }
+    }
+    ~Scene()
+    {
+        renderer.reset();
+        effects.clear();
+        device.DestroyVertexBuffer(buffer);
+    }
+
+    PCDisplayDevice device{GpuBackend::Null};
+    std::unique_ptr<Renderer> renderer;
+    Viewport* viewport = nullptr;
+    Camera camera{1.777f};
+    RenderTargetUsers targets;
+    VertexBuffer* buffer = nullptr;
+    std::vector<std::unique_ptr<Effect>> effects;
+    std::vector<std::unique_ptr<Material>> materials;
+    std::vector<hxRender::Fragment> fragments;
+};
+
+void RendererFrame(benchmark::State& state)
+{
+    Scene scene;
+    for (auto _ : state) {
+        scene.renderer->Begin();
+        for (std::uint32_t i = 0; i < cFragments; ++i)
+            scene.renderer->DrawFragment(scene.viewport, &scene.fragments[i], Placement(i));
+        scene.renderer->End();
+        static_cast<hxGpu::NullDevice&>(scene.device.GetGpu()).ClearCalls();
+    }
+}
+
+void PlainSort(benchmark::State& state)
+{
+    Scene scene;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keys(cFragments);
+    for (auto _ : state) {
+        for (std::uint32_t i = 0; i < cFragments; ++i)
+            keys[i] = {scene.viewport->GetQueue().MakeSortKey(&scene.fragments[i], Placement(i)), i};
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        benchmark::DoNotOptimize(keys.data());
+    }
+}
+
+BENCHMARK(PlainSort)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(RendererFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Prints RendererFrame / PlainSort (processor time) once both have run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                mTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double baseline = mTimes["PlainSort"];
+        if (baseline > 0 && mTimes.count("RendererFrame"))
+            std::printf("renderer frame / plain key sort, 10000 fragments: %.3f\n", mTimes["RendererFrame"] / baseline);
+    }
+
+private:
+    std::map<std::string, double> mTimes;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

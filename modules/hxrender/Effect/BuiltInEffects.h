@@ -1,0 +1,11 @@
+#pragma once
+
+#include "hxcore/filesystem/EmbeddedImage.h"
+
+namespace hxRender {
+
+// The ten particle effects built into the program, as a pack of "halcyx/effect/<name>.kfx" files.
+// Defined by the generated hxrender_effectpack library.
+EmbeddedImage GetEffectPackImage();
+
+} // namespace hxRender
