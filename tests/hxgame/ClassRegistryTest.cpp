@@ -3,7 +3,10 @@
 #include "hxcore/Hash.h"
 #include "hxcore/filesystem/Streams/MemStream.h"
 #include "hxgame/ClassRegistry/ClassFactory.h"
+#include "hxgame/Scripting/LuaManager.h"
 #include "hxgame/Serialisation/SerialiseKinds.h"
+
+#include <lua.hpp>
 
 #include <algorithm>
 #include <string>
@@ -48,7 +51,11 @@ int RegisterAlone()
 void ChildMethods(int table) { sScriptCalls.push_back("child " + std::to_string(table)); }
 void ParentMethods(int table) { sScriptCalls.push_back("parent " + std::to_string(table)); }
 void TopMethods(int table) { sScriptCalls.push_back("top " + std::to_string(table)); }
-void Pop(int count) { sPops += count; }
+void Pop(int count)
+{
+    sPops += count;
+    hxGame::LuaManager::PopScriptStack(count);
+}
 
 const hxGame::ClassRegistrar sTop("ScriptTop", "hxGame::Object", nullptr, nullptr, &TopMethods, nullptr);
 const hxGame::ClassRegistrar sGap("ScriptGap", "ScriptTop", nullptr, nullptr, nullptr, nullptr);
@@ -120,7 +127,9 @@ TEST_F(ClassRegistryTest, RegisteringAgainKeepsTableAndInstanceCount)
     hxGame::ClassInfo* info = classes.FindClass(SampleAllKinds::sClassId);
     hxGame::SerialiserBase* table = info->mpSerialiser;
     const int live = info->mLiveInstances;
-    classes.RegisterClass("SampleAllKinds", "SampleBase", &SampleAllKinds::Create, nullptr, nullptr, "Visible");
+    classes.RegisterClass("SampleAllKinds", "SampleBase", &SampleAllKinds::Create,
+                          &hxGame::LuaBinding<SampleAllKinds>::Register, &hxGame::LuaBinding<SampleAllKinds>::AddMethods,
+                          "Visible");
     EXPECT_EQ(info->mpSerialiser, table);
     EXPECT_EQ(info->mLiveInstances, live);
 }
@@ -144,12 +153,15 @@ TEST_F(ClassRegistryTest, ScriptTypesGetTheirMethodsUpToTheFirstAncestorWithout)
     sPops = 0;
     ClassFactory::GetInstance().SetScriptStackPop(&Pop);
     ObjectManager::Initialise(new ObjectManager);
-    ClassFactory::GetInstance().SetScriptStackPop(nullptr);
+    ClassFactory::GetInstance().SetScriptStackPop(&hxGame::LuaManager::PopScriptStack);
 
     std::sort(sScriptCalls.begin(), sScriptCalls.end());
     EXPECT_EQ(sScriptCalls,
               (std::vector<std::string>{"child 7", "parent 7", "register alone", "register child"}));
-    EXPECT_EQ(sPops, 4); // two tables for each of the two classes with a script type
+    // Two tables for each class with a script type, the real bindings' too; none left behind.
+    EXPECT_EQ(sPops % 2, 0);
+    EXPECT_GT(sPops, 4);
+    EXPECT_EQ(lua_gettop(hxGame::LuaManager::GetInstance().GetState()), 1);
 }
 
 TEST_F(ClassRegistryTest, SchemaListsEveryClassWithItsChainOfProperties)

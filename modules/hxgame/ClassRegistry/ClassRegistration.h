@@ -14,11 +14,11 @@
 //     HX_REGISTER_CLASS(Door, Actor, "Visible")             // category "Visible" or nullptr
 //     HX_REGISTER_PROPERTIES(Door)                          // when it has properties
 //
-// The class's script binding is added here once the scripting layer exists: the registrar's two
-// Lua function slots are left empty until then.
+// Every registered class gets its script type through LuaBinding.
 
 #include "hxcore/Hash.h"
 #include "hxgame/ClassRegistry/ClassFactory.h"
+#include "hxgame/Scripting/LuaBinding.h"
 #include "hxgame/Serialisation/Serialiser.h"
 
 #include <cstdint>
@@ -27,6 +27,7 @@
 #define HX_CLASS(ClassName)                                                                                            \
 public:                                                                                                                \
     static constexpr uint32_t sClassId = CRC32String(#ClassName);                                                      \
+    static constexpr const char* sClassName = #ClassName;                                                              \
     static ::hxGame::Object* Create();                                                                                 \
     int IsA(uint32_t classId) const override;                                                                          \
     uint32_t GetClassId() const override { return sClassId; }                                                          \
@@ -36,8 +37,9 @@ public:                                                                         
 private:
 
 #define HX_REGISTER_CLASS(ClassName, BaseName, Category)                                                               \
-    static const ::hxGame::ClassRegistrar s##ClassName##Registrar(#ClassName, #BaseName, &ClassName::Create, nullptr,  \
-                                                                  nullptr, Category);                                  \
+    static const ::hxGame::ClassRegistrar s##ClassName##Registrar(                                                     \
+        #ClassName, #BaseName, &ClassName::Create, &::hxGame::LuaBinding<ClassName>::Register,                         \
+        &::hxGame::LuaBinding<ClassName>::AddMethods, Category);                                                       \
     ::hxGame::Object* ClassName::Create() { return new (std::nothrow) ClassName(); }                                   \
     int ClassName::IsA(uint32_t classId) const { return classId == sClassId ? 1 : BaseName::IsA(classId); }
 

@@ -1,0 +1,144 @@
+#include "hxgame/Scripting/LuaManager.h"
+
+#include "hxcore/Application.h"
+#include "hxcore/resource/ResourceManager.h"
+#include "hxgame/ClassRegistry/ClassFactory.h"
+#include "hxgame/Scripting/ScriptResource.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace hxGame {
+
+namespace {
+
+void* Allocate(void*, void* block, size_t, size_t size)
+{
+    if (size == 0) {
+        std::free(block);
+        return nullptr;
+    }
+    return std::realloc(block, size);
+}
+
+int Panic(lua_State* state)
+{
+    hxCore::Print("ERROR!  Lua panic: %s\n", lua_tostring(state, -1));
+    lua_pop(state, 1);
+    return 0;
+}
+
+// The message handler of every protected call: the message with a stack traceback.
+int Traceback(lua_State* state)
+{
+    lua_getglobal(state, "debug");
+    if (!lua_istable(state, -1)) {
+        lua_pop(state, 1);
+        return 1;
+    }
+    lua_getfield(state, -1, "traceback");
+    if (!lua_isfunction(state, -1)) {
+        lua_pop(state, 2);
+        return 1;
+    }
+    lua_pushvalue(state, 1);
+    lua_pushinteger(state, 2);
+    lua_call(state, 2, 1);
+    return 1;
+}
+
+} // namespace
+
+LuaManager& LuaManager::GetInstance()
+{
+    static LuaManager manager;
+    return manager;
+}
+
+LuaManager::LuaManager() : mpState(lua_newstate(&Allocate, nullptr))
+{
+    if (mpState == nullptr) {
+        hxCore::Print("ERROR!  Could not create the Lua state\n");
+        return;
+    }
+    lua_atpanic(mpState, &Panic);
+    OpenLibraries();
+    lua_pushcfunction(mpState, &Traceback);
+    mErrorHandler = lua_gettop(mpState);
+    ClassFactory::GetInstance().SetScriptStackPop(&LuaManager::PopScriptStack);
+}
+
+LuaManager::~LuaManager() { ReleaseExecuted(); }
+
+void LuaManager::OpenLibraries()
+{
+    // Called rather than run directly, so the tables the openers push leave the stack empty.
+    const lua_CFunction openers[] = {luaopen_base, luaopen_table, luaopen_string, luaopen_math, luaopen_debug};
+    const char* names[] = {"", LUA_TABLIBNAME, LUA_STRLIBNAME, LUA_MATHLIBNAME, LUA_DBLIBNAME};
+    for (size_t i = 0; i < std::size(openers); ++i) {
+        lua_pushcfunction(mpState, openers[i]);
+        lua_pushstring(mpState, names[i]);
+        lua_call(mpState, 1, 0);
+    }
+    // Scripts assert through HXASSERT; the plain name stays free.
+    lua_getglobal(mpState, "assert");
+    lua_setglobal(mpState, "HXASSERT");
+    lua_pushnil(mpState);
+    lua_setglobal(mpState, "assert");
+}
+
+int LuaManager::RunBuffer(const char* text, size_t size, const char* name)
+{
+    if (mpState == nullptr)
+        return 0;
+    if (luaL_loadbuffer(mpState, text, size, name) == 0 && lua_pcall(mpState, 0, 0, mErrorHandler) == 0)
+        return 1;
+    const char* message = lua_tostring(mpState, -1);
+    hxCore::Print("ERROR!  Script %s failed: %s\n", name, message != nullptr ? message : "(no message)");
+    lua_settop(mpState, mErrorHandler);
+    return 0;
+}
+
+int LuaManager::LoadScript(const char* name)
+{
+    ResourceManager& resources = ResourceManager::GetInstance();
+    auto* script = static_cast<ScriptResource*>(resources.Load("script", name));
+    if (script == nullptr)
+        return 0;
+    if (!script->IsRunnable() || std::find(mExecuted.begin(), mExecuted.end(), script) != mExecuted.end()) {
+        resources.Release(script);
+        return 1;
+    }
+    mExecuted.push_back(script);
+    return RunBuffer(script->GetData(), script->GetSize(), name);
+}
+
+void LuaManager::ReleaseScripts()
+{
+    if (mpState != nullptr) {
+        lua_settop(mpState, mErrorHandler);
+        lua_gc(mpState, LUA_GCCOLLECT, 0);
+    }
+    ReleaseExecuted();
+}
+
+void LuaManager::ReleaseExecuted()
+{
+    for (ScriptResource* script : mExecuted)
+        ResourceManager::GetInstance().Release(script);
+    mExecuted.clear();
+}
+
+void LuaManager::PopScriptStack(int count)
+{
+    const LuaManager& manager = GetInstance();
+    if (manager.mpState == nullptr)
+        return;
+    // Never below the traceback function, whatever a register function left.
+    const int above = lua_gettop(manager.mpState) - manager.mErrorHandler;
+    lua_pop(manager.mpState, std::clamp(count, 0, std::max(above, 0)));
+}
+
+} // namespace hxGame
