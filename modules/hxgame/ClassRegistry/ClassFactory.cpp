@@ -1,6 +1,6 @@
 #include "hxgame/ClassRegistry/ClassFactory.h"
 
-#include "hxcore/filesystem/Streams/IOStream.h"
+#include "hxcore/filesystem/Streams/FileStream.h"
 #include "hxgame/Serialisation/Serialiser.h"
 
 namespace hxGame {
@@ -90,6 +90,15 @@ void ClassFactory::WriteClassList(hxCore::IOStream& out) const
         out.Printf("\t</Class>\n");
     }
     out.Printf("</ClassList>\n");
+}
+
+int ClassFactory::WriteClassList(const char* path) const
+{
+    hxCore::FileStream file;
+    if (!file.OpenWrite(path, 0))
+        return 0;
+    WriteClassList(file);
+    return file.Close();
 }
 
 ClassRegistrar::ClassRegistrar(const char* name, const char* baseName, CreateFunc create,

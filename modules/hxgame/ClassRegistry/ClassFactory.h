@@ -69,6 +69,8 @@ public:
 
     void WriteClassVariables(const ClassInfo& info, hxCore::IOStream& out) const;
     void WriteClassList(hxCore::IOStream& out) const;
+    // The same into a file; the result of closing it, or 0 when it cannot be opened.
+    int WriteClassList(const char* path) const;
 
     // The base name of the root class; no class has it, so it ends every walk up a chain.
     static constexpr uint32_t kRootBaseId = CRC32String("ABC");

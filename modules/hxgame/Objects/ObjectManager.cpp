@@ -40,6 +40,7 @@ ObjectManager::~ObjectManager()
         list->Clear();
     PurgeDeadObjects();
     mLists.clear();
+    UnloadMetaTypes();
     sManagerExists = false;
 }
 
@@ -341,5 +342,7 @@ void ObjectManager::PrintObjects(int activeOnly) const
     }
     hxCore::Print("Total %d, %d listed.\n\n", GetNumObjects(), listed);
 }
+
+int ObjectManager::ExportClassSchema(const char* path) const { return ClassFactory::GetInstance().WriteClassList(path); }
 
 } // namespace hxGame

@@ -83,6 +83,13 @@ public:
     uint32_t WriteObject(IOutputStream* out, const Object& object) const;
     uint32_t WriteObjects(IOutputStream* out, ObjectList* list);
 
+    // Object-type files (".omt"); a missing or empty file loads no types.
+    void LoadMetaTypes(const char* path);
+    void UnloadMetaTypes();
+
+    // Writes the class schema (XML) to a file; 0 when it cannot be written.
+    int ExportClassSchema(const char* path) const;
+
     void SendMessageToObject(uint32_t id, uint32_t a, uint32_t b, uint32_t c);
     void SendMessageToAll(uint32_t a, uint32_t b, uint32_t c);
     void PrintObjects(int activeOnly) const;
@@ -96,6 +103,7 @@ private:
 
     ObjectMap mObjects;
     std::unordered_map<uint32_t, std::unique_ptr<ObjectList>> mLists;
+    void* mpMetaTypeBuffer = nullptr;
     MetaTypeTable mMetaTypes;
     ObjectList* mpObjectList = nullptr;
     ObjectList* mpUpdatedList = nullptr;

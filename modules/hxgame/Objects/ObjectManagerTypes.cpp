@@ -1,6 +1,8 @@
-// Object types: creation from a type.
+// Object types: creation from a type, and loading of object-type files (".omt").
 #include "hxgame/Objects/ObjectManager.h"
 
+#include "hxcore/Application.h"
+#include "hxcore/filesystem/FileManager.h"
 #include "hxcore/filesystem/Streams/MemStream.h"
 
 #include <vector>
@@ -35,6 +37,35 @@ void ObjectManager::ReadTypeBody(ObjectRef<Object>& handle, const MetaTypeTable:
     body.Open(type.mpBody, type.mSize, 0);
     body.Seek(4, 0); // past the base id
     ReadObjectProperties(handle, body, type.mSize - 4);
+}
+
+void ObjectManager::LoadMetaTypes(const char* path)
+{
+    FileManager& files = FileManager::GetInstance();
+    if (!files.FileExists(path))
+        return;
+    const int32_t size = files.GetFileSize(path);
+    if (size <= 0)
+        return;
+    UnloadMetaTypes(); // a second load replaces the first
+    void* buffer = nullptr;
+    if (!files.LoadFile(path, &buffer, 0, 16, 0, 0)) {
+        hxCore::Print("ERROR!  Object-type file \"%s\" could not be read.\n", path);
+        return;
+    }
+    if (!mMetaTypes.Load(static_cast<uint8_t*>(buffer), static_cast<uint32_t>(size))) {
+        files.UnloadFile(&buffer);
+        return;
+    }
+    mpMetaTypeBuffer = buffer;
+}
+
+void ObjectManager::UnloadMetaTypes()
+{
+    if (mpMetaTypeBuffer == nullptr)
+        return;
+    mMetaTypes.Clear();
+    FileManager::GetInstance().UnloadFile(&mpMetaTypeBuffer);
 }
 
 } // namespace hxGame
