@@ -3,6 +3,7 @@
 #include "hxcore/Application.h"
 #include "hxcore/Hash.h"
 #include "hxcore/debug/Assert.h"
+#include "hxcore/filesystem/FileManager.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -102,11 +103,34 @@ bool TextsAreSound(const StringTable::Entry* entries, uint32_t entryCount, const
 
 } // namespace
 
+StringTable::StringTable(const char* path) { Load(path); }
+
 StringTable::StringTable(const void* block, int ignored, int size) { LoadFromMemory(block, ignored, size); }
 
 StringTable::~StringTable() { Unload(); }
 
 uint64_t StringTable::HashKey(const char* name) { return HashString64(name, 1); }
+
+bool StringTable::Load(const char* path)
+{
+    if (!path)
+        return Refuse("Filename is NULL");
+    if (IsLoaded())
+        return Refuse("Error Loading .STR");
+    FileManager& files = FileManager::GetInstance();
+    const int32_t size = files.GetFileSize(path);
+    if (size == -1)
+        return Refuse("Error Loading %s", path);
+    void* image = nullptr;
+    if (!files.LoadFile(path, &image, 0, 16, 0, 0))
+        return Refuse("Error loading .STR file!");
+    if (!Adopt(static_cast<const uint8_t*>(image), size, false)) {
+        files.UnloadFile(&image);
+        return false;
+    }
+    mOwned = true;
+    return true;
+}
 
 bool StringTable::LoadFromMemory(const void* block, int, int size)
 {
@@ -164,6 +188,10 @@ bool StringTable::Adopt(const uint8_t* image, int size, bool fromMemory)
 
 void StringTable::Unload()
 {
+    if (mOwned) {
+        void* image = const_cast<uint8_t*>(mImage);
+        FileManager::GetInstance().UnloadFile(&image);
+    }
     mEntryCount = 0;
     mImage = nullptr;
     mEntries = nullptr;
