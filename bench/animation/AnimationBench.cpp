@@ -2,6 +2,8 @@
 // two animations for each skeleton alone. After the usual table the animator's time per frame is printed
 // as a multiple of the decoding's.
 
+#include "RatioReporter.h"
+
 #include "hxrender/animation/Animator.h"
 #include "hxrender/animation/KeyframeDecoder.h"
 
@@ -119,41 +121,9 @@ void AnimatorUpdate(benchmark::State& state)
     }
 }
 
-BENCHMARK(DecodeOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(AnimatorUpdate)->Unit(benchmark::kMicrosecond);
-
-// Prints AnimatorUpdate / DecodeOnly after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                (run.benchmark_name() == "DecodeOnly" ? mDecode : mUpdate) = run.GetAdjustedRealTime();
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (mDecode > 0 && mUpdate > 0)
-            std::printf("animator update (blend, hierarchy, skinning) / decoding alone: %.2f\n", mUpdate / mDecode);
-    }
-
-private:
-    double mDecode = 0;
-    double mUpdate = 0;
-};
+BENCHMARK(DecodeOnly)->Name("Skeletons100/baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(AnimatorUpdate)->Name("Skeletons100/animator")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return hxBench::RunWithRatios(argc, argv); }

@@ -2,6 +2,8 @@
 // recording backend, against the same graphics-layer calls made straight on that backend.
 // After the usual table, the device's time is printed as a multiple of the direct calls'.
 
+#include "RatioReporter.h"
+
 #include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
 #include "hxdisplay/VertexBuffer/VertexBuffer.h"
 #include "platform/gpu/null/NullDevice.h"
@@ -67,45 +69,9 @@ void Direct(benchmark::State& state)
     }
 }
 
-BENCHMARK(Direct)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ThroughDevice)->Unit(benchmark::kMicrosecond);
-
-// Prints ThroughDevice / Direct once both have run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double direct = mTimes["Direct"];
-        if (direct > 0 && mTimes.count("ThroughDevice") != 0) {
-            std::printf("device / direct, %d draws with state changes: %.2f\n", kDraws, mTimes["ThroughDevice"] / direct);
-        }
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
+BENCHMARK(Direct)->Name("Draws10000/baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(ThroughDevice)->Name("Draws10000/device")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return hxBench::RunWithRatios(argc, argv); }

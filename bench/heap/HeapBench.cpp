@@ -2,6 +2,8 @@
 // system allocator, with the same sizes in the same order. After the table the engine's time is
 // printed as a multiple of the system allocator's.
 
+#include "RatioReporter.h"
+
 #include "hxcore/memory/PC/PCMemoryHandler.h"
 
 #include <benchmark/benchmark.h>
@@ -65,41 +67,9 @@ void EngineHeap(benchmark::State& state)
         [](void* block) { PCMemoryHandler::Free(block); });
 }
 
-BENCHMARK(SystemAllocator);
-BENCHMARK(EngineHeap);
-
-// Keeps each run's time per iteration and prints EngineHeap / SystemAllocator at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double baseline = mTimes["SystemAllocator"];
-        if (baseline > 0 && mTimes.count("EngineHeap"))
-            std::printf("engine heap / system allocator, mixed sizes: %.2f\n", mTimes["EngineHeap"] / baseline);
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
+BENCHMARK(SystemAllocator)->Name("MixedSizes/baseline");
+BENCHMARK(EngineHeap)->Name("MixedSizes/engine_heap");
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return hxBench::RunWithRatios(argc, argv); }

@@ -3,6 +3,8 @@
 // import of 10,000 records against a plain read of the same bytes. After the usual table the time of
 // each engine path is printed as a multiple of its baseline.
 
+#include "RatioReporter.h"
+
 #include "hxcore/filesystem/Streams/MemStream.h"
 #include "hxgame/Objects/ObjectManager.h"
 #include "tools/objects/ObjectWriter.h"
@@ -128,44 +130,11 @@ void ImportPlainRead(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
-BENCHMARK(UpdateVector);
-BENCHMARK(UpdatePass);
-BENCHMARK(ImportPlainRead);
-BENCHMARK(Import);
-
-// Prints each engine path's time per iteration as a multiple of its baseline's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const char* pairs[][2] = {{"UpdatePass", "UpdateVector"}, {"Import", "ImportPlainRead"}};
-        for (const auto& pair : pairs)
-            if (mTimes.count(pair[0]) && mTimes[pair[1]] > 0)
-                std::printf("%s / %s: %.2f\n", pair[0], pair[1], mTimes[pair[0]] / mTimes[pair[1]]);
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
+BENCHMARK(UpdateVector)->Name("Update10000/baseline");
+BENCHMARK(UpdatePass)->Name("Update10000/object_manager");
+BENCHMARK(ImportPlainRead)->Name("Import10000/baseline");
+BENCHMARK(Import)->Name("Import10000/object_manager");
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return hxBench::RunWithRatios(argc, argv); }

@@ -3,6 +3,8 @@
 // multiple of Bullet's at the end; its overhead is the pair filter, the ghost pair callback and the
 // per-body bookkeeping.
 
+#include "RatioReporter.h"
+
 #include "hxphysics/BulletMemory.h"
 #include "hxphysics/CollisionPrimitives.h"
 #include "hxphysics/PhysicsObject.h"
@@ -133,43 +135,9 @@ void RawBullet(benchmark::State& state)
     }
 }
 
-BENCHMARK(RawBullet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(EngineWorld)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Prints EngineWorld / RawBullet (processor time, steadier on a busy machine) once both have run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                mTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double baseline = mTimes["RawBullet"];
-        if (baseline > 0 && mTimes.count("EngineWorld"))
-            std::printf("engine world / raw Bullet, 1000 boxes, 600 substeps: %.3f\n", mTimes["EngineWorld"] / baseline);
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
+BENCHMARK(RawBullet)->Name("Boxes1000/baseline")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(EngineWorld)->Name("Boxes1000/engine_world")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // Before the bare world's first allocation: both worlds then use the same allocator.
-    hxPhysics::RouteBulletMemory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return hxBench::RunWithRatios(argc, argv); }

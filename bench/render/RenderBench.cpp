@@ -1,6 +1,8 @@
 // 10,000 fragments queued, sorted and drawn per frame through the renderer on the recording
 // backend, against a plain sort of the same keys. The ratio is printed at the end.
 
+#include "RatioReporter.h"
+
 #include "hxcore/debug/DebugPrim.h"
 #include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
 #include "hxdisplay/VertexBuffer/VertexBuffer.h"
@@ -111,41 +113,9 @@ void PlainSort(benchmark::State& state)
     }
 }
 
-BENCHMARK(PlainSort)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(RendererFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-// Prints RendererFrame / PlainSort (processor time) once both have run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                mTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double baseline = mTimes["PlainSort"];
-        if (baseline > 0 && mTimes.count("RendererFrame"))
-            std::printf("renderer frame / plain key sort, 10000 fragments: %.3f\n", mTimes["RendererFrame"] / baseline);
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
+BENCHMARK(PlainSort)->Name("Fragments10000/baseline")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(RendererFrame)->Name("Fragments10000/renderer")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return hxBench::RunWithRatios(argc, argv); }

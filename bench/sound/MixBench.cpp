@@ -1,6 +1,8 @@
 // One second of 32 voices through the mixer (16-bit samples, pan, volume, interpolation) against a
 // plain float sum of the same samples. The mixer's time is printed as a multiple of the sum's.
 
+#include "RatioReporter.h"
+
 #include "platform/sound/System.h"
 #include "tools/sound/SoundWriter.h"
 
@@ -69,43 +71,9 @@ void Mixer(benchmark::State& state)
         sound->Release();
 }
 
-BENCHMARK(PlainSum)->Unit(benchmark::kMillisecond);
-BENCHMARK(Mixer)->Unit(benchmark::kMillisecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            (run.benchmark_name() == "PlainSum" ? mSum : mMixer) = run.GetAdjustedRealTime();
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (mSum > 0.0)
-            std::printf("mixer / plain sum, %d voices for one second: %.2f\n", kVoices, mMixer / mSum);
-    }
-
-private:
-    double mSum = 0.0;
-    double mMixer = 0.0;
-};
+BENCHMARK(PlainSum)->Name("Mix32Voices/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(Mixer)->Name("Mix32Voices/mixer")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return hxBench::RunWithRatios(argc, argv); }

@@ -10,7 +10,7 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
     for (const Run& run : runs) {
         if (run.run_type != Run::RT_Iteration)
             continue;
-        mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+        mTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
         mOrder.push_back(run.benchmark_name());
     }
 }

@@ -8,7 +8,8 @@
 
 namespace hxBench {
 
-// Console output plus, at the end, each benchmark's time as a multiple of its group's baseline.
+// Console output plus, at the end, each benchmark's processor time as a multiple of its group's baseline
+// (processor time, so a busy machine skews the ratio less).
 // Name runs "Group/baseline" and "Group/whatever"; a ratio below 1 means faster than the baseline.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
