@@ -20,6 +20,6 @@ void main()
     vec3 l = normalize(PtlLightPos - centre);
     vec3 h = normalize(l + normalize(vEye));
     float lit = max(dot(n, l), 0.0);
-    float spec = pow(max(dot(n, h), 0.0), max(SpecPower, 1.0));
-    hxFragColour = vec4(diffuse.rgb * (PtlAmbColor.rgb + PtlLightColor.rgb * lit) + PtlLightColor.rgb * spec, diffuse.a);
+    float specular = pow(max(dot(n, h), 0.0), max(SpecPower, 1.0));
+    hxFragColour = vec4(diffuse.rgb * (PtlAmbColor.rgb + PtlLightColor.rgb * lit) + PtlLightColor.rgb * specular, diffuse.a);
 }

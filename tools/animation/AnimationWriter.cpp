@@ -52,7 +52,7 @@ class KeySection {
 public:
     explicit KeySection(bool packed) : mPacked(packed) {}
 
-    void Put(AnimKind kind, uint32_t spec, const Vector4& value)
+    void Put(AnimKind kind, uint32_t packCode, const Vector4& value)
     {
         if (!mPacked) {
             PutFixed(kind, value);
@@ -60,7 +60,7 @@ public:
         }
         float components[3] = {value.x, value.y, value.z};
         if (kind == AnimKind::Rotation) {
-            const uint32_t missing = spec & 3;
+            const uint32_t missing = packCode & 3;
             const float sign = value[static_cast<int>(missing)] < 0.0f ? -1.0f : 1.0f;
             for (uint32_t i = 0, n = 0; i < 4; ++i)
                 if (i != missing)
@@ -69,7 +69,7 @@ public:
             components[1] = components[2] = 0.0f;
         }
         for (uint32_t c = 0; c < 3; ++c) {
-            const PackingField field = GetPackingField(spec, c);
+            const PackingField field = GetPackingField(packCode, c);
             mBits.Put(EncodeComponent(components[c], field), field.sign + field.exponent + field.mantissa);
         }
     }
@@ -97,7 +97,7 @@ private:
 
 struct Channel {
     const AnimChannelSource* source;
-    uint32_t spec;
+    uint32_t packCode;
 
     bool Keyed(uint32_t frame) const { return source->keyed.empty() || source->keyed[frame]; }
 };
@@ -131,28 +131,28 @@ void Writer::Sort()
             throw std::invalid_argument("an animated channel needs one sample per frame, at least two");
         if (!channel.keyed.empty() && channel.keyed.size() != mSource.frameCount)
             throw std::invalid_argument("key flags need one entry per frame");
-        uint32_t spec = channel.spec ? channel.spec : mSource.animatedSpecs[k];
-        spec = spec ? spec : DefaultPackingSpec(channel.kind);
+        uint32_t packCode = channel.packCode ? channel.packCode : mSource.animatedSpecs[k];
+        packCode = packCode ? packCode : DefaultPackingSpec(channel.kind);
         if (channel.kind == AnimKind::Rotation) {
             std::vector<const Vector4*> keys;
             for (const Vector4& q : channel.samples)
                 keys.push_back(&q);
-            spec = (spec & ~3u) | ChooseMissing(keys);
+            packCode = (packCode & ~3u) | ChooseMissing(keys);
         }
-        mAnimated[k].push_back(Channel{&channel, spec});
+        mAnimated[k].push_back(Channel{&channel, packCode});
     }
     for (uint32_t k = 0; k < kAnimKindCount; ++k) {
-        const uint32_t spec = mSource.constantSpecs[k] ? mSource.constantSpecs[k]
+        const uint32_t packCode = mSource.constantSpecs[k] ? mSource.constantSpecs[k]
                                                        : DefaultPackingSpec(static_cast<AnimKind>(k));
-        mConstantSpec[k] = spec;
+        mConstantSpec[k] = packCode;
         if (k == kRotation) {
             std::vector<const Vector4*> keys;
             for (const Channel& channel : mConstant[k])
                 keys.push_back(&channel.source->samples[0]);
-            mConstantSpec[k] = (spec & ~3u) | ChooseMissing(keys);
+            mConstantSpec[k] = (packCode & ~3u) | ChooseMissing(keys);
         }
         for (Channel& channel : mConstant[k])
-            channel.spec = mConstantSpec[k];
+            channel.packCode = mConstantSpec[k];
     }
 }
 
@@ -160,7 +160,7 @@ void Writer::PutKeys(std::vector<uint8_t>& out, uint32_t kind, uint32_t frame) c
 {
     KeySection section(mSource.packed);
     for (const Channel& channel : mAnimated[kind])
-        section.Put(channel.source->kind, channel.spec, channel.source->samples[frame]);
+        section.Put(channel.source->kind, channel.packCode, channel.source->samples[frame]);
     const std::vector<uint8_t> bytes = section.Bytes();
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
@@ -187,7 +187,7 @@ std::vector<uint8_t> Writer::FrameSet(uint32_t first, uint32_t intraCount) const
         for (const Channel& channel : mAnimated[k])
             for (uint32_t frame = first + 1; frame <= first + intraCount; ++frame)
                 if (channel.Keyed(frame))
-                    section.Put(channel.source->kind, channel.spec, channel.source->samples[frame]);
+                    section.Put(channel.source->kind, channel.packCode, channel.source->samples[frame]);
         const std::vector<uint8_t> bytes = section.Bytes();
         PutU16(out, 8 + 2 * k, static_cast<uint32_t>(bytes.size()));
         out.insert(out.end(), bytes.begin(), bytes.end());
@@ -227,7 +227,7 @@ std::vector<uint8_t> Writer::Write()
         PadTo(out, 4);
         KeySection section(mSource.packed);
         for (const Channel& channel : mConstant[k])
-            section.Put(channel.source->kind, channel.spec, channel.source->samples[0]);
+            section.Put(channel.source->kind, channel.packCode, channel.source->samples[0]);
         if (!mConstant[k].empty())
             PutU32(out, 60 + 4 * k, static_cast<uint32_t>(out.size() - (60 + 4 * k)));
         const std::vector<uint8_t> bytes = section.Bytes();
@@ -239,7 +239,7 @@ std::vector<uint8_t> Writer::Write()
         for (uint32_t k = 0; k < kAnimKindCount; ++k) {
             Append(out, mConstantSpec[k]);
             for (const Channel& channel : mAnimated[k])
-                Append(out, channel.spec);
+                Append(out, channel.packCode);
         }
     }
 

@@ -17,16 +17,16 @@ struct AnimChannelSource {
     std::vector<Vector4> samples;
     // Frames that get a key (empty: every frame). Frames at the edges of frame sets always do.
     std::vector<bool> keyed;
-    // Packed form, animated channels only: this channel's specification; 0 takes the source's one for the
+    // Packed form, animated channels only: this channel's packing code; 0 takes the source's one for the
     // kind. The writer fills in the index of the rotation component it leaves out.
-    uint32_t spec = 0;
+    uint32_t packCode = 0;
 };
 
 struct AnimSource {
     float sampleRate = 30.0f;
     float duration = -1.0f; // below 0: (frameCount - 1) / sampleRate
     uint32_t frameCount = 0;
-    // Packed bit streams with these specifications (0: DefaultPackingSpec), or the fixed records
+    // Packed bit streams with these packing codes (0: DefaultPackingSpec), or the fixed records
     // (48-bit rotations, plain floats).
     bool packed = false;
     uint32_t constantSpecs[kAnimKindCount] = {};

@@ -22,9 +22,9 @@ uint32_t MakePackingSpec(PackingField c0, PackingField c1, PackingField c2, uint
     return field(c0) << 22 | field(c1) << 12 | field(c2) << 2 | (missing & 3);
 }
 
-PackingField GetPackingField(uint32_t spec, uint32_t component)
+PackingField GetPackingField(uint32_t packCode, uint32_t component)
 {
-    const uint32_t field = (spec >> (22 - 10 * component)) & 0x3FF;
+    const uint32_t field = (packCode >> (22 - 10 * component)) & 0x3FF;
     return PackingField{field >> 9, (field >> 5) & 0xF, field & 0x1F};
 }
 

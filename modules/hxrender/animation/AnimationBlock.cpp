@@ -21,10 +21,10 @@ AnimationBlock::AnimationBlock(const void* block) : mBase(static_cast<const uint
         at += 2 * RoundUp(count, table == 0 ? 8 : 4);
     }
     mTargetTablesEnd = at;
-    uint32_t spec = 0;
+    uint32_t packCode = 0;
     for (uint32_t kind = 0; kind < kAnimKindCount; ++kind) {
-        mSpecBase[kind] = spec;
-        spec += 1 + GetAnimatedCount(static_cast<AnimKind>(kind));
+        mSpecBase[kind] = packCode;
+        packCode += 1 + GetAnimatedCount(static_cast<AnimKind>(kind));
     }
 }
 
@@ -54,13 +54,13 @@ uint32_t AnimationBlock::GetConstantDataOffset(AnimKind kind) const
     return field + ReadU32(mBase + field);
 }
 
-uint32_t AnimationBlock::KeyBits(AnimKind kind, uint32_t spec) const
+uint32_t AnimationBlock::KeyBits(AnimKind kind, uint32_t packCode) const
 {
     if (!IsPacked())
         return 8 * kFixedKeyBytes[Index(kind)];
     uint32_t bits = 0;
     for (uint32_t component = 0; component < 3; ++component)
-        bits += GetPackedComponent(spec, component).Bits();
+        bits += GetPackedComponent(packCode, component).Bits();
     return bits;
 }
 

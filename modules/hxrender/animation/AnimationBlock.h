@@ -53,7 +53,7 @@ public:
     uint32_t GetConstantDataOffset(AnimKind kind) const;
     const uint8_t* GetConstantData(AnimKind kind) const { return mBase + GetConstantDataOffset(kind); }
 
-    // Without packing specifications keys use the fixed records.
+    // Without packing codes keys use the fixed records.
     bool IsPacked() const { return hxAnimBlock::ReadU32(mBase + 76) != 0; }
     uint32_t GetSpecTableOffset() const { return 76 + hxAnimBlock::ReadU32(mBase + 76); }
     uint32_t GetSpecCount() const { return kAnimKindCount + GetAnimatedTotal(); }
@@ -72,8 +72,8 @@ public:
     // One past the last target table: where the rest of the header may start.
     uint32_t GetTargetTablesEnd() const { return mTargetTablesEnd; }
 
-    // Bits of one key of the kind: the sum of the specification's nine counts, or the fixed record's size.
-    uint32_t KeyBits(AnimKind kind, uint32_t spec) const;
+    // Bits of one key of the kind: the sum of the packing code's nine counts, or the fixed record's size.
+    uint32_t KeyBits(AnimKind kind, uint32_t packCode) const;
 
     static uint32_t Index(AnimKind kind) { return static_cast<uint32_t>(kind); }
 
@@ -86,15 +86,15 @@ private:
     uint32_t mSpecBase[kAnimKindCount];
 };
 
-// One field of a packing specification: sign, exponent and mantissa bit counts of a component.
+// One field of a packing code: sign, exponent and mantissa bit counts of a component.
 struct PackedComponent {
     uint32_t sign, exponent, mantissa;
     uint32_t Bits() const { return sign + exponent + mantissa; }
 };
 
-inline PackedComponent GetPackedComponent(uint32_t spec, uint32_t component)
+inline PackedComponent GetPackedComponent(uint32_t packCode, uint32_t component)
 {
-    const uint32_t field = (spec >> (22 - 10 * component)) & 0x3FF;
+    const uint32_t field = (packCode >> (22 - 10 * component)) & 0x3FF;
     return PackedComponent{field >> 9, (field >> 5) & 0xF, field & 0x1F};
 }
 

@@ -36,13 +36,13 @@ bool SpecsAreReadable(const AnimationBlock& animation)
     if (!animation.IsPacked())
         return true;
     if (!HeaderTableFits(animation, 76, animation.GetSpecTableOffset(), 4ull * animation.GetSpecCount()))
-        return Refuse("packing specifications outside the header");
+        return Refuse("packing codes outside the header");
     for (uint32_t i = 0; i < animation.GetSpecCount(); ++i) {
-        const uint32_t spec = ReadU32(animation.GetBase() + animation.GetSpecTableOffset() + 4 * i);
+        const uint32_t packCode = ReadU32(animation.GetBase() + animation.GetSpecTableOffset() + 4 * i);
         for (uint32_t c = 0; c < 3; ++c) {
-            const PackedComponent field = GetPackedComponent(spec, c);
+            const PackedComponent field = GetPackedComponent(packCode, c);
             if (field.exponent > 10 || field.Bits() > 31)
-                return Refuse("packing specification the decoder does not cover", i);
+                return Refuse("packing code the decoder does not cover", i);
         }
     }
     return true;
@@ -52,8 +52,8 @@ bool ConstantsFit(const AnimationBlock& animation)
 {
     for (uint32_t k = 0; k < kAnimKindCount; ++k) {
         const auto kind = static_cast<AnimKind>(k);
-        const uint32_t spec = animation.IsPacked() ? animation.GetConstantSpec(kind) : 0;
-        const uint64_t bits = uint64_t{animation.GetConstantCount(kind)} * animation.KeyBits(kind, spec);
+        const uint32_t packCode = animation.IsPacked() ? animation.GetConstantSpec(kind) : 0;
+        const uint64_t bits = uint64_t{animation.GetConstantCount(kind)} * animation.KeyBits(kind, packCode);
         if (!HeaderTableFits(animation, 60 + 4 * k, animation.GetConstantDataOffset(kind), Bytes(bits)))
             return Refuse("constant keys outside the header", k);
     }

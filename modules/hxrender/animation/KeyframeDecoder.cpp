@@ -69,12 +69,12 @@ void DecodeConstants(const PoseTarget& pose, const AnimationBlock& animation)
 {
     for (uint32_t k = 0; k < kAnimKindCount; ++k) {
         const auto kind = static_cast<AnimKind>(k);
-        const uint32_t spec = animation.IsPacked() ? animation.GetConstantSpec(kind) : 0;
-        const uint32_t bits = animation.KeyBits(kind, spec);
+        const uint32_t packCode = animation.IsPacked() ? animation.GetConstantSpec(kind) : 0;
+        const uint32_t bits = animation.KeyBits(kind, packCode);
         const uint8_t* data = animation.GetConstantData(kind);
         for (uint32_t c = 0; c < animation.GetConstantCount(kind); ++c)
             Write(pose, kind, animation.GetConstantTarget(kind, c),
-                  hxKeys::ReadKey(animation, kind, spec, data, uint64_t{c} * bits));
+                  hxKeys::ReadKey(animation, kind, packCode, data, uint64_t{c} * bits));
     }
 }
 
@@ -124,7 +124,7 @@ float DecodeComponent(uint32_t bits, PackedComponent field)
     return static_cast<float>(value) / scale;
 }
 
-Vector4 ReadKey(const AnimationBlock& animation, AnimKind kind, uint32_t spec, const uint8_t* section, uint64_t bit)
+Vector4 ReadKey(const AnimationBlock& animation, AnimKind kind, uint32_t packCode, const uint8_t* section, uint64_t bit)
 {
     if (!animation.IsPacked()) {
         const uint8_t* at = section + bit / 8;
@@ -136,12 +136,12 @@ Vector4 ReadKey(const AnimationBlock& animation, AnimKind kind, uint32_t spec, c
     }
     float components[3];
     for (uint32_t c = 0; c < 3; ++c) {
-        const PackedComponent field = GetPackedComponent(spec, c);
+        const PackedComponent field = GetPackedComponent(packCode, c);
         components[c] = DecodeComponent(ReadBits(section, bit, field.Bits()), field);
         bit += field.Bits();
     }
     if (kind == AnimKind::Rotation)
-        return CompleteQuaternion(components[0], components[1], components[2], spec & 3);
+        return CompleteQuaternion(components[0], components[1], components[2], packCode & 3);
     if (kind == AnimKind::User)
         return Vector4(components[0], 0.0f, 0.0f, 0.0f);
     return Vector4(components[0], components[1], components[2], 0.0f);
@@ -203,8 +203,8 @@ void DecodeKeyframes(const PoseTarget& pose, const AnimationBlock& animation, ui
         uint64_t intraBit = 0;
         uint64_t finalBit = 0;
         for (uint32_t c = 0; c < animation.GetAnimatedCount(kind); ++c) {
-            const uint32_t spec = animation.IsPacked() ? animation.GetAnimatedSpec(kind, c) : 0;
-            const uint32_t bits = animation.KeyBits(kind, spec);
+            const uint32_t packCode = animation.IsPacked() ? animation.GetAnimatedSpec(kind, c) : 0;
+            const uint32_t bits = animation.KeyBits(kind, packCode);
             const KeyMask mask = hxKeys::ReadMask(block + layout.masks, maskBit, intraCount);
             const uint32_t keys = hxKeys::CountKeys(mask);
 
@@ -218,13 +218,13 @@ void DecodeKeyframes(const PoseTarget& pose, const AnimationBlock& animation, ui
                                       : static_cast<int32_t>(intraCount);
 
             const Vector4 from =
-                previous < 0 ? hxKeys::ReadKey(animation, kind, spec, block + layout.initial[k], initialBit)
-                             : hxKeys::ReadKey(animation, kind, spec, block + layout.intra[k],
+                previous < 0 ? hxKeys::ReadKey(animation, kind, packCode, block + layout.initial[k], initialBit)
+                             : hxKeys::ReadKey(animation, kind, packCode, block + layout.intra[k],
                                                intraBit + uint64_t{keysBefore - 1} * bits);
             const Vector4 to = next < static_cast<int32_t>(intraCount)
-                                   ? hxKeys::ReadKey(animation, kind, spec, block + layout.intra[k],
+                                   ? hxKeys::ReadKey(animation, kind, packCode, block + layout.intra[k],
                                                      intraBit + uint64_t{keysBefore} * bits)
-                                   : hxKeys::ReadKey(animation, kind, spec, block + layout.final[k], finalBit);
+                                   : hxKeys::ReadKey(animation, kind, packCode, block + layout.final[k], finalBit);
             const float t = (static_cast<float>(frame) + fraction - static_cast<float>(previous + 1)) /
                             static_cast<float>(next - previous);
             Write(pose, kind, animation.GetAnimatedTarget(kind, c),

@@ -64,7 +64,7 @@ TEST(AnimationCheck, RefusesEveryBrokenCountAndOffset)
         {"transfer table outside the header", [](auto& b, auto&) { PutU32(b, 52, 60000); }},
         {"info table absent", [](auto& b, auto&) { PutU32(b, 56, 0); }},
         {"constant keys absent", [](auto& b, auto&) { PutU32(b, 64, 0); }},
-        {"packing specifications outside the header", [](auto& b, auto&) { PutU32(b, 76, 0xFFFFFF00u); }},
+        {"packing codes outside the header", [](auto& b, auto&) { PutU32(b, 76, 0xFFFFFF00u); }},
         {"exponent field the decoder does not cover",
          [](auto& b, auto& a) { PutU32(b, a.GetSpecTableOffset(), 11u << 27); }},
         {"component wider than 31 bits", [](auto& b, auto& a) { PutU32(b, a.GetSpecTableOffset(), 0x3FFu << 22); }},
