@@ -68,6 +68,7 @@ function(hx_fuzz name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE hx_common ${A_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/support)
   set_property(GLOBAL APPEND PROPERTY HX_FUZZ_TARGETS ${name})
 endfunction()
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the animation and skeleton readers; whatever they accept is decoded and
 // evaluated, so every offset the checks let through is also read.
-#include "hxcore/Application.h"
-#include "hxcore/debug/DialogHandler.h"
+#include "QuietRun.h"
+
 #include "hxrender/animation/AnimEvaluation.h"
 #include "hxrender/animation/AnimationBlock.h"
 #include "hxrender/animation/KeyframeDecoder.h"
@@ -13,22 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Refusals are expected by the thousand; keep them off the terminal.
-class QuietApp : public hxCore::Application {
-public:
-    int Start() override { return 0; }
-    int Initialise() override { return 0; }
-    void Shutdown() override {}
-    int Update(float) override { return 0; }
-    void Render() override {}
-    void VPrint(const char*, va_list) override {}
-};
-
-class QuietDialog : public DialogHandler {
-public:
-    DialogChoice Show(const char*, const char*) override { return DialogChoice::Ignore; }
-};
 
 // Joints and channels fewer than many animations name, so out-of-range targets are exercised too.
 constexpr uint32_t kJoints = 6;
@@ -69,9 +53,7 @@ void EvaluateSkeleton(const AlignedBytes& block, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QuietApp app;
-    static QuietDialog dialog;
-    SetDialogHandler(&dialog);
+    static hxFuzz::QuietRun run;
 
     // Blocks are read in place from 16-byte aligned memory, exactly as large as the file.
     AlignedBytes block = MakeAlignedBytes(size == 0 ? 1 : size);

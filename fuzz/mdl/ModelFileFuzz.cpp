@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((!file.materials.empty() && f.material >= file.materials.size()) ||
             (!file.vertexBuffers.empty() && f.vertexBuffer >= file.vertexBuffers.size()))
             __builtin_trap();
-    static volatile unsigned sink;
-    sink = sum;
+    // Keeps the reads above from being optimised away.
+    __asm__ volatile("" : : "g"(sum) : "memory");
     return 0;
 }

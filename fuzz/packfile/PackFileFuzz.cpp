@@ -1,7 +1,7 @@
 // The packfile reader over arbitrary bytes: a refused image must leave nothing behind, and an accepted one
 // must answer every operation within its bounds.
 
-#include "hxcore/Application.h"
+#include "QuietRun.h"
 #include "hxcore/filesystem/PackFile.h"
 
 #include <cstdarg>
@@ -10,17 +10,6 @@
 #include <vector>
 
 namespace {
-
-// Keeps the refusal lines off the fuzzer's output.
-class QuietApp : public hxCore::Application {
-public:
-    int Start() override { return 0; }
-    int Initialise() override { return 0; }
-    void Shutdown() override {}
-    int Update(float) override { return 0; }
-    void Render() override {}
-    void VPrint(const char*, va_list) override {}
-};
 
 void Exercise(PackFile& pack, int heap)
 {
@@ -48,7 +37,7 @@ void Exercise(PackFile& pack, int heap)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QuietApp app;
+    static hxFuzz::QuietRun run;
     if (size == 0)
         return 0;
     // The first byte picks mode and heap; the rest is the image, in a block of its exact size.

@@ -3,7 +3,7 @@
 #include "hxaudio/AudioData/PC/PCMusicStream.h"
 #include "hxaudio/AudioData/PC/PCSoundEffect.h"
 #include "hxaudio/PC/PCAudioManager.h"
-#include "hxcore/Application.h"
+#include "QuietRun.h"
 #include "hxcore/filesystem/FileManager.h"
 #include "platform/sound/System.h"
 
@@ -16,17 +16,6 @@
 #include <string>
 
 namespace {
-
-// Refusals are expected by the thousand; keep them off the terminal.
-class QuietApp : public hxCore::Application {
-public:
-    int Start() override { return 0; }
-    int Initialise() override { return 0; }
-    void Shutdown() override {}
-    int Update(float) override { return 0; }
-    void Render() override {}
-    void VPrint(const char*, va_list) override {}
-};
 
 // The folder the "host" device reads from: below the working directory and in lower case, as the
 // file manager takes paths; made once per run and removed at exit.
@@ -86,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    static QuietApp app;
+    static hxFuzz::QuietRun run;
     static hxAudio::PCAudioManager& manager = [] () -> hxAudio::PCAudioManager& {
         auto& audio = static_cast<hxAudio::PCAudioManager&>(hxAudio::AudioManager::GetInstance());
         audio.Initialise(hxSound::OutputType::Manual);
