@@ -16,5 +16,5 @@ sampler PtlRefractionTexture PtlRefractionSampler slot=3 target=1
 technique Main tag=4
 pass mode=1 vertex=particle.vert pixel=normalparticle.frag
 state AlphaBlend 1
-state SrcBlend 5
-state DestBlend 6
+state SrcBlend 4
+state DestBlend 5
