@@ -1,0 +1,84 @@
+#include "hxrender/RenderModule/RenderModule.h"
+
+#include "hxcore/Application.h"
+#include "hxcore/debug/Assert.h"
+#include "hxcore/filesystem/PackFile.h"
+#include "hxcore/resource/ResourceManager.h"
+#include "hxrender/Effect/BuiltInEffects.h"
+#include "hxrender/Effect/Effect.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+int gRegistrations = 0;
+std::unique_ptr<PackFile> gModule;
+ParticleScratchBuffer gScratch;
+
+} // namespace
+
+void RegisterRenderResourceHandlers(DisplayDevice* device)
+{
+    if (gRegistrations++ == 0) {
+        ResourceManager::GetInstance().RegisterHandler("effect", std::make_unique<EffectResHandler>(device));
+        RenderModule::Create();
+    }
+}
+
+void UnregisterRenderResourceHandlers()
+{
+    if (gRegistrations == 0) {
+        RenderModule::Destroy(); // reports the unbalanced call
+        return;
+    }
+    if (--gRegistrations == 0) {
+        ResourceManager::GetInstance().UnregisterHandler("effect");
+        RenderModule::Destroy();
+    }
+}
+
+void RenderModule::Create()
+{
+    if (gModule) {
+        HX_FATAL_CHECK(false, "ERROR!  Already created..");
+        return;
+    }
+    const EmbeddedImage image = hxRender::GetEffectPackImage();
+    gModule = PackFile::Create(image.data, image.size, PackFile::kResident, 0);
+    if (!gModule) {
+        hxCore::Print("ERROR!  The built-in effect pack is damaged\n");
+        return;
+    }
+    ResourceManager::GetInstance().MountPackFile(gModule.get());
+}
+
+void RenderModule::Destroy()
+{
+    if (!gModule) {
+        HX_FATAL_CHECK(false, "ERROR!  Already deleted..");
+        return;
+    }
+    ResourceManager::GetInstance().UnmountPackFile(gModule.get());
+    gModule.reset();
+}
+
+PackFile* RenderModule::Get() { return gModule.get(); }
+
+void* ParticleScratchBuffer::Reserve(std::size_t bytes)
+{
+    if (bytes > size) {
+        ::operator delete(data);
+        data = ::operator new(bytes);
+        size = bytes;
+    }
+    return data;
+}
+
+ParticleScratchBuffer& GetParticleScratchBuffer() { return gScratch; }
+
+void FreeParticleScratchBuffer()
+{
+    ::operator delete(gScratch.data);
+    gScratch = ParticleScratchBuffer();
+}

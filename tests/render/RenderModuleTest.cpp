@@ -1,0 +1,63 @@
+#include "RenderFixture.h"
+#include "tests/support/RecordingDialog.h"
+
+#include "hxcore/Hash.h"
+#include "hxcore/filesystem/PackFile.h"
+#include "hxcore/resource/ResourceManager.h"
+#include "hxrender/RenderModule/RenderModule.h"
+
+namespace hxTest {
+namespace {
+
+using RenderModuleTest = RenderFixture;
+
+TEST_F(RenderModuleTest, CountedRegistrationMountsTheBuiltInEffects)
+{
+    ResourceManager& resources = ResourceManager::GetInstance();
+    const std::uint32_t effectType = CRC32String("effect");
+    RegisterRenderResourceHandlers(mDevice.get());
+    RegisterRenderResourceHandlers(mDevice.get());
+    ASSERT_NE(RenderModule::Get(), nullptr);
+    UnregisterRenderResourceHandlers();
+    ASSERT_NE(RenderModule::Get(), nullptr);
+    ASSERT_NE(resources.FindHandler(effectType), nullptr);
+
+    // Emitters find the built-in effects with "halcyx" pushed.
+    resources.PushSearchPath("halcyx");
+    auto* effect = static_cast<Effect*>(resources.Load("effect", "particle_post.kfx"));
+    resources.PopSearchPath();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetTechniqueTag(), 6u);
+    EXPECT_EQ(resources.Release(effect), 0);
+
+    UnregisterRenderResourceHandlers();
+    EXPECT_EQ(RenderModule::Get(), nullptr);
+    EXPECT_EQ(resources.FindHandler(effectType), nullptr);
+
+    RecordingDialog dialog;
+    UnregisterRenderResourceHandlers();
+    ASSERT_EQ(dialog.mTexts.size(), 1u);
+    EXPECT_NE(dialog.mTexts[0].find("ERROR!  Already deleted.."), std::string::npos);
+    RenderModule::Create();
+    RenderModule::Create();
+    ASSERT_EQ(dialog.mTexts.size(), 2u);
+    EXPECT_NE(dialog.mTexts[1].find("ERROR!  Already created.."), std::string::npos);
+    RenderModule::Destroy();
+}
+
+TEST(ParticleScratchBuffer, OnlyGrowsUntilFreed)
+{
+    ParticleScratchBuffer& scratch = GetParticleScratchBuffer();
+    void* first = scratch.Reserve(64);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(scratch.Reserve(16), first);
+    EXPECT_EQ(scratch.size, 64u);
+    scratch.Reserve(256);
+    EXPECT_EQ(scratch.size, 256u);
+    FreeParticleScratchBuffer();
+    EXPECT_EQ(GetParticleScratchBuffer().data, nullptr);
+    EXPECT_EQ(GetParticleScratchBuffer().size, 0u);
+}
+
+} // namespace
+} // namespace hxTest
