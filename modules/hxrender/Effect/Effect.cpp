@@ -1,8 +1,11 @@
 #include "hxrender/Effect/Effect.h"
 
 #include "hxcore/Hash.h"
+#include "hxcore/debug/Assert.h"
+#include "hxcore/resource/ResourceManager.h"
 #include "hxdisplay/DisplayDevice/DisplayDevice.h"
 #include "hxdisplay/Shader/PC/PCShaderProgram.h"
+#include "hxdisplay/Texture/Texture.h"
 
 #include <strings.h>
 
@@ -73,7 +76,26 @@ bool Effect::Build(DisplayDevice* device, const Kfx::File& file)
             mTechniques.back()->passes.push_back(BuildPass(device, record));
     }
     mCurrent = mTechniques.front().get();
+    LoadDefaultTextures();
     return true;
+}
+
+void Effect::LoadDefaultTextures()
+{
+    for (const auto& names : mSamplerNames) {
+        if (names->defaultTexture.empty())
+            continue;
+        const char* file = names->defaultTexture.c_str();
+        auto* texture = static_cast<Texture*>(ResourceManager::GetInstance().Load("texture", file));
+        if (!texture) {
+            HX_FATAL_CHECK(false, "Unable to load default texture %s", file);
+            continue;
+        }
+        EffectParameter* parameter = GetParameter(names->sampler.c_str());
+        SetTexture(mDevice, parameter, texture, SamplerSettings());
+        mDefaultTextures.push_back(texture);
+        mDefaultParameters.emplace_back(parameter);
+    }
 }
 
 std::unique_ptr<EffectPass> Effect::BuildPass(DisplayDevice* device, const Kfx::Pass& record)
@@ -110,6 +132,10 @@ std::unique_ptr<EffectPass> Effect::BuildPass(DisplayDevice* device, const Kfx::
 
 void Effect::Unload()
 {
+    for (Texture* texture : mDefaultTextures)
+        ResourceManager::GetInstance().Release(texture);
+    mDefaultTextures.clear();
+    mDefaultParameters.clear();
     for (auto& technique : mTechniques)
         for (auto& pass : technique->passes)
             if (pass->mRenderTarget && mTargets) {

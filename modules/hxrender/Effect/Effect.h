@@ -100,6 +100,8 @@ private:
     };
 
     bool Build(DisplayDevice* device, const Kfx::File& file);
+    // Binds each sampler's default texture; one that cannot be loaded is reported and left out.
+    void LoadDefaultTextures();
     std::unique_ptr<EffectPass> BuildPass(DisplayDevice* device, const Kfx::Pass& record);
     // Binds the parameter to the current technique when it was resolved for another.
     void Resolve(EffectParameter* parameter) const;
@@ -117,6 +119,8 @@ private:
     EffectPass* mActivePass = nullptr;
     EffectParamBlock mOwnParameters;
     std::vector<std::pair<std::uint32_t, std::unique_ptr<EffectParameter>>> mNameCache;
+    std::vector<Texture*> mDefaultTextures; // resource references
+    std::vector<std::unique_ptr<EffectParameter>> mDefaultParameters;
     RenderTargetUsers* mTargets = nullptr;
 };
 
