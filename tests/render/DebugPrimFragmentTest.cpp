@@ -1,10 +1,7 @@
-#include "RenderFixture.h"
-#include "tests/support/ScratchDir.h"
+#include "EffectFilesFixture.h"
 
-#include "hxcore/filesystem/FileManager.h"
 #include "hxrender/Fragment/DebugPrimFragment.h"
 #include "hxrender/Material/Material.h"
-#include "hxrender/RenderModule/RenderModule.h"
 #include "hxrender/Renderer/Renderer.h"
 #include "hxrender/Renderer/Viewport.h"
 
@@ -13,27 +10,12 @@ namespace {
 
 using Op = hxGpu::NullDevice::Op;
 
-// The debug fragment with a "diffuse.kfx" on the host device.
-class DebugPrimFragmentTest : public RenderFixture {
+class DebugPrimFragmentTest : public EffectFilesFixture {
 protected:
     void SetUp() override
     {
-        RenderFixture::SetUp();
-        KfxWriter::Effect diffuse;
-        KfxWriter::Pass pass;
-        pass.vertexCode = "void main() { gl_Position = vec4(0.0); }\n";
-        diffuse.techniques = {{"Main", 0, 4, {pass}}};
-        std::vector<std::uint8_t> bytes;
-        std::string error;
-        ASSERT_TRUE(KfxWriter::Write(diffuse, bytes, error)) << error;
-        mDir.Write("effect/diffuse.kfx", bytes);
-        FileManager::GetInstance().SetDeviceRoot("host", mDir.Name().c_str());
-        RegisterRenderResourceHandlers(mDevice.get());
-    }
-    void TearDown() override
-    {
-        UnregisterRenderResourceHandlers();
-        FileManager::GetInstance().SetDeviceRoot("host", "");
+        EffectFilesFixture::SetUp();
+        WriteEffect("diffuse.kfx", 4);
     }
 
     // Byte offsets of the vertex-buffer writes since the last clear, in vertices.
@@ -45,8 +27,6 @@ protected:
                 at.push_back(call.b / static_cast<std::int64_t>(sizeof(StandardVertex)));
         return at;
     }
-
-    ScratchDir mDir;
 };
 
 TEST_F(DebugPrimFragmentTest, ShapesThatDoNotFitAreRefusedWhole)

@@ -3,11 +3,13 @@
 #include "hxcore/Hash.h"
 #include "hxcore/debug/Assert.h"
 #include "hxcore/debug/DebugPrim.h"
+#include "hxcore/resource/ResourceManager.h"
 #include "hxdisplay/DisplayDevice/DisplayDevice.h"
 #include "hxdisplay/VertexBuffer/VertexBuffer.h"
 #include "hxrender/Camera/Camera.h"
 #include "hxrender/Effect/Effect.h"
 #include "hxrender/Material/Material.h"
+#include "hxrender/Renderer/LightVolume.h"
 
 namespace {
 
@@ -33,10 +35,26 @@ Viewport::Viewport(DisplayDevice* device, std::uint8_t priority, std::uint32_t l
     mPostQuad.SetVertexBuffer(device->CreateVertexBuffer(GetStandardVertexDeclaration(), 6, 1, quad));
     mPostQuad.SetPrimitiveType(1);
     mPostQuad.SetRange(0, 6);
+    BuildLightVolumes();
+}
+
+void Viewport::BuildLightVolumes()
+{
+    mLightVolumeMaterial = std::make_unique<Material>();
+    mLightVolumeMaterial->mEffect =
+        static_cast<Effect*>(ResourceManager::GetInstance().Load("effect", "lightvolume.kfx"));
+    mLightVolumes.SetMaterial(mLightVolumeMaterial.get());
+    mLightVolumes.SetVertexBuffer(mDevice->CreateVertexBuffer(GetStandardVertexDeclaration(),
+                                                              static_cast<std::int32_t>(mLightCount * LightVolume::cVerticesPerLight),
+                                                              VertexBuffer::eUsageFlag_Dynamic, nullptr));
+    mLightVolumes.SetPrimitiveType(1);
+    mLightVolumes.SetPassMask(LightVolume::cPassMask);
 }
 
 Viewport::~Viewport()
 {
+    mDevice->DestroyVertexBuffer(mLightVolumes.GetVertexBuffer());
+    ResourceManager::GetInstance().Release(mLightVolumeMaterial->mEffect);
     if (mPostQuad.GetVertexBuffer())
         mDevice->DestroyVertexBuffer(mPostQuad.GetVertexBuffer());
 }
@@ -68,13 +86,26 @@ LightState* Viewport::GetLightState(std::uint32_t index)
     return &mLights[index];
 }
 
-void Viewport::UpdateLights()
+std::uint32_t Viewport::UpdateLights()
 {
     const LightState* ambient = nullptr;
     for (const LightState& light : mLights)
         if (light.IsEnabled() && light.GetType() == static_cast<std::int32_t>(kAmbientLight))
             ambient = &light;
     mDevice->SetLightState(0, ambient ? *ambient : DisabledLight());
+
+    std::uint32_t n = 0;
+    StandardVertex volume[LightVolume::cVertexCount];
+    for (const LightState& light : mLights) {
+        if (!light.IsEnabled() || light.GetType() == static_cast<std::int32_t>(kAmbientLight))
+            continue;
+        LightVolume::Write(volume, light);
+        mLightVolumes.GetVertexBuffer()->SetData(volume, static_cast<std::int32_t>(n),
+                                                 static_cast<std::int32_t>(LightVolume::cVertexCount));
+        n += LightVolume::cVertexCount;
+    }
+    mLightVolumes.SetRange(0, n);
+    return n;
 }
 
 void Viewport::SetCameraTransforms()
@@ -111,7 +142,8 @@ void Viewport::SetLightingTransforms(std::uint32_t lightingMode)
 void Viewport::Render()
 {
     mCurrentPass = nullptr;
-    UpdateLights();
+    if (UpdateLights() > 0)
+        mQueue.Insert(&mLightVolumes, Matrix44::Identity());
     const RenderQueueEntry* entries = mQueue.GetEntries();
     for (std::uint32_t i = 0; i < mQueue.GetCount(); ++i)
         entries[i].fragment->PreRender();

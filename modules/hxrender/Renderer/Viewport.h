@@ -11,6 +11,7 @@
 class Camera;
 class DisplayDevice;
 class EffectPass;
+class Material;
 class VertexBuffer;
 
 // One layer of the frame: a camera, a queue, lights, an optional depth clear and post effect.
@@ -37,6 +38,7 @@ public:
     std::uint8_t GetClearDepth() const { return mClearDepth; }
     std::uint32_t GetFragmentCount() const { return mQueue.GetCount(); }
     const RenderQueue& GetQueue() const { return mQueue; }
+    const hxRender::Fragment& GetLightVolumes() const { return mLightVolumes; }
 
     RenderQueue::SortedTree::iterator* AddFragment(hxRender::Fragment* fragment, const Matrix44& world)
     {
@@ -46,7 +48,9 @@ public:
     LightState* GetLightState(std::uint32_t index);
 
 private:
-    void UpdateLights();
+    // Sets the ambient light on the device and fills the light volumes; answers their vertex count.
+    std::uint32_t UpdateLights();
+    void BuildLightVolumes();
     void SetCameraTransforms();
     void SetLightingTransforms(std::uint32_t lightingMode);
     void DrawPostQuad(std::uint32_t pass);
@@ -68,4 +72,6 @@ private:
     hxRender::Fragment mPostQuad;
     EffectPass* mCurrentPass = nullptr;
     std::vector<LightState> mLights;
+    hxRender::Fragment mLightVolumes;
+    std::unique_ptr<Material> mLightVolumeMaterial;
 };

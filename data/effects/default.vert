@@ -1,0 +1,23 @@
+// Skinned-mesh vertices, blended by up to four bones of the palette when the draw has one.
+uniform mat4 WvpXf;
+uniform mat4 BoneXf[40];
+uniform int BoneCount;
+layout(location = HX_POSITION) in vec4 aPosition;
+layout(location = HX_COLOUR0) in vec4 aColour;
+layout(location = HX_TEXCOORD0) in vec3 aTexCoord;
+layout(location = HX_BLENDWEIGHT) in vec4 aWeights;
+layout(location = HX_BLENDINDICES) in vec4 aIndices;
+out vec4 vColour;
+out vec2 vTexCoord;
+void main()
+{
+    vec4 p = aPosition;
+    if (BoneCount > 0) {
+        p = vec4(0.0);
+        for (int i = 0; i < 4; ++i)
+            p += aWeights[i] * (aPosition * BoneXf[clamp(int(aIndices[i]), 0, 39)]);
+    }
+    gl_Position = p * WvpXf;
+    vColour = aColour;
+    vTexCoord = aTexCoord.xy;
+}

@@ -1,0 +1,3 @@
+in vec3 vWorld;
+in vec3 vNormal;
+void main() { hxFragColour = vec4(vWorld, 1.0); }

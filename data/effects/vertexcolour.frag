@@ -1,0 +1,2 @@
+in vec4 vColour;
+void main() { hxFragColour = vColour; }
