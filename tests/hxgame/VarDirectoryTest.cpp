@@ -41,6 +41,7 @@ TEST_F(VarDirectoryTest, PagesAreAddedOnceEnteredAndLeft)
     EXPECT_EQ(menu.AddDirectory("Root", "own name"), 1);
     EXPECT_EQ(root->GetChildCount(), 1u);
     EXPECT_EQ(menu.GetCurrent(), root); // adding does not enter
+    EXPECT_EQ(menu.GetHighlighted(), root->GetFirstChild()); // the only child, so there is something to enter
 
     EXPECT_TRUE(menu.HasDirectory("Physics"));
     EXPECT_TRUE(menu.HasDirectory("Root"));
@@ -72,6 +73,24 @@ TEST_F(VarDirectoryTest, PagesAreAddedOnceEnteredAndLeft)
     EXPECT_EQ(menu.GoToRoot(), 0);
     EXPECT_EQ(menu.AddU32("None", reinterpret_cast<uint32_t*>(&gravity), 1, 0, 2, 1, ""), 0);
     EXPECT_EQ(menu.FindVariable("None"), nullptr);
+}
+
+// The game builds its pages and never shows the menu: frames and drawing do nothing, and shutting
+// down needs nothing that Initialise would have made.
+TEST_F(VarDirectoryTest, AMenuNeverInitialisedKeepsItsModelAndIgnoresFrames)
+{
+    uint32_t lives = 0;
+    menu.AddU32("Lives", &lives, 3, 0, 9, 1, "");
+    menu.SetOpen(true);
+    EXPECT_TRUE(menu.IsOpen());
+    menu.Update(0.5f);
+    menu.Render(nullptr, nullptr);
+    EXPECT_EQ(menu.GetVerticesUsed(), 0u);
+    EXPECT_TRUE(menu.GetRoot()->AnimationsRunning()); // frames do not run
+    EXPECT_EQ(lives, 3u);
+    menu.Shutdown();
+    EXPECT_EQ(menu.GetRoot(), nullptr);
+    EXPECT_FALSE(menu.IsOpen());
 }
 
 TEST_F(VarDirectoryTest, VariablesTakeTheirDefaultsAndTheFirstIsHighlighted)

@@ -1,6 +1,7 @@
 #include "hxgame/DebugMenu/VarDirectory.h"
 
 #include "hxcore/Hash.h"
+#include "hxgame/DebugMenu/VarDirectoryGraphics.h"
 
 #include <cstring>
 
@@ -30,7 +31,7 @@ VarDirectory::VarDirectory() = default;
 
 VarDirectory::~VarDirectory() = default;
 
-void VarDirectory::Shutdown()
+void VarDirectory::DeleteTree()
 {
     mpHighlighted = nullptr;
     mpCurrent = nullptr;
@@ -43,15 +44,9 @@ void VarDirectory::SetScale(float x, float y)
     mScaleY = y;
 }
 
-void VarDirectory::SetViewportSize(float width, float height)
-{
-    mViewportWidth = width;
-    mViewportHeight = height;
-}
-
 void VarDirectory::PlacePage(VarDirectoryPage& page) const
 {
-    page.SetPosition(mViewportWidth * 0.5f - 145.0f * mScaleX, 660.0f, 0.0f);
+    page.SetPosition(mViewport.width * 0.5f - 145.0f * mScaleX, 660.0f, 0.0f);
 }
 
 VarDirectoryPage* VarDirectory::FindChildPage(const char* name) const
@@ -81,6 +76,7 @@ int VarDirectory::AddDirectory(const char* name, const char* description)
         mpRoot->Show(kShowSeconds, true, nullptr);
     } else {
         mpCurrent->AddChild(page.release());
+        HighlightOnlyChild();
     }
     return 1;
 }
@@ -124,7 +120,7 @@ void VarDirectory::RemoveDirectory()
         return;
     auto* parent = static_cast<VarDirectoryPage*>(mpCurrent->GetParent());
     if (parent == nullptr) {
-        Shutdown();
+        DeleteTree();
         return;
     }
     mpHighlighted = nullptr; // it may lie in the removed tree
@@ -134,8 +130,10 @@ void VarDirectory::RemoveDirectory()
 
 void VarDirectory::Highlight(VarDirectoryItem* item)
 {
-    if (mpHighlighted != nullptr)
+    if (mpHighlighted != nullptr) {
         mpHighlighted->SetHighlighted(false);
+        mpHighlighted->SetEditing(false);
+    }
     mpHighlighted = item;
     if (item == nullptr)
         return;
@@ -152,9 +150,15 @@ int VarDirectory::AddVariable(const char* name, void* variable, VarDirectoryVari
         return 0;
     mpCurrent->AddChild(
         new VarDirectoryVariable(name, this, variable, kind, defaultValue, minimum, maximum, step, description));
+    HighlightOnlyChild();
+    return 1;
+}
+
+void VarDirectory::HighlightOnlyChild()
+{
+    // Pages count too: a page listing only pages would otherwise have nothing to enter.
     if (mpCurrent->GetChildCount() == 1)
         Highlight(mpCurrent->GetFirstChild());
-    return 1;
 }
 
 int VarDirectory::AddU32(const char* name, uint32_t* variable, uint32_t defaultValue, uint32_t minimum,

@@ -1,33 +1,95 @@
 #pragma once
 
+#include "hxcore/maths/Colour.h"
+#include "hxcore/maths/Matrix44.h"
 #include "hxgame/DebugMenu/VarDirectoryPage.h"
 #include "hxgame/DebugMenu/VarDirectoryVariable.h"
 
 #include <cstdint>
 #include <memory>
 
+class DisplayDevice;
+class InputManager;
+class Renderer;
+class ViewportBase;
+namespace hxCore {
+class InputActionMapper;
+}
+
 namespace hxGame {
 
+class VarDirectoryGraphics;
+
 // The debug variable menu: a tree of pages listing variables of the program. Game code builds pages
-// and variables whether or not the menu is ever shown; every operation acts on the current page.
+// and variables whether or not the menu is ever shown (Initialise, Update and Render are for a build
+// that drives it); every page and variable operation acts on the current page.
 class VarDirectory {
 public:
     static constexpr uint32_t kVisibleRows = 14;
+    static constexpr uint32_t kMaxVertices = 13914;
+    static constexpr uint32_t kMaxCharacters = 6000;
+
+    // The menu's actions, bound in set 0 to pad 0.
+    enum Action : uint32_t {
+        kActionUp = 40405,
+        kActionDown,
+        kActionLeft,
+        kActionRight,
+        kActionStickX,
+        kActionStickY,
+        kActionEnter,
+        kActionBack,
+        kActionToggle,
+        kActionLeftShoulder,
+        kActionRightShoulder,
+    };
+
+    // Panel styles.
+    enum Style : int { kStyleFlat = 0, kStyleRounded = 1 };
+
+    struct ViewportRect {
+        float x, y, width, height;
+    };
 
     static VarDirectory& GetInstance();
+    // The input focus while the menu is open: the name id of "VarDirectoryFocus".
+    static uint32_t GetFocus();
 
     VarDirectory();
     ~VarDirectory();
     VarDirectory(const VarDirectory&) = delete;
     VarDirectory& operator=(const VarDirectory&) = delete;
 
-    // Deletes the page tree.
+    // Binds the pad and builds what drawing needs; a missing font or effect leaves that part undrawn.
+    void Initialise(DisplayDevice* device, InputManager* input, hxCore::InputActionMapper* mapper,
+                    const char* fontName, const char* effectName, int style);
+    // Navigation and editing with the pad, then the pages' animations. Does nothing before Initialise.
+    void Update(float seconds);
+    // Queues the open menu's panels and texts. Does nothing before Initialise.
+    void Render(ViewportBase* viewport, Renderer* renderer);
+    // Unbinds and releases what Initialise made, and deletes the page tree.
     void Shutdown();
 
-    void SetOpen(bool open) { mOpen = open; }
+    // Opening takes the input focus (when there is a mapper) and closing gives it back.
+    void SetOpen(bool open);
     bool IsOpen() const { return mOpen; }
     void SetScale(float x, float y);
-    void SetViewportSize(float width, float height);
+    void SetViewport(const ViewportRect& viewport) { mViewport = viewport; }
+    const ViewportRect& GetViewport() const { return mViewport; }
+    void SetTransform(const Matrix44& transform) { mTransform = transform; }
+    const Matrix44& GetTransform() const { return mTransform; }
+    void SetStyle(int style) { mStyle = style; }
+    int GetStyle() const { return mStyle; }
+    void SetTextColour(const Colour& colour) { mColours.text = colour; }
+    void SetSecondColour(const Colour& colour) { mColours.second = colour; }
+    float GetScaleX() const { return mScaleX; }
+    float GetScaleY() const { return mScaleY; }
+    const Colour& GetTextColour() const { return mColours.text; }
+    const Colour& GetSecondColour() const { return mColours.second; }
+    const Colour& GetHighlightColour() const { return mColours.highlight; }
+    // What the last Render wrote.
+    uint32_t GetVerticesUsed() const { return mVerticesUsed; }
+    uint32_t GetCharactersUsed() const { return mCharactersUsed; }
 
     // Pages. A name is matched by its name id.
     int AddDirectory(const char* name, const char* description);
@@ -71,6 +133,18 @@ public:
     void Highlight(VarDirectoryItem* item);
 
 private:
+    // Input, a step at a time; each returns true when it acted.
+    bool Toggle();
+    bool RepeatStep(float deflection, float seconds);
+    void Edit(VarDirectoryVariable& variable, float seconds);
+    void Navigate(float seconds);
+    void EnterHighlighted();
+    void LeavePage();
+    void Bind();
+    void Unbind();
+
+    void DeleteTree();
+    void HighlightOnlyChild();
     VarDirectoryPage* FindChildPage(const char* name) const;
     void Enter(VarDirectoryPage* page);
     int AddVariable(const char* name, void* variable, VarDirectoryVariable::Kind kind, VarValue defaultValue,
@@ -80,12 +154,28 @@ private:
     int Label(const char* name, VarValue value, const char* text);
     void PlacePage(VarDirectoryPage& page) const;
 
+    struct Colours {
+        Colour text{255, 255, 255, 255};
+        Colour second{155, 155, 155, 255}; // the panels
+        Colour highlight{255, 255, 89, 255};
+    };
+
+    std::unique_ptr<VarDirectoryGraphics> mpGraphics;
+    Colours mColours;
+    DisplayDevice* mpDevice = nullptr;
+    InputManager* mpInput = nullptr;
+    hxCore::InputActionMapper* mpMapper = nullptr;
     bool mOpen = false;
+    float mRepeatTimer = 1.0f;
+    uint32_t mVerticesUsed = 0;
+    uint32_t mCharactersUsed = 0;
     std::unique_ptr<VarDirectoryPage> mpRoot;
     VarDirectoryPage* mpCurrent = nullptr;
     VarDirectoryItem* mpHighlighted = nullptr;
-    float mViewportWidth = 1280.0f;
-    float mViewportHeight = 720.0f;
+    uint32_t mSavedFocus = 0;
+    int mStyle = kStyleFlat;
+    Matrix44 mTransform = Matrix44::Identity();
+    ViewportRect mViewport = {0.0f, 0.0f, 1280.0f, 720.0f};
     float mScaleX = 1.0f;
     float mScaleY = 1.0f;
 };

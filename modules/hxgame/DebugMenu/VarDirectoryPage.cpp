@@ -110,6 +110,7 @@ void VarDirectoryPage::SetPosition(float x, float y, float z)
 void VarDirectoryPage::Show(float duration, bool animated, const float* slide)
 {
     mShown = true;
+    SetVisible(true);
     if (!animated)
         return;
     if (slide != nullptr && GetParent() != nullptr) {

@@ -1,0 +1,319 @@
+#include "ScratchDir.h"
+#include "tests/render/RenderFixture.h"
+
+#include "hxcore/filesystem/FileManager.h"
+#include "hxcore/input/InputActionMapper.h"
+#include "hxcore/input/InputManager.h"
+#include "hxcore/resource/ResourceManager.h"
+#include "hxgame/DebugMenu/VarDirectory.h"
+#include "hxgame/DebugMenu/VarDirectoryGraphics.h"
+#include "hxrender/Renderer/Renderer.h"
+#include "hxrender/Renderer/Viewport.h"
+
+#include <string>
+
+namespace hxTest {
+namespace {
+
+using hxGame::VarDirectory;
+using hxGame::VarDirectoryItem;
+using hxGame::VarDirectoryPage;
+
+// Pad 0 reads whatever the test last set; every change is a new packet.
+class HeldPad : public PadSource {
+public:
+    void Enable(bool) override {}
+    bool GetState(int userIndex, PadState& state) override
+    {
+        state = mState;
+        return userIndex == 0;
+    }
+    void SetState(int, const PadVibration&) override {}
+
+    void Set(uint16_t buttons, int16_t stickX, int16_t stickY)
+    {
+        if (buttons == mState.buttons && stickX == mState.thumbLX && stickY == mState.thumbLY)
+            return;
+        mState.buttons = buttons;
+        mState.thumbLX = stickX;
+        mState.thumbLY = stickY;
+        ++mState.packetNumber;
+    }
+
+private:
+    PadState mState{};
+};
+
+class NoKeys : public KeySource {
+public:
+    void Read(VirtualKeyStates& keys) override { keys.fill(false); }
+};
+
+constexpr int16_t kStickFull = 32767;
+constexpr float kFrame = 1.0f / 64.0f;
+
+// A driven menu on the recording backend: pad 0 through the input manager and an action mapper,
+// the panel effect from a scratch folder. The root page holds a page "Sub" and three variables.
+class VarDirectoryMenuTest : public RenderFixture {
+protected:
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        FileManager::GetInstance().SetDeviceRoot("host", mDir.Name().c_str());
+        KfxWriter::Effect effect;
+        KfxWriter::Pass pass;
+        pass.vertexCode = "uniform mat4 WvpXf;\nvoid main() { gl_Position = WvpXf * vec4(1.0); }\n";
+        effect.techniques = {{"Main", 0, 0, {pass}}};
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(KfxWriter::Write(effect, bytes, error)) << error;
+        mDir.Write("effect/varmenu.kfx", bytes);
+        ResourceManager::GetInstance().RegisterHandler("effect", std::make_unique<EffectResHandler>(mDevice.get()));
+
+        auto pad = std::make_unique<HeldPad>();
+        mPad = pad.get();
+        mInput = std::make_unique<PCInputManager>(std::move(pad), std::make_unique<NoKeys>());
+        mInput->Initialise(nullptr);
+
+        mMenu.AddDirectory("Root", "the root");
+        mMenu.AddDirectory("Sub", "a page");
+        mMenu.AddU32("Lives", &mLives, 3, 0, 9, 1, "lives");
+        mMenu.AddF32("Speed", &mSpeed, 1.0f, 0.0f, 2.0f, 0.25f, "speed");
+        mMenu.AddBool("God", &mGod, false, "god mode");
+        mMenu.Initialise(mDevice.get(), mInput.get(), &mMapper, "menu.bmf", "varmenu.kfx", VarDirectory::kStyleFlat);
+    }
+    void TearDown() override
+    {
+        mMenu.Shutdown();
+        mInput->Shutdown();
+        ResourceManager::GetInstance().UnregisterHandler("effect");
+        FileManager::GetInstance().SetDeviceRoot("host", "");
+    }
+
+    void Frame(uint16_t buttons = 0, int16_t stickX = 0, int16_t stickY = 0, float seconds = kFrame)
+    {
+        mPad->Set(buttons, stickX, stickY);
+        mInput->Update();
+        mMenu.Update(seconds);
+    }
+    // A press and its release.
+    void Press(uint16_t button)
+    {
+        Frame(button);
+        Frame();
+    }
+    void Open()
+    {
+        Frame(cPadLeftShoulder | cPadRightShoulder | cPadY);
+        Frame(cPadLeftShoulder | cPadRightShoulder);
+        Frame();
+    }
+    // Frames without input until the current page's animations are over.
+    void Settle()
+    {
+        for (int i = 0; i < 256 && mMenu.GetCurrent()->AnimationsRunning(); ++i)
+            Frame();
+    }
+    std::string Highlighted() const
+    {
+        return mMenu.GetHighlighted() != nullptr ? mMenu.GetHighlighted()->GetName() : "(none)";
+    }
+    // Draws one frame through a renderer; the vertices of the menu's draws.
+    int64_t Draw()
+    {
+        Renderer renderer(mDevice.get());
+        Viewport* viewport = renderer.CreateViewport(1, 4, 16);
+        mGpu->ClearCalls();
+        renderer.Begin();
+        mMenu.Render(viewport, &renderer);
+        renderer.End();
+        int64_t vertices = 0;
+        for (const hxGpu::NullDevice::Call& call : mGpu->Calls())
+            vertices += call.op == hxGpu::NullDevice::Op::Draw ? call.d : 0;
+        return vertices;
+    }
+
+    ScratchDir mDir;
+    HeldPad* mPad = nullptr;
+    std::unique_ptr<PCInputManager> mInput;
+    hxCore::InputActionMapper mMapper;
+    VarDirectory mMenu;
+    uint32_t mLives = 0;
+    float mSpeed = 0;
+    bool mGod = false;
+};
+
+TEST_F(VarDirectoryMenuTest, TheShoulderComboTogglesTheMenuAndItsFocus)
+{
+    mMapper.SetFocus(7);
+    Frame(cPadY);
+    Frame(); // Y alone does nothing
+    EXPECT_FALSE(mMenu.IsOpen());
+    Open();
+    EXPECT_TRUE(mMenu.IsOpen());
+    EXPECT_EQ(mMapper.GetFocus(), VarDirectory::GetFocus());
+    Open();
+    EXPECT_FALSE(mMenu.IsOpen());
+    EXPECT_EQ(mMapper.GetFocus(), 7u);
+
+    Open();
+    mMapper.SetFocus(9); // someone else takes the focus: the menu closes and leaves it
+    Frame();
+    EXPECT_FALSE(mMenu.IsOpen());
+    EXPECT_EQ(mMapper.GetFocus(), 9u);
+}
+
+TEST_F(VarDirectoryMenuTest, TheDPadStepsOnceAndTheStickRepeatsWithItsDeflection)
+{
+    Open();
+    Settle();
+    EXPECT_EQ(Highlighted(), "Sub");
+    Frame(cPadDPadDown);
+    Frame(cPadDPadDown); // held: no second step
+    EXPECT_EQ(Highlighted(), "Lives");
+    Frame(cPadDPadUp);
+    EXPECT_EQ(Highlighted(), "Sub");
+
+    uint32_t values[20] = {};
+    mMenu.ChangeDirectory("Sub");
+    for (uint32_t& value : values)
+        mMenu.AddU32("V", &value, 0, 0, 1, 1, "");
+    mMenu.GoToRoot();
+    Press(cPadA);
+    Settle();
+    VarDirectoryPage& sub = *mMenu.GetCurrent();
+    ASSERT_STREQ(sub.GetName(), "Sub");
+    struct Case {
+        int16_t stickY;
+        uint32_t steps; // in one second of 1/64 s frames
+    } cases[] = {
+        {-kStickFull, 12}, // fully down: 15 a second, less what each reset to 1 drops
+        {-kStickFull / 2, 7},
+        {-kStickFull / 5, 0}, // inside the dead zone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stickY);
+        Press(cPadDPadUp);
+        mMenu.Highlight(sub.GetFirstChild());
+        for (int i = 0; i < 64; ++i)
+            Frame(0, 0, c.stickY);
+        EXPECT_EQ(sub.GetSelectedIndex(), c.steps);
+        Frame();
+    }
+    EXPECT_EQ(sub.GetFirstVisible(), 0u);
+}
+
+TEST_F(VarDirectoryMenuTest, PagesAreEnteredAndLeftOnceTheirSlideIsOver)
+{
+    Open();
+    Settle();
+    Press(cPadB); // B on the root does nothing
+    EXPECT_EQ(mMenu.GetCurrent(), mMenu.GetRoot());
+
+    const float rootX = mMenu.GetRoot()->GetPosition()[0];
+    Press(cPadA); // "Sub" is highlighted
+    VarDirectoryPage* sub = mMenu.GetCurrent();
+    ASSERT_STREQ(sub->GetName(), "Sub");
+    EXPECT_TRUE(sub->IsShown());
+    EXPECT_TRUE(sub->AnimationsRunning());
+    Press(cPadB); // ignored while it slides in
+    EXPECT_EQ(mMenu.GetCurrent(), sub);
+    Settle();
+    EXPECT_FLOAT_EQ(mMenu.GetRoot()->GetPosition()[0], rootX - 300.0f);
+
+    Press(cPadB);
+    EXPECT_EQ(mMenu.GetCurrent(), mMenu.GetRoot());
+    EXPECT_EQ(Highlighted(), "Sub");
+    EXPECT_FALSE(sub->IsShown());
+}
+
+TEST_F(VarDirectoryMenuTest, AVariableIsEditedUntilB)
+{
+    Open();
+    Settle();
+    Press(cPadDPadDown);
+    Press(cPadA);
+    ASSERT_EQ(Highlighted(), "Lives");
+    EXPECT_TRUE(mMenu.GetHighlighted()->IsEditing());
+    Press(cPadDPadRight);
+    Press(cPadDPadRight);
+    Press(cPadDPadLeft);
+    EXPECT_EQ(mLives, 4u);
+    for (int i = 0; i < 64; ++i)
+        Frame(0, kStickFull, 0);
+    EXPECT_EQ(mLives, 9u); // clamped
+    Frame();
+    Press(cPadDPadDown); // editing: no navigation
+    EXPECT_EQ(Highlighted(), "Lives");
+    Press(cPadB);
+    EXPECT_FALSE(mMenu.GetHighlighted()->IsEditing());
+    Press(cPadDPadDown);
+    EXPECT_EQ(Highlighted(), "Speed");
+}
+
+TEST_F(VarDirectoryMenuTest, OnlyTheOpenMenuDrawsItsRowPanels)
+{
+    EXPECT_EQ(Draw(), 0);
+    Open();
+    Settle();
+    // Four rows in the flat style: a shadow and a body each.
+    EXPECT_EQ(Draw(), 4 * 12);
+    EXPECT_EQ(mMenu.GetVerticesUsed(), 48u);
+
+    Press(cPadDPadDown);
+    Press(cPadA); // editing adds a minus and a plus, each over its shadow
+    EXPECT_EQ(Draw(), 4 * 12 + 6 * 6);
+
+    mMenu.SetStyle(VarDirectory::kStyleRounded);
+    EXPECT_EQ(Draw(), 4 * 2 * (3 * 24 + 18) + 6 * 6);
+}
+
+TEST_F(VarDirectoryMenuTest, ALongPageDrawsFourteenRowsAndItsScrollMarkers)
+{
+    uint32_t values[20] = {};
+    for (uint32_t& value : values)
+        mMenu.AddU32("V", &value, 0, 0, 1, 1, "");
+    Open();
+    Settle();
+    constexpr int64_t kMarker = 2 * 3;
+    EXPECT_EQ(Draw(), 14 * 12 + kMarker); // at the top: one marker below
+    for (int i = 0; i < 15; ++i)
+        Press(cPadDPadDown);
+    ASSERT_EQ(mMenu.GetCurrent()->GetFirstVisible(), 2u);
+    EXPECT_EQ(Draw(), 14 * 12 + 2 * kMarker); // scrolled, with more below
+    for (int i = 0; i < 10; ++i)
+        Press(cPadDPadDown);
+    EXPECT_EQ(Draw(), 14 * 12 + kMarker); // at the bottom: one marker above
+}
+
+TEST_F(VarDirectoryMenuTest, AnEnteredPageIsDrawnBesideItsParent)
+{
+    Open();
+    Settle();
+    Press(cPadA);
+    Settle();
+    // The empty page draws nothing; its parent still shows its four rows.
+    EXPECT_EQ(Draw(), 4 * 12);
+    mMenu.ChangeDirectory("Sub"); // the current page: the parent is its only ancestor
+    float value = 0;
+    mMenu.AddF32("Inner", &value, 0, 0, 1, 0.1f, "");
+    EXPECT_EQ(Draw(), 5 * 12);
+}
+
+TEST(PanelVerticesTest, TheFirstShapeThatDoesNotFitEndsTheFrame)
+{
+    hxGame::PanelVertices panels(10);
+    const auto quad = [](StandardVertex*) { return 6u; };
+    const auto triangle = [](StandardVertex*) { return 3u; };
+    EXPECT_TRUE(panels.Add(quad));
+    EXPECT_FALSE(panels.Add(quad));
+    EXPECT_FALSE(panels.Add(triangle)); // it would fit, but the frame is over
+    EXPECT_EQ(panels.GetCount(), 6u);
+    panels.Clear();
+    EXPECT_TRUE(panels.Add(triangle));
+    EXPECT_TRUE(panels.Add(quad));
+    EXPECT_EQ(panels.GetCount(), 9u);
+}
+
+} // namespace
+} // namespace hxTest
