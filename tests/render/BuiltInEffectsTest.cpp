@@ -18,9 +18,9 @@ TEST(BuiltInEffects, EachParsesWholeWithItsDrawTag)
         std::uint8_t tag;
     } effects[] = {{"default_particle", 4},      {"normalparticle", 4},      {"normalparticle_post", 6},
                    {"normalparticle_pre", 2},    {"particle_post", 6},       {"particle_pre", 2},
-                   {"refract_particle", 5},      {"v_normalparticle", 4},    {"v_normalparticle_post", 6},
+                   {"refract_particle", 5},      {"text", 7},                {"v_normalparticle", 4},    {"v_normalparticle_post", 6},
                    {"v_normalparticle_pre", 2}};
-    EXPECT_EQ(pack->GetEntryCount(), 10);
+    EXPECT_EQ(pack->GetEntryCount(), 11);
     for (const auto& e : effects) {
         const std::string path = std::string("halcyx/effect/") + e.name + ".kfx";
         const std::int32_t size = pack->GetFileSize(path.c_str());

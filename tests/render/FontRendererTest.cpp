@@ -1,30 +1,28 @@
-#include "RenderFixture.h"
+#include "FontFixture.h"
 
-#include "hxrender/Font/BMFontFile.h"
+#include "hxrender/Font/BMFontData.h"
 #include "hxrender/Font/FontRenderer.h"
-#include "tools/font/FontBaker.h"
+#include "hxcore/string/TextMarkup.h"
+#include "hxcore/string/WideString.h"
 
 namespace hxTest {
 namespace {
 
-// Every glyph advances 10; line height 20.
-class FontRendererTest : public RenderFixture {
+class FontRendererTest : public FontFixture {
 protected:
     void SetUp() override
     {
-        RenderFixture::SetUp();
-        FontBaker::Font font;
-        font.fontSize = 16;
-        font.lineHeight = 20;
-        font.scaleW = font.scaleH = 256;
-        font.pageNames = {"page_0.tex"};
-        for (char16_t c : std::u16string(u" abcdefghijklmnopqrstuvwxyz"))
-            font.chars.push_back({static_cast<std::uint16_t>(c), 0, 0, 8, 12, 1, 2, 10, 0, 0});
-        mBytes = FontBaker::WriteBMF(font);
-        ASSERT_TRUE(mFont.Parse(mBytes.data(), mBytes.size(), "test.bmf"));
-        mRenderer = std::make_unique<FontRenderer>(&mFont, mDevice.get(), 64, nullptr);
+        FontFixture::SetUp();
+        WriteFont("test.bmf", MakeTestFont());
+        ASSERT_TRUE(mFont.Load("test.bmf"));
+        mRenderer = std::make_unique<FontRenderer>(&mFont, mDevice.get(), 64);
     }
-    void TearDown() override { mRenderer.reset(); }
+    void TearDown() override
+    {
+        mRenderer.reset();
+        mFont.Unload();
+        FontFixture::TearDown();
+    }
 
     std::int32_t Add(const std::u16string& text, const Rect& rect, std::uint32_t flags = 0x12)
     {
@@ -38,8 +36,7 @@ protected:
     }
     std::uint32_t Glyphs() { return mRenderer->GetPages()[0].glyphs; }
 
-    std::vector<std::uint8_t> mBytes;
-    hxBMFont::BMFontFile mFont;
+    hxBMFont::BMFontData mFont;
     std::unique_ptr<FontRenderer> mRenderer;
 };
 
@@ -107,6 +104,43 @@ TEST_F(FontRendererTest, AMissingGlyphEndsTheTextAndFullBatchesDropTheRest)
         many += u"abc\n";
     ASSERT_EQ(Add(many, Rect(10000, 0, 0, 200)), 1);
     EXPECT_EQ(Glyphs(), 64u);
+}
+
+TEST_F(FontRendererTest, ColourTagsColourWhatFollowsAndRightToLeftRunsBackwards)
+{
+    std::uint32_t bytes = 0;
+    ASSERT_EQ(TextMarkup::Initialise(256, &bytes), 1);
+    mRenderer->Reset();
+    const Colour blue(0, 0, 255, 255);
+    ASSERT_EQ(mRenderer->AddTextString(WideString(u"a[[c:FF0000FF]]b"), Rect(100, 0, 0, 200), blue, 0x12,
+                                       eDirection_LeftToRight, 0.5f),
+              1);
+    ASSERT_EQ(Glyphs(), 2u); // the tag is not drawn
+    EXPECT_FLOAT_EQ(Vertex(0).colour[2], 1.0f);
+    EXPECT_FLOAT_EQ(Vertex(1).colour[0], 1.0f);
+    EXPECT_FLOAT_EQ(Vertex(1).colour[2], 0.0f);
+    EXPECT_FLOAT_EQ(Vertex(1).position[0], 11.0f);
+    EXPECT_FLOAT_EQ(Vertex(1).position[2], 0.5f);
+    TextMarkup::Shutdown();
+
+    // Right to left: the pen starts at left + line width (two glyphs and a space) and steps back first.
+    mRenderer->Reset();
+    ASSERT_EQ(mRenderer->AddTextView(WideStringRef(u"ab"), Rect(100, 0, 0, 200), blue, 0x12,
+                                     eDirection_RightToLeft, 1.0f),
+              1);
+    EXPECT_FLOAT_EQ(Vertex(0).position[0], 30 - 10 + 1);
+    EXPECT_FLOAT_EQ(Vertex(1).position[0], 30 - 20 + 1);
+}
+
+TEST_F(FontRendererTest, GlyphsGoToTheBatchOfTheirPage)
+{
+    ASSERT_EQ(Add(u"aBcD", Rect(100, 0, 0, 200)), 1);
+    EXPECT_EQ(Glyphs(), 2u);
+    EXPECT_EQ(mRenderer->GetPages()[1].glyphs, 2u);
+    const StandardVertex& upper = mRenderer->GetPages()[1].vertices[0];
+    EXPECT_FLOAT_EQ(upper.position[0], 11.0f);
+    EXPECT_FLOAT_EQ(upper.texCoord[0], 16.0f / 256.0f);
+    EXPECT_FLOAT_EQ(upper.texCoord[1], 1.0f - 32.0f / 256.0f);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 namespace hxRender {
 
-// The ten particle effects built into the program, as a pack of "halcyx/effect/<name>.kfx" files.
+// The ten particle effects and the text effect built into the program, as a pack of "halcyx/effect/<name>.kfx" files.
 // Defined by the generated hxrender_effectpack library.
 EmbeddedImage GetEffectPackImage();
 

@@ -1,9 +1,10 @@
 #include "hxrender/Font/FontRenderer.h"
 
 #include "hxcore/string/TextMarkup.h"
+#include "hxcore/string/WideString.h"
 #include "hxdisplay/DisplayDevice/DisplayDevice.h"
 #include "hxdisplay/VertexBuffer/VertexBuffer.h"
-#include "hxrender/Font/BMFontFile.h"
+#include "hxrender/Font/BMFontData.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ constexpr float kReferenceHeight = 720.0f;
 
 } // namespace
 
-FontRenderer::FontRenderer(const hxBMFont::BMFontFile* font, DisplayDevice* device, std::uint32_t maxCharacters,
-                           Texture* const* pageTextures)
+FontRenderer::FontRenderer(const hxBMFont::BMFontData* font, DisplayDevice* device, std::uint32_t maxCharacters)
     : mFont(font), mDevice(device), mPages(font->GetPageCount()), mMaxCharacters(maxCharacters)
 {
     const StandardVertex blank{{0, 0, 1, 1}, {1, 0, 0, 1}, {1, 1, 1, 1}, {0, 0, 1}};
@@ -26,7 +26,7 @@ FontRenderer::FontRenderer(const hxBMFont::BMFontFile* font, DisplayDevice* devi
         page.vertices.assign(6 * static_cast<std::size_t>(maxCharacters), blank);
         page.buffer = device->CreateVertexBuffer(GetStandardVertexDeclaration(), static_cast<std::int32_t>(6 * maxCharacters),
                                                  VertexBuffer::eUsageFlag_Dynamic, nullptr);
-        page.texture = pageTextures ? pageTextures[p] : nullptr;
+        page.texture = font->GetPageTexture(p);
     }
 }
 
@@ -128,6 +128,18 @@ void FontRenderer::AddGlyph(std::uint16_t code, float penX, float penY, float xS
         ++out;
     }
     ++page.glyphs;
+}
+
+std::int32_t FontRenderer::AddTextString(const WideString& text, const Rect& rect, const Colour& colour,
+                                         std::uint32_t flags, std::uint32_t direction, float depth)
+{
+    return AddText(text.GetBuffer(), text.GetLength(), rect, colour, flags, direction, depth);
+}
+
+std::int32_t FontRenderer::AddTextView(const WideStringRef& text, const Rect& rect, const Colour& colour,
+                                       std::uint32_t flags, std::uint32_t direction, float depth)
+{
+    return AddText(text.GetBuffer(), text.GetLength(), rect, colour, flags, direction, depth);
 }
 
 std::int32_t FontRenderer::AddText(const char16_t* text, std::uint32_t length, const Rect& rect,

@@ -10,8 +10,10 @@
 class DisplayDevice;
 class Texture;
 class VertexBuffer;
+class WideString;
+class WideStringRef;
 namespace hxBMFont {
-class BMFontFile;
+class BMFontData;
 }
 
 // Alignment flags of AddText; top and left are the defaults.
@@ -36,9 +38,8 @@ public:
         std::uint32_t glyphs = 0;
     };
 
-    // pageTextures may be null (no textures bound, as in layout tests).
-    FontRenderer(const hxBMFont::BMFontFile* font, DisplayDevice* device, std::uint32_t maxCharacters,
-                 Texture* const* pageTextures);
+    // Each page batch holds at most maxCharacters glyphs.
+    FontRenderer(const hxBMFont::BMFontData* font, DisplayDevice* device, std::uint32_t maxCharacters);
     ~FontRenderer();
     FontRenderer(const FontRenderer&) = delete;
     FontRenderer& operator=(const FontRenderer&) = delete;
@@ -46,6 +47,10 @@ public:
     void SetScaleToScreen(std::int32_t flag) { mScaleToScreen = flag; }
     std::int32_t GetScaleToScreen() const { return mScaleToScreen; }
 
+    std::int32_t AddTextString(const WideString& text, const Rect& rect, const Colour& colour, std::uint32_t flags,
+                               std::uint32_t direction, float depth);
+    std::int32_t AddTextView(const WideStringRef& text, const Rect& rect, const Colour& colour, std::uint32_t flags,
+                             std::uint32_t direction, float depth);
     // 1 when the text was placed, 0 when it fits the rectangle at no scale down to 0.1.
     std::int32_t AddText(const char16_t* text, std::uint32_t length, const Rect& rect, const Colour& colour,
                          std::uint32_t flags, std::uint32_t direction, float depth);
@@ -63,7 +68,7 @@ private:
     void AddGlyph(std::uint16_t code, float penX, float penY, float xScale, float yScale, const Colour& colour,
                   float depth);
 
-    const hxBMFont::BMFontFile* mFont;
+    const hxBMFont::BMFontData* mFont;
     DisplayDevice* mDevice;
     std::vector<PageBatch> mPages;
     std::uint32_t mMaxCharacters;
