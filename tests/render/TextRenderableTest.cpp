@@ -1,35 +1,28 @@
 #include "FontFixture.h"
 
-#include "hxcore/filesystem/PackFile.h"
 #include "hxcore/resource/ResourceManager.h"
 #include "hxcore/string/WideString.h"
 #include "hxdisplay/Display/TextureResHandler.h"
 #include "hxdisplay/Texture/PC/PCTexture.h"
-#include "hxrender/Effect/BuiltInEffects.h"
 #include "hxrender/Font/BMFontData.h"
 #include "hxrender/Font/TextRenderable.h"
 #include "hxrender/Renderer/Viewport.h"
+#include "hxrender/RenderModule/RenderModule.h"
 
 namespace hxTest {
 namespace {
 
 using Op = hxGpu::NullDevice::Op;
 
-// The built-in text effect from the program's effect pack, fonts and pages from files.
+// The built-in text effect from the render module, fonts and pages from files.
 class TextRenderableTest : public FontFixture {
 protected:
     void SetUp() override
     {
         FontFixture::SetUp();
-        ResourceManager& resources = ResourceManager::GetInstance();
         RegisterTextureResourceHandler(mDevice.get());
         RegisterFontResourceHandler();
-        resources.RegisterHandler("effect", std::make_unique<EffectResHandler>(mDevice.get()));
-        const EmbeddedImage image = hxRender::GetEffectPackImage();
-        mEffects = PackFile::Create(image.data, image.size, PackFile::kResident, 0);
-        ASSERT_NE(mEffects, nullptr);
-        resources.MountPackFile(mEffects.get());
-
+        RegisterRenderResourceHandlers(mDevice.get());
         WritePages();
         WriteFont("font/test.bmf", MakeTestFont());
         mRenderer = std::make_unique<Renderer>(mDevice.get());
@@ -38,11 +31,7 @@ protected:
     void TearDown() override
     {
         mRenderer.reset();
-        ResourceManager& resources = ResourceManager::GetInstance();
-        if (mEffects) {
-            EXPECT_EQ(resources.UnmountPackFile(mEffects.get()), 0);
-        }
-        resources.UnregisterHandler("effect");
+        UnregisterRenderResourceHandlers();
         UnregisterFontResourceHandler();
         UnregisterTextureResourceHandler();
         FontFixture::TearDown();
@@ -70,7 +59,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<PackFile> mEffects;
     std::unique_ptr<Renderer> mRenderer;
     Viewport* mViewport = nullptr;
     std::uint32_t mQueued = 0;
@@ -126,9 +114,10 @@ TEST_F(TextRenderableTest, AMissingFontOrEffectDrawsNothing)
     EXPECT_TRUE(mApp.Logged("ERROR!  TextRenderable: font none.bmf did not load"));
     EXPECT_TRUE(Values(Frame(noFont, u"ab"), Op::Draw, &hxGpu::NullDevice::Call::d).empty());
 
-    ASSERT_EQ(ResourceManager::GetInstance().UnmountPackFile(mEffects.get()), 0);
+    ResourceManager& resources = ResourceManager::GetInstance();
+    ASSERT_EQ(resources.UnmountPackFile(RenderModule::Get()), 0);
     TextRenderable noEffect(mDevice.get(), "test.bmf", 100);
-    ResourceManager::GetInstance().MountPackFile(mEffects.get());
+    resources.MountPackFile(RenderModule::Get());
     EXPECT_TRUE(mApp.Logged("ERROR!  TextRenderable: effect text.kfx did not load"));
     EXPECT_TRUE(Values(Frame(noEffect, u"ab"), Op::Draw, &hxGpu::NullDevice::Call::d).empty());
     EXPECT_EQ(noEffect.GetFontRenderer()->GetPages()[0].glyphs, 0u);
