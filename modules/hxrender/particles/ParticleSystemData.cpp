@@ -1,0 +1,33 @@
+#include "hxrender/particles/ParticleSystemData.h"
+
+#include "hxrender/particles/PtlCheck.h"
+
+#include "hxcore/Application.h"
+#include "hxcore/filesystem/FileManager.h"
+
+bool ParticleSystemData::Load(const char* path)
+{
+    Unload();
+    FileManager& files = FileManager::GetInstance();
+    const int32_t size = files.GetFileSize(path);
+    if (size < 0 || !files.LoadFile(path, &mBlock, 0, 16, 0, 0)) {
+        hxCore::Print("ERROR!  particle effect \"%s\" could not be read\n", path);
+        return false;
+    }
+    if (!CheckParticleFile(static_cast<const uint8_t*>(mBlock), static_cast<size_t>(size), path)) {
+        Unload();
+        return false;
+    }
+    mSize = static_cast<uint32_t>(size);
+    return true;
+}
+
+void ParticleSystemData::Unload()
+{
+    if (mBlock)
+        FileManager::GetInstance().UnloadFile(&mBlock);
+    mBlock = nullptr;
+    mSize = 0;
+}
+
+ParticleSystemData* NewParticleSystemData() { return new ParticleSystemData(); }

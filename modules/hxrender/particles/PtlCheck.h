@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Checks a whole ".ptl" image before anything reads it in place: the header, every emitter and
+// affector record with its type, and everything a record points at (ramps, key tables, model
+// names, affector records, texture-animation keys, particle snapshots). Logs the first fault as
+// an "ERROR!  " line naming the file and answers false.
+bool CheckParticleFile(const uint8_t* image, size_t size, const char* name);
+
+// Particles per emitter the reader accepts; more would only ask for a pool nobody can hold.
+constexpr uint32_t kMaxParticleCapacity = 1u << 16;
