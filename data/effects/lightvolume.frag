@@ -1,13 +1,13 @@
 // Lights the surface seen through this pixel: falls off linearly to nothing at the range.
 uniform sampler2D PositionSampler;
 uniform sampler2D NormalSampler;
-uniform vec2 ViewportSize;
 in vec4 vRangeColour;
 in vec3 vCentre;
 in float vIntensity;
 void main()
 {
-    vec2 uv = gl_FragCoord.xy / ViewportSize;
+    // The targets are the size of the frame this pixel is in.
+    vec2 uv = gl_FragCoord.xy / vec2(textureSize(PositionSampler, 0));
     vec3 position = texture(PositionSampler, uv).xyz;
     vec3 normal = texture(NormalSampler, uv).xyz;
     vec3 toLight = vCentre - position;

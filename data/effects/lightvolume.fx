@@ -1,7 +1,6 @@
 # The spheres of a viewport's lights, drawn last and added onto the scene: each lights the
 # surfaces the deferred-lighting pass wrote into "GBufferPosition" and "GBufferNormal". Where
 # those targets do not exist the normal reads as zero and nothing is added.
-parameter ViewportSize VIEWPORTPIXELSIZE
 parameter WvpXf WORLDVIEWPROJECTION
 sampler GBufferPosition PositionSampler address=2 min=0 mag=0 target=1
 sampler GBufferNormal NormalSampler address=2 min=0 mag=0 target=1

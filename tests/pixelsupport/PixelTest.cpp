@@ -33,6 +33,24 @@ bool WritePng(const std::string& path, const std::uint8_t* pixels, int width, in
     return ok;
 }
 
+bool ReadPng(const std::string& path, std::vector<std::uint8_t>& pixels, int& width, int& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
+        png_image_free(&image);
+        return false;
+    }
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return true;
+}
+
 void PixelTest::SetUp()
 {
     mDevice = hxGpu::CreateHeadlessGlDevice(kSize, kSize);

@@ -16,6 +16,8 @@ using Rgba = std::array<int, 4>;
 
 // Writes RGBA8 pixels (rows top first) as a PNG; false when the file cannot be written.
 bool WritePng(const std::string& path, const std::uint8_t* pixels, int width, int height);
+// Reads a PNG as RGBA8 pixels, rows top first; false when the file is missing or not a PNG.
+bool ReadPng(const std::string& path, std::vector<std::uint8_t>& pixels, int& width, int& height);
 
 // A headless OpenGL device for pixel tests. Skips the test when the machine has no such context;
 // a failing test leaves its back buffer beside the test program as <suite>.<test>.png.
