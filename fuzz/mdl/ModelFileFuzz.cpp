@@ -1,13 +1,25 @@
-// Feeds arbitrary bytes to the ".mdl" reader and touches everything it resolves.
-#include "hxrender/Model/ModelFile.h"
+// Feeds arbitrary bytes to the checks a ".mdl" image passes when it loads as a model resource,
+// then touches everything they resolved and hands the skeleton blob to a Skeleton.
+#include "QuietRun.h"
+
+#include "hxrender/Model/ModelData.h"
+#include "hxrender/animation/AlignedBuffer.h"
+#include "hxrender/animation/Skeleton.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static hxFuzz::QuietRun run;
+
+    // Loaded images are 16-byte aligned, exactly as large as the file, and written by the relocation.
+    AlignedBytes image = MakeAlignedBytes(size == 0 ? 1 : size);
+    if (size != 0)
+        std::memcpy(image.get(), data, size);
     Mdl::File file;
-    if (!Mdl::Parse(data, size, "fuzz.mdl", file))
+    if (!ModelData::CheckImage(image.get(), static_cast<std::uint32_t>(size), "fuzz.mdl", file))
         return 0;
     unsigned sum = 0;
     for (const Mdl::VertexBuffer& vb : file.vertexBuffers)
@@ -16,8 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Mdl::IndexBuffer& ib : file.indexBuffers)
         if (ib.count)
             sum += ib.indices[ib.count * 4 - 1];
-    if (file.skeletonSize)
-        sum += file.skeleton[file.skeletonSize - 1];
+    if (file.skeletonSize) {
+        Skeleton skeleton;
+        if (!skeleton.SetData(file.skeleton, file.skeletonSize))
+            __builtin_trap();
+        JointNode* joints = skeleton.BuildJoints();
+        skeleton.FreeJoints(joints);
+    }
     for (const Mdl::Fragment& f : file.fragments)
         if ((!file.materials.empty() && f.material >= file.materials.size()) ||
             (!file.vertexBuffers.empty() && f.vertexBuffer >= file.vertexBuffers.size()))

@@ -15,12 +15,14 @@ TEST_F(RenderModuleTest, CountedRegistrationMountsTheBuiltInEffects)
 {
     ResourceManager& resources = ResourceManager::GetInstance();
     const std::uint32_t effectType = CRC32String("effect");
+    const std::uint32_t modelType = CRC32String("model");
     RegisterRenderResourceHandlers(mDevice.get());
     RegisterRenderResourceHandlers(mDevice.get());
     ASSERT_NE(RenderModule::Get(), nullptr);
     UnregisterRenderResourceHandlers();
     ASSERT_NE(RenderModule::Get(), nullptr);
     ASSERT_NE(resources.FindHandler(effectType), nullptr);
+    ASSERT_NE(resources.FindHandler(modelType), nullptr);
 
     // Emitters find the built-in effects with "halcyx" pushed.
     resources.PushSearchPath("halcyx");
@@ -33,6 +35,7 @@ TEST_F(RenderModuleTest, CountedRegistrationMountsTheBuiltInEffects)
     UnregisterRenderResourceHandlers();
     EXPECT_EQ(RenderModule::Get(), nullptr);
     EXPECT_EQ(resources.FindHandler(effectType), nullptr);
+    EXPECT_EQ(resources.FindHandler(modelType), nullptr);
 
     RecordingDialog dialog;
     UnregisterRenderResourceHandlers();

@@ -54,9 +54,19 @@ public:
     std::vector<std::uint32_t> mRelocations;
 };
 
+// The joint count a skeleton blob declares (offset 12), so a blob cannot slip past the palette check.
+std::uint32_t BlobJoints(const std::vector<std::uint8_t>& skeleton)
+{
+    std::uint16_t joints = 0;
+    if (skeleton.size() >= 14)
+        std::memcpy(&joints, skeleton.data() + 12, 2);
+    return joints;
+}
+
 bool Check(const Model& model, std::string& error)
 {
-    if (model.jointCount > cMaxJoints) {
+    const std::uint32_t jointCount = std::max(model.jointCount, BlobJoints(model.skeleton));
+    if (jointCount > cMaxJoints) {
         error = "more joints than a bone palette holds";
         return false;
     }
@@ -77,7 +87,7 @@ bool Check(const Model& model, std::string& error)
             }
         for (const Vertex& v : mesh.vertices)
             for (std::uint32_t joint : v.joints)
-                if (joint >= std::max<std::uint32_t>(model.jointCount, 1)) {
+                if (joint >= std::max<std::uint32_t>(jointCount, 1)) {
                     error = "vertex names a joint the skeleton does not have";
                     return false;
                 }

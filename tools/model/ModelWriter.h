@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hxcore/maths/Vector3.h"
+#include "hxrender/Fragment/Fragment.h"
 #include "hxrender/Model/ModelFile.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 // Builds ".mdl" files from simple meshes: one vertex buffer, one index buffer and one fragment a mesh.
 namespace ModelWriter {
 
-constexpr std::uint32_t cMaxJoints = 40; // the size of a fragment's bone palette
+constexpr std::uint32_t cMaxJoints = hxRender::cBonePaletteSize;
 
 struct Vertex {
     Vector3 position{0, 0, 0};

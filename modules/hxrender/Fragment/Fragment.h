@@ -50,6 +50,9 @@ public:
     const Matrix44* GetBonePalette() const { return mBonePalette; }
     void SetBounds(const AABB& bounds) { mBounds = bounds; }
     const AABB* GetBounds() const { return &mBounds; }
+    // A value of the owner's (a model's), carried for whoever inspects the fragment.
+    void SetUserValue(std::int32_t value) { mUserValue = value; }
+    std::int32_t GetUserValue() const { return mUserValue; }
 
 private:
     VertexBuffer* mVertexBuffer = nullptr;
@@ -62,6 +65,7 @@ private:
     std::uint32_t mPassMask = 1;
     const Matrix44* mBonePalette = nullptr; // cBonePaletteSize matrices
     AABB mBounds;
+    std::int32_t mUserValue = 0;
 };
 
 } // namespace hxRender

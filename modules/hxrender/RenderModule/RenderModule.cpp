@@ -6,6 +6,7 @@
 #include "hxcore/resource/ResourceManager.h"
 #include "hxrender/Effect/BuiltInEffects.h"
 #include "hxrender/Effect/Effect.h"
+#include "hxrender/Model/ModelData.h"
 
 #include <memory>
 #include <new>
@@ -21,7 +22,9 @@ ParticleScratchBuffer gScratch;
 void RegisterRenderResourceHandlers(DisplayDevice* device)
 {
     if (gRegistrations++ == 0) {
-        ResourceManager::GetInstance().RegisterHandler("effect", std::make_unique<EffectResHandler>(device));
+        ResourceManager& resources = ResourceManager::GetInstance();
+        resources.RegisterHandler("effect", std::make_unique<EffectResHandler>(device));
+        resources.RegisterHandler("model", std::make_unique<ModelResHandler>());
         RenderModule::Create();
     }
 }
@@ -33,7 +36,9 @@ void UnregisterRenderResourceHandlers()
         return;
     }
     if (--gRegistrations == 0) {
-        ResourceManager::GetInstance().UnregisterHandler("effect");
+        ResourceManager& resources = ResourceManager::GetInstance();
+        resources.UnregisterHandler("effect");
+        resources.UnregisterHandler("model");
         RenderModule::Destroy();
     }
 }

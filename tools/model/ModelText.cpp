@@ -1,0 +1,206 @@
+#include "tools/model/ModelText.h"
+
+#include "tools/animation/SkeletonWriter.h"
+
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace ModelWriter {
+namespace {
+
+const std::map<std::string, Mdl::ParameterKind> kKinds = {
+    {"texture", Mdl::eParam_Texture}, {"int", Mdl::eParam_Integer},   {"bool", Mdl::eParam_Boolean},
+    {"float", Mdl::eParam_Float},     {"float2", Mdl::eParam_Float2}, {"float3", Mdl::eParam_Float3},
+    {"float4", Mdl::eParam_Float4},
+};
+
+class Compiler {
+public:
+    explicit Compiler(Model& out) : mOut(out) {}
+
+    // Throws std::invalid_argument (or std::out_of_range from a number) for a line it cannot read.
+    void Line(const std::string& line)
+    {
+        std::istringstream in(line.substr(0, line.find('#')));
+        std::vector<std::string> words;
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        if (words.empty())
+            return;
+        mPlain.clear();
+        mOptions.clear();
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            const auto eq = words[i].find('=');
+            if (eq == std::string::npos)
+                mPlain.push_back(words[i]);
+            else
+                mOptions[words[i].substr(0, eq)] = words[i].substr(eq + 1);
+        }
+        Statement(words[0]);
+        if (!mOptions.empty())
+            throw std::invalid_argument("unknown option " + mOptions.begin()->first);
+    }
+
+    void Finish()
+    {
+        if (mSkeleton.joints.empty())
+            return;
+        mOut.skeleton = hxTools::WriteSkeleton(mSkeleton);
+        mOut.jointCount = static_cast<std::uint32_t>(mSkeleton.joints.size());
+    }
+
+private:
+    void Statement(const std::string& keyword)
+    {
+        if (keyword == "material" && mPlain.size() == 1)
+            mOut.materials.push_back({mPlain[0], {}});
+        else if (kKinds.contains(keyword) && !mPlain.empty())
+            AddParameter(kKinds.at(keyword));
+        else if (keyword == "joint" && mPlain.size() == 1)
+            AddJoint();
+        else if (keyword == "mesh" && mPlain.empty())
+            mOut.meshes.push_back({{}, {}, static_cast<std::uint32_t>(std::stoul(Take("material", "0")))});
+        else if (keyword == "vertex" && mPlain.size() == 3)
+            AddVertex();
+        else if (keyword == "triangle" && mPlain.size() == 3)
+            for (const std::string& index : mPlain)
+                Mesh().indices.push_back(static_cast<std::uint32_t>(std::stoul(index)));
+        else
+            throw std::invalid_argument("cannot read '" + keyword + "' statement");
+    }
+
+    void AddParameter(Mdl::ParameterKind kind)
+    {
+        if (mOut.materials.empty())
+            throw std::invalid_argument("parameter before any material");
+        Parameter p;
+        p.kind = kind;
+        p.name = mPlain[0];
+        const std::size_t values = mPlain.size() - 1;
+        const std::size_t wanted = kind == Mdl::eParam_Texture ? (values > 1 ? 2 : values)
+                                   : kind >= Mdl::eParam_Float  ? kind - Mdl::eParam_Float + 1u
+                                                                : 1;
+        if (values != wanted)
+            throw std::invalid_argument("wrong number of values for " + p.name);
+        if (kind == Mdl::eParam_Texture && values)
+            p.texture = mPlain[1];
+        else if (kind == Mdl::eParam_Integer)
+            p.integer = static_cast<std::int32_t>(std::stol(mPlain[1]));
+        else if (kind == Mdl::eParam_Boolean)
+            p.boolean = std::stoi(mPlain[1]) != 0;
+        for (std::size_t i = 0; kind >= Mdl::eParam_Float && i < values; ++i)
+            p.floats[i] = std::stof(mPlain[1 + i]);
+        mOut.materials.back().parameters.push_back(p);
+    }
+
+    // Joints are placed without rotation: the inverse bind matrix undoes the joint's world position.
+    void AddJoint()
+    {
+        hxTools::SkeletonJointSource joint;
+        joint.name = mPlain[0];
+        const std::string parent = Take("parent", "");
+        Vector3 world = Triple(Take("at", "0,0,0"));
+        const Vector3 local = world;
+        if (!parent.empty()) {
+            const auto found = mJointIndex.find(parent);
+            if (found == mJointIndex.end())
+                throw std::invalid_argument("parent " + parent + " is not an earlier joint");
+            joint.parent = found->second;
+            world = world + mJointWorld[found->second];
+        }
+        joint.base.translation = Vector4(local.x, local.y, local.z, 0.0f);
+        for (int row = 0; row < 3; ++row)
+            joint.inverseBind.m[row][3] = -(row == 0 ? world.x : row == 1 ? world.y : world.z);
+        mJointIndex[joint.name] = static_cast<int>(mSkeleton.joints.size());
+        mJointWorld.push_back(world);
+        mSkeleton.joints.push_back(joint);
+    }
+
+    void AddVertex()
+    {
+        Vertex v;
+        v.position = Vector3(std::stof(mPlain[0]), std::stof(mPlain[1]), std::stof(mPlain[2]));
+        v.normal = Triple(Take("normal", "0,0,1"));
+        Copy(Take("uv", "0,0"), v.texCoord);
+        Copy(Take("colour", "1,1,1,1"), v.colour);
+        Copy(Take("weights", "1,0,0,0"), v.weights);
+        float joints[4];
+        Copy(Take("joints", "0,0,0,0"), joints);
+        for (int i = 0; i < 4; ++i)
+            v.joints[i] = static_cast<std::uint32_t>(joints[i]);
+        Mesh().vertices.push_back(v);
+    }
+
+    ModelWriter::Mesh& Mesh()
+    {
+        if (mOut.meshes.empty())
+            throw std::invalid_argument("vertex or triangle before any mesh");
+        return mOut.meshes.back();
+    }
+
+    std::string Take(const std::string& key, const std::string& fallback)
+    {
+        const auto it = mOptions.find(key);
+        if (it == mOptions.end())
+            return fallback;
+        std::string value = it->second;
+        mOptions.erase(it);
+        return value;
+    }
+
+    // Exactly N comma-separated numbers.
+    template <std::size_t N>
+    static void Copy(const std::string& text, float (&out)[N])
+    {
+        std::istringstream in(text);
+        std::string item;
+        std::size_t n = 0;
+        while (std::getline(in, item, ','))
+            if (n < N)
+                out[n++] = std::stof(item);
+            else
+                n = N + 1;
+        if (n != N)
+            throw std::invalid_argument("expected " + std::to_string(N) + " numbers in " + text);
+    }
+
+    static Vector3 Triple(const std::string& text)
+    {
+        float v[3];
+        Copy(text, v);
+        return Vector3(v[0], v[1], v[2]);
+    }
+
+    Model& mOut;
+    std::vector<std::string> mPlain;
+    std::map<std::string, std::string> mOptions;
+    hxTools::SkeletonSource mSkeleton;
+    std::map<std::string, int> mJointIndex;
+    std::vector<Vector3> mJointWorld;
+};
+
+} // namespace
+
+bool CompileModel(std::string_view text, Model& out, std::string& error)
+{
+    out = Model();
+    Compiler compiler(out);
+    std::istringstream in{std::string(text)};
+    int number = 0;
+    try {
+        for (std::string line; std::getline(in, line);) {
+            ++number;
+            compiler.Line(line);
+        }
+        number = 0;
+        compiler.Finish();
+    } catch (const std::logic_error& e) {
+        error = (number ? "line " + std::to_string(number) + ": " : std::string()) + e.what();
+        out = Model();
+        return false;
+    }
+    return true;
+}
+
+} // namespace ModelWriter
