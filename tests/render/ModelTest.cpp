@@ -69,7 +69,8 @@ ModelWriter::Parameter TextureParam(const char* name, const char* file)
     return p;
 }
 
-ModelWriter::Mesh Triangle(float z, std::uint32_t material, bool indexed)
+// Two triangles over four vertices at depth z.
+ModelWriter::Mesh Quad(float z, std::uint32_t material, bool indexed)
 {
     ModelWriter::Mesh mesh;
     for (const Vector3& p : {Vector3(-1, 0, z), Vector3(1, 0, z), Vector3(0, 2, z), Vector3(0, 3, z)}) {
@@ -93,7 +94,7 @@ std::vector<std::uint8_t> TwoJoints()
     return hxTools::WriteSkeleton(skeleton);
 }
 
-// Two indexed triangles on the lit effect and the plain one, with a two-joint skeleton.
+// Two quads on the lit effect and the plain one, with a two-joint skeleton.
 ModelWriter::Model Crate(bool indexed = true)
 {
     ModelWriter::Model model;
@@ -105,7 +106,7 @@ ModelWriter::Model Crate(bool indexed = true)
                         {TextureParam("DiffuseTexture", "crate.tex"), count, lit, Param(Mdl::eParam_Float, "Shine", {0.5f}),
                          Param(Mdl::eParam_Float3, "Tint", {1, 0.5f, 0.25f})}},
                        {"plain.kfx", {}}};
-    model.meshes = {Triangle(0, 0, indexed), Triangle(-4, 1, indexed)};
+    model.meshes = {Quad(0, 0, indexed), Quad(-4, 1, indexed)};
     model.meshes[1].vertices[0].joints[0] = 1;
     model.skeleton = TwoJoints();
     model.jointCount = 2;
@@ -125,7 +126,7 @@ protected:
         WriteModel("crate.mdl", Crate());
         ModelWriter::Model fallback;
         fallback.materials = {{"default.kfx", {}}};
-        fallback.meshes = {Triangle(0, 0, true)};
+        fallback.meshes = {Quad(0, 0, true)};
         WriteModel("default.mdl", fallback);
     }
 
@@ -172,7 +173,10 @@ TEST_F(ModelTest, LoadsBuffersMaterialsAndFragments)
         EXPECT_EQ(f.GetCount(), 6u) << "every index of the fragment's buffer";
         EXPECT_FLOAT_EQ(f.GetBounds()->GetCentre().z, i == 0 ? 0.0f : -4.0f);
     }
-    EXPECT_NE(model.GetFragments()[0].GetMaterial(), model.GetFragments()[1].GetMaterial());
+    ASSERT_EQ(model.GetMaterialCount(), 2u);
+    EXPECT_EQ(model.GetFragments()[0].GetMaterial(), model.GetMaterial(0));
+    EXPECT_EQ(model.GetFragments()[1].GetMaterial(), model.GetMaterial(1));
+    EXPECT_EQ(model.GetMaterial(2), nullptr);
     EXPECT_EQ(model.GetLoadedTextures().size(), 1u);
     EXPECT_FALSE(mApp.Logged("Unable"));
 
@@ -300,6 +304,7 @@ TEST_F(ModelTest, BadFileIsRefusedAndTheDefaultServes)
 {
     struct Case {
         const char* what;
+        bool inSkeleton; // offset counted from the skeleton blob rather than the file
         std::size_t offset;
         std::uint8_t value;
         const char* logged;
@@ -307,14 +312,14 @@ TEST_F(ModelTest, BadFileIsRefusedAndTheDefaultServes)
     std::vector<std::uint8_t> good;
     std::string error;
     ASSERT_TRUE(ModelWriter::Write(Crate(), good, error));
-    for (const Case& c : {Case{"magic", 0, 'X', "Not an MDL File"}, Case{"version", 4, 105, "Invalid MDL File Version"},
-                          Case{"fragment count", 87, 0x40, "fragment records run past"},
-                          Case{"skeleton tag", 0, 0, "skeleton refused"}}) {
+    std::uint32_t skeleton = 0;
+    std::memcpy(&skeleton, good.data() + 48, 4);
+    for (const Case& c : {Case{"magic", false, 0, 'X', "Not an MDL File"},
+                          Case{"version", false, 4, 105, "Invalid MDL File Version"},
+                          Case{"fragment count", false, 87, 0x40, "fragment records run past"},
+                          Case{"skeleton tag", true, 0, 0, "skeleton refused"}}) {
         std::vector<std::uint8_t> bytes = good;
-        std::uint32_t at = static_cast<std::uint32_t>(c.offset);
-        if (std::string(c.what) == "skeleton tag")
-            std::memcpy(&at, bytes.data() + 48, 4);
-        bytes[at] = c.value;
+        bytes[(c.inSkeleton ? skeleton : 0) + c.offset] = c.value;
         mDir.Write("model/bad.mdl", bytes);
         mApp.mLines.clear();
         Model m;

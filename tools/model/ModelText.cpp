@@ -65,7 +65,7 @@ private:
             AddVertex();
         else if (keyword == "triangle" && mPlain.size() == 3)
             for (const std::string& index : mPlain)
-                Mesh().indices.push_back(static_cast<std::uint32_t>(std::stoul(index)));
+                CurrentMesh().indices.push_back(static_cast<std::uint32_t>(std::stoul(index)));
         else
             throw std::invalid_argument("cannot read '" + keyword + "' statement");
     }
@@ -129,10 +129,10 @@ private:
         Copy(Take("joints", "0,0,0,0"), joints);
         for (int i = 0; i < 4; ++i)
             v.joints[i] = static_cast<std::uint32_t>(joints[i]);
-        Mesh().vertices.push_back(v);
+        CurrentMesh().vertices.push_back(v);
     }
 
-    ModelWriter::Mesh& Mesh()
+    ModelWriter::Mesh& CurrentMesh()
     {
         if (mOut.meshes.empty())
             throw std::invalid_argument("vertex or triangle before any mesh");

@@ -52,6 +52,8 @@ public:
     const AABB& GetBounds() const { return mBounds; }
     ISkeleton* GetSkeleton() const { return mSkeleton.get(); }
     ModelData* GetModelData() const { return mData; }
+    std::uint32_t GetMaterialCount() const { return static_cast<std::uint32_t>(mMaterials.size()); }
+    Material* GetMaterial(std::uint32_t i) const { return i < mMaterials.size() ? mMaterials[i].get() : nullptr; }
     hxRender::Fragment* GetFragments() { return mFragments.data(); }
     std::uint32_t GetFragmentCount() const { return static_cast<std::uint32_t>(mFragments.size()); }
     const std::list<Texture*>& GetLoadedTextures() const { return mLoadedTextures; }
