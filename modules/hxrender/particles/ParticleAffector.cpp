@@ -61,7 +61,8 @@ void ParticleAffector::UpdateTimers(float dt, bool emitting)
     if (!mActive) {
         if (mDelayTimer > 0.0f && emitting) {
             mDelayTimer -= dt;
-            if (mDelayTimer < 0.0f)
+            // A timer that lands exactly on 0 has run out too; waiting for "below 0" would never end.
+            if (mDelayTimer <= 0.0f)
                 mActive = true;
         }
         if (!mActive)

@@ -152,7 +152,8 @@ void ParticleEmitter::Update(float dt, bool spawningAllowed)
 
     if (!mEmitting && mDelayTimer > 0.0f && spawningAllowed) {
         mDelayTimer -= dt;
-        if (mDelayTimer < 0.0f)
+        // Landing exactly on 0 opens the window too; the countdown stops at 0 and would never go below.
+        if (mDelayTimer <= 0.0f)
             mEmitting = true;
     }
     if (mEmitting && (!spawningAllowed || mFinishing)) {
@@ -198,7 +199,8 @@ void ParticleEmitter::Spawn()
         break;
     case 2: { // random bursts
         mSpawnTimer = Random::RangeFloat(ReadF32(l.interval), ReadF32(l.interval + 4));
-        int32_t n = Random::RangeIntScaled(ReadS32(l.burst), ReadS32(l.burst + 4));
+        // Counted unsigned: the failure value of an empty range (min > max) asks for a full pool.
+        uint32_t n = static_cast<uint32_t>(Random::RangeIntScaled(ReadS32(l.burst), ReadS32(l.burst + 4)));
         while (n > 0 && mLiveCount < mCapacity) {
             if (IsSlotFree(mNextSlot)) {
                 EmitParticle(mNextSlot);
