@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hxgame/Console/ConsoleEventHandler.h"
 #include "hxgame/Objects/MetaTypeTable.h"
 #include "hxgame/Objects/ObjectList.h"
 #include "hxgame/Objects/ObjectRef.h"
@@ -20,13 +21,13 @@ struct ClassInfo;
 // Owns every game object: creates them from classes or object types, keeps them by id and in
 // named lists, runs the update, render and debug-render passes over the updated list, destroys
 // them in two steps (mark now, remove at the end of the update pass) and reads and writes
-// streams of object records.
-class ObjectManager {
+// streams of object records. Answers the console command "objmgr".
+class ObjectManager : public ConsoleEventHandler {
 public:
     using ObjectMap = std::unordered_map<uint32_t, Object*>;
 
     ObjectManager();
-    ~ObjectManager();
+    ~ObjectManager() override;
     ObjectManager(const ObjectManager&) = delete;
     ObjectManager& operator=(const ObjectManager&) = delete;
 
@@ -93,6 +94,9 @@ public:
     void SendMessageToObject(uint32_t id, uint32_t a, uint32_t b, uint32_t c);
     void SendMessageToAll(uint32_t a, uint32_t b, uint32_t c);
     void PrintObjects(int activeOnly) const;
+
+    // "objmgr list [active] [class name]" prints object names; "help" prints the command's usage.
+    int32_t HandleCommand(Console* console, const char* line, const ConsoleTokens& tokens) override;
 
 private:
     ObjectRef<Object> Create(uint32_t typeId, uint32_t objectId, const char* name, int deferred);

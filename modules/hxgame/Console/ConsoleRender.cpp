@@ -1,0 +1,95 @@
+#include "hxgame/Console/Console.h"
+
+#include "hxcore/debug/DebugPrim.h"
+#include "hxcore/resource/ResourceManager.h"
+#include "hxdisplay/Display/VertexDeclaration.h"
+#include "hxdisplay/VertexBuffer/VertexBuffer.h"
+#include "hxrender/Effect/Effect.h"
+#include "hxrender/Fragment/Fragment.h"
+#include "hxrender/Material/Material.h"
+
+namespace hxGame {
+
+namespace {
+
+// The reference screen every overlay is laid out on.
+constexpr float kScreenWidth = 1280.0f;
+constexpr float kScreenHeight = 720.0f;
+constexpr float kRowHeight = 26.0f;
+constexpr float kBackgroundMargin = 40.0f;
+constexpr uint32_t kQuadVertices = 6;
+// Engine blend factor values.
+constexpr int32_t kBlendSourceAlpha = 4;
+constexpr int32_t kBlendInverseSourceAlpha = 5;
+
+} // namespace
+
+void Console::Initialise(DisplayDevice* device, int32_t callerValue, InputDevice* keyboard, const char* fontName,
+                         const char* effectName)
+{
+    ReleaseGraphics();
+    Reset();
+    mDevice = device;
+    mCallerValue = callerValue;
+    mKeyboard = keyboard;
+    if (mDevice == nullptr)
+        return;
+    (void)fontName;
+
+    mMaterial = std::make_unique<Material>();
+    mMaterial->mEffect = static_cast<Effect*>(ResourceManager::GetInstance().Load("effect", effectName));
+
+    mRenderStates = std::make_unique<RenderStateBlock>();
+    mRenderStates->AddState(eRenderState_AlphaBlend, 1);
+    mRenderStates->AddState(eRenderState_SrcBlend, kBlendSourceAlpha);
+    mRenderStates->AddState(eRenderState_DestBlend, kBlendInverseSourceAlpha);
+    mRenderStates->AddState(eRenderState_DepthTest, 0);
+
+    mVertexBuffer = mDevice->CreateVertexBuffer(GetStandardVertexDeclaration(), kQuadVertices,
+                                                VertexBuffer::eUsageFlag_Dynamic, nullptr);
+    mBackground = std::make_unique<hxRender::Fragment>();
+    mBackground->SetPrimitiveType(ePrimitive_TriangleList);
+    mBackground->SetVertexBuffer(mVertexBuffer);
+    mBackground->SetMaterial(mMaterial.get());
+    mBackground->SetRenderStateBlock(mRenderStates.get());
+}
+
+void Console::ReleaseGraphics()
+{
+    if (mMaterial && mMaterial->mEffect)
+        ResourceManager::GetInstance().Release(mMaterial->mEffect);
+    mMaterial.reset();
+    mBackground.reset();
+    mRenderStates.reset();
+    if (mVertexBuffer != nullptr)
+        mDevice->DestroyVertexBuffer(mVertexBuffer);
+    mVertexBuffer = nullptr;
+}
+
+const Matrix44* Console::GetTransform() const
+{
+    static const Matrix44 identity = Matrix44::Identity();
+    return &identity;
+}
+
+void Console::Render(ViewportBase* viewport, Renderer* renderer)
+{
+    if (!mShown)
+        return;
+    DrawBackground(viewport, renderer);
+}
+
+void Console::DrawBackground(ViewportBase* viewport, Renderer* renderer)
+{
+    if (!mBackground || mMaterial->mEffect == nullptr)
+        return;
+    const float height = kRowHeight * static_cast<float>(mVisibleLines) + kBackgroundMargin;
+    StandardVertex quad[kQuadVertices] = {};
+    DebugPrim::Quad(quad, Vector3(kScreenWidth * 0.5f, kScreenHeight - height * 0.5f, 0.0f), Vector3(0, 0, 0),
+                    kScreenWidth, height, mBackgroundColour);
+    mVertexBuffer->SetData(quad, 0, kQuadVertices);
+    mBackground->SetRange(0, kQuadVertices);
+    renderer->DrawFragment(viewport, mBackground.get(), *GetTransform());
+}
+
+} // namespace hxGame
