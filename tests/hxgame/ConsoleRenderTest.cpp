@@ -1,18 +1,14 @@
-#include "RecordingApp.h"
-#include "ScratchDir.h"
+#include "tests/render/FontFixture.h"
 
-#include "hxcore/filesystem/FileManager.h"
 #include "hxcore/resource/ResourceManager.h"
-#include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
+#include "hxdisplay/Display/TextureResHandler.h"
 #include "hxgame/Console/Console.h"
-#include "hxrender/Effect/Effect.h"
+#include "hxrender/Font/BMFontData.h"
 #include "hxrender/Fragment/Fragment.h"
 #include "hxrender/Renderer/Viewport.h"
-#include "platform/gpu/null/NullDevice.h"
-#include "tools/effect/KfxWriter.h"
+#include "hxrender/RenderModule/RenderModule.h"
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,18 +19,22 @@ namespace {
 using hxGame::Console;
 using Op = hxGpu::NullDevice::Op;
 
-// A console on the recording backend, with its background effect served from a scratch folder.
-class ConsoleRenderTest : public ::testing::Test {
+// A console on the recording backend: its background effect and font from a scratch folder, the
+// text effect from the render module. The font has lower case on page 0, capitals on page 1, and
+// the prompt and cursor characters on page 0.
+class ConsoleRenderTest : public FontFixture {
 protected:
-    ConsoleRenderTest()
+    void SetUp() override
     {
-        mDevice = std::make_unique<PCDisplayDevice>(GpuBackend::Null);
-        DisplayConfig config;
-        config.SetDefaults();
-        mDevice->Initialise(nullptr, &config);
-        mGpu = static_cast<hxGpu::NullDevice*>(&mDevice->GetGpu());
-        mRenderer = std::make_unique<Renderer>(mDevice.get());
-        mViewport = mRenderer->CreateViewport(1, 4, 16);
+        FontFixture::SetUp();
+        RegisterTextureResourceHandler(mDevice.get());
+        RegisterFontResourceHandler();
+        RegisterRenderResourceHandlers(mDevice.get());
+        WritePages();
+        FontBaker::Font font = MakeTestFont();
+        for (char16_t c : std::u16string(u">_"))
+            font.chars.push_back({static_cast<std::uint16_t>(c), 0, 0, 8, 12, 1, 2, 10, 0, 0});
+        WriteFont("font/console.bmf", font);
 
         KfxWriter::Effect effect;
         KfxWriter::Pass pass;
@@ -44,18 +44,24 @@ protected:
         std::string error;
         EXPECT_TRUE(KfxWriter::Write(effect, bytes, error)) << error;
         mDir.Write("effect/console.kfx", bytes);
-        FileManager::GetInstance().SetDeviceRoot("host", mDir.Name().c_str());
-        ResourceManager::GetInstance().RegisterHandler("effect", std::make_unique<EffectResHandler>(mDevice.get()));
+
+        mRenderer = std::make_unique<Renderer>(mDevice.get());
+        mViewport = mRenderer->CreateViewport(1, 4, 16);
     }
-    ~ConsoleRenderTest() override
+    void TearDown() override
     {
         mConsole.Shutdown();
         mRenderer.reset();
-        ResourceManager::GetInstance().UnregisterHandler("effect");
-        FileManager::GetInstance().SetDeviceRoot("host", "");
-        mDevice->Shutdown();
+        UnregisterRenderResourceHandlers();
+        UnregisterFontResourceHandler();
+        UnregisterTextureResourceHandler();
+        FontFixture::TearDown();
     }
 
+    void Initialise(const char* effect = "console.kfx", const char* font = "console.bmf")
+    {
+        mConsole.Initialise(mDevice.get(), 0, nullptr, font, effect);
+    }
     // One frame of the renderer with the console queued; the backend's calls are those of the frame's end.
     void DrawFrame()
     {
@@ -71,6 +77,16 @@ protected:
             fragments.push_back(entry->fragment);
         return fragments;
     }
+    // The vertex counts of the frame's draws, sorted.
+    std::vector<std::int64_t> DrawnVertices() const
+    {
+        std::vector<std::int64_t> counts;
+        for (const hxGpu::NullDevice::Call& call : mGpu->Calls())
+            if (call.op == Op::Draw)
+                counts.push_back(call.d);
+        std::sort(counts.begin(), counts.end());
+        return counts;
+    }
     // The last call of that kind before the first draw.
     const hxGpu::NullDevice::Call* LastBeforeDraw(Op op) const
     {
@@ -84,10 +100,6 @@ protected:
         return nullptr;
     }
 
-    RecordingApp mApp;
-    ScratchDir mDir;
-    std::unique_ptr<PCDisplayDevice> mDevice;
-    hxGpu::NullDevice* mGpu = nullptr;
     std::unique_ptr<Renderer> mRenderer;
     Viewport* mViewport = nullptr;
     Console mConsole;
@@ -95,16 +107,15 @@ protected:
 
 TEST_F(ConsoleRenderTest, TheBackgroundIsOneBlendedQuadWithoutDepthTest)
 {
-    mConsole.Initialise(mDevice.get(), 0, nullptr, "console.bmf", "console.kfx");
+    Initialise();
     DrawFrame();
     const std::vector<const hxRender::Fragment*> queued = Queued();
-    ASSERT_EQ(queued.size(), 1u);
+    ASSERT_EQ(queued.size(), 2u); // the background, then the edit line's page
     EXPECT_EQ(queued[0]->GetPrimitiveType(), 1u);
     EXPECT_EQ(queued[0]->GetStart(), 0u);
     EXPECT_EQ(queued[0]->GetCount(), 6u);
 
-    ASSERT_EQ(mGpu->Count(Op::Draw), 1);
-    EXPECT_EQ(mGpu->Primitives(), 2);
+    ASSERT_EQ(mGpu->Count(Op::Draw), 2);
     const hxGpu::NullDevice::Call* blend = LastBeforeDraw(Op::SetBlend);
     ASSERT_NE(blend, nullptr);
     EXPECT_EQ(blend->a, 1);
@@ -117,18 +128,49 @@ TEST_F(ConsoleRenderTest, TheBackgroundIsOneBlendedQuadWithoutDepthTest)
 
 TEST_F(ConsoleRenderTest, AHiddenConsoleDrawsNothing)
 {
-    mConsole.Initialise(mDevice.get(), 0, nullptr, "console.bmf", "console.kfx");
+    Initialise();
     mConsole.SetShown(0);
     DrawFrame();
     EXPECT_TRUE(Queued().empty());
     EXPECT_EQ(mGpu->Count(Op::Draw), 0);
 }
 
-TEST_F(ConsoleRenderTest, AMissingEffectLeavesTheBackgroundOut)
+TEST_F(ConsoleRenderTest, TheNewestVisibleLinesAndTheEditLineAreDrawn)
 {
-    mConsole.Initialise(mDevice.get(), 0, nullptr, "console.bmf", "missing.kfx");
+    Initialise();
+    mConsole.SetNumVisibleLines(3);
+    for (const char* line : {"A", "BB", "CCC", "DDDD"})
+        mConsole.Print("%s", line);
+    // Six vertices a glyph: the background, ">_" on page 0, "BB", "CCC" and "DDDD" on page 1.
     DrawFrame();
-    EXPECT_TRUE(Queued().empty());
+    EXPECT_EQ(DrawnVertices(), (std::vector<std::int64_t>{6, 12, 54}));
+
+    mConsole.Update(0.6f); // the cursor blinks off
+    mConsole.SetNumVisibleLines(1);
+    DrawFrame();
+    EXPECT_EQ(DrawnVertices(), (std::vector<std::int64_t>{6, 6, 24}));
+    EXPECT_FALSE(mApp.Logged("ERROR!  ")) << mApp.All();
+}
+
+TEST_F(ConsoleRenderTest, WhatDoesNotLoadIsLeftOut)
+{
+    struct Case {
+        const char* effect;
+        const char* font;
+        std::vector<std::int64_t> drawn;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"missing.kfx", "console.bmf", {12}, "ERROR!  Console: effect missing.kfx did not load"},
+        {"console.kfx", "missing.bmf", {6}, "ERROR!  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.effect);
+        Initialise(c.effect, c.font);
+        DrawFrame();
+        EXPECT_EQ(DrawnVertices(), c.drawn);
+        EXPECT_TRUE(mApp.Logged(c.logged)) << mApp.All();
+    }
 }
 
 TEST_F(ConsoleRenderTest, ShutdownReleasesTheEffect)
@@ -136,7 +178,7 @@ TEST_F(ConsoleRenderTest, ShutdownReleasesTheEffect)
     ResourceManager& resources = ResourceManager::GetInstance();
     hxCore::Resource* effect = resources.Load("effect", "console.kfx");
     ASSERT_NE(effect, nullptr);
-    mConsole.Initialise(mDevice.get(), 0, nullptr, "console.bmf", "console.kfx");
+    Initialise();
     EXPECT_EQ(effect->GetRefCount(), 2);
     mConsole.Shutdown();
     EXPECT_EQ(effect->GetRefCount(), 1);

@@ -1,6 +1,7 @@
 #include "hxgame/Console/Console.h"
 
 #include "hxdisplay/DisplayDevice/RenderState.h"
+#include "hxrender/Font/TextRenderable.h"
 #include "hxrender/Fragment/Fragment.h"
 #include "hxrender/Material/Material.h"
 

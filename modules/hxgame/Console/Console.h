@@ -13,6 +13,7 @@ class Effect;
 class InputDevice;
 class Material;
 class RenderStateBlock;
+class TextRenderable;
 class VertexBuffer;
 namespace hxRender {
 class Fragment;
@@ -95,12 +96,15 @@ private:
     void Enter(int32_t key);
     void ReleaseGraphics();
     void DrawBackground(ViewportBase* viewport, Renderer* renderer);
+    void DrawLines(ViewportBase* viewport, Renderer* renderer);
+    void PrintRow(const char* text, float centreY);
 
     // Graphics (created by Initialise).
     std::unique_ptr<hxRender::Fragment> mBackground;
     std::unique_ptr<Material> mMaterial;
     VertexBuffer* mVertexBuffer = nullptr; // released through the display device
     std::unique_ptr<RenderStateBlock> mRenderStates;
+    std::unique_ptr<TextRenderable> mText;
 
     Colour mTextColour;
     Colour mBackgroundColour;

@@ -71,13 +71,15 @@ const std::vector<TypedKey>& TypedKeys()
 
 void Console::Update(float seconds)
 {
-    if (!mShown || mKeyboard == nullptr)
+    if (!mShown)
         return;
     mBlinkTime += seconds;
     if (mBlinkTime > kBlinkSeconds) {
         mBlinkTime = 0.0f;
         mCursorShown = !mCursorShown;
     }
+    if (mKeyboard == nullptr)
+        return;
 
     mKeyTaken = false;
     const KeyboardModifiers* modifiers = mKeyboard->GetKeyboardModifiers();

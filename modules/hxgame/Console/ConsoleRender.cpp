@@ -1,12 +1,19 @@
 #include "hxgame/Console/Console.h"
 
+#include "hxcore/Application.h"
 #include "hxcore/debug/DebugPrim.h"
 #include "hxcore/resource/ResourceManager.h"
 #include "hxdisplay/Display/VertexDeclaration.h"
 #include "hxdisplay/VertexBuffer/VertexBuffer.h"
+#include "hxcore/string/WideString.h"
 #include "hxrender/Effect/Effect.h"
+#include "hxrender/Font/TextRenderable.h"
 #include "hxrender/Fragment/Fragment.h"
 #include "hxrender/Material/Material.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace hxGame {
 
@@ -17,6 +24,10 @@ constexpr float kScreenWidth = 1280.0f;
 constexpr float kScreenHeight = 720.0f;
 constexpr float kRowHeight = 26.0f;
 constexpr float kBackgroundMargin = 40.0f;
+// Rows are this high; the first is centred this far below the top, every row starts this far from the left.
+constexpr float kTextHeight = 20.0f;
+constexpr float kTextTop = 20.0f;
+constexpr float kTextLeft = 20.0f;
 constexpr uint32_t kQuadVertices = 6;
 // Engine blend factor values.
 constexpr int32_t kBlendSourceAlpha = 4;
@@ -34,10 +45,12 @@ void Console::Initialise(DisplayDevice* device, int32_t callerValue, InputDevice
     mKeyboard = keyboard;
     if (mDevice == nullptr)
         return;
-    (void)fontName;
+    SetFont(fontName);
 
     mMaterial = std::make_unique<Material>();
     mMaterial->mEffect = static_cast<Effect*>(ResourceManager::GetInstance().Load("effect", effectName));
+    if (mMaterial->mEffect == nullptr)
+        hxCore::Print("ERROR!  Console: effect %s did not load\n", effectName);
 
     mRenderStates = std::make_unique<RenderStateBlock>();
     mRenderStates->AddState(eRenderState_AlphaBlend, 1);
@@ -54,8 +67,16 @@ void Console::Initialise(DisplayDevice* device, int32_t callerValue, InputDevice
     mBackground->SetRenderStateBlock(mRenderStates.get());
 }
 
+void Console::SetFont(const char* fontName)
+{
+    mText.reset();
+    if (mDevice != nullptr)
+        mText = std::make_unique<TextRenderable>(mDevice, fontName, kTextCapacity);
+}
+
 void Console::ReleaseGraphics()
 {
+    mText.reset();
     if (mMaterial && mMaterial->mEffect)
         ResourceManager::GetInstance().Release(mMaterial->mEffect);
     mMaterial.reset();
@@ -77,6 +98,7 @@ void Console::Render(ViewportBase* viewport, Renderer* renderer)
     if (!mShown)
         return;
     DrawBackground(viewport, renderer);
+    DrawLines(viewport, renderer);
 }
 
 void Console::DrawBackground(ViewportBase* viewport, Renderer* renderer)
@@ -90,6 +112,35 @@ void Console::DrawBackground(ViewportBase* viewport, Renderer* renderer)
     mVertexBuffer->SetData(quad, 0, kQuadVertices);
     mBackground->SetRange(0, kQuadVertices);
     renderer->DrawFragment(viewport, mBackground.get(), *GetTransform());
+}
+
+
+// The newest history lines that fit, oldest first, then the edit line with the cursor.
+void Console::DrawLines(ViewportBase* viewport, Renderer* renderer)
+{
+    if (!mText)
+        return;
+    const uint32_t shown = std::min(mLineCount, mVisibleLines);
+    float centreY = kScreenHeight - kTextTop;
+    for (uint32_t age = shown; age-- > 0; centreY -= kRowHeight)
+        PrintRow(GetLine(age), centreY);
+
+    Line edit;
+    std::memcpy(edit, mEditLine, sizeof(Line));
+    if (mCursorShown)
+        edit[mCursor] = '_';
+    PrintRow(edit, centreY);
+    renderer->DrawRenderable(viewport, mText.get());
+}
+
+// Trailing padding is left out: it draws nothing and would only make the text shrink to fit.
+void Console::PrintRow(const char* text, float centreY)
+{
+    std::string row(text);
+    row.erase(row.find_last_not_of(' ') + 1);
+    const Rect rect(centreY + kTextHeight * 0.5f, kTextLeft, centreY - kTextHeight * 0.5f, kTextLeft + kScreenWidth);
+    mText->Print(WideString(row.c_str()), rect, mTextColour, eAlign_CentreVertical | eAlign_Left,
+                 eDirection_LeftToRight);
 }
 
 } // namespace hxGame
