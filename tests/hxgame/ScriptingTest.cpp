@@ -74,8 +74,8 @@ TEST_F(ScriptingTest, OnlyTheNamedLibrariesAreOpenAndAssertIsRenamed)
 
 TEST_F(ScriptingTest, EveryRegisteredClassHasItsTypeAndToString)
 {
-    // SerialisedFirst is registered by the class registry's tests in this program.
-    for (const char* name : {"SampleBase", "SampleAllKinds", "SampleLeaf", "SerialisedFirst"}) {
+    // SerialisedFirst and Bare are registered by other tests of this program.
+    for (const char* name : {"SampleBase", "SampleAllKinds", "SampleLeaf", "SerialisedFirst", "Bare"}) {
         SCOPED_TRACE(name);
         const std::string check = std::string("HXASSERT(type(") + name + ") == 'table'); HXASSERT(getmetatable(obj) == " +
                                   name + "); text = tostring(obj)";
@@ -159,6 +159,21 @@ TEST_F(ScriptingTest, AFailedChunkIsLoggedAndTheStateStaysUsable)
         EXPECT_EQ(Lua().RunBuffer(bad.data(), bad.size(), "bad"), 0);
         EXPECT_EQ(lua_gettop(State()), 1);
     }
+    // A precompiled chunk is refused before the loader sees it.
+    std::string dumped;
+    ASSERT_EQ(luaL_loadstring(State(), "after = 'dumped'"), 0);
+    lua_dump(
+        State(),
+        [](lua_State*, const void* bytes, size_t size, void* out) {
+            static_cast<std::string*>(out)->append(static_cast<const char*>(bytes), size);
+            return 0;
+        },
+        &dumped);
+    lua_pop(State(), 1);
+    EXPECT_EQ(Lua().RunBuffer(dumped.data(), dumped.size(), "dumped"), 0);
+    EXPECT_EQ(Global("after"), "nil");
+    EXPECT_TRUE(mApp.Logged("ERROR!  Script dumped is precompiled"));
+
     EXPECT_TRUE(mApp.Logged("boom"));
     EXPECT_TRUE(mApp.Logged("stack traceback")); // the message handler ran
     const std::string good = "after = 'yes'";

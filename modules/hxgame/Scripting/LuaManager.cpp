@@ -93,6 +93,11 @@ int LuaManager::RunBuffer(const char* text, size_t size, const char* name)
 {
     if (mpState == nullptr)
         return 0;
+    // The loader does not verify precompiled chunks, and bad ones can crash it: only text runs.
+    if (size > 0 && text[0] == LUA_SIGNATURE[0]) {
+        hxCore::Print("ERROR!  Script %s is precompiled; only Lua text is run\n", name);
+        return 0;
+    }
     if (luaL_loadbuffer(mpState, text, size, name) == 0 && lua_pcall(mpState, 0, 0, mErrorHandler) == 0)
         return 1;
     const char* message = lua_tostring(mpState, -1);

@@ -21,7 +21,8 @@ public:
     // Null when the state could not be created.
     lua_State* GetState() const { return mpState; }
 
-    // 1 when the chunk loaded and ran; a failure is logged and the state stays usable.
+    // 1 when the chunk loaded and ran; a failure is logged and the state stays usable. Precompiled
+    // chunks are refused.
     int RunBuffer(const char* text, size_t size, const char* name);
     // Runs the "script" resource once; 1 also when it is not runnable or ran before.
     int LoadScript(const char* name);
