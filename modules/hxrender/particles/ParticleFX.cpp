@@ -34,16 +34,16 @@ bool ParticleFX::Load(DisplayDevice* device, const char* name)
     mData = static_cast<ParticleSystemData*>(ResourceManager::GetInstance().Load("particlefx", name));
     if (!mData || !mData->GetData())
         return false; // the resource manager has said why
-    std::memcpy(&mHeader, mData->GetData(), sizeof(mHeader));
-    if (LoadRecords(device, mData->GetData()))
+    if (Build(device, mData->GetData()))
         return true;
     hxCore::Print("ERROR!  particle effect \"%s\" names a record type that cannot be made\n", name);
     Unload();
     return false;
 }
 
-bool ParticleFX::LoadRecords(DisplayDevice* device, const uint8_t* image)
+bool ParticleFX::Build(DisplayDevice* device, const uint8_t* image)
 {
+    std::memcpy(&mHeader, image, sizeof(mHeader));
     const uint32_t emitters = mHeader.emitterCount;
     mHeader.emitterCount = 0;
     const uint8_t* at = image + mHeader.emitterOffset;

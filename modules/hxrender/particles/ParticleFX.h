@@ -42,6 +42,10 @@ public:
     // Whatever the effect held is unloaded first. A file the resource manager cannot give leaves the
     // effect empty and stopped; false then, or when a record makes no emitter or affector.
     bool Load(DisplayDevice* device, const char* name);
+    // Fills an empty effect with the header, emitters and affectors of an image that passed
+    // CheckParticleFile; the image must outlive the members, which read it in place. False when a
+    // record makes no emitter or affector.
+    bool Build(DisplayDevice* device, const uint8_t* image);
     // Emitters shut down and deleted, affectors unloaded and deleted, the data released.
     void Unload();
     // An empty effect built in code (anything it held is unloaded first).
@@ -113,7 +117,6 @@ public:
     bool IsLoaded() const { return mLoaded; }
 
 private:
-    bool LoadRecords(DisplayDevice* device, const uint8_t* image);
     void ClearTimers();
     // Loop or stop at the end of a cycle; false when the effect stopped.
     bool EndCycle();
