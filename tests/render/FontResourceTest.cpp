@@ -1,8 +1,10 @@
 #include "FontFixture.h"
 
+#include "hxcore/filesystem/PackFile.h"
 #include "hxcore/resource/ResourceManager.h"
 #include "hxdisplay/Display/TextureResHandler.h"
 #include "hxrender/Font/BMFontData.h"
+#include "hxrender/Font/BuiltInFonts.h"
 
 namespace hxTest {
 namespace {
@@ -86,6 +88,26 @@ TEST_F(FontResourceTest, APageThatDoesNotLoadIsLoggedAndLeftEmpty)
     EXPECT_EQ(data->GetPageTexture(0), nullptr);
     EXPECT_NE(data->GetPageTexture(1), nullptr);
     EXPECT_EQ(resources.Release(data), 0);
+}
+
+TEST_F(FontResourceTest, TheBuiltInFontLoadsFromItsPackWithEveryPrintableCharacter)
+{
+    const EmbeddedImage image = hxRender::GetFontPackImage();
+    auto pack = PackFile::Create(image.data, image.size, PackFile::kResident, 0);
+    ASSERT_NE(pack, nullptr);
+    ResourceManager& resources = ResourceManager::GetInstance();
+    resources.MountPackFile(pack.get());
+    auto* font = static_cast<hxBMFont::BMFontData*>(resources.Load("font", "syntax16.bmf"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetFontSize(), 16);
+    EXPECT_GT(font->GetLineHeight(), 16);
+    for (std::uint32_t page = 0; page < font->GetPageCount(); ++page)
+        EXPECT_NE(font->GetPageTexture(page), nullptr) << page;
+    for (char16_t c : std::u16string(u" 09AZaz~\u00e9\u00df\u00f1"))
+        EXPECT_NE(font->GetGlyph(c), nullptr) << int(c);
+    EXPECT_EQ(resources.Release(font), 0);
+    EXPECT_EQ(resources.UnmountPackFile(pack.get()), 0);
+    EXPECT_FALSE(mApp.Logged("ERROR!  ")) << mApp.All();
 }
 
 } // namespace

@@ -1,0 +1,62 @@
+// hxfont FONT PIXELS PAGESIZE OUTPUT.bmf PAGEDIR: bakes the printable Latin-1 characters of a TrueType
+// font into a ".bmf" and its pages, PAGEDIR/<name>_<n>.tex (white, the coverage in alpha).
+#include "tools/font/FontBaker.h"
+#include "tools/texture/TexWriter.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "ERROR!  Cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> PageTex(const FontBaker::Page& page)
+{
+    hxTools::RgbaImage image{static_cast<int>(page.width), static_cast<int>(page.height), {}};
+    image.pixels.reserve(page.coverage.size() * 4);
+    for (std::uint8_t alpha : page.coverage)
+        image.pixels.insert(image.pixels.end(), {255, 255, 255, alpha});
+    return hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(image, hxGpu::Format::A8R8G8B8, false)));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: hxfont FONT PIXELS PAGESIZE OUTPUT.bmf PAGEDIR\n");
+        return 2;
+    }
+    const std::uint32_t pixels = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
+    const std::uint32_t pageSize = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10));
+    const std::string name = std::filesystem::path(argv[4]).stem().string();
+    std::vector<std::uint32_t> codes;
+    for (std::uint32_t code = 32; code < 256; ++code)
+        if (code < 127 || code > 160)
+            codes.push_back(code);
+
+    FontBaker::Font font;
+    std::vector<FontBaker::Page> pages;
+    std::string error;
+    if (!FontBaker::Bake(argv[1], pixels, codes, pageSize, name, font, pages, error)) {
+        std::fprintf(stderr, "ERROR!  %s: %s\n", argv[1], error.c_str());
+        return 1;
+    }
+    if (!WriteFile(argv[4], FontBaker::WriteBMF(font)))
+        return 1;
+    for (std::size_t p = 0; p < pages.size(); ++p)
+        if (!WriteFile((std::filesystem::path(argv[5]) / font.pageNames[p]).string(), PageTex(pages[p])))
+            return 1;
+    return 0;
+}
