@@ -1,16 +1,20 @@
 #include "VexaroonApp.h"
 
 #include "hxcore/Random.h"
-#include "hxdisplay/Display/TextureResHandler.h"
-#include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
 #include "hxcore/platform/CommandLine.h"
 #include "hxcore/platform/PCSystemInfo.h"
 #include "hxcore/platform/SystemServices.h"
+#include "hxcore/resource/ResourceManager.h"
+#include "hxdisplay/Display/TextureResHandler.h"
+#include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
+#include "hxrender/Font/BMFontData.h"
+#include "hxrender/Font/BuiltInFonts.h"
 
 namespace {
 
 const int32_t kGameLanguages[] = {0, 2, 3, 4}; // ENGLISH, FRENCH, GERMAN, SPANISH
 constexpr const char* kTitleId = "VEXAROON";
+constexpr const char* kFont = "syntax16.bmf";
 
 } // namespace
 
@@ -37,10 +41,30 @@ void VexaroonApp::CreateDevice()
     mQuit = *static_cast<PCDisplayDevice*>(mpDisplayDevice)->GetWindowHandle() == nullptr;
 }
 
+void VexaroonApp::RegisterResourceHandlers()
+{
+    RegisterFontResourceHandler();
+    const EmbeddedImage fonts = hxRender::GetFontPackImage();
+    mFontPack = PackFile::Create(fonts.data, fonts.size, PackFile::kResident, 0);
+    if (mFontPack)
+        ResourceManager::GetInstance().MountPackFile(mFontPack.get());
+    else
+        hxCore::Print("ERROR!  The built-in font pack is damaged\n");
+}
+
 int VexaroonApp::OnInitialise()
 {
     Random::SeedAndWarm(812734682);
+    mpFont = static_cast<hxBMFont::BMFontData*>(ResourceManager::GetInstance().Load("font", kFont));
+    if (!mpFont)
+        hxCore::Print("ERROR!  Font %s did not load\n", kFont);
     return 0;
+}
+
+void VexaroonApp::OnShutdown()
+{
+    ResourceManager::GetInstance().Release(mpFont);
+    mpFont = nullptr;
 }
 
 void VexaroonApp::DestroyDevice()
@@ -55,7 +79,14 @@ void VexaroonApp::DestroyDevice()
     mpSystemServices = nullptr;
 }
 
-void VexaroonApp::UnregisterResourceHandlers() { UnregisterTextureResourceHandler(); }
+void VexaroonApp::UnregisterResourceHandlers()
+{
+    if (mFontPack)
+        ResourceManager::GetInstance().UnmountPackFile(mFontPack.get());
+    mFontPack.reset();
+    UnregisterFontResourceHandler();
+    UnregisterTextureResourceHandler();
+}
 
 int VexaroonApp::Update(float) { return mQuit ? 0 : 1; }
 

@@ -1,10 +1,16 @@
 #pragma once
 
 #include "GameLog.h"
+#include "hxcore/filesystem/PackFile.h"
 #include "hxgame/GameApp.h"
+
+#include <memory>
 
 class DisplayDevice;
 class SystemServices;
+namespace hxBMFont {
+class BMFontData;
+}
 
 // The game's application object: for now it brings up the platform services and the display
 // device and runs frames until the window is closed.
@@ -17,7 +23,9 @@ public:
 protected:
     void OnPreInitialise() override;
     void CreateDevice() override;
+    void RegisterResourceHandlers() override;
     int OnInitialise() override;
+    void OnShutdown() override;
     void DestroyDevice() override;
     void UnregisterResourceHandlers() override;
 
@@ -25,5 +33,7 @@ private:
     GameLog mLog;
     DisplayDevice* mpDisplayDevice = nullptr;
     SystemServices* mpSystemServices = nullptr;
+    std::unique_ptr<PackFile> mFontPack; // the built-in fonts, mounted while the handlers are registered
+    hxBMFont::BMFontData* mpFont = nullptr;
     bool mQuit = false;
 };
