@@ -1,14 +1,16 @@
-#include "ScratchDir.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/render/FontFixture.h"
 
-#include "hxcore/filesystem/FileManager.h"
 #include "hxcore/input/InputActionMapper.h"
 #include "hxcore/input/InputManager.h"
-#include "hxcore/resource/ResourceManager.h"
+#include "hxdisplay/Display/TextureResHandler.h"
 #include "hxgame/DebugMenu/VarDirectory.h"
 #include "hxgame/DebugMenu/VarDirectoryGraphics.h"
+#include "hxrender/Font/BMFontData.h"
+#include "hxrender/RenderModule/RenderModule.h"
 #include "hxrender/Renderer/Renderer.h"
 #include "hxrender/Renderer/Viewport.h"
+
+#include <gmock/gmock.h>
 
 #include <string>
 
@@ -18,6 +20,7 @@ namespace {
 using hxGame::VarDirectory;
 using hxGame::VarDirectoryItem;
 using hxGame::VarDirectoryPage;
+using ::testing::Contains;
 
 // Pad 0 reads whatever the test last set; every change is a new packet.
 class HeldPad : public PadSource {
@@ -53,13 +56,18 @@ constexpr int16_t kStickFull = 32767;
 constexpr float kFrame = 1.0f / 64.0f;
 
 // A driven menu on the recording backend: pad 0 through the input manager and an action mapper,
-// the panel effect from a scratch folder. The root page holds a page "Sub" and three variables.
-class VarDirectoryMenuTest : public RenderFixture {
+// the panel effect and the font from a scratch folder. The root page holds a page "Sub" and three
+// variables.
+class VarDirectoryMenuTest : public FontFixture {
 protected:
     void SetUp() override
     {
-        RenderFixture::SetUp();
-        FileManager::GetInstance().SetDeviceRoot("host", mDir.Name().c_str());
+        FontFixture::SetUp();
+        RegisterTextureResourceHandler(mDevice.get());
+        RegisterFontResourceHandler();
+        RegisterRenderResourceHandlers(mDevice.get());
+        WritePages();
+        WriteFont("font/test.bmf", MakeTestFont());
         KfxWriter::Effect effect;
         KfxWriter::Pass pass;
         pass.vertexCode = "uniform mat4 WvpXf;\nvoid main() { gl_Position = WvpXf * vec4(1.0); }\n";
@@ -68,7 +76,6 @@ protected:
         std::string error;
         ASSERT_TRUE(KfxWriter::Write(effect, bytes, error)) << error;
         mDir.Write("effect/varmenu.kfx", bytes);
-        ResourceManager::GetInstance().RegisterHandler("effect", std::make_unique<EffectResHandler>(mDevice.get()));
 
         auto pad = std::make_unique<HeldPad>();
         mPad = pad.get();
@@ -80,14 +87,16 @@ protected:
         mMenu.AddU32("Lives", &mLives, 3, 0, 9, 1, "lives");
         mMenu.AddF32("Speed", &mSpeed, 1.0f, 0.0f, 2.0f, 0.25f, "speed");
         mMenu.AddBool("God", &mGod, false, "god mode");
-        mMenu.Initialise(mDevice.get(), mInput.get(), &mMapper, "menu.bmf", "varmenu.kfx", VarDirectory::kStyleFlat);
+        mMenu.Initialise(mDevice.get(), mInput.get(), &mMapper, "test.bmf", "varmenu.kfx", VarDirectory::kStyleFlat);
     }
     void TearDown() override
     {
         mMenu.Shutdown();
         mInput->Shutdown();
-        ResourceManager::GetInstance().UnregisterHandler("effect");
-        FileManager::GetInstance().SetDeviceRoot("host", "");
+        UnregisterRenderResourceHandlers();
+        UnregisterFontResourceHandler();
+        UnregisterTextureResourceHandler();
+        FontFixture::TearDown();
     }
 
     void Frame(uint16_t buttons = 0, int16_t stickX = 0, int16_t stickY = 0, float seconds = kFrame)
@@ -118,8 +127,8 @@ protected:
     {
         return mMenu.GetHighlighted() != nullptr ? mMenu.GetHighlighted()->GetName() : "(none)";
     }
-    // Draws one frame through a renderer; the vertices of the menu's draws.
-    int64_t Draw()
+    // Draws one frame through a renderer; the vertex count of each draw (panels and text pages).
+    std::vector<int64_t> Draw()
     {
         Renderer renderer(mDevice.get());
         Viewport* viewport = renderer.CreateViewport(1, 4, 16);
@@ -127,13 +136,20 @@ protected:
         renderer.Begin();
         mMenu.Render(viewport, &renderer);
         renderer.End();
-        int64_t vertices = 0;
+        std::vector<int64_t> draws;
         for (const hxGpu::NullDevice::Call& call : mGpu->Calls())
-            vertices += call.op == hxGpu::NullDevice::Op::Draw ? call.d : 0;
-        return vertices;
+            if (call.op == hxGpu::NullDevice::Op::Draw)
+                draws.push_back(call.d);
+        return draws;
+    }
+    // The panels written, which the recording backend must have drawn in one go.
+    uint32_t DrawnPanels()
+    {
+        const std::vector<int64_t> draws = Draw();
+        EXPECT_THAT(draws, Contains(mMenu.GetVerticesUsed()));
+        return mMenu.GetVerticesUsed();
     }
 
-    ScratchDir mDir;
     HeldPad* mPad = nullptr;
     std::unique_ptr<PCInputManager> mInput;
     hxCore::InputActionMapper mMapper;
@@ -253,19 +269,58 @@ TEST_F(VarDirectoryMenuTest, AVariableIsEditedUntilB)
 
 TEST_F(VarDirectoryMenuTest, OnlyTheOpenMenuDrawsItsRowPanels)
 {
-    EXPECT_EQ(Draw(), 0);
+    EXPECT_TRUE(Draw().empty());
     Open();
     Settle();
     // Four rows in the flat style: a shadow and a body each.
-    EXPECT_EQ(Draw(), 4 * 12);
-    EXPECT_EQ(mMenu.GetVerticesUsed(), 48u);
+    EXPECT_EQ(DrawnPanels(), 4u * 12);
 
     Press(cPadDPadDown);
     Press(cPadA); // editing adds a minus and a plus, each over its shadow
-    EXPECT_EQ(Draw(), 4 * 12 + 6 * 6);
+    EXPECT_EQ(DrawnPanels(), 4u * 12 + 6 * 6);
 
     mMenu.SetStyle(VarDirectory::kStyleRounded);
-    EXPECT_EQ(Draw(), 4 * 2 * (3 * 24 + 18) + 6 * 6);
+    EXPECT_EQ(DrawnPanels(), 4u * 2 * (3 * 24 + 18) + 6 * 6);
+}
+
+TEST_F(VarDirectoryMenuTest, RowsPrintTheirNamesAndValuesOverShadowsAndTheDescriptionBelow)
+{
+    Open();
+    Settle();
+    Draw();
+    // Name and value, each twice: "Sub" " ", "Lives" "3", "Speed" "1.000", "God" "FALSE"; then "a page".
+    EXPECT_EQ(mMenu.GetCharactersUsed(), 2u * (4 + 6 + 10 + 8) + 6);
+    mMenu.SetFont("missing.bmf"); // nothing to print with: the panels still draw
+    EXPECT_EQ(DrawnPanels(), 4u * 12);
+    EXPECT_TRUE(mApp.Logged("ERROR!  TextRenderable: font missing.bmf did not load"));
+}
+
+// Five pages of fourteen long names would print over 8000 characters.
+TEST_F(VarDirectoryMenuTest, TheCharactersOfAFrameAreBounded)
+{
+    const std::string name(63, 'n');
+    uint32_t values[5][14] = {};
+    mMenu.RemoveDirectory();
+    mMenu.AddDirectory("Page0", "");
+    for (int depth = 1; depth <= 5; ++depth) {
+        const std::string child = "Page" + std::to_string(depth);
+        if (depth < 5)
+            mMenu.AddDirectory(child.c_str(), ""); // first, so A enters it
+        for (uint32_t& value : values[depth - 1])
+            mMenu.AddU32(name.c_str(), &value, 0, 0, 1, 1, "");
+        mMenu.ChangeDirectory(child.c_str());
+    }
+    mMenu.GoToRoot();
+    Open();
+    for (int depth = 1; depth < 5; ++depth) {
+        Settle();
+        Press(cPadA);
+    }
+    ASSERT_STREQ(mMenu.GetCurrent()->GetName(), "Page4");
+    Settle();
+    Draw();
+    EXPECT_LE(mMenu.GetCharactersUsed(), VarDirectory::kMaxCharacters);
+    EXPECT_GT(mMenu.GetCharactersUsed(), VarDirectory::kMaxCharacters - 2 * 64);
 }
 
 TEST_F(VarDirectoryMenuTest, ALongPageDrawsFourteenRowsAndItsScrollMarkers)
@@ -275,15 +330,15 @@ TEST_F(VarDirectoryMenuTest, ALongPageDrawsFourteenRowsAndItsScrollMarkers)
         mMenu.AddU32("V", &value, 0, 0, 1, 1, "");
     Open();
     Settle();
-    constexpr int64_t kMarker = 2 * 3;
-    EXPECT_EQ(Draw(), 14 * 12 + kMarker); // at the top: one marker below
+    constexpr uint32_t kMarker = 2 * 3;
+    EXPECT_EQ(DrawnPanels(), 14u * 12 + kMarker); // at the top: one marker below
     for (int i = 0; i < 15; ++i)
         Press(cPadDPadDown);
     ASSERT_EQ(mMenu.GetCurrent()->GetFirstVisible(), 2u);
-    EXPECT_EQ(Draw(), 14 * 12 + 2 * kMarker); // scrolled, with more below
+    EXPECT_EQ(DrawnPanels(), 14u * 12 + 2 * kMarker); // scrolled, with more below
     for (int i = 0; i < 10; ++i)
         Press(cPadDPadDown);
-    EXPECT_EQ(Draw(), 14 * 12 + kMarker); // at the bottom: one marker above
+    EXPECT_EQ(DrawnPanels(), 14u * 12 + kMarker); // at the bottom: one marker above
 }
 
 TEST_F(VarDirectoryMenuTest, AnEnteredPageIsDrawnBesideItsParent)
@@ -293,11 +348,11 @@ TEST_F(VarDirectoryMenuTest, AnEnteredPageIsDrawnBesideItsParent)
     Press(cPadA);
     Settle();
     // The empty page draws nothing; its parent still shows its four rows.
-    EXPECT_EQ(Draw(), 4 * 12);
+    EXPECT_EQ(DrawnPanels(), 4u * 12);
     mMenu.ChangeDirectory("Sub"); // the current page: the parent is its only ancestor
     float value = 0;
     mMenu.AddF32("Inner", &value, 0, 0, 1, 0.1f, "");
-    EXPECT_EQ(Draw(), 5 * 12);
+    EXPECT_EQ(DrawnPanels(), 5u * 12);
 }
 
 TEST(PanelVerticesTest, TheFirstShapeThatDoesNotFitEndsTheFrame)

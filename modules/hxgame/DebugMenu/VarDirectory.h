@@ -73,6 +73,8 @@ public:
     // Opening takes the input focus (when there is a mapper) and closing gives it back.
     void SetOpen(bool open);
     bool IsOpen() const { return mOpen; }
+    // Replaces the text renderer; before Initialise there is none to replace.
+    void SetFont(const char* fontName);
     void SetScale(float x, float y);
     void SetViewport(const ViewportRect& viewport) { mViewport = viewport; }
     const ViewportRect& GetViewport() const { return mViewport; }

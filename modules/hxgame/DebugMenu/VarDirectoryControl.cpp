@@ -48,7 +48,7 @@ uint32_t VarDirectory::GetFocus()
 }
 
 void VarDirectory::Initialise(DisplayDevice* device, InputManager* input, hxCore::InputActionMapper* mapper,
-                              const char* /*fontName*/, const char* effectName, int style)
+                              const char* fontName, const char* effectName, int style)
 {
     mColours = Colours{};
     mRepeatTimer = 1.0f;
@@ -56,12 +56,18 @@ void VarDirectory::Initialise(DisplayDevice* device, InputManager* input, hxCore
     mpDevice = device;
     mpInput = input;
     mpMapper = mapper;
-    mpGraphics = std::make_unique<VarDirectoryGraphics>(device, effectName, kMaxVertices);
+    mpGraphics = std::make_unique<VarDirectoryGraphics>(device, effectName, fontName, kMaxVertices, kMaxCharacters);
     const DisplayConfig* config = device->GetDisplayConfig();
     mViewport = {0.0f, 0.0f, static_cast<float>(config->GetWidth()), static_cast<float>(config->GetHeight())};
     mScaleX = mScaleY = 1.0f;
     Bind();
     mStyle = style;
+}
+
+void VarDirectory::SetFont(const char* fontName)
+{
+    if (mpGraphics != nullptr)
+        mpGraphics->SetFont(fontName);
 }
 
 void VarDirectory::Shutdown()

@@ -4,14 +4,17 @@
 #include "hxcore/resource/ResourceManager.h"
 #include "hxdisplay/Display/VertexDeclaration.h"
 #include "hxdisplay/VertexBuffer/VertexBuffer.h"
+#include "hxcore/string/WideString.h"
 #include "hxrender/Effect/Effect.h"
+#include "hxrender/Font/TextRenderable.h"
 #include "hxrender/Renderer/Renderer.h"
 #include "platform/gpu/Types.h"
 
 namespace hxGame {
 
-VarDirectoryGraphics::VarDirectoryGraphics(DisplayDevice* device, const char* effectName, uint32_t maxVertices)
-    : mpDevice(device), mPanels(maxVertices)
+VarDirectoryGraphics::VarDirectoryGraphics(DisplayDevice* device, const char* effectName, const char* fontName,
+                                           uint32_t maxVertices, uint32_t maxCharacters)
+    : mpDevice(device), mPanels(maxVertices), mMaxCharacters(maxCharacters)
 {
     mpEffect = static_cast<Effect*>(ResourceManager::GetInstance().Load("effect", effectName));
     if (mpEffect == nullptr)
@@ -27,6 +30,7 @@ VarDirectoryGraphics::VarDirectoryGraphics(DisplayDevice* device, const char* ef
     mFragment.SetPrimitiveType(ePrimitive_TriangleList);
     mFragment.SetMaterial(&mMaterial);
     mFragment.SetRenderStateBlock(&mStates);
+    SetFont(fontName);
 }
 
 VarDirectoryGraphics::~VarDirectoryGraphics()
@@ -37,13 +41,37 @@ VarDirectoryGraphics::~VarDirectoryGraphics()
         ResourceManager::GetInstance().Release(mpEffect);
 }
 
+void VarDirectoryGraphics::SetFont(const char* fontName)
+{
+    mpText = std::make_unique<TextRenderable>(mpDevice, fontName, mMaxCharacters);
+}
+
+void VarDirectoryGraphics::BeginFrame()
+{
+    mPanels.Clear();
+    mCharacters = 0;
+}
+
+bool VarDirectoryGraphics::Print(const char* text, const Rect& rect, const Colour& colour, uint32_t flags)
+{
+    const WideString wide(text);
+    if (wide.GetLength() == 0)
+        return true;
+    if (wide.GetLength() > mMaxCharacters - mCharacters)
+        return false;
+    mpText->Print(wide, rect, colour, flags, eDirection_LeftToRight);
+    mCharacters += wide.GetLength();
+    return true;
+}
+
 void VarDirectoryGraphics::Submit(ViewportBase* viewport, Renderer* renderer, const Matrix44& transform)
 {
-    if (mpEffect == nullptr || mpBuffer == nullptr || mPanels.GetCount() == 0)
-        return;
-    mpBuffer->SetData(mPanels.GetData(), 0, static_cast<int32_t>(mPanels.GetCount()));
-    mFragment.SetRange(0, mPanels.GetCount());
-    renderer->DrawFragment(viewport, &mFragment, transform);
+    if (mpEffect != nullptr && mpBuffer != nullptr && mPanels.GetCount() > 0) {
+        mpBuffer->SetData(mPanels.GetData(), 0, static_cast<int32_t>(mPanels.GetCount()));
+        mFragment.SetRange(0, mPanels.GetCount());
+        renderer->DrawFragment(viewport, &mFragment, transform);
+    }
+    mpText->Render(viewport, renderer);
 }
 
 } // namespace hxGame

@@ -7,13 +7,17 @@
 #include "hxrender/Material/Material.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class DisplayDevice;
 class Effect;
+class Rect;
 class Renderer;
+class TextRenderable;
 class VertexBuffer;
 class ViewportBase;
+struct Colour;
 
 namespace hxGame {
 
@@ -50,18 +54,25 @@ private:
     bool mFull = false;
 };
 
-// What the menu draws its panels with: an effect, a blended material without depth test and a
-// triangle-list fragment over a dynamic vertex buffer.
+// What the menu draws with: for the panels an effect, a blended material without depth test and a
+// triangle-list fragment over a dynamic vertex buffer; for the texts a text renderer. Both are bounded
+// per frame.
 class VarDirectoryGraphics {
 public:
-    // A missing effect is logged; the panels are then not drawn.
-    VarDirectoryGraphics(DisplayDevice* device, const char* effectName, uint32_t maxVertices);
+    // A missing effect or font is logged; the panels or texts are then not drawn.
+    VarDirectoryGraphics(DisplayDevice* device, const char* effectName, const char* fontName, uint32_t maxVertices,
+                         uint32_t maxCharacters);
     ~VarDirectoryGraphics();
     VarDirectoryGraphics(const VarDirectoryGraphics&) = delete;
     VarDirectoryGraphics& operator=(const VarDirectoryGraphics&) = delete;
 
+    void SetFont(const char* fontName);
+    void BeginFrame();
     PanelVertices& GetPanels() { return mPanels; }
-    // Copies the frame's panels into the vertex buffer and queues them.
+    // Left to right; skipped (false) when the frame's characters would pass the maximum.
+    bool Print(const char* text, const Rect& rect, const Colour& colour, uint32_t flags);
+    uint32_t GetCharacterCount() const { return mCharacters; }
+    // Copies the frame's panels into the vertex buffer and queues them, then the texts.
     void Submit(ViewportBase* viewport, Renderer* renderer, const Matrix44& transform);
 
 private:
@@ -72,6 +83,9 @@ private:
     VertexBuffer* mpBuffer = nullptr;
     hxRender::Fragment mFragment;
     PanelVertices mPanels;
+    std::unique_ptr<TextRenderable> mpText;
+    uint32_t mMaxCharacters;
+    uint32_t mCharacters = 0;
 };
 
 } // namespace hxGame

@@ -1,4 +1,5 @@
 #include "hxcore/debug/DebugPrim.h"
+#include "hxcore/geometry/Rect.h"
 #include "hxgame/DebugMenu/VarDirectory.h"
 #include "hxgame/DebugMenu/VarDirectoryGraphics.h"
 #include "hxgame/DebugMenu/VarDirectoryLayout.h"
@@ -19,6 +20,12 @@ constexpr float kSignThickness = 20.0f / 3.0f;
 constexpr float kMarkerWidth = 200.0f;
 constexpr float kMarkerHeight = 20.0f;
 constexpr unsigned kDiscSegments = 24;
+constexpr float kTextWidth = 220.0f;
+constexpr float kTextHeight = 30.0f;
+constexpr float kDescriptionY = 20.0f;
+constexpr uint32_t kNameFlags = 0x11;  // left, centred vertically
+constexpr uint32_t kValueFlags = 0x21; // right, centred vertically
+constexpr uint32_t kCentredFlags = 0x09;
 
 Colour Faded(Colour colour, float fade)
 {
@@ -138,19 +145,46 @@ void AddPagePanels(PanelVertices& panels, const VarDirectory& menu, const VarDir
         AddMarker(panels, page, page.above, true, menu.GetTextColour());
 }
 
+void PrintShadowed(VarDirectoryGraphics& graphics, const char* text, const Vector3& centre, float width,
+                   float height, uint32_t flags, const Colour& colour, const Colour& shadow)
+{
+    graphics.Print(text, Rect(Shadowed(centre, 0.0f), width, height), shadow, flags);
+    graphics.Print(text, Rect(centre, width, height), colour, flags);
+}
+
+// Each row's name on the left and value on the right, over their shadows.
+void AddPageTexts(VarDirectoryGraphics& graphics, const VarDirectory& menu, const VarDirectoryLayout& page)
+{
+    const float width = kTextWidth * page.scaleX, height = kTextHeight * page.scaleY;
+    for (const VarDirectoryLayout::Row& row : page.rows) {
+        const Colour shadow = Faded(Colour(0, 0, 0, kShadowAlpha), row.item->GetFade());
+        const Colour& colour = row.item->IsHighlighted() ? menu.GetHighlightColour() : menu.GetTextColour();
+        char value[64];
+        row.item->GetValueText(value, sizeof(value));
+        PrintShadowed(graphics, row.item->GetName(), row.centre, width, height, kNameFlags, colour, shadow);
+        PrintShadowed(graphics, value, row.centre, width, height, kValueFlags, colour, shadow);
+    }
+}
+
 } // namespace
 
 void VarDirectory::Render(ViewportBase* viewport, Renderer* renderer)
 {
     if (!mOpen || mpGraphics == nullptr)
         return;
-    PanelVertices& panels = mpGraphics->GetPanels();
-    panels.Clear();
-    mCharactersUsed = 0;
+    mpGraphics->BeginFrame();
     const std::vector<VarDirectoryLayout> pages = LayOutPages(*this);
     for (const VarDirectoryLayout& page : pages)
-        AddPagePanels(panels, *this, page);
-    mVerticesUsed = panels.GetCount();
+        AddPagePanels(mpGraphics->GetPanels(), *this, page);
+    for (const VarDirectoryLayout& page : pages)
+        AddPageTexts(*mpGraphics, *this, page);
+    if (!pages.empty() && mpHighlighted != nullptr) {
+        const Vector3 centre(mViewport.width * 0.5f, kDescriptionY * mScaleY + kDescriptionY, 0.0f);
+        mpGraphics->Print(mpHighlighted->GetDescription(), Rect(centre, mViewport.width, kTextHeight * mScaleY),
+                          mColours.highlight, kCentredFlags);
+    }
+    mVerticesUsed = mpGraphics->GetPanels().GetCount();
+    mCharactersUsed = mpGraphics->GetCharacterCount();
     mpGraphics->Submit(viewport, renderer, mTransform);
 }
 
