@@ -4,6 +4,6 @@ sampler FontTexture FontSampler
 technique Main tag=7
 pass mode=1 vertex=text.vert pixel=text.frag
 state AlphaBlend 1
-state SrcBlend 5
-state DestBlend 6
+state SrcBlend 4
+state DestBlend 5
 state DepthTest 0

@@ -35,7 +35,8 @@ TEST(LightVolume, VerticesCarryTheLight)
     const Vector3 p = Vector3(1, 2, 3) + LightVolume::GetSphere()[7] * 10.0f;
     const StandardVertex& v = out[7];
     EXPECT_EQ(std::vector<float>(v.position, v.position + 4), (std::vector<float>{p.x, p.y, p.z, 1.0f}));
-    EXPECT_EQ(std::vector<float>(v.normal, v.normal + 4), (std::vector<float>{10.0f, 1.0f, 0.0f, 51 * Colour::cByteToFloat}));
+    const std::vector<float> rangeAndColour{10.0f, 1.0f, 0.0f, 51 * Colour::cByteToFloat};
+    EXPECT_EQ(std::vector<float>(v.normal, v.normal + 4), rangeAndColour);
     EXPECT_EQ(std::vector<float>(v.colour, v.colour + 4), (std::vector<float>{1, 2, 3, 1}));
     EXPECT_FLOAT_EQ(v.texCoord[0], 0.5f);
 }

@@ -14,15 +14,14 @@ using RenderModuleTest = RenderFixture;
 TEST_F(RenderModuleTest, CountedRegistrationMountsTheBuiltInEffects)
 {
     ResourceManager& resources = ResourceManager::GetInstance();
-    const std::uint32_t effectType = CRC32String("effect");
-    const std::uint32_t modelType = CRC32String("model");
+    const std::uint32_t types[] = {CRC32String("effect"), CRC32String("model"), CRC32String("particlefx")};
     RegisterRenderResourceHandlers(mDevice.get());
     RegisterRenderResourceHandlers(mDevice.get());
     ASSERT_NE(RenderModule::Get(), nullptr);
     UnregisterRenderResourceHandlers();
     ASSERT_NE(RenderModule::Get(), nullptr);
-    ASSERT_NE(resources.FindHandler(effectType), nullptr);
-    ASSERT_NE(resources.FindHandler(modelType), nullptr);
+    for (std::uint32_t type : types)
+        ASSERT_NE(resources.FindHandler(type), nullptr);
 
     // Emitters find the built-in effects with "halcyx" pushed.
     resources.PushSearchPath("halcyx");
@@ -34,8 +33,8 @@ TEST_F(RenderModuleTest, CountedRegistrationMountsTheBuiltInEffects)
 
     UnregisterRenderResourceHandlers();
     EXPECT_EQ(RenderModule::Get(), nullptr);
-    EXPECT_EQ(resources.FindHandler(effectType), nullptr);
-    EXPECT_EQ(resources.FindHandler(modelType), nullptr);
+    for (std::uint32_t type : types)
+        EXPECT_EQ(resources.FindHandler(type), nullptr);
 
     RecordingDialog dialog;
     UnregisterRenderResourceHandlers();

@@ -122,7 +122,8 @@ class Floor {
 public:
     Floor(DisplayDevice* device, float half) : mDevice(device)
     {
-        const float corners[6][2] = {{-half, -half}, {half, half}, {-half, half}, {-half, -half}, {half, -half}, {half, half}};
+        const float corners[6][2] = {{-half, -half}, {half, half},  {-half, half},
+                                     {-half, -half}, {half, -half}, {half, half}};
         StandardVertex vertices[6];
         for (int i = 0; i < 6; ++i)
             vertices[i] = {{corners[i][0], 0, corners[i][1], 1}, {0, 1, 0, 0}, {0.5f, 0.5f, 0.55f, 1}, {}};

@@ -7,6 +7,7 @@
 #include "hxrender/Effect/BuiltInEffects.h"
 #include "hxrender/Effect/Effect.h"
 #include "hxrender/Model/ModelData.h"
+#include "hxrender/particles/ParticleSystemData.h"
 
 #include <memory>
 #include <new>
@@ -25,6 +26,7 @@ void RegisterRenderResourceHandlers(DisplayDevice* device)
         ResourceManager& resources = ResourceManager::GetInstance();
         resources.RegisterHandler("effect", std::make_unique<EffectResHandler>(device));
         resources.RegisterHandler("model", std::make_unique<ModelResHandler>());
+        resources.RegisterHandler("particlefx", std::make_unique<ParticleFXResHandler>());
         RenderModule::Create();
     }
 }
@@ -37,8 +39,8 @@ void UnregisterRenderResourceHandlers()
     }
     if (--gRegistrations == 0) {
         ResourceManager& resources = ResourceManager::GetInstance();
-        resources.UnregisterHandler("effect");
-        resources.UnregisterHandler("model");
+        for (const char* type : {"effect", "model", "particlefx"})
+            resources.UnregisterHandler(type);
         RenderModule::Destroy();
     }
 }

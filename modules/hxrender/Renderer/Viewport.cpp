@@ -44,8 +44,8 @@ void Viewport::BuildLightVolumes()
     mLightVolumeMaterial->mEffect =
         static_cast<Effect*>(ResourceManager::GetInstance().Load("effect", "lightvolume.kfx"));
     mLightVolumes.SetMaterial(mLightVolumeMaterial.get());
-    mLightVolumes.SetVertexBuffer(mDevice->CreateVertexBuffer(GetStandardVertexDeclaration(),
-                                                              static_cast<std::int32_t>(mLightCount * LightVolume::cVerticesPerLight),
+    const auto vertices = static_cast<std::int32_t>(mLightCount * LightVolume::cVerticesPerLight);
+    mLightVolumes.SetVertexBuffer(mDevice->CreateVertexBuffer(GetStandardVertexDeclaration(), vertices,
                                                               VertexBuffer::eUsageFlag_Dynamic, nullptr));
     mLightVolumes.SetPrimitiveType(1);
     mLightVolumes.SetPassMask(LightVolume::cPassMask);
