@@ -1,3 +1,4 @@
+#include "FontFixture.h"
 #include "PixelTest.h"
 #include "RecordingApp.h"
 #include "ScratchDir.h"
@@ -8,9 +9,13 @@
 #include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
 #include "hxdisplay/VertexBuffer/VertexBuffer.h"
 #include "hxrender/Camera/Camera.h"
+#include "hxcore/string/WideString.h"
 #include "hxrender/Effect/Effect.h"
+#include "hxrender/Font/BMFontData.h"
+#include "hxrender/Font/TextRenderable.h"
 #include "hxrender/Fragment/DebugPrimFragment.h"
 #include "hxrender/Material/Material.h"
+#include "hxrender/Model/Model.h"
 #include "hxrender/RenderModule/RenderModule.h"
 #include "hxrender/Renderer/Renderer.h"
 #include "hxrender/Renderer/Viewport.h"
@@ -49,10 +54,19 @@ protected:
             mDevice.reset();
             GTEST_SKIP() << "no headless OpenGL 4.5 context on this machine";
         }
-        for (const auto& file : std::filesystem::directory_iterator(HX_DATA_DIR "/effect"))
-            mDir.Write("effect/" + file.path().filename().string(), ReadFile(file.path()));
+        for (const char* folder : {"effect", "model", "texture"})
+            for (const auto& file : std::filesystem::directory_iterator(std::string(HX_DATA_DIR "/") + folder))
+                mDir.Write(std::string(folder) + "/" + file.path().filename().string(), ReadFile(file.path()));
+        // Text in blocks: every glyph of the test font covers white.
+        const hxTools::RgbaImage white{4, 4, std::vector<std::uint8_t>(64, 255)};
+        const auto page =
+            hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(white, hxGpu::Format::A8R8G8B8, false)));
+        mDir.Write("texture/test_0.tex", page);
+        mDir.Write("texture/test_1.tex", page);
+        mDir.Write("font/test.bmf", FontBaker::WriteBMF(MakeTestFont()));
         FileManager::GetInstance().SetDeviceRoot("host", mDir.Name().c_str());
         RegisterTextureResourceHandler(mDevice.get());
+        RegisterFontResourceHandler();
         RegisterRenderResourceHandlers(mDevice.get());
         mRenderer = std::make_unique<Renderer>(mDevice.get());
     }
@@ -63,6 +77,7 @@ protected:
             return;
         mRenderer.reset();
         UnregisterRenderResourceHandlers();
+        UnregisterFontResourceHandler();
         UnregisterTextureResourceHandler();
         FileManager::GetInstance().SetDeviceRoot("host", "");
         mDevice->Shutdown();
@@ -151,7 +166,7 @@ private:
     RenderStateBlock mStates;
 };
 
-TEST_F(ScenePixelTest, LitSceneWithDebugShapesAndText)
+TEST_F(ScenePixelTest, LitSceneWithModelDebugShapesAndText)
 {
     Viewport* scene = mRenderer->CreateViewport(1, 4, 64);
     Viewport* screen = mRenderer->CreateViewport(2, 4, 64);
@@ -163,6 +178,11 @@ TEST_F(ScenePixelTest, LitSceneWithDebugShapesAndText)
     flat.SetOrthographic(0, kWidth, 0, kHeight, -10, 10);
     screen->SetCamera(&flat);
 
+    Model model;
+    ASSERT_TRUE(model.Load(mDevice.get(), "default.mdl"));
+    // Scaled, then moved.
+    model.SetTransform(Matrix44::MakeTranslation(Vector3(-3.5f, 0.75f, 1.5f)) *
+                       Matrix44::MakeScale(Vector3(1.5f, 1.5f, 1.5f)));
     auto* lighting = static_cast<Effect*>(ResourceManager::GetInstance().Load("effect", "deferredlighting.kfx"));
     ASSERT_NE(lighting, nullptr);
     scene->SetPostEffect(lighting);
@@ -178,8 +198,10 @@ TEST_F(ScenePixelTest, LitSceneWithDebugShapesAndText)
     Floor floor(mDevice.get(), 6.0f);
     hxRender::DebugPrimFragment shapes(mDevice.get(), 1024);
     hxRender::DebugPrimFragment overlay(mDevice.get(), 1024);
+    TextRenderable text(mDevice.get(), "test.bmf", 64);
     const auto frame = Frame([&] {
         mRenderer->DrawFragment(scene, &floor.mFragment, Matrix44::Identity());
+        mRenderer->DrawRenderable(scene, &model);
         shapes.AddBox(AABB(Vector3(2, 1.2f, 0), 2, 2, 2), Colour(255, 230, 0, 255));
         shapes.AddCircle(Vector3(-2, 1, -2), Vector3(0, 0, 0), 1.0f, Colour(0, 220, 255, 255), 24);
         shapes.AddCapsule(Vector3(0, 1.5f, -3), Vector3(0, 0, 0), 0.5f, 3.0f, Colour(60, 255, 60, 255), 16);
@@ -188,8 +210,11 @@ TEST_F(ScenePixelTest, LitSceneWithDebugShapesAndText)
         overlay.AddRectangle(Vector3(60, 150, 0), Vector3(0, 0, 0), 100, 40, Colour(255, 0, 255, 255));
         overlay.AddText(Vector3(16, -10, 0), "DEBUG 42", 4.0f);
         mRenderer->DrawFragment(screen, &overlay, Matrix44::Identity());
+        text.Print(WideString(u"Text Drawn"), Rect(340, 420, 300, 630), Colour(255, 160, 40, 255), 0x12, 1);
+        mRenderer->DrawRenderable(screen, &text);
     });
     ExpectMatchesReference(frame, "scene");
+    model.Unload();
     scene->SetPostEffect(nullptr);
     ResourceManager::GetInstance().Release(lighting);
 }
