@@ -190,3 +190,15 @@ TEST_F(ParticleFXTest, ResetFreesWhatTheEffectHeld)
     EXPECT_EQ(fx.GetEmitterCount(), 0u);
     EXPECT_EQ(fx.GetAffectorCount(), 0u);
 }
+
+TEST_F(ParticleFXTest, RewindClearsTheParticlesAndRestartsTheEmitters)
+{
+    fx.Start();
+    Run(1, 0.25f);
+    emitter->Stop();
+    fx.SetEmissionScale(2.0f);
+    fx.Rewind();
+    EXPECT_EQ(fx.GetParticleCount(), 0u);
+    EXPECT_TRUE(emitter->IsEmitting());
+    EXPECT_EQ(emitter->GetEmissionScale(), 2.0f);
+}
