@@ -181,6 +181,25 @@ TEST_F(VarDirectoryTest, StepsAreClampedAndShownByKind)
     EXPECT_EQ(ValueText(*menu.FindVariable("Big")), "3000000000");
 }
 
+// A step past the end of the value's type stops at the limit instead of wrapping round to the far end.
+TEST_F(VarDirectoryTest, StepsPastTheEndOfTheTypeClampToTheNearLimit)
+{
+    constexpr uint32_t kU32Max = UINT32_MAX;
+    constexpr int32_t kS32Max = INT32_MAX, kS32Min = INT32_MIN;
+    uint32_t u = 0;
+    int32_t s = 0;
+    menu.AddU32("U", &u, kU32Max - 3, 2, kU32Max, 10, "");
+    menu.AddS32("S", &s, kS32Max - 3, kS32Min, kS32Max, 10, "");
+    menu.FindVariable("U")->Increase();
+    EXPECT_EQ(u, kU32Max);
+    menu.FindVariable("S")->Increase();
+    EXPECT_EQ(s, kS32Max);
+    const int32_t low = kS32Min + 3;
+    menu.SetS32("S", &low);
+    menu.FindVariable("S")->Decrease();
+    EXPECT_EQ(s, kS32Min);
+}
+
 TEST_F(VarDirectoryTest, ALabelReplacesTheDescriptionWhileItsValueHolds)
 {
     int32_t mode = 0;
@@ -232,6 +251,27 @@ TEST(VarDirectoryAnimationTest, ADelayedLinearRecordWaitsThenEndsOnItsTarget)
     page.Update(0.2f);
     EXPECT_EQ(page.GetFade(), 1.0f);
     EXPECT_FALSE(page.AnimationsRunning());
+}
+
+TEST(VarDirectoryAnimationTest, AStepPulsesTheValueUpAndEasesItBack)
+{
+    uint32_t value = 0;
+    VarDirectoryVariable variable("V", nullptr, &value, VarDirectoryVariable::kU32, {0}, {0}, {9}, {1}, "");
+    const auto scale = [&] {
+        float x = 0, y = 0;
+        variable.GetScale(x, y);
+        return x;
+    };
+    variable.Increase();
+    variable.Update(0.125f);
+    EXPECT_FLOAT_EQ(scale(), 1.5f);
+    variable.Update(0.03125f); // up to 1.6; the way back waits out its delay
+    EXPECT_FLOAT_EQ(scale(), 1.6f);
+    variable.Update(0.125f); // half way back from 1.6, not from where it was when the step came
+    EXPECT_FLOAT_EQ(scale(), 1.3f);
+    variable.Update(0.25f);
+    EXPECT_EQ(scale(), 1.0f);
+    EXPECT_FALSE(variable.AnimationsRunning());
 }
 
 TEST(VarDirectoryAnimationTest, ShowingWithASlideMovesTheAncestors)

@@ -36,13 +36,16 @@ void VarDirectoryItem::Update(float seconds)
             animation.mDelay = std::max(animation.mDelay - seconds, 0.0f);
             continue;
         }
+        int count = 0;
+        float* values = AnimatedValues(animation.mKind, count);
+        // A record starts from the value as it is when its delay is over, so one that follows another
+        // (a pulse easing back) carries on from where that one ended.
+        if (animation.mElapsed == 0.0f && values != nullptr)
+            std::copy_n(values, count, animation.mStart);
         animation.mElapsed += seconds;
         const float t = Progress(animation);
-        int count = 0;
-        if (float* values = AnimatedValues(animation.mKind, count)) {
-            for (int i = 0; i < count; ++i)
-                values[i] = animation.mStart[i] + (animation.mTarget[i] - animation.mStart[i]) * t;
-        }
+        for (int i = 0; i < count && values != nullptr; ++i)
+            values[i] = animation.mStart[i] + (animation.mTarget[i] - animation.mStart[i]) * t;
         if (animation.mElapsed > animation.mDuration)
             animation.mElapsed = -1.0f;
     }

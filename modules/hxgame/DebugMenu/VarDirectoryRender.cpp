@@ -3,6 +3,7 @@
 #include "hxgame/DebugMenu/VarDirectory.h"
 #include "hxgame/DebugMenu/VarDirectoryGraphics.h"
 #include "hxgame/DebugMenu/VarDirectoryLayout.h"
+#include "hxrender/Font/FontRenderer.h"
 
 #include <algorithm>
 
@@ -23,9 +24,9 @@ constexpr unsigned kDiscSegments = 24;
 constexpr float kTextWidth = 220.0f;
 constexpr float kTextHeight = 30.0f;
 constexpr float kDescriptionY = 20.0f;
-constexpr uint32_t kNameFlags = 0x11;  // left, centred vertically
-constexpr uint32_t kValueFlags = 0x21; // right, centred vertically
-constexpr uint32_t kCentredFlags = 0x09;
+constexpr uint32_t kNameFlags = eAlign_Left | eAlign_CentreVertical;
+constexpr uint32_t kValueFlags = eAlign_Right | eAlign_CentreVertical;
+constexpr uint32_t kCentredFlags = eAlign_CentreHorizontal | eAlign_CentreVertical;
 
 Colour Faded(Colour colour, float fade)
 {

@@ -5,6 +5,17 @@
 
 namespace hxGame {
 
+namespace {
+
+// Above the maximum gives the maximum, else below the minimum the minimum.
+template <class T>
+T Limit(T value, T minimum, T maximum)
+{
+    return value > maximum ? maximum : (value < minimum ? minimum : value);
+}
+
+} // namespace
+
 VarDirectoryVariable::VarDirectoryVariable(const char* name, VarDirectory* menu, void* variable, Kind kind,
                                            VarValue defaultValue, VarValue minimum, VarValue maximum, VarValue step,
                                            const char* description)
@@ -33,38 +44,34 @@ void VarDirectoryVariable::GetValueText(char* buffer, size_t size) const
 
 void VarDirectoryVariable::Increase()
 {
-    switch (mKind) {
-    case kU32:
-    case kS32: mValue.u += mStep.u; break; // wraps; the clamp brings it back
-    case kF32: mValue.f += mStep.f; break;
-    case kBool: mValue.u = 1; break;
-    }
-    Clamp();
+    Step(true);
     AfterStep(true);
 }
 
 void VarDirectoryVariable::Decrease()
 {
-    switch (mKind) {
-    case kU32:
-        if (mValue.u >= mStep.u)
-            mValue.u -= mStep.u;
-        break;
-    case kS32: mValue.u -= mStep.u; break;
-    case kF32: mValue.f -= mStep.f; break;
-    case kBool: mValue.u = 0; break;
-    }
-    Clamp();
+    Step(false);
     AfterStep(false);
 }
 
-void VarDirectoryVariable::Clamp()
+void VarDirectoryVariable::Step(bool up)
 {
+    // Integers step in 64 bits, so a step past the end of their type clamps rather than wraps round.
     switch (mKind) {
-    case kU32: mValue.u = mValue.u > mMaximum.u ? mMaximum.u : (mValue.u < mMinimum.u ? mMinimum.u : mValue.u); break;
-    case kS32: mValue.s = mValue.s > mMaximum.s ? mMaximum.s : (mValue.s < mMinimum.s ? mMinimum.s : mValue.s); break;
-    case kF32: mValue.f = mValue.f > mMaximum.f ? mMaximum.f : (mValue.f < mMinimum.f ? mMinimum.f : mValue.f); break;
-    case kBool: break;
+    case kU32: {
+        int64_t value = static_cast<int64_t>(mValue.u) + (up ? 1 : -1) * static_cast<int64_t>(mStep.u);
+        if (value < 0)
+            value = mValue.u; // an unsigned value below the step stays
+        mValue.u = static_cast<uint32_t>(Limit<int64_t>(value, mMinimum.u, mMaximum.u));
+        break;
+    }
+    case kS32: {
+        const int64_t value = static_cast<int64_t>(mValue.s) + (up ? 1 : -1) * static_cast<int64_t>(mStep.s);
+        mValue.s = static_cast<int32_t>(Limit<int64_t>(value, mMinimum.s, mMaximum.s));
+        break;
+    }
+    case kF32: mValue.f = Limit(mValue.f + (up ? mStep.f : -mStep.f), mMinimum.f, mMaximum.f); break;
+    case kBool: mValue.u = up ? 1 : 0; break;
     }
 }
 

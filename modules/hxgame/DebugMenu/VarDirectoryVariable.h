@@ -48,7 +48,8 @@ protected:
     float* AnimatedValues(int kind, int& count) override;
 
 private:
-    void Clamp();
+    // Steps the value within its limits.
+    void Step(bool up);
     // Writes the value out, refreshes the shown text and pulses the value text.
     void AfterStep(bool up);
     void Store();
