@@ -1,5 +1,5 @@
 // hxfont FONT PIXELS PAGESIZE OUTPUT.bmf PAGEDIR: bakes the printable Latin-1 characters of a TrueType
-// font into a ".bmf" and its pages, PAGEDIR/<name>_<n>.tex (white, the coverage in alpha).
+// font into a ".bmf" and its pages, PAGEDIR/<name>_<n>.tex (white, the coverage in alpha, bottom row first).
 #include "tools/font/FontBaker.h"
 #include "tools/texture/TexWriter.h"
 
@@ -21,12 +21,15 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
     return true;
 }
 
+// Stored upside down: the font renderer samples a glyph at v = 1 - y / height, and the first row of
+// an image is v = 0.
 std::vector<std::uint8_t> PageTex(const FontBaker::Page& page)
 {
     hxTools::RgbaImage image{static_cast<int>(page.width), static_cast<int>(page.height), {}};
     image.pixels.reserve(page.coverage.size() * 4);
-    for (std::uint8_t alpha : page.coverage)
-        image.pixels.insert(image.pixels.end(), {255, 255, 255, alpha});
+    for (std::uint32_t row = page.height; row-- > 0;)
+        for (std::uint32_t x = 0; x < page.width; ++x)
+            image.pixels.insert(image.pixels.end(), {255, 255, 255, page.coverage[row * page.width + x]});
     return hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(image, hxGpu::Format::A8R8G8B8, false)));
 }
 
