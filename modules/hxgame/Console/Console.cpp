@@ -32,14 +32,6 @@ std::string Format(const char* format, va_list args)
     return text;
 }
 
-// The text up to its first NUL, without trailing spaces.
-std::string TrimmedLine(const char* text)
-{
-    std::string line(text);
-    line.erase(line.find_last_not_of(' ') + 1);
-    return line;
-}
-
 ConsoleTokens Tokenise(const std::string& text)
 {
     ConsoleTokens tokens;
@@ -107,6 +99,13 @@ uint32_t Console::PlaceCursorAtEnd()
     return mCursor;
 }
 
+std::string Console::Trimmed(const char* text)
+{
+    std::string line(text);
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+}
+
 const char* Console::GetLine(uint32_t age) const
 {
     if (age >= mLineCount)
@@ -168,7 +167,7 @@ void Console::ExecuteCommand(const char* format, ...)
 // rewrites the edit line) and add or remove handlers while this runs, so the command is a copy.
 bool Console::Dispatch(const char* text)
 {
-    const std::string line = TrimmedLine(text);
+    const std::string line = Trimmed(text);
     if (line.empty())
         return false;
     const ConsoleTokens tokens = Tokenise(line);

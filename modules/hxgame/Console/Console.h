@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class DisplayDevice;
@@ -84,6 +85,9 @@ public:
 
 private:
     using Line = char[kLineLength + 1];
+
+    // The text up to its first NUL, without trailing spaces.
+    static std::string Trimmed(const char* text);
 
     void CommitLine();
     void ResetEditLine();

@@ -3,9 +3,9 @@
 #include "hxcore/Application.h"
 #include "hxcore/debug/DebugPrim.h"
 #include "hxcore/resource/ResourceManager.h"
+#include "hxcore/string/WideString.h"
 #include "hxdisplay/Display/VertexDeclaration.h"
 #include "hxdisplay/VertexBuffer/VertexBuffer.h"
-#include "hxcore/string/WideString.h"
 #include "hxrender/Effect/Effect.h"
 #include "hxrender/Font/TextRenderable.h"
 #include "hxrender/Fragment/Fragment.h"
@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 namespace hxGame {
 
@@ -114,7 +113,6 @@ void Console::DrawBackground(ViewportBase* viewport, Renderer* renderer)
     renderer->DrawFragment(viewport, mBackground.get(), *GetTransform());
 }
 
-
 // The newest history lines that fit, oldest first, then the edit line with the cursor.
 void Console::DrawLines(ViewportBase* viewport, Renderer* renderer)
 {
@@ -136,8 +134,7 @@ void Console::DrawLines(ViewportBase* viewport, Renderer* renderer)
 // Trailing padding is left out: it draws nothing and would only make the text shrink to fit.
 void Console::PrintRow(const char* text, float centreY)
 {
-    std::string row(text);
-    row.erase(row.find_last_not_of(' ') + 1);
+    const std::string row = Trimmed(text);
     const Rect rect(centreY + kTextHeight * 0.5f, kTextLeft, centreY - kTextHeight * 0.5f, kTextLeft + kScreenWidth);
     mText->Print(WideString(row.c_str()), rect, mTextColour, eAlign_CentreVertical | eAlign_Left,
                  eDirection_LeftToRight);
