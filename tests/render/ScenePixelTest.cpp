@@ -1,4 +1,3 @@
-#include "FontFixture.h"
 #include "PixelTest.h"
 #include "RecordingApp.h"
 #include "ScratchDir.h"
@@ -54,16 +53,9 @@ protected:
             mDevice.reset();
             GTEST_SKIP() << "no headless OpenGL 4.5 context on this machine";
         }
-        for (const char* folder : {"effect", "model", "texture"})
+        for (const char* folder : {"effect", "font", "model", "texture"})
             for (const auto& file : std::filesystem::directory_iterator(std::string(HX_DATA_DIR "/") + folder))
                 mDir.Write(std::string(folder) + "/" + file.path().filename().string(), ReadFile(file.path()));
-        // Text in blocks: every glyph of the test font covers white.
-        const hxTools::RgbaImage white{4, 4, std::vector<std::uint8_t>(64, 255)};
-        const auto page =
-            hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(white, hxGpu::Format::A8R8G8B8, false)));
-        mDir.Write("texture/test_0.tex", page);
-        mDir.Write("texture/test_1.tex", page);
-        mDir.Write("font/test.bmf", FontBaker::WriteBMF(MakeTestFont()));
         FileManager::GetInstance().SetDeviceRoot("host", mDir.Name().c_str());
         RegisterTextureResourceHandler(mDevice.get());
         RegisterFontResourceHandler();
@@ -198,7 +190,7 @@ TEST_F(ScenePixelTest, LitSceneWithModelDebugShapesAndText)
     Floor floor(mDevice.get(), 6.0f);
     hxRender::DebugPrimFragment shapes(mDevice.get(), 1024);
     hxRender::DebugPrimFragment overlay(mDevice.get(), 1024);
-    TextRenderable text(mDevice.get(), "test.bmf", 64);
+    TextRenderable text(mDevice.get(), "syntax16.bmf", 64);
     const auto frame = Frame([&] {
         mRenderer->DrawFragment(scene, &floor.mFragment, Matrix44::Identity());
         mRenderer->DrawRenderable(scene, &model);
