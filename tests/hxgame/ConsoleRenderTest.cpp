@@ -22,15 +22,11 @@ using Op = hxGpu::NullDevice::Op;
 // A console on the recording backend: its background effect and font from a scratch folder, the
 // text effect from the render module. The font has lower case on page 0, capitals on page 1, and
 // the prompt and cursor characters on page 0.
-class ConsoleRenderTest : public FontFixture {
+class ConsoleRenderTest : public TextFixture {
 protected:
     void SetUp() override
     {
-        FontFixture::SetUp();
-        RegisterTextureResourceHandler(mDevice.get());
-        RegisterFontResourceHandler();
-        RegisterRenderResourceHandlers(mDevice.get());
-        WritePages();
+        TextFixture::SetUp();
         FontBaker::Font font = MakeTestFont();
         for (char16_t c : std::u16string(u">_"))
             font.chars.push_back({static_cast<std::uint16_t>(c), 0, 0, 8, 12, 1, 2, 10, 0, 0});
@@ -52,10 +48,7 @@ protected:
     {
         mConsole.Shutdown();
         mRenderer.reset();
-        UnregisterRenderResourceHandlers();
-        UnregisterFontResourceHandler();
-        UnregisterTextureResourceHandler();
-        FontFixture::TearDown();
+        TextFixture::TearDown();
     }
 
     void Initialise(const char* effect = "console.kfx", const char* font = "console.bmf")

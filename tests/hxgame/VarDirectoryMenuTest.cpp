@@ -58,16 +58,11 @@ constexpr float kFrame = 1.0f / 64.0f;
 // A driven menu on the recording backend: pad 0 through the input manager and an action mapper,
 // the panel effect and the font from a scratch folder. The root page holds a page "Sub" and three
 // variables.
-class VarDirectoryMenuTest : public FontFixture {
+class VarDirectoryMenuTest : public TextFixture {
 protected:
     void SetUp() override
     {
-        FontFixture::SetUp();
-        RegisterTextureResourceHandler(mDevice.get());
-        RegisterFontResourceHandler();
-        RegisterRenderResourceHandlers(mDevice.get());
-        WritePages();
-        WriteFont("font/test.bmf", MakeTestFont());
+        TextFixture::SetUp();
         KfxWriter::Effect effect;
         KfxWriter::Pass pass;
         pass.vertexCode = "uniform mat4 WvpXf;\nvoid main() { gl_Position = WvpXf * vec4(1.0); }\n";
@@ -93,10 +88,7 @@ protected:
     {
         mMenu.Shutdown();
         mInput->Shutdown();
-        UnregisterRenderResourceHandlers();
-        UnregisterFontResourceHandler();
-        UnregisterTextureResourceHandler();
-        FontFixture::TearDown();
+        TextFixture::TearDown();
     }
 
     void Frame(uint16_t buttons = 0, int16_t stickX = 0, int16_t stickY = 0, float seconds = kFrame)

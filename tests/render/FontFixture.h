@@ -4,6 +4,9 @@
 #include "ScratchDir.h"
 
 #include "hxcore/filesystem/FileManager.h"
+#include "hxdisplay/Display/TextureResHandler.h"
+#include "hxrender/Font/BMFontData.h"
+#include "hxrender/RenderModule/RenderModule.h"
 #include "tools/font/FontBaker.h"
 #include "tools/texture/TexWriter.h"
 
@@ -51,6 +54,28 @@ protected:
     }
 
     ScratchDir mDir;
+};
+
+// Text drawn for real: the texture, font and render resource handlers registered, and the test
+// font with its pages as "test.bmf".
+class TextFixture : public FontFixture {
+protected:
+    void SetUp() override
+    {
+        FontFixture::SetUp();
+        RegisterTextureResourceHandler(mDevice.get());
+        RegisterFontResourceHandler();
+        RegisterRenderResourceHandlers(mDevice.get());
+        WritePages();
+        WriteFont("font/test.bmf", MakeTestFont());
+    }
+    void TearDown() override
+    {
+        UnregisterRenderResourceHandlers();
+        UnregisterFontResourceHandler();
+        UnregisterTextureResourceHandler();
+        FontFixture::TearDown();
+    }
 };
 
 } // namespace hxTest

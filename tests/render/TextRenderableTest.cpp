@@ -15,26 +15,18 @@ namespace {
 using Op = hxGpu::NullDevice::Op;
 
 // The built-in text effect from the render module, fonts and pages from files.
-class TextRenderableTest : public FontFixture {
+class TextRenderableTest : public TextFixture {
 protected:
     void SetUp() override
     {
-        FontFixture::SetUp();
-        RegisterTextureResourceHandler(mDevice.get());
-        RegisterFontResourceHandler();
-        RegisterRenderResourceHandlers(mDevice.get());
-        WritePages();
-        WriteFont("font/test.bmf", MakeTestFont());
+        TextFixture::SetUp();
         mRenderer = std::make_unique<Renderer>(mDevice.get());
         mViewport = mRenderer->CreateViewport(1, 4, 16);
     }
     void TearDown() override
     {
         mRenderer.reset();
-        UnregisterRenderResourceHandlers();
-        UnregisterFontResourceHandler();
-        UnregisterTextureResourceHandler();
-        FontFixture::TearDown();
+        TextFixture::TearDown();
     }
 
     // Runs one frame in which the text prints what it is given; the draw calls it made.
