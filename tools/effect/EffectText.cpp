@@ -1,4 +1,5 @@
 #include "tools/effect/KfxWriter.h"
+#include "tools/support/SourceLine.h"
 
 #include "hxcore/Hash.h"
 
@@ -29,23 +30,12 @@ public:
 
     bool Line(const std::string& line, int number)
     {
-        std::istringstream in(line.substr(0, line.find('#')));
-        std::string word;
-        std::vector<std::string> words;
-        while (in >> word)
-            words.push_back(word);
-        if (words.empty())
+        hxTools::SourceLine parsed;
+        if (!hxTools::SplitSourceLine(line, parsed))
             return true;
-        mOptions.clear();
-        mPlain.clear();
-        for (std::size_t i = 1; i < words.size(); ++i) {
-            const auto eq = words[i].find('=');
-            if (eq == std::string::npos)
-                mPlain.push_back(words[i]);
-            else
-                mOptions[words[i].substr(0, eq)] = words[i].substr(eq + 1);
-        }
-        const bool ok = Statement(words[0]);
+        mPlain = std::move(parsed.plain);
+        mOptions = std::move(parsed.options);
+        const bool ok = Statement(parsed.keyword);
         if (!ok)
             mError = "line " + std::to_string(number) + ": " + mError;
         return ok;

@@ -1,6 +1,7 @@
 #include "tools/model/ModelText.h"
 
 #include "tools/animation/SkeletonWriter.h"
+#include "tools/support/SourceLine.h"
 
 #include <map>
 #include <sstream>
@@ -22,22 +23,12 @@ public:
     // Throws std::invalid_argument (or std::out_of_range from a number) for a line it cannot read.
     void Line(const std::string& line)
     {
-        std::istringstream in(line.substr(0, line.find('#')));
-        std::vector<std::string> words;
-        for (std::string word; in >> word;)
-            words.push_back(word);
-        if (words.empty())
+        hxTools::SourceLine parsed;
+        if (!hxTools::SplitSourceLine(line, parsed))
             return;
-        mPlain.clear();
-        mOptions.clear();
-        for (std::size_t i = 1; i < words.size(); ++i) {
-            const auto eq = words[i].find('=');
-            if (eq == std::string::npos)
-                mPlain.push_back(words[i]);
-            else
-                mOptions[words[i].substr(0, eq)] = words[i].substr(eq + 1);
-        }
-        Statement(words[0]);
+        mPlain = std::move(parsed.plain);
+        mOptions = std::move(parsed.options);
+        Statement(parsed.keyword);
         if (!mOptions.empty())
             throw std::invalid_argument("unknown option " + mOptions.begin()->first);
     }
