@@ -1,12 +1,12 @@
 // Feeds arbitrary bytes to the .ptl reader; whatever it accepts is built into an effect and run for a
 // few frames, so every offset the checks let through is also read.
+#include "NullDisplay.h"
 #include "QuietRun.h"
 
 #include "hxrender/animation/AlignedBuffer.h"
 #include "hxrender/particles/ParticleFX.h"
 #include "hxrender/particles/PtlCheck.h"
 
-#include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
 
 #include "hxcore/Random.h"
 
@@ -16,13 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static hxFuzz::QuietRun run;
-    static PCDisplayDevice* device = [] {
-        auto* d = new PCDisplayDevice(GpuBackend::Null);
-        DisplayConfig config;
-        config.SetDefaults();
-        d->Initialise(nullptr, &config);
-        return d;
-    }();
+    PCDisplayDevice* device = hxFuzz::NullDisplayDevice();
 
     // Effects read their file in place from 16-byte aligned memory, exactly as large as the file.
     AlignedBytes block = MakeAlignedBytes(size == 0 ? 1 : size);

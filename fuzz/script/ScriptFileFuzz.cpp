@@ -1,43 +1,25 @@
 // Loads arbitrary bytes as a script file, in the plain-text form or the headed form (the first byte
 // chooses), and checks the runnable text the reader hands out against the file. Scripts are not run:
 // arbitrary text may loop or allocate without end.
+#include "HostFolder.h"
 #include "QuietRun.h"
-#include "hxcore/filesystem/FileManager.h"
 #include "hxcore/resource/ResourceManager.h"
 #include "hxgame/Scripting/ScriptResource.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 namespace {
 
-// A folder of this process's own that serves as the "host" device, removed at exit; the "script"
-// handler is registered for as long.
-class ScriptFolder {
-public:
-    ScriptFolder() : mPath("/tmp/hx_fuzz_script_" + std::to_string(::getpid()))
+// The "script" handler, registered for the whole run.
+struct ScriptHandler {
+    ScriptHandler()
     {
-        std::filesystem::create_directories(mPath + "/script");
-        FileManager::GetInstance().SetDeviceRoot("host", mPath.c_str());
         ResourceManager::GetInstance().RegisterHandler(
             "script", std::make_unique<hxCore::GenericResHandler<hxGame::ScriptResource>>());
     }
-    ~ScriptFolder() { std::filesystem::remove_all(mPath); }
-
-    void Write(const char* name, const uint8_t* data, size_t size) const
-    {
-        std::ofstream(mPath + "/script/" + name, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-
-private:
-    std::string mPath;
 };
 
 } // namespace
@@ -45,11 +27,12 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static hxFuzz::QuietRun run;
-    static ScriptFolder folder;
+    static const hxFuzz::HostFolder folder("script");
+    static const ScriptHandler handler;
     if (size == 0)
         return 0;
     const char* name = data[0] & 1 ? "fuzz.lua" : "fuzz.bin";
-    folder.Write(name, data + 1, size - 1);
+    folder.Write(std::string("script/") + name, data + 1, size - 1);
 
     ResourceManager& resources = ResourceManager::GetInstance();
     auto* script = static_cast<hxGame::ScriptResource*>(resources.Load("script", name));

@@ -3,46 +3,14 @@
 #include "hxaudio/AudioData/PC/PCMusicStream.h"
 #include "hxaudio/AudioData/PC/PCSoundEffect.h"
 #include "hxaudio/PC/PCAudioManager.h"
+#include "HostFolder.h"
 #include "QuietRun.h"
-#include "hxcore/filesystem/FileManager.h"
 #include "platform/sound/System.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
-
-// The folder the "host" device reads from: below the working directory and in lower case, as the
-// file manager takes paths; made once per run and removed at exit.
-struct Scratch {
-    Scratch() : name("fuzz_sound_" + std::to_string(getpid()))
-    {
-        std::filesystem::create_directories(name);
-        FileManager::GetInstance().SetDeviceRoot("host", name.c_str());
-    }
-    ~Scratch() { std::filesystem::remove_all(name); }
-    std::string name;
-};
-
-const std::string& Folder()
-{
-    static const Scratch scratch;
-    return scratch.name;
-}
-
-bool WriteFile(const char* name, const uint8_t* data, size_t size)
-{
-    std::FILE* file = std::fopen((Folder() + "/" + name).c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
 
 void PlayBriefly(hxAudio::PCAudioManager& manager, hxAudio::AudioResource& sound)
 {
@@ -81,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         audio.Initialise(hxSound::OutputType::Manual);
         return audio;
     }();
-    if (!WriteFile("fuzz.sfx", data, size) || !WriteFile("fuzz.mus", data, size))
+    static const hxFuzz::HostFolder folder("sound");
+    if (!folder.Write("fuzz.sfx", data, size) || !folder.Write("fuzz.mus", data, size))
         return 0;
     LoadAndPlay<hxAudio::PCSoundEffect>(manager, "fuzz.sfx");
     LoadAndPlay<hxAudio::PCSoundEffect3D>(manager, "fuzz.sfx");

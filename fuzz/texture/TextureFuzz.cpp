@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the .tex reader and loads whatever it accepts on the recording backend.
-#include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
+#include "NullDisplay.h"
 #include "hxdisplay/Texture/PC/PCTexture.h"
 
 #include <cstddef>
@@ -7,13 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static PCDisplayDevice* device = [] {
-        auto* d = new PCDisplayDevice(GpuBackend::Null);
-        DisplayConfig config;
-        config.SetDefaults();
-        d->Initialise(nullptr, &config);
-        return d;
-    }();
+    PCDisplayDevice* device = hxFuzz::NullDisplayDevice();
     PCTexture texture;
     if (texture.LoadFromMemory(device, data, size) && texture.IsAnimated()) {
         texture.Update(device, 0.5f);
