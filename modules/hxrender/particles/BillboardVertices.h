@@ -45,6 +45,7 @@ public:
     void FinishLit(const BillboardAxes& axes);
 
     std::uint32_t GetCount() const { return mCount; }
+    const void* GetData() const { return mOut; }
 
 private:
     void Put(const Vector3& position, const Vector4& colour, float u, float v);
