@@ -61,6 +61,7 @@ void ParticleEmitter::LoadCommon(ParticleFX* owner, DisplayDevice* device, const
                                  bool assignSortIndex)
 {
     std::memcpy(mRecord.data(), body, mLayout.recordSize);
+    const bool listed = owner && mOwner == owner; // loaded again: keep its one place in the list
     mOwner = owner;
     mDevice = device;
     AllocateParticles(ReadU32(mLayout.capacity));
@@ -70,7 +71,7 @@ void ParticleEmitter::LoadCommon(ParticleFX* owner, DisplayDevice* device, const
     if (mLayout.tint)
         mTint = Vector4(ReadF32(mLayout.tint), ReadF32(mLayout.tint + 4), ReadF32(mLayout.tint + 8),
                         ReadF32(mLayout.tint + 12));
-    if (owner)
+    if (owner && !listed)
         owner->AddEmitter(this, assignSortIndex);
     RefreshWorldMatrix();
     mEmissionScale = 1.0f;

@@ -1,12 +1,22 @@
 #include "hxrender/particles/ParticleFactory.h"
 
+#include "hxrender/particles/LitParticleEmitter.h"
 #include "hxrender/particles/ParticleAffector.h"
-#include "hxrender/particles/ParticleEmitter.h"
+#include "hxrender/particles/QuadParticleEmitter.h"
 
 ParticleEmitter* CreateParticleEmitter(uint32_t type)
 {
-    // Each emitter class adds its case here once it exists.
     switch (type) {
+    case PtlFormat::kUnboundedEmitter:
+        return new UnboundedEmitter();
+    case PtlFormat::kPlaneBoundedEmitter:
+        return new PlaneBoundedEmitter();
+    case PtlFormat::kSphereDirectedEmitter:
+        return new SphereDirectedEmitter();
+    case PtlFormat::kSphereBoundedEmitter:
+        return new SphereBoundedEmitter();
+    case PtlFormat::kQuadEmitter:
+        return new QuadParticleEmitter();
     default:
         return nullptr;
     }
