@@ -89,7 +89,7 @@ void LitParticleEmitter::BuildLines(ParticleVertexWriter& writer)
 
 Vector3 LitParticleEmitter::ParticleCentre() const
 {
-    const LitParticle* particles = const_cast<LitParticleEmitter*>(this)->Particles<LitParticle>();
+    const LitParticle* particles = Particles<LitParticle>();
     bool first = true;
     AABB box;
     for (std::uint32_t i = 0; i < mCapacity; ++i) {

@@ -205,12 +205,8 @@ void LitParticleEmitter::LoadResources(const void* names)
 
 void LitParticleEmitter::SetCapacity(std::uint32_t capacity)
 {
-    if (capacity == mCapacity)
-        return;
-    AllocateParticles(capacity);
-    WriteU32(L::kCapacity, capacity);
-    ResetParticles();
-    mRender.SetCapacity(capacity);
+    if (ResizePool(capacity))
+        mRender.SetCapacity(capacity);
 }
 
 void LitParticleEmitter::ResetParticles()

@@ -60,8 +60,12 @@ void ParticleEmitter::AllocateParticles(uint32_t capacity)
 void ParticleEmitter::LoadCommon(ParticleFX* owner, DisplayDevice* device, const uint8_t* body,
                                  bool assignSortIndex)
 {
+    // Loaded again into the same effect: it keeps its one place in the list, and the index that place gave it.
+    const bool listed = owner && mOwner == owner;
+    const uint32_t sortIndex = GetSortIndex();
     std::memcpy(mRecord.data(), body, mLayout.recordSize);
-    const bool listed = owner && mOwner == owner; // loaded again: keep its one place in the list
+    if (listed && assignSortIndex)
+        SetSortIndex(sortIndex);
     mOwner = owner;
     mDevice = device;
     AllocateParticles(ReadU32(mLayout.capacity));

@@ -114,6 +114,15 @@ public:
     // The bound of the emitter's shape kind.
     virtual Vector3& ConstrainPosition(Vector3& out, const Vector3& position, const Vector3& direction) const;
 
+    // Record settings of every class; a class without the field ignores the call (and reads 0).
+    enum Range : uint32_t { eRange_Interval, eRange_Lifetime, eRange_Speed, eRange_Rotation, eRange_Size };
+    void SetRange(uint32_t range, float min, float max);
+    void GetRange(uint32_t range, float& min, float& max) const;
+    void SetBurstRange(int32_t min, int32_t max);
+    void SetSizeMultiplier(float multiplier);
+    void SetRandomRotation(uint32_t flag);
+    void SetUseEffectAffectors(uint32_t flag);
+
     ParticleFX* GetOwner() const { return mOwner; }
     bool IsEmitting() const { return mEmitting; }
     bool IsFinishing() const { return mFinishing; }
@@ -133,6 +142,8 @@ protected:
     void CreateCommon(uint32_t id, DisplayDevice* device, uint32_t capacity, ParticleFX* owner);
     // A fresh pool of capacity cleared slots (bytes 0); the caller resets them. Stops the emitter.
     void AllocateParticles(uint32_t capacity);
+    // SetCapacity's common part: a new pool of that many reset particles; false when the capacity is unchanged.
+    bool ResizePool(uint32_t capacity);
 
     // Every slot cleared (live count 0), or the snapshot's particles placed in the world.
     virtual void ResetParticles() = 0;
@@ -162,6 +173,11 @@ protected:
     P* Particles()
     {
         return reinterpret_cast<P*>(mParticles.get());
+    }
+    template <class P>
+    const P* Particles() const
+    {
+        return reinterpret_cast<const P*>(mParticles.get());
     }
 
     // Live particles after a snapshot: the records' alive flags decide, not the header's count.

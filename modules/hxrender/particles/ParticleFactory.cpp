@@ -1,6 +1,7 @@
 #include "hxrender/particles/ParticleFactory.h"
 
 #include "hxrender/particles/LitParticleEmitter.h"
+#include "hxrender/particles/MeshParticleEmitter.h"
 #include "hxrender/particles/ParticleAffector.h"
 #include "hxrender/particles/QuadParticleEmitter.h"
 
@@ -15,6 +16,8 @@ ParticleEmitter* CreateParticleEmitter(uint32_t type)
         return new SphereDirectedEmitter();
     case PtlFormat::kSphereBoundedEmitter:
         return new SphereBoundedEmitter();
+    case PtlFormat::kMeshEmitter:
+        return new MeshParticleEmitter();
     case PtlFormat::kQuadEmitter:
         return new QuadParticleEmitter();
     default:

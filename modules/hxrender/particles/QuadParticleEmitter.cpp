@@ -95,12 +95,8 @@ void QuadParticleEmitter::LoadResources(const void* names)
 
 void QuadParticleEmitter::SetCapacity(std::uint32_t capacity)
 {
-    if (capacity == mCapacity)
-        return;
-    AllocateParticles(capacity);
-    WriteU32(Q::kCapacity, capacity);
-    ResetParticles();
-    mRender.SetCapacity(capacity);
+    if (ResizePool(capacity))
+        mRender.SetCapacity(capacity);
 }
 
 void QuadParticleEmitter::ResetParticles()

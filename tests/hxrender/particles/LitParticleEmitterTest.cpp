@@ -233,7 +233,7 @@ TEST_F(LitEmitterTest, AttachedAffectorsByIdAndTheFactory)
     mEmitter.DeleteAffectorById(7); // unloaded and deleted
     EXPECT_EQ(mEmitter.GetAffectorCount(), 0u);
 
-    for (std::uint32_t type : {0u, 1u, 2u, 3u, 9u}) {
+    for (std::uint32_t type : {0u, 1u, 2u, 3u, 4u, 9u}) {
         ParticleEmitter* emitter = CreateParticleEmitter(type);
         ASSERT_NE(emitter, nullptr);
         EXPECT_EQ(emitter->GetType(), type);

@@ -26,7 +26,7 @@ protected:
     void SetUp() override { Open(GpuBackend::Null); }
     void TearDown() override { Close(); }
 
-    void Open(GpuBackend backend)
+    void Open(GpuBackend backend, int width = 1280, int height = 720)
     {
         const hxTools::RgbaImage image{4, 2, std::vector<std::uint8_t>(32, 255)};
         const auto tex = hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(image, hxGpu::Format::A8R8G8B8, false)));
@@ -37,11 +37,14 @@ protected:
         mDevice = std::make_unique<PCDisplayDevice>(backend);
         DisplayConfig config;
         config.SetDefaults();
+        config.SetWidth(static_cast<std::uint32_t>(width));
+        config.SetHeight(static_cast<std::uint32_t>(height));
         config.SetClearColour(Colour(0, 0, 0, 255));
         mDevice->Initialise(nullptr, &config);
         RegisterTextureResourceHandler(mDevice.get());
         mRenderer = std::make_unique<Renderer>(mDevice.get());
         mViewport = mRenderer->CreateViewport(1, 0, 64);
+        mCamera.SetPerspective(cCameraFov, cCameraWideAspect, cCameraNear, 100.0f);
         mCamera.LookAt(Vector3(0, 0, 10), Vector3(0, 0, 0), Vector3(0, 1, 0));
         mViewport->SetCamera(&mCamera);
     }
@@ -50,6 +53,7 @@ protected:
     {
         mRenderer.reset();
         UnregisterTextureResourceHandler();
+        mDevice->Shutdown();
         mDevice.reset();
         FileManager::GetInstance().SetDeviceRoot("host", "");
     }
