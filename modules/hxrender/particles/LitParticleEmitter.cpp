@@ -211,16 +211,9 @@ void LitParticleEmitter::SetCapacity(std::uint32_t capacity)
 
 void LitParticleEmitter::ResetParticles()
 {
-    LitParticle* particles = Particles<LitParticle>();
-    if (CopySnapshotParticles()) {
-        for (std::uint32_t i = 0; i < mCapacity; ++i) {
-            Vector4 p;
-            mWorld.TransformPoint(p, particles[i].position);
-            particles[i].position = particles[i].previousPosition = p.GetVector3();
-        }
-        RecountLive<LitParticle>();
+    if (ResetFromSnapshot<LitParticle>())
         return;
-    }
+    LitParticle* particles = Particles<LitParticle>();
     const Vector3 zero(0.0f, 0.0f, 0.0f);
     for (std::uint32_t i = 0; i < mCapacity; ++i) {
         LitParticle& p = particles[i];
@@ -235,20 +228,9 @@ void LitParticleEmitter::DrawBirthRotation(ParticleBirth& birth) { DrawRotation(
 void LitParticleEmitter::EmitParticle(std::uint32_t slot)
 {
     ParticleBirth birth;
-    DrawBirth(birth);
-    LitParticle& p = Particles<LitParticle>()[slot];
-    p.position = p.previousPosition = birth.position;
-    p.direction = birth.direction;
-    p.velocity = birth.velocity;
+    LitParticle& p = BirthParticle<LitParticle>(slot, birth);
     p.rotation = birth.rotation;
     p.rotationSign = birth.rotationSign;
-    p.sizeScale = birth.sizeScale;
-    p.size = birth.size;
-    p.age = 0.0f;
-    p.lifetime = birth.lifetime;
-    p.accelerationFactor = 0.0f;
-    p.alive = 1;
-    ++mLiveCount;
 }
 
 void LitParticleEmitter::UpdateParticles(float dt)

@@ -179,16 +179,9 @@ void MeshParticleEmitter::SetOrientationRange(const Vector3& min, const Vector3&
 
 void MeshParticleEmitter::ResetParticles()
 {
-    MeshParticle* particles = Particles<MeshParticle>();
-    if (CopySnapshotParticles()) {
-        for (std::uint32_t i = 0; i < mCapacity; ++i) {
-            Vector4 p;
-            mWorld.TransformPoint(p, particles[i].position);
-            particles[i].position = particles[i].previousPosition = p.GetVector3();
-        }
-        RecountLive<MeshParticle>();
+    if (ResetFromSnapshot<MeshParticle>())
         return;
-    }
+    MeshParticle* particles = Particles<MeshParticle>();
     const Vector3 zero(0.0f, 0.0f, 0.0f);
     for (std::uint32_t i = 0; i < mCapacity; ++i) {
         MeshParticle& p = particles[i];
@@ -233,26 +226,15 @@ Vector3 MeshParticleEmitter::SpinAxis(const Vector3& d, const Vector3& current) 
 void MeshParticleEmitter::EmitParticle(std::uint32_t slot)
 {
     ParticleBirth birth;
-    DrawBirth(birth);
-    MeshParticle& p = Particles<MeshParticle>()[slot];
-    p.age = 0.0f;
-    p.lifetime = birth.lifetime;
+    MeshParticle& p = BirthParticle<MeshParticle>(slot, birth);
     p.spinAngle = 0.0f;
     p.spinSign = birth.rotationSign == 0 ? 1.0f : -1.0f;
-    p.position = p.previousPosition = birth.position;
-    p.direction = birth.direction;
-    p.velocity = birth.velocity;
-    p.accelerationFactor = 0.0f;
-    p.sizeScale = birth.sizeScale;
-    p.size = birth.size;
-    p.alive = 1;
     p.spinAxis = SpinAxis(p.direction, p.spinAxis);
     p.modelIndex = RandomModelIndex();
     float angles[3];
     for (std::uint32_t i = 0; i < 3; ++i)
         angles[i] = Random::RangeFloat(ReadF32(M::kOrientationMin + 4 * i), ReadF32(M::kOrientationMax + 4 * i));
     p.startOrientation = Matrix44::MakeRotationEuler(Vector3(angles[0], angles[1], angles[2]));
-    ++mLiveCount;
 }
 
 void MeshParticleEmitter::UpdateParticles(float dt)

@@ -180,6 +180,46 @@ protected:
         return reinterpret_cast<const P*>(mParticles.get());
     }
 
+    // Draws a birth (DrawBirth) into the fields every particle kind has and counts it live; the
+    // class then sets its own fields from the birth.
+    template <class P>
+    P& BirthParticle(uint32_t slot, ParticleBirth& birth)
+    {
+        DrawBirth(birth);
+        P& p = Particles<P>()[slot];
+        p.position = birth.position;
+        if constexpr (requires { p.previousPosition; })
+            p.previousPosition = birth.position;
+        p.direction = birth.direction;
+        p.velocity = birth.velocity;
+        p.sizeScale = birth.sizeScale;
+        p.size = birth.size;
+        p.age = 0.0f;
+        p.lifetime = birth.lifetime;
+        p.accelerationFactor = 0.0f;
+        p.alive = 1;
+        ++mLiveCount;
+        return p;
+    }
+
+    // Takes the snapshot's particles into the emitter's world and counts them; false without one.
+    template <class P>
+    bool ResetFromSnapshot()
+    {
+        if (!CopySnapshotParticles())
+            return false;
+        P* particles = Particles<P>();
+        for (uint32_t i = 0; i < mCapacity; ++i) {
+            Vector4 moved;
+            mWorld.TransformPoint(moved, particles[i].position);
+            particles[i].position = moved.GetVector3();
+            if constexpr (requires { particles[i].previousPosition; })
+                particles[i].previousPosition = particles[i].position;
+        }
+        RecountLive<P>();
+        return true;
+    }
+
     // Live particles after a snapshot: the records' alive flags decide, not the header's count.
     template <class P>
     void RecountLive()

@@ -101,16 +101,9 @@ void QuadParticleEmitter::SetCapacity(std::uint32_t capacity)
 
 void QuadParticleEmitter::ResetParticles()
 {
-    QuadParticle* particles = Particles<QuadParticle>();
-    if (CopySnapshotParticles()) {
-        for (std::uint32_t i = 0; i < mCapacity; ++i) {
-            Vector4 p;
-            mWorld.TransformPoint(p, particles[i].position);
-            particles[i].position = p.GetVector3();
-        }
-        RecountLive<QuadParticle>();
+    if (ResetFromSnapshot<QuadParticle>())
         return;
-    }
+    QuadParticle* particles = Particles<QuadParticle>();
     for (std::uint32_t i = 0; i < mCapacity; ++i) {
         QuadParticle& p = particles[i];
         const float size = p.size;
@@ -127,20 +120,9 @@ void QuadParticleEmitter::ResetParticles()
 void QuadParticleEmitter::EmitParticle(std::uint32_t slot)
 {
     ParticleBirth birth;
-    DrawBirth(birth);
-    QuadParticle& p = Particles<QuadParticle>()[slot];
-    p.position = birth.position;
-    p.direction = birth.direction;
-    p.velocity = birth.velocity;
+    QuadParticle& p = BirthParticle<QuadParticle>(slot, birth);
     p.rotation = birth.rotation;
     p.rotationSign = birth.rotationSign;
-    p.sizeScale = birth.sizeScale;
-    p.size = birth.size;
-    p.age = 0.0f;
-    p.lifetime = birth.lifetime;
-    p.accelerationFactor = 0.0f;
-    p.alive = 1;
-    ++mLiveCount;
 }
 
 void QuadParticleEmitter::UpdateParticles(float dt)
