@@ -137,22 +137,44 @@ private:
 class UnboundedEmitter : public LitParticleEmitter {
 public:
     UnboundedEmitter() : LitParticleEmitter(0) {}
+
+    void SetAxis(const Vector3& axis);
+    void SetConeAngles(float inner, float outer);
+    void SetInnerConeProbability(float probability);
 };
 
 // Rectangle shape; particles are kept behind a plane.
 class PlaneBoundedEmitter : public LitParticleEmitter {
 public:
     PlaneBoundedEmitter() : LitParticleEmitter(1) {}
+
+    // Normalised, as a loaded axis is.
+    void SetAxis(const Vector3& axis);
+    void SetCorners(const Vector3& p0, const Vector3& p1, const Vector3& p2);
+    void SetPlaneDistance(float distance);
+    void SetBandWeights(float w0, float w1, float w2);
 };
 
 // Sphere shape; particles leaving the bound sphere are put back along their birth direction.
 class SphereDirectedEmitter : public LitParticleEmitter {
 public:
     SphereDirectedEmitter() : LitParticleEmitter(2) {}
+
+    void SetRadius(float radius);
+    void SetBoundRadius(float radius);
+    void SetRandomRadius(bool random);
+    void SetExtents(const Vector3& extents);
 };
 
 // Ring shape; particles are clamped into a sphere.
 class SphereBoundedEmitter : public LitParticleEmitter {
 public:
     SphereBoundedEmitter() : LitParticleEmitter(3) {}
+
+    // The ring's orientation: its three rows.
+    void SetRows(const Vector3& r0, const Vector3& r1, const Vector3& r2);
+    void SetRing(float innerRadius, float width, float height);
+    void SetBoundRadius(float radius);
+    void SetAngleRange(float min, float max);
+    void SetDirectionOffsetRange(float min, float max);
 };

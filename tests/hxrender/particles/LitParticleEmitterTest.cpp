@@ -121,6 +121,18 @@ TEST_F(LitEmitterTest, DefaultKeysAndResizedTables)
     emitter.Shutdown();
 }
 
+TEST_F(LitEmitterTest, ShapeSettersMoveTheBirths)
+{
+    mEmitter.Load(nullptr, mDevice.get(), mBody.data());
+    mEmitter.SetRadius(2.0f);
+    mEmitter.SetRandomRadius(false);
+    mEmitter.Start();
+    mEmitter.Update(kMoment, true);
+    ASSERT_EQ(mEmitter.GetParticleCount(), 2u);
+    for (std::uint32_t i = 0; i < 2; ++i)
+        EXPECT_NEAR(Length(mEmitter.GetParticles()[i].position), 2.0f, 1e-4f);
+}
+
 TEST_F(LitEmitterTest, GravityMovesVelocityThenPosition)
 {
     Put(mBody, L::kGravity + 4, -10.0f);
