@@ -176,7 +176,8 @@ void ParticleEmitter::Update(float dt, bool spawningAllowed)
 
 bool ParticleEmitter::IsSlotFree(uint32_t slot) const
 {
-    return AliveOf(mParticles.get() + size_t{slot} * mLayout.particleSize, mLayout.particleSize) == 0;
+    // Only 1 is alive, as the live count has it; any other flag (from a snapshot) is a free slot.
+    return AliveOf(mParticles.get() + size_t{slot} * mLayout.particleSize, mLayout.particleSize) != 1;
 }
 
 void ParticleEmitter::Spawn()
@@ -184,7 +185,8 @@ void ParticleEmitter::Spawn()
     const EmitterLayout& l = mLayout;
     switch (GetEmissionMode()) {
     case 0: // continuous: as many as the overdue spawn timer asks for
-        while (mLiveCount < mCapacity) {
+        // At most one lap of the pool a call, whatever the live count says.
+        for (uint32_t scanned = 0; mLiveCount < mCapacity && scanned < mCapacity; ++scanned) {
             if (IsSlotFree(mNextSlot)) {
                 mSpawnTimer += Random::RangeFloat(ReadF32(l.interval), ReadF32(l.interval + 4));
                 EmitParticle(mNextSlot);
@@ -206,7 +208,7 @@ void ParticleEmitter::Spawn()
         mSpawnTimer = Random::RangeFloat(ReadF32(l.interval), ReadF32(l.interval + 4));
         // Counted unsigned: the failure value of an empty range (min > max) asks for a full pool.
         uint32_t n = static_cast<uint32_t>(Random::RangeIntScaled(ReadS32(l.burst), ReadS32(l.burst + 4)));
-        while (n > 0 && mLiveCount < mCapacity) {
+        for (uint32_t scanned = 0; n > 0 && mLiveCount < mCapacity && scanned < mCapacity; ++scanned) {
             if (IsSlotFree(mNextSlot)) {
                 EmitParticle(mNextSlot);
                 --n;

@@ -157,6 +157,25 @@ TEST_F(EmitterTest, SnapshotsRestoreTheParticlesAndRecountTheLiveOnes)
     FreeParticleSnapshot(saved);
 }
 
+TEST_F(EmitterTest, ASnapshotFlagThatIsNeitherAliveNorDeadFreesItsSlot)
+{
+    emitter.Start();
+    emitter.Update(0.1f, true);
+    emitter.Edit(1).alive = 2; // not counted live: spawning must still find the slot, not loop on
+    ParticleSnapshot saved;
+    ASSERT_TRUE(emitter.SaveParticles(saved));
+    TestEmitter restored(2);
+    restored.Create(1, 4);
+    restored.RestoreParticles(saved);
+    restored.SetEmissionMode(0);
+    EXPECT_EQ(restored.GetParticleCount(), 3u);
+    restored.Start();
+    restored.Update(0.1f, true);
+    EXPECT_EQ(restored.GetParticleCount(), 4u);
+    EXPECT_EQ(restored.At(1).alive, 1u);
+    FreeParticleSnapshot(saved);
+}
+
 TEST_F(EmitterTest, AttachedAffectorsAreFoundDetachedAndDeletedById)
 {
     ParticleAffector* drag = NewDragAffector();
