@@ -86,11 +86,15 @@ enum class IndexType : int { U16, U32 };
 // Primitives a draw of count vertices (or indices) makes.
 int PrimitiveCount(Primitive type, int count);
 
+// Texture units a program's samplers are numbered over.
+constexpr int kSamplerUnits = 16;
+
 struct SamplerState {
     Address address = Address::Wrap;
     Filter min = Filter::Point;
     Filter mag = Filter::Point;
     Filter mip = Filter::None;
+    bool operator==(const SamplerState&) const = default;
 };
 
 struct StencilState {
@@ -102,6 +106,7 @@ struct StencilState {
     StencilOp fail = StencilOp::Keep;
     StencilOp depthFail = StencilOp::Keep;
     StencilOp pass = StencilOp::Keep;
+    bool operator==(const StencilState&) const = default;
 };
 
 struct BlendState {
@@ -110,6 +115,7 @@ struct BlendState {
     BlendFactor dest = BlendFactor::Zero;
     BlendOp op = BlendOp::Add;
     BlendOp opAlpha = BlendOp::Add;
+    bool operator==(const BlendState&) const = default;
 };
 
 enum ClearFlags : std::uint32_t { kClearColour = 1, kClearDepth = 2, kClearStencil = 4 };

@@ -66,17 +66,20 @@ TEST(PrimitiveCount, FollowsThePrimitiveType)
 TEST(NullDevice, TracksObjectsAndDraws)
 {
     NullDevice device(640, 480);
-    const Handle buffer = device.CreateBuffer(64);
+    const VertexElement position{0, ComponentType::Float, 4, Usage::Position, 0};
+    const Handle layout = device.CreateVertexLayout(&position, 1, 16);
+    const Handle buffer = device.CreateBuffer(96);
     const Handle texture = device.CreateTexture({TextureKind::Plane, Format::L8, 4, 4, 1, false});
     EXPECT_EQ(device.CreateTexture({TextureKind::Plane, static_cast<Format>(13), 4, 4, 1, false}), 0u);
-    EXPECT_EQ(device.LiveObjects(), 2);
-    device.Draw(Primitive::TriangleStrip, 0, buffer, 0, IndexType::U16, 0, 4);
-    device.Draw(Primitive::TriangleList, 0, buffer, 0, IndexType::U16, 0, 6);
+    EXPECT_EQ(device.LiveObjects(), 3);
+    device.Draw(Primitive::TriangleStrip, layout, buffer, 0, IndexType::U16, 0, 4);
+    device.Draw(Primitive::TriangleList, layout, buffer, 0, IndexType::U16, 0, 6);
     EXPECT_EQ(device.Count(NullDevice::Op::Draw), 2);
     EXPECT_EQ(device.Primitives(), 4);
     device.DestroyBuffer(buffer);
     device.DestroyBuffer(buffer);
     device.DestroyTexture(texture);
+    device.DestroyVertexLayout(layout);
     EXPECT_EQ(device.LiveObjects(), 0);
     EXPECT_EQ(device.Count(NullDevice::Op::DestroyBuffer), 1);
 }

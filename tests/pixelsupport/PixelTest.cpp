@@ -55,12 +55,19 @@ void PixelTest::SetUp()
 {
     mDevice = hxGpu::CreateHeadlessGlDevice(kSize, kSize);
     if (!mDevice) {
+        // CI machines are set up to draw: there a missing context is a fault, not a reason to skip.
+        if (std::getenv("CI") != nullptr) {
+            FAIL() << "no headless OpenGL 4.5 context, and CI is set";
+        }
         GTEST_SKIP() << "no headless OpenGL 4.5 context on this machine";
     }
 }
 
 void PixelTest::TearDown()
 {
+    if (mDevice) {
+        EXPECT_EQ(mDevice->ErrorCount(), mExpectedErrors) << "the driver reported GL errors (logged above)";
+    }
     if (mDevice && HasFailure()) {
         mDevice->SetRenderTarget(0, 0);
         const int width = mDevice->BackBufferWidth();

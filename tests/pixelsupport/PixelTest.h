@@ -19,8 +19,9 @@ bool WritePng(const std::string& path, const std::uint8_t* pixels, int width, in
 // Reads a PNG as RGBA8 pixels, rows top first; false when the file is missing or not a PNG.
 bool ReadPng(const std::string& path, std::vector<std::uint8_t>& pixels, int& width, int& height);
 
-// A headless OpenGL device for pixel tests. Skips the test when the machine has no such context;
-// a failing test leaves its back buffer beside the test program as <suite>.<test>.png.
+// A headless OpenGL device for pixel tests. Skips the test when the machine has no such context (fails it
+// when the environment variable CI is set); a GL error fails the test; a failing test leaves its back
+// buffer beside the test program as <suite>.<test>.png.
 class PixelTest : public ::testing::Test {
 protected:
     static constexpr int kSize = 64;
@@ -32,6 +33,7 @@ protected:
     Rgba Pixel(int x, int y);
 
     std::unique_ptr<hxGpu::Device> mDevice;
+    int mExpectedErrors = 0; // GL errors a test provokes on purpose
 };
 
 // Per-channel closeness for filtered and blended results.
