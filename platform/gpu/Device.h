@@ -78,7 +78,8 @@ public:
 // the alpha test), the program's own source, and for fragment programs the main that runs the test.
 std::string ProgramSource(Stage stage, const std::string& source);
 
-// Reads the uniforms a GLSL source declares, in order; samplers get units in declaration order.
-std::vector<Uniform> ParseUniforms(const std::string& source);
+// Reads the uniforms a GLSL source of one stage declares, in order; samplers get the stage's units in
+// declaration order.
+std::vector<Uniform> ParseUniforms(Stage stage, const std::string& source);
 
 } // namespace hxGpu

@@ -178,10 +178,10 @@ bool ReadDeclaration(const std::vector<std::string>& tokens, std::vector<Uniform
 }
 
 // Every uniform declaration in order; false with the reason when one cannot be read.
-bool ReadUniforms(const std::string& source, std::vector<Uniform>& out, std::string* reason)
+bool ReadUniforms(Stage stage, const std::string& source, std::vector<Uniform>& out, std::string* reason)
 {
     const std::string text = StripComments(source);
-    int nextUnit = 0;
+    int nextUnit = FirstSamplerUnit(stage);
     std::size_t pos = 0;
     while ((pos = text.find("uniform", pos)) != std::string::npos) {
         const bool wordStart = pos == 0 || !IsWordChar(text[pos - 1]);
@@ -245,11 +245,11 @@ std::string ProgramSource(Stage stage, const std::string& source)
            "        discard;\n    }\n}\n";
 }
 
-std::vector<Uniform> ParseUniforms(const std::string& source)
+std::vector<Uniform> ParseUniforms(Stage stage, const std::string& source)
 {
     std::vector<Uniform> out;
     std::string reason;
-    ReadUniforms(source, out, &reason);
+    ReadUniforms(stage, source, out, &reason);
     return out;
 }
 
@@ -274,11 +274,12 @@ bool CheckProgramSource(Stage stage, const std::string& source, std::string* log
     }
     std::vector<Uniform> uniforms;
     std::string reason;
-    if (!ReadUniforms(source, uniforms, &reason)) {
+    if (!ReadUniforms(stage, source, uniforms, &reason)) {
         return refuse(reason);
     }
+    const int end = FirstSamplerUnit(stage) + SamplerUnitCount(stage);
     for (const Uniform& u : uniforms) {
-        if (u.samplerUnit >= 0 && u.samplerUnit + u.arraySize > kSamplerUnits) {
+        if (u.samplerUnit >= 0 && u.samplerUnit + u.arraySize > end) {
             return refuse("sampler " + u.name + " needs a unit past the last");
         }
     }

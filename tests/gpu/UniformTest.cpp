@@ -20,7 +20,7 @@ uniform samplerCube uSky;
 uniform Settings { vec4 uInBlock; };
 uniformly vec4 notOne;
 )";
-    const auto u = ParseUniforms(source);
+    const auto u = ParseUniforms(Stage::Fragment, source);
     ASSERT_EQ(u.size(), 7u);
     const struct {
         const char* name;
@@ -45,7 +45,7 @@ TEST(ParseUniforms, SurvivesTruncatedAndBrokenSource)
 {
     for (const char* source : {"uniform", "uniform vec4", "uniform vec4 a[", "uniform vec4 a[0];", "uniform ;",
                                "uniform vec4 a[-1];", "/* uniform vec4 a;"}) {
-        EXPECT_TRUE(ParseUniforms(source).empty()) << source;
+        EXPECT_TRUE(ParseUniforms(Stage::Fragment, source).empty()) << source;
     }
 }
 

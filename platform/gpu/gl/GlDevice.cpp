@@ -233,7 +233,7 @@ bool GlDevice::DoCreateProgram(Handle handle, Stage stage, const std::string& so
         return false;
     }
     Program& program = mPrograms.emplace(handle, Program{name, stage, {}}).first->second;
-    for (const Uniform& u : ParseUniforms(source)) {
+    for (const Uniform& u : ParseUniforms(stage, source)) {
         if (IsSampler(u.type)) {
             std::vector<GLint> units(static_cast<std::size_t>(u.arraySize));
             for (int i = 0; i < u.arraySize; ++i) {
