@@ -1,9 +1,12 @@
 #include "hxcore/filesystem/PackFile.h"
 #include "hxrender/Effect/BuiltInEffects.h"
 #include "hxrender/Effect/KfxFile.h"
+#include "platform/gpu/Backends.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -21,6 +24,12 @@ TEST(BuiltInEffects, EachParsesWholeWithItsDrawTag)
                    {"refract_particle", 5},      {"text", 7},                {"v_normalparticle", 4},    {"v_normalparticle_post", 6},
                    {"v_normalparticle_pre", 2}};
     EXPECT_EQ(pack->GetEntryCount(), 11);
+    // Their programs compile where GL is at hand; the recording backend runs the layer's own checks.
+    std::unique_ptr<hxGpu::Device> gpu = hxGpu::CreateHeadlessGlDevice(4, 4);
+    if (!gpu) {
+        ASSERT_EQ(std::getenv("CI"), nullptr) << "no headless OpenGL 4.5 context, and CI is set";
+        gpu = hxGpu::CreateNullDevice(4, 4);
+    }
     for (const auto& e : effects) {
         const std::string path = std::string("halcyx/effect/") + e.name + ".kfx";
         const std::int32_t size = pack->GetFileSize(path.c_str());
@@ -35,6 +44,10 @@ TEST(BuiltInEffects, EachParsesWholeWithItsDrawTag)
         EXPECT_EQ(file.techniques[0].passes[0].mode, 1);
         EXPECT_EQ(file.techniques[0].passes[0].passMask, 0xFFFFFFFFu);
         EXPECT_EQ(file.parameters[0].semantic, "WORLDVIEWPROJECTION");
+        const Kfx::Pass& pass = file.techniques[0].passes[0];
+        std::string log;
+        EXPECT_NE(gpu->CreateProgram(hxGpu::Stage::Vertex, std::string(pass.vertexCode), &log), 0u) << path << log;
+        EXPECT_NE(gpu->CreateProgram(hxGpu::Stage::Fragment, std::string(pass.pixelCode), &log), 0u) << path << log;
         pack->UnloadFile(data);
     }
 }
