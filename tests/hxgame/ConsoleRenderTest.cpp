@@ -66,7 +66,7 @@ protected:
     std::vector<const hxRender::Fragment*> Queued() const
     {
         std::vector<const hxRender::Fragment*> fragments;
-        for (const auto& [key, entry] : mViewport->GetQueue().GetSortedTree())
+        for (const auto& [key, entry] : mViewport->GetQueue().GetSorted())
             fragments.push_back(entry->fragment);
         return fragments;
     }

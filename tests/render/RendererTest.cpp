@@ -142,7 +142,7 @@ TEST_F(RendererTest, QueueDrawsByTagThenInsertionAndOnlyInAFrame)
         EXPECT_NE(mRenderer->DrawFragment(viewport, f, Matrix44::Identity()), nullptr);
     EXPECT_EQ(mRenderer->DrawFragment(viewport, &f4, Matrix44::Identity()), nullptr); // past capacity
     std::vector<const hxRender::Fragment*> order;
-    for (const auto& [key, entry] : viewport->GetQueue().GetSortedTree())
+    for (const auto& [key, entry] : viewport->GetQueue().GetSorted())
         order.push_back(entry->fragment);
     EXPECT_EQ(order, (std::vector<const hxRender::Fragment*>{&f2, &f3, &f1}));
     mGpu->ClearCalls();

@@ -6,22 +6,35 @@
 #include "hxrender/Material/Material.h"
 #include "hxrender/Renderer/Viewport.h"
 
+#include <algorithm>
+#include <cstring>
+
 RenderQueue::RenderQueue(Viewport* viewport, std::uint32_t capacity)
-    : mViewport(viewport), mEntries(capacity), mPositions(capacity)
+    : mViewport(viewport), mEntries(capacity), mKeys(capacity)
 {
 }
 
-RenderQueue::SortedTree::iterator* RenderQueue::Insert(hxRender::Fragment* fragment, const Matrix44& world)
+const RenderQueueEntry* RenderQueue::Insert(hxRender::Fragment* fragment, const Matrix44& world)
 {
     if (mCount >= mEntries.size())
         return nullptr;
     RenderQueueEntry& entry = mEntries[mCount];
     entry.fragment = fragment;
     entry.world = world;
-    // upper_bound keeps equal keys in insertion order.
-    const std::uint32_t key = MakeSortKey(fragment, world);
-    mPositions[mCount] = mTree.insert(mTree.upper_bound(key), {key, &entry});
-    return &mPositions[mCount++];
+    mKeys[mCount++] = {MakeSortKey(fragment, world), &entry};
+    mSorted = false;
+    return &entry;
+}
+
+const Vector3& RenderQueue::EyePosition(Camera& camera) const
+{
+    const Matrix44& view = *camera.GetViewMatrix();
+    if (!mEyeKnown || std::memcmp(&view, &mEyeView, sizeof(Matrix44)) != 0) {
+        mEyeView = view;
+        mEye = Matrix44::Inverse(view).GetTranslation();
+        mEyeKnown = true;
+    }
+    return mEye;
 }
 
 std::uint32_t RenderQueue::MakeSortKey(const hxRender::Fragment* fragment, const Matrix44& world) const
@@ -32,7 +45,7 @@ std::uint32_t RenderQueue::MakeSortKey(const hxRender::Fragment* fragment, const
         tag = m->mTechniqueTag ? m->mTechniqueTag : (m->mEffect ? m->mEffect->GetTechniqueTag() : 0);
     std::uint32_t key = tag << 28;
     if (Camera* camera = mViewport ? mViewport->GetCamera() : nullptr) {
-        const Vector3 eye = Matrix44::Inverse(*camera->GetViewMatrix()).GetTranslation();
+        const Vector3& eye = EyePosition(*camera);
         // The bounds centre through the whole world transform, translation included.
         Vector4 p;
         world.TransformPoint(p, fragment->GetBounds()->GetCentre());
@@ -55,8 +68,20 @@ std::uint32_t RenderQueue::MakeSortKey(const hxRender::Fragment* fragment, const
     return key;
 }
 
+std::span<const RenderQueueKey> RenderQueue::GetSorted() const
+{
+    if (!mSorted) {
+        // Entries sit in the array in the order they were queued, so their addresses break ties.
+        std::sort(mKeys.begin(), mKeys.begin() + mCount, [](const RenderQueueKey& a, const RenderQueueKey& b) {
+            return a.key < b.key || (a.key == b.key && a.entry < b.entry);
+        });
+        mSorted = true;
+    }
+    return {mKeys.data(), mCount};
+}
+
 void RenderQueue::Clear()
 {
     mCount = 0;
-    mTree.clear();
+    mSorted = true;
 }
