@@ -124,10 +124,10 @@ int32_t FileManager::GetFileSize(const char* path)
 }
 
 bool FileManager::LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap,
-                           uint32_t flags)
+                           uint32_t flags, uint32_t* delivered)
 {
     return FirstChosen(path, 0, [&](FileDevice& d, const char* p) {
-               return d.LoadFile(p, buffer, bufferSize, alignment, heap, flags);
+               return d.LoadFile(p, buffer, bufferSize, alignment, heap, flags, delivered);
            }) != nullptr;
 }
 

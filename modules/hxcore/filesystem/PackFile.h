@@ -36,7 +36,7 @@ public:
     void ListContents() const;
 
     bool LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap,
-                  uint32_t flags) override;
+                  uint32_t flags, uint32_t* delivered) override;
     bool UnloadFile(const void* buffer) override;
     bool FileExists(const char* path) override { return FindEntry(path) >= 0; }
     int32_t GetFileSize(const char* path) override;

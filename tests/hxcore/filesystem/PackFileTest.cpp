@@ -49,7 +49,7 @@ TEST_P(PackFileOrders, FindsEntriesByNormalisedPath)
     EXPECT_EQ(pack->GetEntryName(2), nullptr);
 
     void* buffer = nullptr;
-    ASSERT_TRUE(pack->LoadFile("textures/a.tex", &buffer, 0, 16, 0, 0));
+    ASSERT_TRUE(pack->LoadFile("textures/a.tex", &buffer, 0, 16, 0, 0, nullptr));
     EXPECT_EQ(std::memcmp(buffer, "texture a", 9), 0);
     EXPECT_EQ(pack->GetLoadedFileCount(), 1);
     EXPECT_STREQ(pack->GetLoadedName(0), "textures/a.tex");
@@ -110,11 +110,11 @@ TEST(PackFile, CopyOutChecksTheCallersBuffer)
     auto pack = PackFile::Create(image.data(), static_cast<uint32_t>(image.size()), PackFile::kCopyOut, 0);
     char small[8];
     void* buffer = small;
-    EXPECT_FALSE(pack->LoadFile("textures/a.tex", &buffer, sizeof small, 16, 0, 0));
+    EXPECT_FALSE(pack->LoadFile("textures/a.tex", &buffer, sizeof small, 16, 0, 0, nullptr));
     EXPECT_EQ(pack->GetLoadedFileCount(), 0);
     char large[9];
     buffer = large;
-    ASSERT_TRUE(pack->LoadFile("textures/a.tex", &buffer, sizeof large, 16, 0, 0));
+    ASSERT_TRUE(pack->LoadFile("textures/a.tex", &buffer, sizeof large, 16, 0, 0, nullptr));
     EXPECT_EQ(buffer, large);
     EXPECT_TRUE(pack->IsFileLoaded(large));
     EXPECT_TRUE(pack->UnloadFile(large));
@@ -128,7 +128,7 @@ TEST(PackFile, ResidentPackHandsOutItsOwnBytesOnTheSameHeap)
     ASSERT_TRUE(pack->IsResident());
 
     void* inPlace = nullptr;
-    ASSERT_TRUE(pack->LoadFile("levels/b.inf", &inPlace, 0, 16, 0, 0)); // heap 1 is heap 0
+    ASSERT_TRUE(pack->LoadFile("levels/b.inf", &inPlace, 0, 16, 0, 0, nullptr)); // heap 1 is heap 0
     EXPECT_GE(inPlace, static_cast<void*>(image.data()));
     EXPECT_LT(inPlace, static_cast<void*>(image.data() + image.size()));
     EXPECT_TRUE(app.mLines.empty());
@@ -137,7 +137,7 @@ TEST(PackFile, ResidentPackHandsOutItsOwnBytesOnTheSameHeap)
 
     auto custom = PackFile::Create(image.data(), static_cast<uint32_t>(image.size()), PackFile::kResident, 2);
     void* copy = nullptr;
-    ASSERT_TRUE(custom->LoadFile("levels/b.inf", &copy, 0, 16, 1, 0));
+    ASSERT_TRUE(custom->LoadFile("levels/b.inf", &copy, 0, 16, 1, 0, nullptr));
     EXPECT_NE(copy, inPlace);
     EXPECT_EQ(std::memcmp(copy, "0123456789abcdefghij", 20), 0);
     EXPECT_TRUE(app.Logged(

@@ -23,7 +23,7 @@ public:
     {
         FileManager& files = FileManager::GetInstance();
         const int32_t size = files.GetFileSize(path);
-        if (size < 0 || !files.LoadFile(path, &mBuffer, 0, 16, 0, 0))
+        if (size < 0 || !files.LoadFile(path, &mBuffer, 0, 16, 0, 0, nullptr))
             return false;
         mText.assign(static_cast<const char*>(mBuffer), static_cast<size_t>(size));
         if (mText == "bad") {
@@ -182,7 +182,7 @@ TEST_F(ResourceManagerTest, LooseFilesAndPacksShareOneFileManager)
     EXPECT_EQ(files.GetFileSize("host:shared/b.txt"), -1);
 
     void* buffer = nullptr;
-    ASSERT_TRUE(files.LoadFile("shared/b.txt", &buffer, 0, 16, 0, 0));
+    ASSERT_TRUE(files.LoadFile("shared/b.txt", &buffer, 0, 16, 0, 0, nullptr));
     EXPECT_EQ(resources.UnmountPackFile(pack), 1);
     EXPECT_FALSE(resources.UnloadPackFile(pack));
     EXPECT_TRUE(files.FileExists("pakf:shared/b.txt"));
