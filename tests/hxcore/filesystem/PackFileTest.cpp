@@ -202,13 +202,35 @@ TEST(PackFile, BadImagesAreRefusedWithALogLine)
     }
 }
 
-TEST(PackWriter, RefusesRepeatedAndBadPaths)
+TEST(PackWriter, RefusesWhatTheReaderCouldNotServeAndSaysWhy)
 {
-    hxTools::PackWriter writer;
-    EXPECT_TRUE(writer.Add("a/b.txt", Bytes("x")));
-    EXPECT_FALSE(writer.Add("A\\B.TXT", Bytes("y")));
-    EXPECT_FALSE(writer.Add(std::string(300, 'p'), Bytes("z")));
-    EXPECT_FALSE(writer.Add("../up.txt", Bytes("z")));
+    // Header, two one-byte files at 16-byte boundaries, their entries and paths: 93 bytes; no room for a third.
+    constexpr uint64_t kRoomForTwo = 96;
+    hxTools::PackWriter writer(false, kRoomForTwo);
+    ASSERT_TRUE(writer.Add("a/b.txt", Bytes("x")));
+    const struct {
+        std::string path;
+        size_t size;
+        const char* error;
+    } refused[] = {
+        {"A\\B.TXT", 1, "path repeated"},
+        {std::string(300, 'p'), 1, "path refused"},
+        {"../up.txt", 1, "path refused"},
+        // CRC32String("mjrvhliz.bin") == CRC32String("hvyfhkfm.bin"): the second could never be found.
+        {"hvyfhkfm.bin", 1, "have the same name id"},
+        {"big.bin", 1, "would outgrow"},
+    };
+    ASSERT_TRUE(writer.Add("mjrvhliz.bin", Bytes("y")));
+    for (const auto& r : refused) {
+        EXPECT_FALSE(writer.Add(r.path, std::vector<uint8_t>(r.size, 'z'))) << r.path;
+        EXPECT_NE(writer.GetError().find(r.error), std::string::npos) << r.path << ": " << writer.GetError();
+    }
+    const std::vector<uint8_t> image = writer.Build();
+    EXPECT_LE(image.size(), kRoomForTwo);
+    auto pack = PackFile::Create(const_cast<uint8_t*>(image.data()), static_cast<uint32_t>(image.size()),
+                                 PackFile::kCopyOut, 0);
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(pack->GetEntryCount(), 2);
 }
 
 } // namespace
