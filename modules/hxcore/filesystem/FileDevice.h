@@ -46,6 +46,9 @@ public:
     virtual bool SeekStream(StreamHandle stream, int32_t offset, int origin) = 0;
     virtual int32_t TellStream(StreamHandle stream) = 0;
 
+    // Files handed out and not yet unloaded; a device is deleted only when this is 0.
+    virtual int GetLoadedFileCount() const { return 0; }
+
     // Refuses a root that does not fit rather than cutting it to another folder.
     bool SetRoot(const char* root);
     const char* GetRoot() const { return mRoot; }

@@ -40,8 +40,13 @@ public:
     FileDevice* CreateStream(StreamHandle stream, const char* path); // the path must name its device
     bool CloseStream(StreamHandle stream);
 
-    void AddDevice(FileDevice* device);    // the manager owns it until RemoveDevice
+    // Mounted devices have one owner, the manager: it owns a device from AddDevice until RemoveDevice
+    // hands it back, or until RetireDevice ends it.
+    void AddDevice(FileDevice* device);
     void RemoveDevice(FileDevice* device); // unlinks without deleting
+    // Unmounts the device and deletes it once nothing holds its files: at once when none is loaded,
+    // else when UnloadFile releases the last. Until then it answers only UnloadFile and IsFileLoaded.
+    void RetireDevice(FileDevice* device);
     bool HasDevice(DeviceId device) const;
     void DestroyDevices();
 
@@ -51,5 +56,6 @@ private:
     FileDevice* FirstChosen(const char* path, DeviceId device, Op op);
 
     std::vector<FileDevice*> mDevices; // "host" first, then packs in mount order
+    std::vector<FileDevice*> mRetired; // unmounted, deleted when their last file is unloaded
     DeviceId mDefaultDevice = 0;
 };

@@ -28,7 +28,7 @@ public:
     const char* GetName() const { return mName.c_str(); }
     void* GetImage() const { return mImage; }
     bool IsResident() const { return mMode == kResident; }
-    int GetLoadedFileCount() const { return static_cast<int>(mLoaded.size()); }
+    int GetLoadedFileCount() const override { return static_cast<int>(mLoaded.size()); }
     const char* GetLoadedName(int index) const;
     const char* GetEntryName(int index) const; // null past the count or without a path list
     int GetEntryCount() const { return static_cast<int>(mEntries.size()); }

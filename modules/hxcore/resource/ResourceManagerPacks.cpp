@@ -36,6 +36,8 @@ bool ResourceManager::UnloadPackFile(PackFile* pack)
 
 void ResourceManager::MountPackFile(PackFile* pack) { FileManager::GetInstance().AddDevice(pack); }
 
+void ResourceManager::ReleasePackFile(PackFile* pack) { FileManager::GetInstance().RetireDevice(pack); }
+
 int ResourceManager::UnmountPackFile(PackFile* pack)
 {
     const int stillLoaded = pack->GetLoadedFileCount();

@@ -194,6 +194,32 @@ TEST_F(ResourceManagerTest, LooseFilesAndPacksShareOneFileManager)
     EXPECT_TRUE(files.FileExists("pakf:shared/b.txt"));
 }
 
+TEST_F(ResourceManagerTest, AReleasedPackLivesUntilItsLastFileIsUnloaded)
+{
+    hxTools::PackWriter writer;
+    writer.Add("kept/a.txt", Bytes("still here"));
+    const std::vector<uint8_t> image = writer.Build();
+    const auto mount = [&image, this] {
+        auto pack = PackFile::Create(const_cast<uint8_t*>(image.data()), static_cast<uint32_t>(image.size()),
+                                     PackFile::kCopyOut, 0);
+        PackFile* mounted = pack.get();
+        resources.MountPackFile(pack.release());
+        return mounted;
+    };
+
+    resources.ReleasePackFile(mount()); // nothing loaded: gone at once
+
+    PackFile* pack = mount();
+    void* buffer = nullptr;
+    ASSERT_TRUE(files.LoadFile("kept/a.txt", &buffer, 0, 16, 0, 0, nullptr));
+    resources.ReleasePackFile(pack);
+    EXPECT_FALSE(files.FileExists("kept/a.txt"));
+    EXPECT_TRUE(files.IsFileLoaded(buffer));
+    EXPECT_EQ(std::string(static_cast<const char*>(buffer), 10), "still here");
+    EXPECT_TRUE(files.UnloadFile(&buffer)); // the last file: the pack goes with it
+    EXPECT_EQ(buffer, nullptr);
+}
+
 TEST_F(ResourceManagerTest, ABadPackOnDiskIsRefusedAndItsImageReleased)
 {
     dir.Write("bad.pak", std::string("\x07 not a pack at all"));
