@@ -53,6 +53,39 @@ protected:
     std::vector<std::unique_ptr<hxRender::Fragment>> mFragments;
 };
 
+TEST_F(RendererTest, QueueOrdersManyKeysAndKeepsTiesInQueueOrder)
+{
+    // Keys that differ in every byte the sort reads, with many ties among them.
+    Viewport* viewport = mRenderer->CreateViewport(1, 4, 300);
+    Camera camera(1.0f);
+    viewport->SetCamera(&camera);
+    auto near = MakeEffect(OnePass(1));
+    auto far = MakeEffect(OnePass(6));
+    Material materials[4];
+    for (int i = 0; i < 4; ++i) {
+        materials[i].mEffect = (i % 2 ? near : far).get();
+        materials[i].mBatched = 1;
+        materials[i].mSortBias = static_cast<std::uint32_t>(i * 37);
+    }
+    mRenderer->Begin();
+    for (int i = 0; i < 300; ++i) {
+        hxRender::Fragment& f = AddFragment(&materials[i % 4]);
+        const float z = -static_cast<float>((i * 7919) % 11) * 400.0f;
+        mRenderer->DrawFragment(viewport, &f, Matrix44::MakeTranslation(Vector3(0, 0, z)));
+    }
+    const RenderQueue& queue = viewport->GetQueue();
+    const auto sorted = queue.GetSorted();
+    ASSERT_EQ(sorted.size(), 300u);
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        ASSERT_LE(sorted[i - 1].key, sorted[i].key) << i;
+        if (sorted[i - 1].key == sorted[i].key) {
+            ASSERT_LT(sorted[i - 1].entry, sorted[i].entry) << "a tie left queue order at " << i;
+        }
+        EXPECT_EQ(sorted[i].key, queue.MakeSortKey(sorted[i].entry->fragment, sorted[i].entry->world));
+    }
+    mRenderer->End();
+}
+
 TEST_F(RendererTest, SortKeyFromTagAndDistance)
 {
     Viewport* viewport = mRenderer->CreateViewport(1, 4, 16);

@@ -8,9 +8,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 RenderQueue::RenderQueue(Viewport* viewport, std::uint32_t capacity)
-    : mViewport(viewport), mEntries(capacity), mKeys(capacity)
+    : mViewport(viewport), mEntries(capacity), mKeys(capacity), mScratch(capacity)
 {
 }
 
@@ -71,10 +72,25 @@ std::uint32_t RenderQueue::MakeSortKey(const hxRender::Fragment* fragment, const
 std::span<const RenderQueueKey> RenderQueue::GetSorted() const
 {
     if (!mSorted) {
-        // Entries sit in the array in the order they were queued, so their addresses break ties.
-        std::sort(mKeys.begin(), mKeys.begin() + mCount, [](const RenderQueueKey& a, const RenderQueueKey& b) {
-            return a.key < b.key || (a.key == b.key && a.entry < b.entry);
-        });
+        // A stable radix sort, a byte a pass, so equal keys keep the order they were queued in; bytes
+        // that every key shares are skipped.
+        RenderQueueKey* from = mKeys.data();
+        RenderQueueKey* to = mScratch.data();
+        for (std::uint32_t shift = 0; shift < 32; shift += 8) {
+            std::uint32_t offsets[256] = {};
+            for (std::uint32_t i = 0; i < mCount; ++i)
+                ++offsets[(from[i].key >> shift) & 0xFF];
+            if (offsets[(from[0].key >> shift) & 0xFF] == mCount)
+                continue;
+            std::uint32_t total = 0;
+            for (std::uint32_t& offset : offsets)
+                total += std::exchange(offset, total);
+            for (std::uint32_t i = 0; i < mCount; ++i)
+                to[offsets[(from[i].key >> shift) & 0xFF]++] = from[i];
+            std::swap(from, to);
+        }
+        if (from != mKeys.data())
+            std::copy(from, from + mCount, mKeys.data());
         mSorted = true;
     }
     return {mKeys.data(), mCount};

@@ -25,7 +25,7 @@ struct RenderQueueKey {
 };
 
 // A viewport's fragments for one frame, drawn in the order of a key of draw tag and distance. Entries and
-// keys live in arrays sized once; the keys are sorted once when the order is first asked for.
+// keys live in arrays sized once; the keys are sorted once when the order is first asked for after a change.
 class RenderQueue {
 public:
     RenderQueue(Viewport* viewport, std::uint32_t capacity);
@@ -40,6 +40,16 @@ public:
     std::uint32_t GetCapacity() const { return static_cast<std::uint32_t>(mEntries.size()); }
     // The queued fragments in draw order; equal keys keep the order they were queued in.
     std::span<const RenderQueueKey> GetSorted() const;
+    // Starts loading the entries and fragments a loop over the sorted keys reads a few keys after at: the
+    // sorted order scatters those reads over memory.
+    static void Prefetch(std::span<const RenderQueueKey> sorted, std::size_t at)
+    {
+        constexpr std::size_t cEntryAhead = 16, cFragmentAhead = 8;
+        if (at + cEntryAhead < sorted.size())
+            __builtin_prefetch(sorted[at + cEntryAhead].entry);
+        if (at + cFragmentAhead < sorted.size())
+            __builtin_prefetch(sorted[at + cFragmentAhead].entry->fragment);
+    }
 
 private:
     // The camera's position, from the inverse of its view matrix, taken again only when the view changes.
@@ -48,6 +58,7 @@ private:
     Viewport* mViewport;
     std::vector<RenderQueueEntry> mEntries;
     mutable std::vector<RenderQueueKey> mKeys;
+    mutable std::vector<RenderQueueKey> mScratch; // the other half of each sorting pass
     std::uint32_t mCount = 0;
     mutable bool mSorted = true;
     mutable Matrix44 mEyeView;

@@ -224,7 +224,10 @@ std::uint32_t Viewport::DrawQueuePass(std::uint32_t pass)
     Effect* effect = nullptr;
     std::uint32_t begun = 0, drawn = 0;
     const Material* previous = nullptr;
-    for (const auto& [key, entry] : mQueue.GetSorted()) {
+    const std::span<const RenderQueueKey> sorted = mQueue.GetSorted();
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        RenderQueue::Prefetch(sorted, i);
+        const RenderQueueEntry* entry = sorted[i].entry;
         hxRender::Fragment* f = entry->fragment;
         const Material* m = f->GetMaterial();
         if (!m)
@@ -271,7 +274,10 @@ void Viewport::DrawQueueForPostEffect()
         mDevice->Clear(eClear_Depth, 0, 1.0f, 0);
     const Material* previous = nullptr;
     bool first = true;
-    for (const auto& [key, entry] : mQueue.GetSorted()) {
+    const std::span<const RenderQueueKey> sorted = mQueue.GetSorted();
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        RenderQueue::Prefetch(sorted, i);
+        const RenderQueueEntry* entry = sorted[i].entry;
         hxRender::Fragment* f = entry->fragment;
         const Material* m = f->GetMaterial();
         const bool applyValues = !m || first || m != previous || previous->mBatched != 1;
