@@ -36,6 +36,12 @@ protected:
     int mExpectedErrors = 0; // GL errors a test provokes on purpose
 };
 
+// Compares an RGBA8 frame (rows top first) with the picture at referencePath: it matches when at most one
+// pixel in 500 has a channel more than 8 away, which leaves room for rasterisation differences between
+// drivers. A differing or missing picture is written beside the test program as <name>.actual.png.
+::testing::AssertionResult MatchesReference(const std::vector<std::uint8_t>& actual, int width, int height,
+                                            const std::string& referencePath, const std::string& name);
+
 // Per-channel closeness for filtered and blended results.
 ::testing::AssertionResult Near(const Rgba& actual, const Rgba& expected, int tolerance = 2);
 

@@ -32,9 +32,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
-constexpr int kTolerance = 8;
-// Pixels allowed past the tolerance, for rasterisation differences between drivers.
-constexpr int kStrayPixels = kWidth * kHeight / 500;
 
 // A whole frame through the renderer on a headless OpenGL device: a lit scene viewport with the
 // deferred-lighting post effect, and a screen viewport over it, compared with a stored picture.
@@ -92,30 +89,6 @@ protected:
         hxGpu::Device& gpu = mDevice->GetGpu();
         gpu.SetRenderTarget(0, 0);
         return gpu.ReadPixels(0, 0, kWidth, kHeight);
-    }
-
-    // Compares with reference/<name>.png; a differing or missing picture is written beside the
-    // test program as <name>.actual.png.
-    void ExpectMatchesReference(const std::vector<std::uint8_t>& actual, const std::string& name)
-    {
-        ASSERT_EQ(actual.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
-        std::vector<std::uint8_t> expected;
-        int width = 0, height = 0;
-        const std::string reference = std::string(HX_RENDER_REFERENCE_DIR "/") + name + ".png";
-        int stray = 0;
-        const bool read = ReadPng(reference, expected, width, height);
-        if (read && width == kWidth && height == kHeight) {
-            for (std::size_t p = 0; p < actual.size(); p += 4)
-                for (std::size_t c = 0; c < 4; ++c)
-                    if (std::abs(actual[p + c] - expected[p + c]) > kTolerance) {
-                        ++stray;
-                        break;
-                    }
-        }
-        const bool matches = read && width == kWidth && height == kHeight && stray <= kStrayPixels;
-        EXPECT_TRUE(matches) << reference << (read ? "" : " is missing") << "; " << stray << " pixels differ";
-        if (!matches)
-            WritePng(name + ".actual.png", actual.data(), kWidth, kHeight);
     }
 
     RecordingApp mApp;
@@ -205,7 +178,7 @@ TEST_F(ScenePixelTest, LitSceneWithModelDebugShapesAndText)
         text.Print(WideString(u"Text Drawn"), Rect(340, 420, 300, 630), Colour(255, 160, 40, 255), 0x12, 1);
         mRenderer->DrawRenderable(screen, &text);
     });
-    ExpectMatchesReference(frame, "scene");
+    EXPECT_TRUE(MatchesReference(frame, kWidth, kHeight, HX_RENDER_REFERENCE_DIR "/scene.png", "scene"));
     model.Unload();
     scene->SetPostEffect(nullptr);
     ResourceManager::GetInstance().Release(lighting);
