@@ -64,6 +64,9 @@ public:
     int GetExitStatus() const { return mExitStatus; }
     void SetFailed() { mExitStatus = 1; }
 
+    // The application's, not the state machine's.
+    int Initialise() override { return hxGame::GameApp::Initialise(); }
+    void Shutdown() override { hxGame::GameApp::Shutdown(); }
     int Start() override { return 0; }
     int Update(float dt) override;
     void Render() override;
@@ -145,7 +148,7 @@ public:
     // The current level name: the test run's level, or the debug list's choice.
     const char* GetCurrentLevelName() const { return mCurrentLevelName; }
     void SetCurrentLevelName(const char* name);
-    // Ends the main loop after this frame's render.
+    // Ends the main loop after this frame's render: the next update returns 0.
     void RequestQuit() { mQuitRequested = 1; }
 
     void DrainDisplayDevice();

@@ -47,6 +47,9 @@ void StepRepeat(float& timer, bool held, float dt) { timer = held ? timer - dt :
 int VexaroonApp::Update(float dt)
 {
     // 1-2.
+    // A quit asked for in the last frame ends the loop now, after that frame's render.
+    if (mQuitRequested)
+        return 0;
     if (mAppliedGamma != cDisplayGamma) {
         mAppliedGamma = cDisplayGamma;
         if (mpDisplayDevice)
@@ -103,8 +106,6 @@ int VexaroonApp::Update(float dt)
             return EndTestRun();
         }
     }
-    if (mQuitRequested)
-        result = 0;
 
     // Our own additions, outside the frame's steps: the frame cap of the run and of the display.
     ++mFrameCount;

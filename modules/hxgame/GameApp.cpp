@@ -104,9 +104,11 @@ void GameApp::CreateRenderer()
     mpSceneViewport->SetCamera(mpPerspectiveCamera);
 }
 
+InputManager* GameApp::NewInputManager() { return InputManager::Create(); }
+
 void GameApp::CreateInput()
 {
-    mpInputManager = InputManager::Create();
+    mpInputManager = NewInputManager();
     if (mpInputManager)
         mpInputManager->Initialise(mpSystemServices);
 }
