@@ -57,9 +57,10 @@ protected:
 // A headless game run frame by frame at a fixed 1/60 s: null graphics and sound, the fake UI kit,
 // scripted input. Saves start empty.
 class GameFixture : public ::testing::Test {
-protected:
+public:
     static constexpr float cFrameTime = 1.0f / 60.0f;
 
+protected:
     static RunOptions Headless();
     void StartGame(const RunOptions& options = Headless());
     void TearDown() override;
