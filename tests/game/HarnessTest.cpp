@@ -193,11 +193,14 @@ TEST(Harness, DemReaderRefusesBadTimesAndIgnoresATail)
         {"decreasing", {0.5f, 0.25f}, 0, false},
         {"not a number", {0.0f, nan}, 0, false},
         {"infinite", {inf}, 0, false},
+        {"stick not a number", {0.0f, 1.0f}, 0, false},
     };
     for (const Case& c : cases) {
         std::vector<DemFrame> frames;
         for (float t : c.times)
             frames.push_back(Frame(t));
+        if (std::string(c.what) == "stick not a number")
+            frames.back().sample.analog[2] = nan;
         std::vector<std::uint8_t> bytes = WriteDemFrames(frames);
         bytes.resize(bytes.size() + c.tail, 0xAB);
         std::vector<DemFrame> read = {Frame(9.0f)};

@@ -85,8 +85,13 @@ bool ReadDemFrames(const void* data, std::size_t size, std::vector<DemFrame>& fr
             error = text;
             return false;
         }
-        for (int i = 0; i < InputSample::cAnalogCount; ++i)
+        for (int i = 0; i < InputSample::cAnalogCount; ++i) {
             frame.sample.analog[i] = Bits<float>(ReadWord(p + 4 + 4 * i));
+            if (!std::isfinite(frame.sample.analog[i])) {
+                error = "frame " + std::to_string(f) + " has a stick value that is not finite";
+                return false;
+            }
+        }
         for (int i = 0; i < InputSample::cFlagCount; ++i)
             frame.sample.flags[i] = Bits<std::int32_t>(ReadWord(p + 4 + 4 * (InputSample::cAnalogCount + i)));
     }

@@ -31,7 +31,8 @@ struct DemFrame {
 };
 
 // ".dem" files: 92-byte little-endian frames and no header; a shorter tail is ignored. Times must be
-// finite and never decrease; a file breaking that is refused whole with the reason in error.
+// finite and never decrease, stick values finite; a file breaking that is refused whole with the
+// reason in error.
 constexpr std::size_t cDemFrameSize = 92;
 bool ReadDemFrames(const void* data, std::size_t size, std::vector<DemFrame>& frames, std::string& error);
 std::vector<std::uint8_t> WriteDemFrames(const std::vector<DemFrame>& frames);
