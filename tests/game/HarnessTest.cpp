@@ -79,6 +79,17 @@ private:
     ResultsFileDevice* mDevice = new ResultsFileDevice;
 };
 
+// Roots the "host" device in a scratch folder for the test's lifetime; other tests move the root.
+class HostFolder {
+public:
+    HostFolder() { FileManager::GetInstance().SetDeviceRoot("host", scratch.Name().c_str()); }
+    ~HostFolder() { FileManager::GetInstance().SetDeviceRoot("host", ""); }
+    HostFolder(const HostFolder&) = delete;
+    HostFolder& operator=(const HostFolder&) = delete;
+
+    hxTest::ScratchDir scratch;
+};
+
 } // namespace
 
 TEST(Harness, ARecordingReplaysTheSamplesItWasMadeFrom)
@@ -214,12 +225,11 @@ TEST(Harness, DemReaderRefusesBadTimesAndIgnoresATail)
 
 TEST(Harness, EachLoadRestartsPlaybackAndBadFilesKeepTheFrames)
 {
-    hxTest::ScratchDir dir;
-    dir.Write("a.dem", WriteDemFrames({Frame(0.0f, 0.5f), Frame(1.0f, 0.75f)}));
-    std::vector<std::uint8_t> bad = WriteDemFrames({Frame(1.0f), Frame(0.0f)});
-    dir.Write("bad.dem", bad);
-    dir.Write("empty.dem", std::string());
-    const std::string base = "host:" + dir.Name() + "/";
+    HostFolder host;
+    host.scratch.Write("a.dem", WriteDemFrames({Frame(0.0f, 0.5f), Frame(1.0f, 0.75f)}));
+    host.scratch.Write("bad.dem", WriteDemFrames({Frame(1.0f), Frame(0.0f)}));
+    host.scratch.Write("empty.dem", std::string());
+    const std::string base = "host:";
 
     vxHarnessInputMapper replay;
     ASSERT_TRUE(replay.LoadRecording((base + "a.dem").c_str()));
@@ -240,12 +250,12 @@ TEST(Harness, EachLoadRestartsPlaybackAndBadFilesKeepTheFrames)
 
 TEST(Harness, SettingTheLevelNameInAReplayRunLoadsItsRecording)
 {
-    hxTest::ScratchDir dir;
-    dir.Write("rodar_02.dem", WriteDemFrames({Frame(0.0f, 0.25f), Frame(0.5f, 0.5f), Frame(1.0f, 1.0f)}));
+    HostFolder host;
+    host.scratch.Write("rodar_02.dem", WriteDemFrames({Frame(0.0f, 0.25f), Frame(0.5f, 0.5f), Frame(1.0f, 1.0f)}));
     vxHarnessInputMapper replay;
     GameSettings settings;
     settings.SetHarnessInputMapper(&replay);
-    const std::string name = dir.Name() + "/rodar_02";
+    const std::string name = "rodar_02";
 
     settings.SetCurrentLevelName(name.c_str());
     EXPECT_EQ(replay.GetFrameCount(), 0u) << "not a harness run";
