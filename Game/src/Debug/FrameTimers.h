@@ -4,14 +4,7 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <vector>
-
-class DisplayDevice;
-class FontRenderer;
-class Renderer;
-class Timer;
-class ViewportBase;
 
 // Named stopwatches shown once a frame as bars on the overlay viewport, one row each in creation order.
 class FrameTimers {
