@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -116,15 +117,15 @@ TEST(Harness, ARecordingReplaysTheSamplesItWasMadeFrom)
         expected.push_back(Sample(live));
     }
 
-    std::vector<DemFrame> frames;
-    std::string error;
-    ASSERT_TRUE(ParseRecordingText(recorder.GetText(), frames, error)) << error;
-    std::vector<DemFrame> read;
-    const std::vector<std::uint8_t> dem = WriteDemFrames(frames);
-    ASSERT_TRUE(ReadDemFrames(dem.data(), dem.size(), read, error)) << error;
-
+    HostFolder host;
+    host.scratch.Write("level.xml", recorder.GetText());
+    const std::string command = std::string(HXDEM_PATH) + " " + host.scratch.Name() + "/level.xml " +
+                                host.scratch.Name() + "/level.dem";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     vxHarnessInputMapper replay;
-    replay.SetFrames(read);
+    ASSERT_TRUE(replay.LoadRecording("host:level.dem"));
+    EXPECT_GT(replay.GetFrameCount(), 5u);
+
     // The recorder stamps a frame with the time after its update; replay takes a frame once its time
     // is passed, so it runs one update behind.
     replay.Update(cDt);
