@@ -170,6 +170,7 @@ void GameApp::DestroyDevice()
     delete mpOrthoCamera;
     mpPerspectiveCamera = nullptr;
     mpOrthoCamera = nullptr;
+    FileManager::GetInstance().SetDeviceRoot("host", "");
 }
 
 void GameApp::RegisterResourceHandlers()

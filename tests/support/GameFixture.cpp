@@ -50,7 +50,7 @@ void TestGameApp::VPrint(const char* format, va_list args)
     mLines.emplace_back(line);
 }
 
-hxCore::InputActionMapper* TestGameApp::CreateInputMapper()
+vxInputActionMapper* TestGameApp::CreateInputMapper()
 {
     mpMapper = new ScriptedActionMapper();
     return mpMapper;

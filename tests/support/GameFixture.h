@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VexaroonApp.h"
-#include "hxcore/input/InputActionMapper.h"
+#include "Input/vxInputActionMapper.h"
 #include "hxcore/input/InputSources.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 namespace hxTest {
 
 // Actions a test scripts: a press lasts the next frame; a value or a hold stays until changed.
-class ScriptedActionMapper : public hxCore::InputActionMapper {
+class ScriptedActionMapper : public vxInputActionMapper {
 public:
     bool IsPressed(std::uint32_t action, std::uint32_t focus) const override;
     bool IsHeld(std::uint32_t action, std::uint32_t focus) const override;
@@ -50,7 +50,7 @@ public:
     std::vector<std::string> mLines;
 
 protected:
-    hxCore::InputActionMapper* CreateInputMapper() override;
+    vxInputActionMapper* CreateInputMapper() override;
     InputManager* NewInputManager() override;
 };
 
