@@ -14,6 +14,7 @@
 #include "tools/level/LevelWriter.h"
 #include "tools/objects/ObjectWriter.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,15 @@ protected:
         records.Add(T::sClassId, hxTools::NameId(name), properties.Text("NameString", name, 64));
         Import(records);
         return static_cast<T*>(Manager().FindObject(hxTools::NameId(name)).GetPointer());
+    }
+
+    static bool SameMatrix(const Matrix44& a, const Matrix44& b)
+    {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(a.GetElement(r, c) - b.GetElement(r, c)) > 1e-4f)
+                    return false;
+        return true;
     }
 
     bool FatalShown(const std::string& fragment) const
