@@ -7,6 +7,7 @@
 #include "hxcore/debug/Assert.h"
 #include "hxcore/filesystem/FileManager.h"
 #include "hxcore/filesystem/Streams/MemStream.h"
+#include "hxcore/resource/ResourceManager.h"
 #include "hxgame/Objects/ObjectManager.h"
 #include "hxphysics/PhysicsWorld.h"
 
@@ -37,7 +38,10 @@ void Room::Load(bool fromSnapshot)
     mpObjectList = Manager().CreateList(GetName());
     char path[hxGame::Object::kNameSize + 16];
     if (fromSnapshot) {
+        // A rebuild finds its objects' files where the first load did: under the room's pak name.
+        ResourceManager::GetInstance().PushSearchPath(mPakName);
         RestoreObjects();
+        ResourceManager::GetInstance().RemoveSearchPath(mPakName);
     } else {
         std::snprintf(path, sizeof path, "%s.hxo", GetName());
         LoadObjectFile(path);
