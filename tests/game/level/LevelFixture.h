@@ -20,6 +20,24 @@
 
 namespace hxTest {
 
+// A textured effect as the level's geometry uses it: the texture parameter "DiffuseTexture" has the
+// sampler it is drawn through, "Texture0Sampler", as its semantic; "Tint" is a float4 constant.
+inline KfxWriter::Effect TexturedEffect()
+{
+    KfxWriter::Effect e;
+    e.parameters = {{"DiffuseTexture", "Texture0Sampler", 1}};
+    KfxWriter::Sampler sampler;
+    sampler.textureName = "DiffuseTexture";
+    sampler.samplerName = "Texture0Sampler";
+    e.samplers = {sampler};
+    KfxWriter::Pass pass;
+    pass.vertexCode = "uniform mat4 WvpXf;\nuniform vec4 Tint;\nvoid main() { gl_Position = WvpXf * Tint; }\n";
+    pass.pixelCode = "uniform sampler2D Texture0Sampler;\nvoid main() { hxFragColour = texture(Texture0Sampler, "
+                     "vec2(0.0)); }\n";
+    e.techniques = {{"Main", 0, 0, {pass}}};
+    return e;
+}
+
 // Level files below a scratch folder on the host device, an object manager, a physics world, a
 // scene viewport and a game camera on the recording display device, and the level's resource
 // handlers; fatal checks are recorded instead of ending the test.

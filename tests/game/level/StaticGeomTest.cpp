@@ -10,26 +10,6 @@
 namespace hxTest {
 namespace {
 
-const char kVertex[] = "uniform mat4 WvpXf;\nuniform vec4 Tint;\nvoid main() { gl_Position = WvpXf * Tint; }\n";
-const char kPixel[] = "uniform sampler2D Texture0Sampler;\nvoid main() { hxFragColour = texture(Texture0Sampler, "
-                      "vec2(0.0)); }\n";
-
-// A textured effect: its texture parameter "DiffuseTexture" is drawn through "Texture0Sampler".
-KfxWriter::Effect Textured()
-{
-    KfxWriter::Effect e;
-    e.parameters = {{"DiffuseTexture", "Texture0Sampler", 1}};
-    KfxWriter::Sampler sampler;
-    sampler.textureName = "DiffuseTexture";
-    sampler.samplerName = "Texture0Sampler";
-    e.samplers = {sampler};
-    KfxWriter::Pass pass;
-    pass.vertexCode = kVertex;
-    pass.pixelCode = kPixel;
-    e.techniques = {{"Main", 0, 0, {pass}}};
-    return e;
-}
-
 ModelWriter::Parameter Param(Mdl::ParameterKind kind, const char* name, const char* texture = "")
 {
     ModelWriter::Parameter p;
@@ -57,8 +37,8 @@ protected:
     void SetUp() override
     {
         LevelFixture::SetUp();
-        WriteEffect("textured.kfx", Textured());
-        WriteEffect("default.kfx", Textured());
+        WriteEffect("textured.kfx", TexturedEffect());
+        WriteEffect("default.kfx", TexturedEffect());
         WriteTexture("wall.tex", 4);
         WriteTexture("default.tex", 2);
     }
