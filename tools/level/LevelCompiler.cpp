@@ -252,21 +252,51 @@ bool LevelCompiler::Statement(const hxTools::SourceLine& line, std::string& erro
     return true;
 }
 
-bool LevelCompiler::Build(std::vector<OutputFile>& out, std::string& error) const
+namespace {
+
+// The files of one pack, written as a pack or listed loose.
+class PackOutput {
+public:
+    PackOutput(std::string name, bool packed) : mName(std::move(name)), mPacked(packed) {}
+    void Add(const std::string& path, const std::vector<uint8_t>& bytes)
+    {
+        if (mPacked)
+            mPack.Add(path, bytes);
+        else
+            mLoose.push_back({path, bytes});
+    }
+    void AppendTo(std::vector<LevelCompiler::OutputFile>& out)
+    {
+        if (mPacked)
+            out.push_back({mName, mPack.Build()});
+        else
+            out.insert(out.end(), mLoose.begin(), mLoose.end());
+    }
+
+private:
+    std::string mName;
+    bool mPacked;
+    hxTools::PackWriter mPack;
+    std::vector<LevelCompiler::OutputFile> mLoose;
+};
+
+} // namespace
+
+bool LevelCompiler::Build(std::vector<OutputFile>& out, std::string& error, bool packed) const
 {
     out.clear();
     if (mHasTypes)
         out.push_back({"vexaroon.omt", mTypes.Bytes()});
     for (const Level& level : mLevels) {
         std::vector<LevelWriter::RoomEntry> entries;
-        hxTools::PackWriter levelPak;
+        PackOutput levelPak(level.pak + ".pak", packed);
         for (const Room& room : level.rooms) {
             entries.push_back({room.name, room.pak});
             levelPak.Add(room.name + ".hxo", room.objects.Bytes());
             levelPak.Add(room.name + "_geom.hxo", room.geometryObjects.Bytes());
             if (!room.collisionFile.empty())
                 levelPak.Add(room.pak + "/collision/" + room.collisionFile, LevelWriter::WriteCollision(room.boxes));
-            hxTools::PackWriter roomPak;
+            PackOutput roomPak(room.name + ".pak", packed);
             if (!room.geometryFile.empty()) {
                 std::vector<uint8_t> geometry;
                 if (!LevelWriter::WriteGeometry(room.geometry, geometry, error)) {
@@ -277,7 +307,7 @@ bool LevelCompiler::Build(std::vector<OutputFile>& out, std::string& error) cons
             }
             for (const auto& [name, bytes] : room.textures)
                 roomPak.Add(room.pak + "/texture/" + name, bytes);
-            out.push_back({room.name + ".pak", roomPak.Build()});
+            roomPak.AppendTo(out);
         }
         std::vector<uint8_t> info;
         if (!LevelWriter::WriteInfo(level.pak, entries, info, error)) {
@@ -286,7 +316,7 @@ bool LevelCompiler::Build(std::vector<OutputFile>& out, std::string& error) cons
         }
         for (const std::string& name : level.infoNames)
             out.push_back({name + ".inf", info});
-        out.push_back({level.pak + ".pak", levelPak.Build()});
+        levelPak.AppendTo(out);
     }
     return true;
 }

@@ -30,8 +30,9 @@ public:
 
     // False with "file:line: reason" at the first statement that cannot be compiled.
     bool Read(const std::string& text, const std::string& fileName, std::string& error);
-    // The ".inf" files, "vexaroon.omt" and the packs.
-    bool Build(std::vector<OutputFile>& out, std::string& error) const;
+    // The ".inf" files, "vexaroon.omt" and the packs; unpacked, the packs' files are listed loose
+    // under their paths instead (fuzz seeds, inspection).
+    bool Build(std::vector<OutputFile>& out, std::string& error, bool packed = true) const;
 
 private:
     struct Room {
