@@ -1,11 +1,14 @@
 #include "VexaroonApp.h"
 
+#include "Analytics/PCAnalytics.h"
+#include "Debug/vxDebugFragment.h"
 #include "GameStates/FrontEndState.h"
+#include "Input/RumbleController.h"
 #include "GameStates/SaveGameState.h"
 #include "UI/FlashLayers.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "hxcore/filesystem/PackFile.h"
-#include "hxcore/input/InputActionMapper.h"
+#include "Input/vxInputActionMapper.h"
 #include "hxcore/maths/Matrix33.h"
 #include "hxcore/maths/Vector4.h"
 #include "hxdisplay/DisplayDevice/DisplayDevice.h"
@@ -21,10 +24,6 @@
 
 namespace {
 
-constexpr std::uint32_t cActionMenuUp = 1050;
-constexpr std::uint32_t cActionMenuDown = 1051;
-constexpr std::uint32_t cActionMenuLeft = 1052;
-constexpr std::uint32_t cActionMenuRight = 1053;
 constexpr float cGameFov = 23.0f / 180.0f * 3.14159265358979f;
 constexpr float cTunedGravity = -50.625f;
 
@@ -32,7 +31,8 @@ constexpr float cTunedGravity = -50.625f;
 
 VexaroonApp::VexaroonApp()
 {
-    std::strcpy(mCurrentLevelName, "test");
+    mSettings.SetHooks({[this](std::int32_t level) { return IsLevelCompleted(level) != 0; },
+                        [this](std::int32_t cutscene) { SetPendingCutscene(cutscene); }});
 }
 
 VexaroonApp::~VexaroonApp() = default;
@@ -70,7 +70,7 @@ std::uint32_t VexaroonApp::GetInputFocus() const
 
 namespace {
 
-std::int32_t MenuPressed(const hxCore::InputActionMapper* mapper, std::uint32_t action, float repeat)
+std::int32_t MenuPressed(const vxInputActionMapper* mapper, std::uint32_t action, float repeat)
 {
     const bool pressed = mapper && mapper->IsPressed(action, VexaroonApp::cFocusMenus);
     return pressed || repeat < 0.0f ? 1 : 0;
@@ -78,18 +78,18 @@ std::int32_t MenuPressed(const hxCore::InputActionMapper* mapper, std::uint32_t 
 
 } // namespace
 
-std::int32_t VexaroonApp::IsMenuUpPressed() const { return MenuPressed(mpInputMapper, cActionMenuUp, mMenuRepeatUp); }
+std::int32_t VexaroonApp::IsMenuUpPressed() const { return MenuPressed(mpInputMapper, cActionUp, mMenuRepeatUp); }
 std::int32_t VexaroonApp::IsMenuDownPressed() const
 {
-    return MenuPressed(mpInputMapper, cActionMenuDown, mMenuRepeatDown);
+    return MenuPressed(mpInputMapper, cActionDown, mMenuRepeatDown);
 }
 std::int32_t VexaroonApp::IsMenuLeftPressed() const
 {
-    return MenuPressed(mpInputMapper, cActionMenuLeft, mMenuRepeatLeft);
+    return MenuPressed(mpInputMapper, cActionLeft, mMenuRepeatLeft);
 }
 std::int32_t VexaroonApp::IsMenuRightPressed() const
 {
-    return MenuPressed(mpInputMapper, cActionMenuRight, mMenuRepeatRight);
+    return MenuPressed(mpInputMapper, cActionRight, mMenuRepeatRight);
 }
 
 std::int32_t VexaroonApp::IsUIInputEnabled() const { return mpUIListener && mpUIListener->IsInputEnabled() ? 1 : 0; }
@@ -142,7 +142,7 @@ void VexaroonApp::RecreateFlashUI()
 
 void VexaroonApp::CreatePhysicsWorld()
 {
-    auto* world = new hxPhysics::PhysicsWorld(mpSystemServices, nullptr);
+    auto* world = new hxPhysics::PhysicsWorld(mpSystemServices, mpDebugFragment);
     world->SetGravity(Vector3(0.0f, cTunedGravity, 0.0f));
     mpPhysicsWorld = world;
 }
@@ -162,13 +162,6 @@ void VexaroonApp::SetFadeMode(std::int32_t mode)
 std::int32_t VexaroonApp::IsLevelCompleted(std::int32_t level) const
 {
     return mLevelProgress.GetRecord(level).completed;
-}
-
-void VexaroonApp::SetCurrentLevelName(const char* name)
-{
-    const std::size_t length = std::min(std::strlen(name), sizeof(mCurrentLevelName) - 1);
-    std::memcpy(mCurrentLevelName, name, length);
-    mCurrentLevelName[length] = '\0';
 }
 
 void VexaroonApp::DrainDisplayDevice()

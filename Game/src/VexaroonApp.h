@@ -2,7 +2,9 @@
 
 #include "GameLog.h"
 #include "RunOptions.h"
+#include "Debug/DebugPostEffect.h"
 #include "SaveGame/Progress.h"
+#include "Settings/GameSettings.h"
 #include "UI/ScreenStandIns.h"
 #include "hxcore/StateMachine.h"
 #include "hxcore/geometry/AABB.h"
@@ -19,15 +21,16 @@ class FUIViewport;
 class FreeCamera;
 class FrontEndState;
 class OrbitCamera;
+class PCAnalytics;
+class RumbleController;
+class vxDebugFragment;
 class PackFile;
 class SaveGameState;
 class TextRenderable;
+class vxInputActionMapper;
 class Timer;
 class VexaroonFlashPlayer;
 class VexaroonFUIListener;
-namespace hxCore {
-class InputActionMapper;
-}
 namespace hxGame {
 class ObjectList;
 }
@@ -64,6 +67,9 @@ public:
     int GetExitStatus() const { return mExitStatus; }
     void SetFailed() { mExitStatus = 1; }
 
+    // The application's, not the state machine's.
+    int Initialise() override { return hxGame::GameApp::Initialise(); }
+    void Shutdown() override { hxGame::GameApp::Shutdown(); }
     int Start() override { return 0; }
     int Update(float dt) override;
     void Render() override;
@@ -73,7 +79,12 @@ public:
 
     OrbitCamera* GetGameCamera() const { return mpGameCamera; }
     TextRenderable* GetDebugFont() const { return mpDebugFont; }
-    hxCore::InputActionMapper* GetInputMapper() const { return mpInputMapper; }
+    vxDebugFragment* GetDebugFragment() const { return mpDebugFragment; }
+    DebugPostEffect* GetDebugPostEffect() { return &mDebugPostEffect; }
+    GameSettings* GetGameSettings() { return &mSettings; }
+    RumbleController* GetRumbleController() const { return mpRumble.get(); }
+    PCAnalytics* GetAnalytics() const { return mpAnalytics.get(); }
+    vxInputActionMapper* GetInputMapper() const { return mpInputMapper; }
     hxPhysics::IPhysicsWorld* GetPhysicsWorld() const { return mpPhysicsWorld; }
     VexaroonFlashPlayer* GetFlashPlayer() const { return mpFlashPlayer; }
     FUIViewport* GetFlashViewportLow() const { return mpFlashViewportLow; }
@@ -141,12 +152,10 @@ public:
     void RunSaveOperation(std::uint32_t operation, const char* returnState);
     void PrepareStateChange() {}
     std::int32_t IsLevelCompleted(std::int32_t level) const;
-    bool IsAutoSaveEnabled() const { return mSaveData.IsAutoSaveEnabled(); }
-    // The current level name: the test run's level, or the debug list's choice.
-    const char* GetCurrentLevelName() const { return mCurrentLevelName; }
-    void SetCurrentLevelName(const char* name);
-    // Ends the main loop after this frame's render.
-    void RequestQuit() { mQuitRequested = 1; }
+    bool IsAutoSaveEnabled() const { return mSettings.IsAutoSave() != 0; }
+    const char* GetCurrentLevelName() const { return mSettings.GetCurrentLevelName(); }
+    // Ends the main loop after this frame's render: the next update returns 0.
+    void RequestQuit() { mSettings.SetQuit(1); }
 
     void DrainDisplayDevice();
     ScreenPosition WorldToScreen(const Vector3& world) const;
@@ -161,13 +170,15 @@ protected:
     void DestroyDevice() override;
     void UnregisterResourceHandlers() override;
 
-    // The game's mapper bound to the keyboard and the first pad; tests replace it with a scripted one.
-    virtual hxCore::InputActionMapper* CreateInputMapper();
+    // The game's mapper, or a harness mapper, bound to the keyboard and the first pad; tests replace it
+    // with a scripted one.
+    virtual vxInputActionMapper* CreateInputMapper();
     void DestroyInputMapper();
 
 private:
     void CreateDisplaySettings();
     void CreateStates();
+    void CreateAnalytics();
     void MountResultsDevice();
     void UnmountResultsDevice();
 
@@ -189,11 +200,8 @@ private:
     RunOptions mOptions;
     GameLog mLog;
     int mExitStatus = 0;
-    std::int32_t mQuitRequested = 0;
-    float mTestRunElapsed = 0.0f;
     int mFrameCount = 0;
     std::uint32_t mLoggedStateId = 0;
-    char mCurrentLevelName[64] = {};
     FileDevice* mpResultsDevice = nullptr;
     std::unique_ptr<PackFile> mFontPack; // the built-in fonts, mounted while the handlers are registered
     std::uint64_t mFrameStartMicroseconds = 0;
@@ -201,7 +209,9 @@ private:
     OrbitCamera* mpGameCamera = nullptr;
     FreeCamera* mpFreeCamera = nullptr;
     TextRenderable* mpDebugFont = nullptr;
-    hxCore::InputActionMapper* mpInputMapper = nullptr;
+    vxDebugFragment* mpDebugFragment = nullptr;
+    vxInputActionMapper* mpInputMapper = nullptr;
+    GameSettings mSettings;
     hxPhysics::IPhysicsWorld* mpPhysicsWorld = nullptr;
     VexaroonFlashPlayer* mpFlashPlayer = nullptr;
     FUIViewport* mpFlashViewportLow = nullptr;
@@ -223,6 +233,7 @@ private:
     PlayerProgress mPlayerProgress;
     LevelProgress mLevelProgress;
     SaveGameState* mpSaveGameState = nullptr;
+    std::unique_ptr<RumbleController> mpRumble; // made once the input manager exists
     std::int32_t mPendingCutscene = 0;
     VexaroonFUIListener* mpUIListener = nullptr;
     float mMenuRepeatUp = 0.0f;
@@ -233,6 +244,8 @@ private:
     Fader* mpFader = nullptr;
     float mFlashTimeBoost = 0.0f;
     std::int32_t mSuspended = 0;
+    std::unique_ptr<PCAnalytics> mpAnalytics; // made once the user folder is known
+    DebugPostEffect mDebugPostEffect;
 
     // The frame's own values.
     float mAppliedGamma = 0.0f;

@@ -1,11 +1,15 @@
 // The frame: the order in which the game's services are stepped and drawn.
 #include "VexaroonApp.h"
 
+#include "Input/ResultsFileDevice.h"
+#include "Input/RumbleController.h"
+#include "Input/vxHarnessInputMapper.h"
+#include "Input/vxHarnessInputRecorder.h"
 #include "SaveGame/SaveGameManager.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "hxaudio/AudioManager.h"
 #include "hxcore/filesystem/Streams/FileStream.h"
-#include "hxcore/input/InputActionMapper.h"
+#include "Input/vxInputActionMapper.h"
 #include "hxcore/input/InputDevice.h"
 #include "hxcore/input/InputManager.h"
 #include "hxcore/platform/SystemServices.h"
@@ -32,8 +36,6 @@ constexpr float cMenuStickThreshold = 0.6f;
 constexpr float cHotKeyLockOutSeconds = 2.0f;
 constexpr float cGameFov = 0.40142575f;
 constexpr float cGameAspect = 1.7777778f;
-constexpr std::uint32_t cActionMoveX = 1025;
-constexpr std::uint32_t cActionMoveY = 1026;
 constexpr int cKeyEnter = 3;
 constexpr int cKeyF1 = 86;
 constexpr int cKeyLeftAlt = 114;
@@ -47,6 +49,9 @@ void StepRepeat(float& timer, bool held, float dt) { timer = held ? timer - dt :
 int VexaroonApp::Update(float dt)
 {
     // 1-2.
+    // A quit asked for in the last frame ends the loop now, after that frame's render.
+    if (mSettings.IsQuit())
+        return 0;
     if (mAppliedGamma != cDisplayGamma) {
         mAppliedGamma = cDisplayGamma;
         if (mpDisplayDevice)
@@ -66,6 +71,15 @@ int VexaroonApp::Update(float dt)
             mFreezeTime -= mFrameTime;
     }
 
+    // 4: a replay steps its mapper, a recording its recorder.
+    if (mSettings.IsHarness()) {
+        if (!mSettings.IsRecordInput())
+            if (auto* replay = dynamic_cast<vxHarnessInputMapper*>(mpInputMapper))
+                replay->Update(dt);
+        if (vxHarnessInputRecorder* recorder = mSettings.GetInputRecorder())
+            recorder->Update(mFrameTime);
+    }
+
     // 6-7.
     SaveGameManager::GetInstance().Update(g);
     SystemUtils::GetInstance().Update(g);
@@ -73,7 +87,9 @@ int VexaroonApp::Update(float dt)
     if (mpInputManager)
         mpInputManager->Update();
 
-    // 9-12.
+    // 8-12.
+    if (mpRumble)
+        mpRumble->Update(g, IsGamePaused() != 0);
     UpdateCameraBoxes();
     if (hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance())
         objects->Update(g);
@@ -93,18 +109,17 @@ int VexaroonApp::Update(float dt)
     if (mpFlashPlayer)
         mpFlashPlayer->Advance(mFrameTime + mFrameTime * mFlashTimeBoost);
     UpdateHotKeys();
+    mDebugPostEffect.Update(mpSceneViewport);
 
     // 17-18.
     int result = 1;
-    if (mOptions.harness) {
-        mTestRunElapsed += t;
-        if (mTestRunElapsed > mOptions.duration) {
+    if (mSettings.IsHarness()) {
+        mSettings.SetTestRunElapsed(mSettings.GetTestRunElapsed() + t);
+        if (mSettings.GetTestRunElapsed() > mSettings.GetTestRunDuration()) {
             hxCore::Print("Test run ended after %d frames\n", mFrameCount + 1);
             return EndTestRun();
         }
     }
-    if (mQuitRequested)
-        result = 0;
 
     // Our own additions, outside the frame's steps: the frame cap of the run and of the display.
     ++mFrameCount;
@@ -121,8 +136,11 @@ int VexaroonApp::Update(float dt)
 
 int VexaroonApp::EndTestRun()
 {
+    if (vxHarnessInputRecorder* recorder = mSettings.GetInputRecorder())
+        if (!recorder->Save(GetCurrentLevelName()))
+            SetFailed();
     char path[96];
-    std::snprintf(path, sizeof(path), "rslt:%s_results.xml", mCurrentLevelName);
+    std::snprintf(path, sizeof(path), "%s%s_results.xml", ResultsFileDevice::cPrefix, GetCurrentLevelName());
     hxCore::FileStream stream;
     bool written = mpResultsDevice && stream.OpenWrite(path, 0) != 0;
     if (written) {
@@ -199,7 +217,7 @@ void VexaroonApp::UpdateMenuRepeat()
             *timer = cMenuRepeatSeconds;
     const bool quitting = mpSystemServices && mpSystemServices->IsQuitRequested();
     const float d = quitting ? 0.0f : mFrameTime;
-    const float moveX = mpInputMapper ? mpInputMapper->GetValue(cActionMoveX, cFocusMenus) : 0.0f;
+    const float moveX = mpInputMapper ? mpInputMapper->GetMoveX(cFocusMenus) : 0.0f;
     const float moveY = mpInputMapper ? mpInputMapper->GetValue(cActionMoveY, cFocusMenus) : 0.0f;
     StepRepeat(mMenuRepeatUp, moveY < -cMenuStickThreshold, d);
     StepRepeat(mMenuRepeatDown, moveY > cMenuStickThreshold, d);

@@ -1,11 +1,19 @@
 // Start-up and shut-down of the game's application object.
 #include "VexaroonApp.h"
 
+#include "Analytics/PCAnalytics.h"
+#include "Debug/vxDebugFragment.h"
 #include "GameStates/BootStates.h"
 #include "GameStates/DebugStates.h"
 #include "GameStates/FrontEndState.h"
 #include "GameStates/SaveGameState.h"
+#include "Input/ResultsFileDevice.h"
+#include "Input/RumbleController.h"
+#include "Input/vxHarnessInputMapper.h"
+#include "Input/vxHarnessInputRecorder.h"
+#include "Input/vxInputActionMapper.h"
 #include "SaveGame/SaveGameManager.h"
+#include "hxplatform/UserFolder.h"
 #include "hxaudio/AudioData/AudioResHandlers.h"
 #include "hxaudio/AudioManager.h"
 #include "hxcore/Hash.h"
@@ -16,7 +24,7 @@
 #include "hxcore/resource/ResourceManager.h"
 #include "hxrender/Font/BuiltInFonts.h"
 #include "hxcore/filesystem/PC/PCFileDevice.h"
-#include "hxcore/input/InputActionMapper.h"
+#include "hxcore/input/InputManager.h"
 #include "hxcore/platform/CommandLine.h"
 #include "hxcore/platform/PCSystemInfo.h"
 #include "hxcore/platform/Timer.h"
@@ -44,12 +52,6 @@ constexpr const char* cExplodableObjects = "VexaroonApp::ExplodableObjects";
 constexpr float cGameFov = 0.40142575f;
 constexpr std::uint32_t cViewportLights = 64;
 constexpr std::uint32_t cViewportQueue = 10000;
-
-// Results and recordings of test runs go to a folder of their own, never into the data folder.
-class ResultsFileDevice : public PCFileDevice {
-public:
-    DeviceId GetDeviceId() const override { return MakeDeviceId("rslt"); }
-};
 
 } // namespace
 
@@ -143,10 +145,27 @@ void VexaroonApp::RegisterResourceHandlers()
         hxCore::Print("ERROR!  The built-in font pack is damaged\n");
 }
 
-hxCore::InputActionMapper* VexaroonApp::CreateInputMapper() { return new hxCore::InputActionMapper(); }
+vxInputActionMapper* VexaroonApp::CreateInputMapper()
+{
+    vxInputActionMapper* mapper = nullptr;
+    if (!mSettings.IsHarness()) {
+        mapper = new vxInputActionMapper();
+    } else if (mSettings.IsRecordInput()) {
+        mapper = new vxInputActionMapper();
+        mSettings.SetInputRecorder(std::make_unique<vxHarnessInputRecorder>(*mapper));
+    } else {
+        auto* replay = new vxHarnessInputMapper();
+        mSettings.SetHarnessInputMapper(replay);
+        mapper = replay;
+    }
+    mapper->BindDefaults(mpInputManager->GetDevice(0, 0), mpInputManager->GetDevice(0, 1));
+    return mapper;
+}
 
 void VexaroonApp::DestroyInputMapper()
 {
+    mSettings.SetInputRecorder(nullptr);
+    mSettings.SetHarnessInputMapper(nullptr);
     delete mpInputMapper;
     mpInputMapper = nullptr;
 }
@@ -167,6 +186,14 @@ void VexaroonApp::CreateStates()
     AddState("LevelLoadState", new LevelLoadState(levelState));
 }
 
+void VexaroonApp::CreateAnalytics()
+{
+    const hxPlatform::UserFolder folder(mOptions.userDir);
+    const std::string endpoint = mOptions.analyticsUrl.empty() ? PCAnalytics::GetBuiltInEndpoint() : mOptions.analyticsUrl;
+    // Without an endpoint nothing is sent, so no install id is made either.
+    mpAnalytics = std::make_unique<PCAnalytics>(endpoint, endpoint.empty() ? std::string() : folder.GetInstallId());
+}
+
 int VexaroonApp::OnInitialise()
 {
     // 1-2: a fixed seed, so runs at a fixed frame time repeat.
@@ -174,14 +201,21 @@ int VexaroonApp::OnInitialise()
     mFrameTime = mFreezeTime = mFlashTimeBoost = 0.0f;
     mPaused = mLetterbox = mPendingCutscene = 0;
     mMenuRepeatUp = mMenuRepeatDown = mMenuRepeatLeft = mMenuRepeatRight = 0.0f;
-    SetCurrentLevelName(mOptions.levelName.c_str());
+    mSettings.SetTestRun(mOptions.testRun ? 1 : 0);
+    mSettings.SetHarness(mOptions.harness ? 1 : 0);
+    mSettings.SetRecordInput(mOptions.record ? 1 : 0);
+    mSettings.SetTestRunDuration(mOptions.duration);
+    mSettings.SetAutoSave(mOptions.noAutoSave ? 0 : 1);
 
     // 3-4: input, dialogs and saves.
     mpInputMapper = CreateInputMapper();
     SetInputFocus(cFocusGameplay);
+    // In a replay run this also loads the level's recording.
+    mSettings.SetCurrentLevelName(mOptions.levelName.c_str());
+    mpRumble = std::make_unique<RumbleController>(mSettings, *mpInputManager);
     SystemUtils::GetInstance().Initialise(mpDisplayDevice, mpRenderer, mpInputMapper);
     SaveGameManager::GetInstance().Initialise(mpDisplayDevice, mpRenderer, mpInputMapper);
-    mSaveData.SetAutoSaveEnabled(!mOptions.noAutoSave);
+    mSaveData.SetAutoSaveEnabled(mSettings.IsAutoSave() != 0);
     SaveGameManager::GetInstance().SetSaveGameData(&mSaveData);
 
     // 6-7: the Flash UI and the objects.
@@ -228,13 +262,20 @@ int VexaroonApp::OnInitialise()
             hxCore::Print("Warning: no string table %s\n", path);
     }
 
+    // 13: debug aids.
+    mpDebugFragment = new vxDebugFragment(mpDisplayDevice);
+    mDebugPostEffect.Create(mpSceneViewport);
+    CreateAnalytics();
+
     // 14-15: the states.
     PrepareStateChange();
     CreateStates();
 
     // 17: the first state.
-    if (mOptions.testRun)
+    if (mSettings.IsTestRun())
         ChangeState("LevelState");
+    else if (mSettings.IsDebugLevelList())
+        ChangeState("DebugLevelSelect");
     else if (IsAutoSaveEnabled())
         RunSaveOperation(eSaveGameOp_CheckExistingSave, "InitialLoadingState");
     else
@@ -258,6 +299,7 @@ void VexaroonApp::OnShutdown()
     mpFrontEndState = nullptr;
     mpSaveGameState = nullptr;
     DestroyInputMapper();
+    mpRumble.reset();
     DestroyPhysicsWorld();
     if (hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance()) {
         objects->DeleteList(cExplodableObjects);
@@ -273,12 +315,16 @@ void VexaroonApp::OnShutdown()
     mpFreeCamera = nullptr;
     delete mpGameCamera;
     mpGameCamera = nullptr;
+    delete mpDebugFragment;
+    mpDebugFragment = nullptr;
+    mDebugPostEffect.Release(mpSceneViewport);
     DestroyFlashUI();
     hxAudio::AudioManager::GetInstance().Shutdown();
     DrainDisplayDevice();
     SaveGameManager::GetInstance().Shutdown();
     SystemUtils::GetInstance().Shutdown();
     StringManager::GetInstance().Shutdown();
+    mpAnalytics.reset();
     MessageHub& hub = MessageHub::GetInstance();
     hub.Unsubscribe(CRC32String("WindowLostFocus"), this, &VexaroonApp::OnWindowLostFocus);
     hub.Unsubscribe(CRC32String("WindowGotFocus"), this, &VexaroonApp::OnWindowGotFocus);

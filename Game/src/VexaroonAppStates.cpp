@@ -1,6 +1,7 @@
 // The operations that switch between the application's states.
 #include "VexaroonApp.h"
 
+#include "Analytics/PCAnalytics.h"
 #include "GameStates/FrontEndState.h"
 #include "GameStates/SaveGameState.h"
 #include "SaveGame/SaveGameManager.h"
@@ -9,7 +10,8 @@ void VexaroonApp::StartLevelLoad() { ChangeState(mPendingCutscene == 1 ? "Cutsce
 
 void VexaroonApp::ReturnToFrontEnd()
 {
-    // The analytics queue is flushed here once analytics exist.
+    if (mpAnalytics)
+        mpAnalytics->Flush();
     PrepareStateChange();
     ChangeState("FrontEndState");
 }

@@ -104,9 +104,11 @@ void GameApp::CreateRenderer()
     mpSceneViewport->SetCamera(mpPerspectiveCamera);
 }
 
+InputManager* GameApp::NewInputManager() { return InputManager::Create(); }
+
 void GameApp::CreateInput()
 {
-    mpInputManager = InputManager::Create();
+    mpInputManager = NewInputManager();
     if (mpInputManager)
         mpInputManager->Initialise(mpSystemServices);
 }
@@ -168,6 +170,7 @@ void GameApp::DestroyDevice()
     delete mpOrthoCamera;
     mpPerspectiveCamera = nullptr;
     mpOrthoCamera = nullptr;
+    FileManager::GetInstance().SetDeviceRoot("host", "");
 }
 
 void GameApp::RegisterResourceHandlers()

@@ -57,6 +57,8 @@ protected:
     void CreateDisplayDevice(bool headless);
     void CreateRenderer();
     void CreateInput();
+    // The platform's input manager; tests hand in one over scripted devices.
+    virtual InputManager* NewInputManager();
     // The renderer, the display device and the input manager; null after.
     void DestroyDevicePieces();
 

@@ -1,5 +1,6 @@
 #include "tools/level/PropertyEncoder.h"
 
+#include "Level/LevelClasses.h"
 #include "hxcore/Hash.h"
 #include "hxcore/filesystem/Streams/MemStream.h"
 #include "hxgame/ClassRegistry/ClassFactory.h"
@@ -63,7 +64,11 @@ bool Integer(const std::string& text, int64_t& out)
 
 } // namespace
 
-PropertyEncoder::PropertyEncoder() { hxGame::ClassFactory::GetInstance().Initialise(); }
+PropertyEncoder::PropertyEncoder()
+{
+    CountLevelClasses();
+    hxGame::ClassFactory::GetInstance().Initialise();
+}
 
 uint32_t PropertyEncoder::TypeId(const std::string& classOrType) { return CRC32String(classOrType.c_str()); }
 

@@ -3,7 +3,7 @@
 #include "GameStates/LevelList.h"
 #include "hxcore/filesystem/FileManager.h"
 #include "hxcore/geometry/Rect.h"
-#include "hxcore/input/InputActionMapper.h"
+#include "Input/vxInputActionMapper.h"
 #include "hxcore/string/WideString.h"
 #include "hxgame/Objects/Object.h"
 #include "hxgame/Objects/ObjectManager.h"
@@ -12,8 +12,6 @@
 namespace {
 
 constexpr const char* cLevelList = "levels.txt";
-constexpr std::uint32_t cActionUp = 1050;
-constexpr std::uint32_t cActionDown = 1051;
 constexpr std::uint32_t cActionConfirm = 1054;
 
 } // namespace
@@ -22,6 +20,12 @@ void DebugLevelSelectState::Enter()
 {
     mpOwner->SetInputFocus(VexaroonApp::cFocusDebugList);
     mSelection = 0;
+    GameSettings& settings = *mpOwner->GetGameSettings();
+    if (settings.GetLevelFileName()[0] != '\0') {
+        settings.SetCurrentLevelName(settings.GetLevelFileName());
+        ChangeState("LevelLoadState");
+        return;
+    }
     FileManager& files = FileManager::GetInstance();
     void* buffer = nullptr;
     if (!files.FileExists(cLevelList) || !files.LoadFile(cLevelList, &buffer, 0, 16, 0, 0)) {
@@ -36,7 +40,7 @@ void DebugLevelSelectState::Enter()
 
 void DebugLevelSelectState::Update(float)
 {
-    const hxCore::InputActionMapper* mapper = mpOwner->GetInputMapper();
+    const vxInputActionMapper* mapper = mpOwner->GetInputMapper();
     if (!mapper || mEntries.empty())
         return;
     const std::uint32_t last = static_cast<std::uint32_t>(mEntries.size() - 1);
@@ -48,7 +52,7 @@ void DebugLevelSelectState::Update(float)
         if (mSelection == last) {
             ChangeState("ShopState");
         } else {
-            mpOwner->SetCurrentLevelName(mEntries[mSelection].c_str());
+            mpOwner->GetGameSettings()->SetCurrentLevelName(mEntries[mSelection].c_str());
             ChangeState("LevelLoadState");
         }
     }

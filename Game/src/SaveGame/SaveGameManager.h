@@ -51,9 +51,9 @@ public:
     // The name an operation's event carries; "Unknown" for a code without one.
     static const char* GetOperationName(std::uint32_t op);
 
-    // Tests: the next run of op ends with these flags; the stored save is emptied.
+    // Tests: the next run of op ends with these flags; the save kept in memory is replaced.
     void ForceResult(std::uint32_t op, std::int32_t flags) { mForced[op] = flags; }
-    void ClearStorage() { mStored.reset(); }
+    void SetStoredSave(const std::optional<GameSaveData>& save) { mStored = save; }
     bool HasStoredSave() const { return mStored.has_value(); }
 
 private:
