@@ -2,6 +2,7 @@
 
 #include "platform/sound/SoundTypes.h"
 #include "platform/sound/decode/Decoder.h"
+#include "platform/sound/mixer/PcmRing.h"
 
 #include <memory>
 #include <string>
@@ -52,6 +53,9 @@ private:
     friend class Channel;
 
     Sound(System* system, uint32_t mode) : mSystem(system), mMode(mode) {}
+    // Runs body under the system lock, or answers ErrNotReady once the system is gone.
+    template <typename Body>
+    Result Locked(Body&& body);
     Result InitSample(std::unique_ptr<Decoder> decoder);
     Result InitUserSample(const CreateInfo& info);
     void InitStream(std::unique_ptr<Decoder> decoder);
@@ -71,6 +75,8 @@ private:
     uint32_t mEncodedBytes = 0;
     std::vector<uint8_t> mData;          // a sample's PCM
     std::unique_ptr<Decoder> mDecoder;   // a stream's source
+    std::unique_ptr<PcmRing> mRing;      // a stream's decoded frames, made on its first play
+    bool mReleaseWanted = false;         // Release from inside the stream's own callback
     float mDefaultFrequency = 0.0f;
     float mDefaultVolume = 1.0f;
     float mDefaultPan = 0.0f;

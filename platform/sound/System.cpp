@@ -1,8 +1,19 @@
 #include "platform/sound/System.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 namespace hxSound {
+
+namespace {
+
+constexpr size_t kSpanCapacity = 1024;
+// Beyond this a full command queue is given up on: the output has stopped pulling.
+constexpr auto kQueueWait = std::chrono::milliseconds(250);
+
+} // namespace
 
 System::System() : mMaster(*this), mListeners(1) {}
 
@@ -77,9 +88,10 @@ Result System::SetSpeakerMode(SpeakerMode mode)
 Result System::SetDSPBufferSize(uint32_t frames, int count)
 {
     auto lock = Lock();
-    if (mOutput != nullptr || frames < 64 || frames > 16384 || count < 2)
+    if (mOutput != nullptr || frames < 64 || frames > 16384 || count < 2 || count > 64)
         return ErrInvalidParam;
     mBufferFrames = frames;
+    mBufferCount = count;
     return Ok;
 }
 
@@ -90,16 +102,20 @@ Result System::Init(int maxChannels)
         return ErrInvalidParam;
     if (maxChannels < 1 || maxChannels > kMaxChannels)
         return ErrInvalidParam;
+    // The mixer stands before a device may pull from it.
+    const size_t commands = std::max<size_t>(4096, 8 * static_cast<size_t>(maxChannels));
+    mMixer = std::make_unique<Mixer>(maxChannels, commands, kSpanCapacity);
+    mMaster.UpdateGain();
+    mChannels.clear();
+    for (int i = 0; i < maxChannels; ++i)
+        mChannels.push_back(std::unique_ptr<Channel>(new Channel(*this, i)));
     switch (mOutputType)
     {
     case OutputType::Manual: mOutput = std::make_unique<ManualOutput>(*this, kOutputRate); break;
     case OutputType::NoSound: mOutput = std::make_unique<NullOutput>(*this, kOutputRate); break;
     case OutputType::Auto:
     case OutputType::Sdl:
-        // The device callback takes the lock; opening must not hold it.
-        lock.unlock();
-        std::unique_ptr<Output> device(SdlOutput::Open(*this, kOutputRate, mBufferFrames));
-        lock.lock();
+        std::unique_ptr<Output> device(SdlOutput::Open(*this, kOutputRate, mBufferFrames, mBufferCount));
         if (device == nullptr && mOutputType == OutputType::Sdl)
             return ErrOutputCreateBuffer;
         if (device == nullptr)
@@ -110,26 +126,77 @@ Result System::Init(int maxChannels)
         mOutput = std::move(device);
         break;
     }
-    mChannels.clear();
-    for (int i = 0; i < maxChannels; ++i)
-        mChannels.push_back(std::unique_ptr<Channel>(new Channel(*this, i)));
     return Ok;
 }
 
 Result System::Update()
 {
+    auto lock = Lock();
     if (mOutput == nullptr)
         return ErrNotReady;
     mOutput->Update();
+    Feed();
+    // Lets go of the plays the mixer has finished, after taking their last reports.
+    for (const std::unique_ptr<Channel>& channel : mChannels)
+        channel->Busy();
+    TakeSpans();
+    FreeRetired();
+    if (const uint32_t lost = mMixer->TakeLostSpans(); lost > 0)
+        std::fprintf(stderr, "sound: %u reports of played frames were lost; their sync points are skipped\n", lost);
     std::vector<SyncEvent> events;
-    {
-        auto lock = Lock();
-        events.swap(mSyncEvents);
-    }
-    // Callbacks run unlocked so they may call back into the system.
+    events.swap(mSyncEvents);
+    // Callbacks run unlocked so that other threads may call the system meanwhile.
+    lock.unlock();
     for (const SyncEvent& event : events)
         event.callback(event.channel, CallbackType::SyncPoint, event.point, static_cast<int>(event.offset), event.callbackData);
     return Ok;
+}
+
+void System::Feed()
+{
+    auto lock = Lock();
+    for (const std::unique_ptr<Channel>& channel : mChannels)
+        channel->Feed();
+}
+
+bool System::Send(Command command)
+{
+    command.serial = ++mSerial;
+    if (mMixer->Push(command))
+        return true;
+    // Full only when the output has stopped pulling for long: wait a little, then drop.
+    const auto giveUp = std::chrono::steady_clock::now() + kQueueWait;
+    while (std::chrono::steady_clock::now() < giveUp)
+    {
+        std::this_thread::yield();
+        if (mMixer->Push(command))
+            return true;
+    }
+    std::fprintf(stderr, "sound: the mixer's command queue is full; a command to channel %d is dropped\n",
+                 command.channel);
+    return false;
+}
+
+void System::TakeSpans()
+{
+    PlayedSpan span;
+    while (mMixer != nullptr && mMixer->PopSpan(span))
+    {
+        Channel& channel = *mChannels[static_cast<size_t>(span.channel)];
+        if (channel.mSound == nullptr || channel.mEpoch != span.epoch || channel.mCallback == nullptr)
+            continue;
+        const auto& points = channel.mSound->mSyncPoints;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (points[i]->offset >= span.from && points[i]->offset <= span.to)
+                mSyncEvents.push_back({&channel, channel.mCallback, channel.mCallbackData, static_cast<int>(i),
+                                       points[i]->offset});
+    }
+}
+
+void System::FreeRetired()
+{
+    const uint64_t applied = mMixer != nullptr ? mMixer->AppliedSerial() : 0;
+    std::erase_if(mRetired, [applied](const Retired& retired) { return retired.serial <= applied; });
 }
 
 Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateInfo* info, Sound** sound)
@@ -186,7 +253,7 @@ Result System::CreateStream(const char* nameOrData, uint32_t mode, const CreateI
 Channel* System::FindChannelFor(const Sound& sound)
 {
     for (const std::unique_ptr<Channel>& channel : mChannels)
-        if (channel->mSound == nullptr)
+        if (!channel->Busy())
             return channel.get();
     Channel* victim = nullptr;
     for (const std::unique_ptr<Channel>& channel : mChannels)
@@ -212,8 +279,7 @@ Result System::PlaySound(int index, Sound* sound, bool paused, Channel** channel
             if (other->mSound == sound)
                 other->Halt();
     target->Halt();
-    target->Start(*sound);
-    target->mPaused = paused;
+    target->Start(*sound, paused);
     *channel = target;
     return target->mSound != nullptr ? Ok : ErrFormat;
 }
@@ -232,7 +298,7 @@ Result System::GetChannelsPlaying(int* count)
 {
     auto lock = Lock();
     *count = static_cast<int>(std::count_if(mChannels.begin(), mChannels.end(),
-                                            [](const std::unique_ptr<Channel>& c) { return c->mSound != nullptr; }));
+                                            [](const std::unique_ptr<Channel>& c) { return c->Busy(); }));
     return Ok;
 }
 
@@ -248,6 +314,7 @@ Result System::Set3DSettings(float dopplerScale, float distanceFactor, float rol
         return ErrInvalidParam;
     auto lock = Lock();
     mSettings3D = {dopplerScale, distanceFactor, rolloffScale};
+    UpdateMixes(true);
     return Ok;
 }
 
@@ -257,6 +324,7 @@ Result System::Set3DNumListeners(int count)
         return ErrInvalidParam;
     auto lock = Lock();
     mListeners.resize(static_cast<size_t>(count));
+    UpdateMixes(true);
     return Ok;
 }
 
@@ -275,7 +343,15 @@ Result System::Set3DListenerAttributes(int listener, const Vector* position, con
         target.forward = *forward;
     if (up != nullptr)
         target.up = *up;
+    UpdateMixes(true);
     return Ok;
+}
+
+void System::UpdateMixes(bool onlyThreeD)
+{
+    for (const std::unique_ptr<Channel>& channel : mChannels)
+        if (channel->mSound != nullptr && (!onlyThreeD || (channel->mMode & Mode3D)))
+            channel->UpdateMix();
 }
 
 ManualOutput* System::GetManualOutput()
@@ -285,12 +361,30 @@ ManualOutput* System::GetManualOutput()
 
 void System::Mix(float* out, uint32_t frames)
 {
-    std::fill_n(out, static_cast<size_t>(frames) * 2, 0.0f);
-    auto lock = Lock();
-    const float master = mMaster.mMute ? 0.0f : mMaster.mVolume;
-    for (const std::unique_ptr<Channel>& channel : mChannels)
-        if (channel->mSound != nullptr && !channel->mPaused)
-            channel->MixInto(out, frames, mOutput->Rate(), master, mListeners, mSettings3D);
+    if (mMixer != nullptr)
+        mMixer->Mix(out, frames);
+    else
+        std::fill_n(out, size_t{frames} * 2, 0.0f);
+}
+
+PcmRing& System::RingFor(Sound& sound)
+{
+    if (sound.mRing == nullptr)
+    {
+        uint32_t capacity = 1024;
+        while (capacity < 2 * FeedTarget(sound))
+            capacity <<= 1;
+        sound.mRing = std::make_unique<PcmRing>(capacity);
+    }
+    return *sound.mRing;
+}
+
+uint32_t System::FeedTarget(const Sound& sound) const
+{
+    // The output's latency at the stream's own rate, twice over for doppler and late updates.
+    const uint64_t frames = uint64_t{mOutput->LatencyFrames()} * static_cast<uint64_t>(sound.mRate) * 2 /
+                            static_cast<uint64_t>(mOutput->Rate());
+    return static_cast<uint32_t>(std::clamp<uint64_t>(frames, 256, 1u << 20));
 }
 
 void System::ReleaseSound(Sound* sound)
@@ -298,7 +392,9 @@ void System::ReleaseSound(Sound* sound)
     for (const std::unique_ptr<Channel>& channel : mChannels)
         if (channel->mSound == sound)
             channel->Halt();
+    mRetired.push_back({mSerial, std::move(sound->mData), std::move(sound->mRing)});
     std::erase_if(mSounds, [sound](const std::unique_ptr<Sound>& held) { return held.get() == sound; });
+    FreeRetired();
 }
 
 const char* ResultString(Result result)

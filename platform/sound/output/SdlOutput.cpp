@@ -25,7 +25,7 @@ int SdlOutput::CountDevices()
     return count < 0 ? 1 : count;
 }
 
-SdlOutput* SdlOutput::Open(System& system, int rate, uint32_t bufferFrames)
+SdlOutput* SdlOutput::Open(System& system, int rate, uint32_t bufferFrames, int bufferCount)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
@@ -43,7 +43,7 @@ SdlOutput* SdlOutput::Open(System& system, int rate, uint32_t bufferFrames)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    auto* output = new SdlOutput(system, have.freq, device);
+    auto* output = new SdlOutput(system, have.freq, device, uint32_t{have.samples} * static_cast<uint32_t>(bufferCount));
     SDL_PauseAudioDevice(device, 0);
     return output;
 }
