@@ -89,8 +89,9 @@ void Channel::Start(Sound& sound, bool paused)
     UpdateMix();
     Send(Command::Kind::Start, start);
     Feed();
-    // A stream with nothing to decode does not start.
-    if (sound.IsStream() && mFeedEnded && sound.mRing->WriteIndex() == start.flushTo)
+    // A stream with nothing to decode does not start. (One its own callback released is gone:
+    // the release has halted this channel already.)
+    if (mSound == &sound && mFeedEnded && start.source.ring != nullptr && start.source.ring->WriteIndex() == start.flushTo)
         Halt();
 }
 

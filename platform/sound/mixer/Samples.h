@@ -7,19 +7,19 @@
 
 namespace hxSound {
 
-// One sample of interleaved PCM as float in -1..1.
+// One sample of interleaved PCM as float, before scaling to -1..1 by SampleScale.
 template <SampleFormat F>
-inline float LoadSample(const uint8_t* data, size_t sample)
+inline float RawSample(const uint8_t* data, size_t sample)
 {
     if constexpr (F == SampleFormat::Pcm8)
     {
-        return static_cast<int8_t>(data[sample]) * (1.0f / 128.0f);
+        return static_cast<int8_t>(data[sample]);
     }
     else if constexpr (F == SampleFormat::Pcm16)
     {
         int16_t value;
         std::memcpy(&value, data + 2 * sample, 2);
-        return value * (1.0f / 32768.0f);
+        return value;
     }
     else
     {
@@ -27,6 +27,15 @@ inline float LoadSample(const uint8_t* data, size_t sample)
         std::memcpy(&value, data + 4 * sample, 4);
         return value;
     }
+}
+
+template <SampleFormat F>
+constexpr float SampleScale = F == SampleFormat::Pcm8 ? 1.0f / 128.0f : F == SampleFormat::Pcm16 ? 1.0f / 32768.0f : 1.0f;
+
+template <SampleFormat F>
+inline float LoadSample(const uint8_t* data, size_t sample)
+{
+    return RawSample<F>(data, sample) * SampleScale<F>;
 }
 
 // Frame number frame of mono or stereo PCM as a stereo pair; mono goes to both sides.

@@ -14,30 +14,34 @@ constexpr float kFractionScale = 1.0f / 4294967296.0f;
 // Mixes n output frames of a sample whose cursor stays inside the data, so each frame and the one
 // after it can be read without checks. A cursor on whole frames at the output's rate just adds.
 template <SampleFormat F, int C>
-void MixFrames(const uint8_t* data, uint64_t& cursor, uint64_t step, uint32_t n, float* out, float left, float right)
+void MixFrames(const uint8_t* __restrict data, uint64_t& cursor, uint64_t step, uint32_t n, float* __restrict out,
+               float left, float right)
 {
+    // The sample format's scale rides on the gains.
+    left *= SampleScale<F>;
+    right *= SampleScale<F>;
     uint64_t at = cursor;
     if (step == Voice::kOne && (at & kFraction) == 0)
     {
         const size_t first = static_cast<size_t>(at >> 32) * C;
-        for (uint32_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i)
         {
-            const float l = LoadSample<F>(data, first + size_t{i} * C);
-            const float r = C == 2 ? LoadSample<F>(data, first + size_t{i} * C + 1) : l;
+            const float l = RawSample<F>(data, first + i * C);
+            const float r = C == 2 ? RawSample<F>(data, first + i * C + 1) : l;
             out[2 * i] += l * left;
             out[2 * i + 1] += r * right;
         }
         cursor = at + (uint64_t{n} << 32);
         return;
     }
-    for (uint32_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i)
     {
         const size_t a = static_cast<size_t>(at >> 32) * C;
         const float t = static_cast<float>(at & kFraction) * kFractionScale;
-        const float al = LoadSample<F>(data, a);
-        const float bl = LoadSample<F>(data, a + C);
-        const float ar = C == 2 ? LoadSample<F>(data, a + 1) : al;
-        const float br = C == 2 ? LoadSample<F>(data, a + C + 1) : bl;
+        const float al = RawSample<F>(data, a);
+        const float bl = RawSample<F>(data, a + C);
+        const float ar = C == 2 ? RawSample<F>(data, a + 1) : al;
+        const float br = C == 2 ? RawSample<F>(data, a + C + 1) : bl;
         out[2 * i] += (al + (bl - al) * t) * left;
         out[2 * i + 1] += (ar + (br - ar) * t) * right;
         at += step;
@@ -167,7 +171,7 @@ void Voice::MixSample(float* out, uint32_t frames, float left, float right, uint
             continue;
         }
         // On the last frame: it leads into the loop start, or into silence at the end.
-        float a[2];
+        float a[2] = {0.0f, 0.0f};
         float b[2] = {0.0f, 0.0f};
         ReadFrame(mSource, last, a);
         if (looping)
