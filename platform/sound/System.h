@@ -85,7 +85,8 @@ private:
     std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock<std::recursive_mutex>(mMutex); }
     Channel* FindChannelFor(const Sound& sound);
     void ReleaseSound(Sound* sound);
-    bool Send(Command command);
+    void Send(Command command);
+    void SendBacklog();
     // Turns the mixer's reports of played frames into sync events for the next Update.
     void TakeSpans();
     void FreeRetired();
@@ -108,6 +109,7 @@ private:
     Settings3D mSettings3D;
     std::vector<SyncEvent> mSyncEvents;
     std::vector<Retired> mRetired;
+    std::vector<Command> mBacklog;  // commands waiting for room in the mixer's queue
     std::vector<uint8_t> mDecodeScratch;
     uint64_t mSerial = 0;
     Sound* mFeeding = nullptr;  // the stream whose callbacks are running

@@ -4,41 +4,33 @@
 #include "platform/sound/System.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <thread>
 
 namespace hxSound {
-namespace {
-
-// Beyond this a full command queue is given up on: the output has stopped pulling.
-constexpr auto kQueueWait = std::chrono::milliseconds(250);
-
-} // namespace
 
 void System::Feed()
 {
     auto lock = Lock();
+    SendBacklog();
     for (const std::unique_ptr<Channel>& channel : mChannels)
         channel->Feed();
 }
 
-bool System::Send(Command command)
+void System::Send(Command command)
 {
     command.serial = ++mSerial;
-    if (mMixer->Push(command))
-        return true;
-    // Full only when the output has stopped pulling for long: wait a little, then drop.
-    const auto giveUp = std::chrono::steady_clock::now() + kQueueWait;
-    while (std::chrono::steady_clock::now() < giveUp)
-    {
-        std::this_thread::yield();
-        if (mMixer->Push(command))
-            return true;
-    }
-    std::fprintf(stderr, "sound: the mixer's command queue is full; a command to channel %d is dropped\n",
-                 command.channel);
-    return false;
+    if (mBacklog.empty() && mMixer->Push(command))
+        return;
+    // The queue is full only when the output has not pulled for long: keep the order, lose nothing.
+    mBacklog.push_back(command);
+    SendBacklog();
+}
+
+void System::SendBacklog()
+{
+    size_t sent = 0;
+    while (sent < mBacklog.size() && mMixer->Push(mBacklog[sent]))
+        ++sent;
+    mBacklog.erase(mBacklog.begin(), mBacklog.begin() + static_cast<std::ptrdiff_t>(sent));
 }
 
 void System::TakeSpans()
