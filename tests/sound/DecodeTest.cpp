@@ -265,6 +265,7 @@ TEST_F(SoundSystemTest, UserStreamCallbacksMayCallTheirOwnSoundAndNeverRunInTheM
         std::vector<float> mix(4096 * 2);
         mSystem.Mix(mix.data(), 4096);
         EXPECT_EQ(state.reads, reads);
+        EXPECT_TRUE(Playing(channel));  // running short waits for more; it is not the end
         mSystem.Update();
         EXPECT_GT(state.reads, reads);
         channel->Stop();
