@@ -34,7 +34,8 @@ public:
     Result SetUserData(void* userData);
     Result GetUserData(void** userData);
 
-    // Direct access to a sample's PCM; a region past the end wraps to the start.
+    // Direct access to a sample's PCM; a region past the end wraps to the start. The mixer may be
+    // reading the sample meanwhile, so write where it is not playing.
     Result Lock(uint32_t offset, uint32_t length, void** ptr1, void** ptr2, uint32_t* len1, uint32_t* len2);
     Result Unlock(void* ptr1, void* ptr2, uint32_t len1, uint32_t len2);
 

@@ -39,6 +39,8 @@ public:
     Result SetSpeakerMode(SpeakerMode mode);
     Result SetDSPBufferSize(uint32_t frames, int count);
     Result Init(int maxChannels);
+    // Once a game frame: decodes streams ahead (they must be updated more often than twice the
+    // output's latency), lets go of finished plays and runs the sync callbacks that are due.
     Result Update();
 
     Result CreateSound(const char* nameOrData, uint32_t mode, const CreateInfo* info, Sound** sound);
