@@ -84,7 +84,7 @@ Result System::SetSpeakerMode(SpeakerMode mode)
 Result System::SetDSPBufferSize(uint32_t frames, int count)
 {
     auto lock = Lock();
-    if (mOutput != nullptr || frames < 64 || frames > 16384 || count < 2 || count > 64)
+    if (mOutput != nullptr || frames < 64 || frames > 16384 || count < 2)
         return ErrInvalidParam;
     mBufferFrames = frames;
     mBufferCount = count;
