@@ -4,7 +4,6 @@
 #include "hxcore/filesystem/PackFile.h"
 #include "hxgame/GameApp.h"
 
-#include <memory>
 
 class DisplayDevice;
 class SystemServices;
@@ -33,7 +32,7 @@ private:
     GameLog mLog;
     DisplayDevice* mpDisplayDevice = nullptr;
     SystemServices* mpSystemServices = nullptr;
-    std::unique_ptr<PackFile> mFontPack; // the built-in fonts, mounted while the handlers are registered
+    PackFile* mFontPack = nullptr; // the built-in fonts, mounted (and owned by the file manager) while the handlers are registered
     hxBMFont::BMFontData* mpFont = nullptr;
     bool mQuit = false;
 };
