@@ -113,7 +113,11 @@ Result System::Init(int maxChannels)
     case OutputType::Sdl:
         std::unique_ptr<Output> device(SdlOutput::Open(*this, kOutputRate, mBufferFrames, mBufferCount));
         if (device == nullptr && mOutputType == OutputType::Sdl)
+        {
+            mChannels.clear();
+            mMixer.reset();
             return ErrOutputCreateBuffer;
+        }
         if (device == nullptr)
         {
             mOutputType = OutputType::NoSound;
