@@ -1,4 +1,4 @@
-#include "tests/render/FontFixture.h"
+#include "tests/hxrender/FontFixture.h"
 
 #include "hxcore/resource/ResourceManager.h"
 #include "hxdisplay/Display/TextureResHandler.h"
