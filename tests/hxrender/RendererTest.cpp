@@ -2,6 +2,7 @@
 #include "tests/support/RecordingDialog.h"
 
 #include "hxcore/debug/DebugPrim.h"
+#include "hxdisplay/DisplayDevice/RenderState.h"
 #include "hxdisplay/VertexBuffer/VertexBuffer.h"
 #include "hxrender/Camera/Camera.h"
 #include "hxrender/Material/Material.h"
@@ -84,6 +85,36 @@ TEST_F(RendererTest, QueueOrdersManyKeysAndKeepsTiesInQueueOrder)
         EXPECT_EQ(sorted[i].key, queue.MakeSortKey(sorted[i].entry->fragment, sorted[i].entry->world));
     }
     mRenderer->End();
+}
+
+TEST_F(RendererTest, AStateBlockSendsEachGroupItTouchesOnce)
+{
+    using Op = hxGpu::NullDevice::Op;
+    RenderStateBlock blend;
+    blend.AddState(eRenderState_AlphaBlend, 1);
+    blend.AddState(eRenderState_SrcBlend, 4);
+    blend.AddState(eRenderState_DestBlend, 5);
+    blend.AddState(eRenderState_DepthTest, 0);
+    RenderStateBlock inner;
+    inner.AddState(eRenderState_DestBlend, 1);
+    const auto sent = [this](Op op) {
+        const int count = mGpu->Count(op);
+        mGpu->ClearCalls();
+        return count;
+    };
+    mGpu->ClearCalls();
+    mDevice->PushRenderStateBlock(&blend);
+    EXPECT_EQ(mGpu->Count(Op::SetDepthTest), 1);
+    ASSERT_EQ(sent(Op::SetBlend), 1);
+    mDevice->PushRenderStateBlock(&inner);
+    EXPECT_EQ(sent(Op::SetBlend), 1);
+    mDevice->PopRenderStateBlock(); // the outer block's blend comes back in one call
+    EXPECT_EQ(sent(Op::SetBlend), 1);
+    EXPECT_EQ(mDevice->GetRenderState(eRenderState_DestBlend), 5);
+    mDevice->PopRenderStateBlock();
+    EXPECT_EQ(mGpu->Count(Op::SetDepthTest), 1);
+    EXPECT_EQ(sent(Op::SetBlend), 1);
+    EXPECT_EQ(mDevice->GetRenderState(eRenderState_AlphaBlend), 0);
 }
 
 TEST_F(RendererTest, SortKeyFromTagAndDistance)

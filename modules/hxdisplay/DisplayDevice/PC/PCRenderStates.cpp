@@ -16,6 +16,32 @@ constexpr std::int32_t kLastBlendOp = 4;
 constexpr std::int32_t kLastStencilOp = 7;
 constexpr std::int32_t kLastCull = 2;
 
+// The kind that sends a group, for the kinds the graphics layer takes together; -1 for kinds sent alone.
+std::int32_t GroupLead(std::int32_t kind)
+{
+    switch (kind) {
+    case eRenderState_DepthTest:
+    case eRenderState_DepthFunc: return eRenderState_DepthTest;
+    case eRenderState_AlphaTest:
+    case eRenderState_AlphaFunc:
+    case eRenderState_AlphaRef: return eRenderState_AlphaTest;
+    case eRenderState_AlphaBlend:
+    case eRenderState_SrcBlend:
+    case eRenderState_DestBlend:
+    case eRenderState_BlendOp:
+    case eRenderState_BlendOpAlpha: return eRenderState_AlphaBlend;
+    case eRenderState_StencilEnable:
+    case eRenderState_StencilFunc:
+    case eRenderState_StencilRef:
+    case eRenderState_StencilMask:
+    case eRenderState_StencilWriteMask:
+    case eRenderState_StencilFail:
+    case eRenderState_StencilZFail:
+    case eRenderState_StencilPass: return eRenderState_StencilEnable;
+    default: return -1;
+    }
+}
+
 } // namespace
 
 std::int32_t PCDisplayDevice::GetRenderState(std::int32_t kind) const
@@ -29,7 +55,33 @@ void PCDisplayDevice::SetRenderState(std::int32_t kind, std::int32_t value)
         return;
     }
     mRenderStates[static_cast<std::size_t>(kind)] = value;
+    if (mBatchingStates && GroupLead(kind) >= 0) {
+        mPendingKinds |= 1u << kind;
+        return;
+    }
     ApplyRenderState(kind);
+}
+
+void PCDisplayDevice::ApplyBlockStates(const RenderStateBlock* restore, const RenderStateBlock* apply)
+{
+    // A block's states of one group reach the graphics layer as one call, however many the block lists.
+    mBatchingStates = true;
+    if (restore != nullptr) {
+        restore->Restore(this);
+    }
+    if (apply != nullptr) {
+        apply->Apply(this);
+    }
+    mBatchingStates = false;
+    std::uint32_t sent = 0; // group leads
+    for (std::int32_t kind = 0; kind < eRenderState_Count; ++kind) {
+        const std::int32_t lead = GroupLead(kind);
+        if ((mPendingKinds & (1u << kind)) != 0 && (sent & (1u << lead)) == 0) {
+            ApplyRenderState(kind);
+            sent |= 1u << lead;
+        }
+    }
+    mPendingKinds = 0;
 }
 
 void PCDisplayDevice::ResetRenderStates()
@@ -131,7 +183,7 @@ void PCDisplayDevice::PushRenderStateBlock(const RenderStateBlock* block)
         return;
     }
     mStateStack.push_back(block);
-    block->Apply(this);
+    ApplyBlockStates(nullptr, block);
 }
 
 const RenderStateBlock* PCDisplayDevice::PopRenderStateBlock()
@@ -141,9 +193,6 @@ const RenderStateBlock* PCDisplayDevice::PopRenderStateBlock()
     }
     const RenderStateBlock* top = mStateStack.back();
     mStateStack.pop_back();
-    top->Restore(this);
-    if (!mStateStack.empty()) {
-        mStateStack.back()->Apply(this);
-    }
+    ApplyBlockStates(top, mStateStack.empty() ? nullptr : mStateStack.back());
     return top;
 }
