@@ -82,20 +82,48 @@ const char* KindName(int kind)
 
 } // namespace
 
-Handle CheckedDevice::Add(const Object& object)
+Handle CheckedDevice::Add(Object object)
 {
-    mObjects.emplace(++mNext, object);
-    return mNext;
+    if (mSlots.empty()) {
+        mSlots.emplace_back(); // slot 0 stays free
+    }
+    std::uint32_t slot = 0;
+    Handle reuses = 0;
+    if (!mFreeSlots.empty()) {
+        slot = mFreeSlots.back();
+        mFreeSlots.pop_back();
+        reuses = ((mSlots[slot].handle >> kSlotBits) + 1) << kSlotBits;
+    } else if (mSlots.size() <= kSlotMask) {
+        slot = static_cast<std::uint32_t>(mSlots.size());
+        mSlots.emplace_back();
+    } else {
+        hxCore::Print("ERROR!  The graphics layer holds %d objects, as many as it can name\n", mLive);
+        return 0;
+    }
+    object.handle = reuses | slot;
+    mSlots[slot] = object;
+    ++mLive;
+    return object.handle;
+}
+
+void CheckedDevice::Free(Handle handle)
+{
+    Object& object = mSlots[handle & kSlotMask];
+    // The slot keeps its count of reuses in the handle bits until it is issued again.
+    object.handle = handle & ~kSlotMask;
+    object.kind = Kind::Free;
+    mFreeSlots.push_back(handle & kSlotMask);
+    --mLive;
 }
 
 const CheckedDevice::Object* CheckedDevice::Find(Handle handle, Kind kind, const char* call) const
 {
-    const auto it = mObjects.find(handle);
-    if (it == mObjects.end() || it->second.kind != kind) {
+    const std::uint32_t slot = handle & kSlotMask;
+    if (handle == 0 || slot >= mSlots.size() || mSlots[slot].handle != handle || mSlots[slot].kind != kind) {
         hxCore::Print("ERROR!  %s was given %u, which is no %s\n", call, handle, KindName(static_cast<int>(kind)));
         return nullptr;
     }
-    return &it->second;
+    return &mSlots[slot];
 }
 
 bool CheckedDevice::Remove(Handle handle, Kind kind, const char* call)
@@ -103,7 +131,7 @@ bool CheckedDevice::Remove(Handle handle, Kind kind, const char* call)
     if (handle == 0 || Find(handle, kind, call) == nullptr) {
         return false;
     }
-    mObjects.erase(handle);
+    Free(handle);
     return true;
 }
 
@@ -115,7 +143,12 @@ Handle CheckedDevice::CreateTexture(const TextureDesc& desc)
                       desc.renderTarget ? " (target)" : "");
         return 0;
     }
-    const Handle handle = Add({Kind::Texture, desc});
+    Object object{Kind::Texture};
+    object.texture = desc;
+    const Handle handle = Add(object);
+    if (handle == 0) {
+        return 0;
+    }
     DoCreateTexture(handle, desc);
     return handle;
 }
@@ -168,7 +201,10 @@ Handle CheckedDevice::CreateDepthBuffer(int width, int height, DepthFormat forma
                       static_cast<int>(format));
         return 0;
     }
-    const Handle handle = Add({Kind::Depth, {}});
+    const Handle handle = Add(Object{Kind::Depth});
+    if (handle == 0) {
+        return 0;
+    }
     DoCreateDepthBuffer(handle, width, height, format);
     return handle;
 }
@@ -182,9 +218,12 @@ void CheckedDevice::DestroyDepthBuffer(Handle depth)
 
 Handle CheckedDevice::CreateBuffer(std::size_t bytes)
 {
-    Object object{Kind::Buffer, {}};
+    Object object{Kind::Buffer};
     object.bytes = bytes;
     const Handle handle = Add(object);
+    if (handle == 0) {
+        return 0;
+    }
     DoCreateBuffer(handle, bytes);
     return handle;
 }
@@ -219,9 +258,12 @@ Handle CheckedDevice::CreateVertexLayout(const VertexElement* elements, int coun
         hxCore::Print("ERROR!  Vertex layout of %d elements, stride %d cannot be made\n", count, stride);
         return 0;
     }
-    Object object{Kind::Layout, {}};
+    Object object{Kind::Layout};
     object.stride = stride;
     const Handle handle = Add(object);
+    if (handle == 0) {
+        return 0;
+    }
     DoCreateVertexLayout(handle, elements, count, stride);
     return handle;
 }
@@ -243,11 +285,14 @@ Handle CheckedDevice::CreateProgram(Stage stage, const std::string& source, std:
         }
         return 0;
     }
-    Object object{Kind::Program, {}};
+    Object object{Kind::Program};
     object.stage = stage;
     const Handle handle = Add(object);
+    if (handle == 0) {
+        return 0;
+    }
     if (!DoCreateProgram(handle, stage, source, log)) {
-        mObjects.erase(handle);
+        Free(handle);
         return 0;
     }
     return handle;
@@ -411,12 +456,12 @@ void CheckedDevice::SetRenderTarget(Handle colour, Handle depth)
 
 int CheckedDevice::TargetWidth() const
 {
-    return mTarget == 0 ? BackBufferWidth() : mObjects.at(mTarget).texture.width;
+    return mTarget == 0 ? BackBufferWidth() : mSlots[mTarget & kSlotMask].texture.width;
 }
 
 int CheckedDevice::TargetHeight() const
 {
-    return mTarget == 0 ? BackBufferHeight() : mObjects.at(mTarget).texture.height;
+    return mTarget == 0 ? BackBufferHeight() : mSlots[mTarget & kSlotMask].texture.height;
 }
 
 bool CheckedDevice::CheckDrawRange(const Object& vertices, const Object& layout, Handle indices,

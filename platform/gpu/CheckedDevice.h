@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace hxGpu {
 
@@ -47,7 +47,7 @@ public:
     std::vector<std::uint8_t> ReadPixels(int x, int y, int width, int height) final;
 
     // Objects made and not yet destroyed, of every kind.
-    int LiveObjects() const { return static_cast<int>(mObjects.size()); }
+    int LiveObjects() const { return mLive; }
 
 protected:
     // The write masks as one value: bit 0 red, 1 green, 2 blue, 3 alpha, 4 depth.
@@ -112,16 +112,20 @@ protected:
     int TargetHeight() const;
 
 private:
-    enum class Kind { Texture, Depth, Buffer, Layout, Program };
+    enum class Kind { Texture, Depth, Buffer, Layout, Program, Free };
+    static constexpr Handle kSlotBits = 20;
+    static constexpr Handle kSlotMask = (Handle{1} << kSlotBits) - 1;
     struct Object {
-        Kind kind;
-        TextureDesc texture;   // textures
+        Kind kind = Kind::Free;
+        Handle handle = 0;     // the handle that names it; 0 while its slot is free
+        TextureDesc texture{}; // textures
         std::size_t bytes = 0; // buffers
         int stride = 0;        // layouts
         Stage stage = Stage::Vertex;
     };
 
-    Handle Add(const Object& object);
+    Handle Add(Object object);
+    void Free(Handle handle);
     // The object behind a handle of the given kind; null (and a log line naming the call) otherwise.
     const Object* Find(Handle handle, Kind kind, const char* call) const;
     bool Remove(Handle handle, Kind kind, const char* call);
@@ -132,8 +136,11 @@ private:
     template <typename T, typename Send>
     void Filter(Sent<T>& sent, const T& value, Send send);
 
-    std::unordered_map<Handle, Object> mObjects;
-    Handle mNext = 0;
+    // Objects by the low bits of their handles; the high bits count the slot's reuses, so a stale handle
+    // names nothing. Slot 0 is never used: handle 0 is "none".
+    std::vector<Object> mSlots;
+    std::vector<std::uint32_t> mFreeSlots;
+    int mLive = 0;
     Handle mTarget = 0; // 0: the back buffer
 
     Sent<WriteMask> mWriteMask;

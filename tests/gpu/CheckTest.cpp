@@ -168,6 +168,23 @@ INSTANTIATE_TEST_SUITE_P(BothBackends, CheckTest,
 namespace hxGpu {
 namespace {
 
+TEST(CheckedHandles, AHandleOutlivesNothingItNamed)
+{
+    hxTest::RecordingApp app;
+    NullDevice device(64, 64);
+    const Handle first = device.CreateBuffer(16);
+    device.DestroyBuffer(first);
+    const Handle second = device.CreateBuffer(16); // takes the freed slot
+    EXPECT_NE(second, first);
+    const std::uint8_t bytes[4] = {};
+    device.UpdateBuffer(first, 0, bytes, 4);
+    EXPECT_TRUE(app.Logged("UpdateBuffer was given")) << "a stale handle reached the new buffer";
+    EXPECT_EQ(device.Count(NullDevice::Op::UpdateBuffer), 0);
+    device.UpdateBuffer(second, 0, bytes, 4);
+    EXPECT_EQ(device.Count(NullDevice::Op::UpdateBuffer), 1);
+    EXPECT_EQ(device.LiveObjects(), 1);
+}
+
 TEST(CheckedState, ARepeatedStateNeverReachesTheBackend)
 {
     NullDevice device(64, 64);
