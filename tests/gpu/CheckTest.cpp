@@ -1,5 +1,6 @@
 // The checking layer refuses the same misuse, with the same log line, on both backends.
 
+#include "PixelTest.h"
 #include "RecordingApp.h"
 
 #include "platform/gpu/Backends.h"
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -116,10 +116,7 @@ protected:
         if (std::get<0>(GetParam()) == Backend::Null) {
             mDevice = CreateNullDevice(64, 64);
         } else if (!(mDevice = CreateHeadlessGlDevice(64, 64))) {
-            if (std::getenv("CI") != nullptr) {
-                FAIL() << "no headless OpenGL 4.5 context, and CI is set";
-            }
-            GTEST_SKIP() << "no headless OpenGL 4.5 context on this machine";
+            hxTest::MissingGlContext();
         }
     }
 

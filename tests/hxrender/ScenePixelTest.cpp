@@ -48,7 +48,8 @@ protected:
         mDevice->Initialise(nullptr, &config);
         if (dynamic_cast<hxGpu::NullDevice*>(&mDevice->GetGpu()) != nullptr) {
             mDevice.reset();
-            GTEST_SKIP() << "no headless OpenGL 4.5 context on this machine";
+            MissingGlContext();
+            return;
         }
         for (const char* folder : {"effect", "font", "model", "texture"})
             for (const auto& file : std::filesystem::directory_iterator(std::string(HX_DATA_DIR "/") + folder))

@@ -51,15 +51,19 @@ bool ReadPng(const std::string& path, std::vector<std::uint8_t>& pixels, int& wi
     return true;
 }
 
+void MissingGlContext()
+{
+    if (std::getenv("CI") != nullptr) {
+        FAIL() << "no headless OpenGL 4.5 context, and CI is set";
+    }
+    GTEST_SKIP() << "no headless OpenGL 4.5 context on this machine";
+}
+
 void PixelTest::SetUp()
 {
     mDevice = hxGpu::CreateHeadlessGlDevice(kSize, kSize);
     if (!mDevice) {
-        // CI machines are set up to draw: there a missing context is a fault, not a reason to skip.
-        if (std::getenv("CI") != nullptr) {
-            FAIL() << "no headless OpenGL 4.5 context, and CI is set";
-        }
-        GTEST_SKIP() << "no headless OpenGL 4.5 context on this machine";
+        MissingGlContext();
     }
 }
 

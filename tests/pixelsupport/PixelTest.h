@@ -36,6 +36,11 @@ protected:
     int mExpectedErrors = 0; // GL errors a test provokes on purpose
 };
 
+// For a test that found no headless OpenGL 4.5 context: skips it, or fails it where the environment
+// variable CI is set (CI machines are set up to draw, so there a missing context is a fault). Call from
+// SetUp, which then returns: the test body does not run either way.
+void MissingGlContext();
+
 // Compares an RGBA8 frame (rows top first) with the picture at referencePath: it matches when at most one
 // pixel in 500 has a channel more than 8 away, which leaves room for rasterisation differences between
 // drivers. A differing or missing picture is written beside the test program as <name>.actual.png.

@@ -6,7 +6,6 @@
 #include "platform/gpu/null/NullDevice.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace hxTest {
 namespace {
@@ -21,8 +20,8 @@ protected:
     {
         Open(GpuBackend::Headless, kWidth, kHeight);
         if (dynamic_cast<hxGpu::NullDevice*>(&mDevice->GetGpu()) != nullptr) {
-            ASSERT_EQ(std::getenv("CI"), nullptr) << "no headless OpenGL 4.5 context, and CI is set";
-            GTEST_SKIP() << "no headless OpenGL 4.5 context on this machine";
+            MissingGlContext();
+            return;
         }
         // The map is white, so its normal leans right, up and out of the face alike.
         ASSERT_EQ(mEmitter.Create(1, mDevice.get(), 1, 0, "spark.tex", nullptr, 1, "bumps.tex"), 1u);

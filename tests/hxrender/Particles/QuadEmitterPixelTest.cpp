@@ -21,7 +21,7 @@ protected:
     {
         Open(GpuBackend::Headless, kWidth, kHeight);
         if (dynamic_cast<hxGpu::NullDevice*>(&mDevice->GetGpu()) != nullptr)
-            GTEST_SKIP() << "no headless OpenGL 4.5 context on this machine";
+            MissingGlContext();
     }
     void TearDown() override
     {
