@@ -116,6 +116,17 @@ void CheckedDevice::Free(Handle handle)
     --mLive;
 }
 
+template <typename Make>
+Handle CheckedDevice::Create(const Object& object, Make make)
+{
+    const Handle handle = Add(object);
+    if (handle != 0 && !make(handle)) {
+        Free(handle);
+        return 0;
+    }
+    return handle;
+}
+
 const CheckedDevice::Object* CheckedDevice::Find(Handle handle, Kind kind, const char* call) const
 {
     const std::uint32_t slot = handle & kSlotMask;
@@ -145,12 +156,10 @@ Handle CheckedDevice::CreateTexture(const TextureDesc& desc)
     }
     Object object{Kind::Texture};
     object.texture = desc;
-    const Handle handle = Add(object);
-    if (handle == 0) {
-        return 0;
-    }
-    DoCreateTexture(handle, desc);
-    return handle;
+    return Create(object, [&](Handle handle) {
+        DoCreateTexture(handle, desc);
+        return true;
+    });
 }
 
 void CheckedDevice::UpdateTexture(Handle texture, const Region& region, const void* data)
@@ -201,12 +210,10 @@ Handle CheckedDevice::CreateDepthBuffer(int width, int height, DepthFormat forma
                       static_cast<int>(format));
         return 0;
     }
-    const Handle handle = Add(Object{Kind::Depth});
-    if (handle == 0) {
-        return 0;
-    }
-    DoCreateDepthBuffer(handle, width, height, format);
-    return handle;
+    return Create(Object{Kind::Depth}, [&](Handle handle) {
+        DoCreateDepthBuffer(handle, width, height, format);
+        return true;
+    });
 }
 
 void CheckedDevice::DestroyDepthBuffer(Handle depth)
@@ -220,12 +227,10 @@ Handle CheckedDevice::CreateBuffer(std::size_t bytes)
 {
     Object object{Kind::Buffer};
     object.bytes = bytes;
-    const Handle handle = Add(object);
-    if (handle == 0) {
-        return 0;
-    }
-    DoCreateBuffer(handle, bytes);
-    return handle;
+    return Create(object, [&](Handle handle) {
+        DoCreateBuffer(handle, bytes);
+        return true;
+    });
 }
 
 void CheckedDevice::UpdateBuffer(Handle buffer, std::size_t offset, const void* data, std::size_t bytes)
@@ -260,12 +265,10 @@ Handle CheckedDevice::CreateVertexLayout(const VertexElement* elements, int coun
     }
     Object object{Kind::Layout};
     object.stride = stride;
-    const Handle handle = Add(object);
-    if (handle == 0) {
-        return 0;
-    }
-    DoCreateVertexLayout(handle, elements, count, stride);
-    return handle;
+    return Create(object, [&](Handle handle) {
+        DoCreateVertexLayout(handle, elements, count, stride);
+        return true;
+    });
 }
 
 void CheckedDevice::DestroyVertexLayout(Handle layout)
@@ -287,15 +290,7 @@ Handle CheckedDevice::CreateProgram(Stage stage, const std::string& source, std:
     }
     Object object{Kind::Program};
     object.stage = stage;
-    const Handle handle = Add(object);
-    if (handle == 0) {
-        return 0;
-    }
-    if (!DoCreateProgram(handle, stage, source, log)) {
-        Free(handle);
-        return 0;
-    }
-    return handle;
+    return Create(object, [&](Handle handle) { return DoCreateProgram(handle, stage, source, log); });
 }
 
 void CheckedDevice::DestroyProgram(Handle program)

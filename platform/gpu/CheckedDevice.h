@@ -126,6 +126,10 @@ private:
 
     Handle Add(Object object);
     void Free(Handle handle);
+    // Issues a handle for the object and has the backend make it (make answers whether it could); 0 when
+    // either fails.
+    template <typename Make>
+    Handle Create(const Object& object, Make make);
     // The object behind a handle of the given kind; null (and a log line naming the call) otherwise.
     const Object* Find(Handle handle, Kind kind, const char* call) const;
     bool Remove(Handle handle, Kind kind, const char* call);

@@ -1,9 +1,7 @@
 #include "ParticleRenderFixture.h"
-#include "PixelTest.h"
 
 #include "hxrender/RenderModule/RenderModule.h"
 #include "hxrender/Particles/LitParticleEmitter.h"
-#include "platform/gpu/null/NullDevice.h"
 
 #include <cmath>
 
@@ -18,11 +16,8 @@ protected:
 
     void SetUp() override
     {
-        Open(GpuBackend::Headless, kWidth, kHeight);
-        if (dynamic_cast<hxGpu::NullDevice*>(&mDevice->GetGpu()) != nullptr) {
-            MissingGlContext();
+        if (!OpenHeadless(kWidth, kHeight))
             return;
-        }
         // The map is white, so its normal leans right, up and out of the face alike.
         ASSERT_EQ(mEmitter.Create(1, mDevice.get(), 1, 0, "spark.tex", nullptr, 1, "bumps.tex"), 1u);
         mEmitter.SetParticleSize(60.0f, 60.0f);

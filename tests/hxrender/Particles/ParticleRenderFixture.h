@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PixelTest.h"
 #include "tests/support/RecordingApp.h"
 #include "tests/support/ScratchDir.h"
 
@@ -9,6 +10,7 @@
 #include "hxrender/Camera/Camera.h"
 #include "hxrender/Renderer/Renderer.h"
 #include "hxrender/Renderer/Viewport.h"
+#include "platform/gpu/null/NullDevice.h"
 #include "tools/texture/TexWriter.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,16 @@ protected:
         mCamera.SetPerspective(cCameraFov, cCameraWideAspect, cCameraNear, 100.0f);
         mCamera.LookAt(Vector3(0, 0, 10), Vector3(0, 0, 0), Vector3(0, 1, 0));
         mViewport->SetCamera(&mCamera);
+    }
+
+    // A headless OpenGL device; false (the test skipped, or failed where CI is set) when there is none.
+    bool OpenHeadless(int width, int height)
+    {
+        Open(GpuBackend::Headless, width, height);
+        if (dynamic_cast<hxGpu::NullDevice*>(&mDevice->GetGpu()) == nullptr)
+            return true;
+        MissingGlContext();
+        return false;
     }
 
     void Close()

@@ -4,7 +4,6 @@
 #include "hxrender/RenderModule/RenderModule.h"
 #include "hxrender/Particles/QuadParticleEmitter.h"
 #include "platform/gpu/Device.h"
-#include "platform/gpu/null/NullDevice.h"
 
 namespace hxTest {
 namespace {
@@ -19,9 +18,7 @@ protected:
 
     void SetUp() override
     {
-        Open(GpuBackend::Headless, kWidth, kHeight);
-        if (dynamic_cast<hxGpu::NullDevice*>(&mDevice->GetGpu()) != nullptr)
-            MissingGlContext();
+        OpenHeadless(kWidth, kHeight);
     }
     void TearDown() override
     {

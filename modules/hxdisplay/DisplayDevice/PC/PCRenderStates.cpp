@@ -105,22 +105,20 @@ void PCDisplayDevice::ApplyRenderState(std::int32_t kind)
     const auto refuse = [kind, &v]() {
         hxCore::Print("ERROR!  Render state %d has no translation for %d\n", kind, v(kind));
     };
-    switch (kind) {
+    const std::int32_t lead = GroupLead(kind);
+    switch (lead >= 0 ? lead : kind) {
     case eRenderState_WriteMask: {
         const std::int32_t m = v(kind);
         mGpu->SetWriteMask((m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0, (m & 16) != 0);
         break;
     }
     case eRenderState_DepthTest:
-    case eRenderState_DepthFunc:
         if (!InRange(v(eRenderState_DepthFunc), kLastCompare)) {
             return refuse();
         }
         mGpu->SetDepthTest(v(eRenderState_DepthTest) == 1, static_cast<hxGpu::Compare>(v(eRenderState_DepthFunc)));
         break;
     case eRenderState_AlphaTest:
-    case eRenderState_AlphaFunc:
-    case eRenderState_AlphaRef:
         if (!InRange(v(eRenderState_AlphaFunc), kLastCompare)) {
             return refuse();
         }
@@ -128,10 +126,6 @@ void PCDisplayDevice::ApplyRenderState(std::int32_t kind)
                            v(eRenderState_AlphaRef));
         break;
     case eRenderState_AlphaBlend:
-    case eRenderState_SrcBlend:
-    case eRenderState_DestBlend:
-    case eRenderState_BlendOp:
-    case eRenderState_BlendOpAlpha:
         if (!InRange(v(eRenderState_SrcBlend), kLastBlendFactor) || !InRange(v(eRenderState_DestBlend), kLastBlendFactor) ||
             !InRange(v(eRenderState_BlendOp), kLastBlendOp) || !InRange(v(eRenderState_BlendOpAlpha), kLastBlendOp)) {
             return refuse();
@@ -153,13 +147,6 @@ void PCDisplayDevice::ApplyRenderState(std::int32_t kind)
         }
         break;
     case eRenderState_StencilEnable:
-    case eRenderState_StencilFunc:
-    case eRenderState_StencilRef:
-    case eRenderState_StencilMask:
-    case eRenderState_StencilWriteMask:
-    case eRenderState_StencilFail:
-    case eRenderState_StencilZFail:
-    case eRenderState_StencilPass:
         if (!InRange(v(eRenderState_StencilFunc), kLastCompare) || !InRange(v(eRenderState_StencilFail), kLastStencilOp) ||
             !InRange(v(eRenderState_StencilZFail), kLastStencilOp) || !InRange(v(eRenderState_StencilPass), kLastStencilOp)) {
             return refuse();
