@@ -14,6 +14,7 @@
 #include "Input/vxInputActionMapper.h"
 #include "SaveGame/SaveGameManager.h"
 #include "hxplatform/UserFolder.h"
+#include "Level/Static/StaticResources.h"
 #include "hxaudio/AudioData/AudioResHandlers.h"
 #include "hxaudio/AudioManager.h"
 #include "hxcore/Hash.h"
@@ -137,6 +138,7 @@ void VexaroonApp::RegisterResourceHandlers()
 {
     hxAudio::RegisterResourceHandlers();
     hxGame::GameApp::RegisterResourceHandlers();
+    RegisterStaticResourceHandlers();
     const EmbeddedImage fonts = hxRender::GetFontPackImage();
     mFontPack = PackFile::Create(fonts.data, fonts.size, PackFile::kResident, 0);
     if (mFontPack)
@@ -346,6 +348,7 @@ void VexaroonApp::UnregisterResourceHandlers()
     if (mFontPack)
         ResourceManager::GetInstance().UnmountPackFile(mFontPack.get());
     mFontPack.reset();
+    UnregisterStaticResourceHandlers();
     hxGame::GameApp::UnregisterResourceHandlers();
     hxAudio::UnregisterResourceHandlers();
 }
