@@ -29,10 +29,10 @@ bool LevelInfo::Load(const char* path)
 {
     Unload();
     FileManager& files = FileManager::GetInstance();
-    const int32_t size = files.GetFileSize(path);
-    if (size <= 0 || !files.LoadFile(path, &mpBuffer, static_cast<uint32_t>(size), 16, 0, 0))
+    uint32_t size = 0;
+    if (!files.LoadFile(path, &mpBuffer, 0, 16, 0, 0, &size))
         return false;
-    if (!Parse(static_cast<const uint8_t*>(mpBuffer), static_cast<uint32_t>(size), path)) {
+    if (!Parse(static_cast<const uint8_t*>(mpBuffer), size, path)) {
         files.UnloadFile(&mpBuffer);
         mpBuffer = nullptr;
         return false;

@@ -70,12 +70,12 @@ void Room::LoadObjectFile(const char* path)
     FileManager& files = FileManager::GetInstance();
     if (!files.FileExists(path))
         return;
-    const int32_t size = files.GetFileSize(path);
     void* buffer = nullptr;
-    if (size <= 0 || !files.LoadFile(path, &buffer, static_cast<uint32_t>(size), 16, 0, 0))
+    uint32_t size = 0;
+    if (!files.LoadFile(path, &buffer, 0, 16, 0, 0, &size))
         return;
     hxCore::MemStream stream;
-    stream.Open(buffer, static_cast<uint32_t>(size), 0);
+    stream.Open(buffer, size, 0);
     Manager().ImportObjects(stream, mpObjectList);
     stream.Close();
     files.UnloadFile(&buffer);

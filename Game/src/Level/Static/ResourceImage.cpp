@@ -5,11 +5,15 @@
 void* LoadResourceImage(const char* path, uint32_t& size)
 {
     FileManager& files = FileManager::GetInstance();
-    const int32_t length = files.GetFileSize(path);
     void* image = nullptr;
-    if (length <= 0 || !files.LoadFile(path, &image, static_cast<uint32_t>(length), 16, 0, 0))
+    uint32_t delivered = 0;
+    if (!files.LoadFile(path, &image, 0, 16, 0, 0, &delivered))
         return nullptr;
-    size = static_cast<uint32_t>(length);
+    if (delivered == 0) {
+        files.UnloadFile(&image);
+        return nullptr;
+    }
+    size = delivered;
     return image;
 }
 
