@@ -276,7 +276,8 @@ void DemoReadFiles(benchmark::State& state)
     for (auto _ : state)
         for (const char* name : {"rodar_01.inf", "rodar_01.pak", "rodar_01_a.pak", "rodar_01_b.pak", "vexaroon.omt"}) {
             void* buffer = nullptr;
-            files.LoadFile(name, &buffer, static_cast<uint32_t>(files.GetFileSize(name)), 16, 0, 0);
+            uint32_t size = 0;
+            files.LoadFile(name, &buffer, 0, 16, 0, 0, &size);
             files.UnloadFile(&buffer);
         }
 }
