@@ -20,21 +20,12 @@ ModelWriter::Model Triangle()
     return model;
 }
 
-KfxWriter::Effect Plain()
-{
-    KfxWriter::Effect e;
-    KfxWriter::Pass pass;
-    pass.vertexCode = "uniform mat4 WvpXf;\nvoid main() { gl_Position = WvpXf * vec4(1.0); }\n";
-    e.techniques = {{"Main", 0, 0, {pass}}};
-    return e;
-}
-
 class ModelPoolTest : public LevelFixture {
 protected:
     void SetUp() override
     {
         LevelFixture::SetUp();
-        WriteEffect("default.kfx", Plain());
+        WriteEffect("default.kfx", PlainEffect());
         WriteModel("crate.mdl", Triangle());
         WriteModel("default.mdl", Triangle());
         mPools.SetDisplayDevice(mDevice.get());
@@ -132,7 +123,7 @@ protected:
     void SetUp() override
     {
         LevelFixture::SetUp();
-        WriteEffect("diffuse_tex.kfx", Plain());
+        WriteEffect("diffuse_tex.kfx", PlainEffect());
     }
     void WriteImage(const std::string& name, int width, int height)
     {
