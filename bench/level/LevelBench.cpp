@@ -123,8 +123,10 @@ public:
     {
         mGrid.Initialise(10.0f, 100, 100, Vector3(0, 0, 0));
         for (int i = 0; i < kObjects; ++i) {
-            auto* object = static_cast<MapObject*>(
-                hxGame::GetObjectManager()->CreateObject(MapObject::sClassId, static_cast<uint32_t>(i + 1), 0).GetPointer());
+            auto* object =
+                static_cast<MapObject*>(hxGame::GetObjectManager()
+                                            ->CreateObject(MapObject::sClassId, static_cast<uint32_t>(i + 1), 0)
+                                            .GetPointer());
             object->SetPosition(Vector3(static_cast<float>(i % 100) * 10.0f - 495.0f,
                                         static_cast<float>(i / 100) * 10.0f - 495.0f, 0.0f));
             object->SetActive(1);

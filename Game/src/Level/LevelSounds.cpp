@@ -57,7 +57,8 @@ void LevelSounds::Load(int32_t world)
     LoadTable(mPositional, kPositionalSoundFiles, "sfx3d");
     LoadTable(mPlain, kPlainSoundFiles, "sfx");
     if (world >= 0 && world < kWorldNone)
-        mpMusic = static_cast<hxAudio::AudioResource*>(ResourceManager::GetInstance().Load("music", kWorldMusicFiles[world]));
+        mpMusic =
+            static_cast<hxAudio::AudioResource*>(ResourceManager::GetInstance().Load("music", kWorldMusicFiles[world]));
     else
         hxCore::Print("WARNING: No world selected - no music loaded!\n");
     // Sounds that did not load stay null and are skipped.

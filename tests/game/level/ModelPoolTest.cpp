@@ -83,7 +83,8 @@ TEST_F(ModelPoolTest, HandlesNameTheSetTheirPoolIsIn)
 TEST_F(ModelPoolTest, EmptyAndForeignHandlesMiss)
 {
     const uint64_t handle = mPools.Acquire("crate.mdl", nullptr);
-    const uint64_t cases[] = {0, handle | (uint64_t{48} << 48), handle ^ 1, (handle & ~(uint64_t{0xFFFF} << 32)) | (uint64_t{5} << 32)};
+    const uint64_t cases[] = {0, handle | (uint64_t{48} << 48), handle ^ 1,
+                              (handle & ~(uint64_t{0xFFFF} << 32)) | (uint64_t{5} << 32)};
     for (uint64_t c : cases) {
         EXPECT_EQ(mPools.GetModel(c), nullptr) << std::hex << c;
         EXPECT_FALSE(mPools.Release(c, nullptr)) << std::hex << c;
