@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -79,6 +80,17 @@ private:
     ResultsFileDevice* mDevice = new ResultsFileDevice;
 };
 
+// Roots the "host" device in a scratch folder for the test's lifetime; other tests move the root.
+class HostFolder {
+public:
+    HostFolder() { FileManager::GetInstance().SetDeviceRoot("host", scratch.Name().c_str()); }
+    ~HostFolder() { FileManager::GetInstance().SetDeviceRoot("host", ""); }
+    HostFolder(const HostFolder&) = delete;
+    HostFolder& operator=(const HostFolder&) = delete;
+
+    hxTest::ScratchDir scratch;
+};
+
 } // namespace
 
 TEST(Harness, ARecordingReplaysTheSamplesItWasMadeFrom)
@@ -105,15 +117,15 @@ TEST(Harness, ARecordingReplaysTheSamplesItWasMadeFrom)
         expected.push_back(Sample(live));
     }
 
-    std::vector<DemFrame> frames;
-    std::string error;
-    ASSERT_TRUE(ParseRecordingText(recorder.GetText(), frames, error)) << error;
-    std::vector<DemFrame> read;
-    const std::vector<std::uint8_t> dem = WriteDemFrames(frames);
-    ASSERT_TRUE(ReadDemFrames(dem.data(), dem.size(), read, error)) << error;
-
+    HostFolder host;
+    host.scratch.Write("level.xml", recorder.GetText());
+    const std::string command = std::string(HXDEM_PATH) + " " + host.scratch.Name() + "/level.xml " +
+                                host.scratch.Name() + "/level.dem";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     vxHarnessInputMapper replay;
-    replay.SetFrames(read);
+    ASSERT_TRUE(replay.LoadRecording("host:level.dem"));
+    EXPECT_GT(replay.GetFrameCount(), 5u);
+
     // The recorder stamps a frame with the time after its update; replay takes a frame once its time
     // is passed, so it runs one update behind.
     replay.Update(cDt);
@@ -214,12 +226,11 @@ TEST(Harness, DemReaderRefusesBadTimesAndIgnoresATail)
 
 TEST(Harness, EachLoadRestartsPlaybackAndBadFilesKeepTheFrames)
 {
-    hxTest::ScratchDir dir;
-    dir.Write("a.dem", WriteDemFrames({Frame(0.0f, 0.5f), Frame(1.0f, 0.75f)}));
-    std::vector<std::uint8_t> bad = WriteDemFrames({Frame(1.0f), Frame(0.0f)});
-    dir.Write("bad.dem", bad);
-    dir.Write("empty.dem", std::string());
-    const std::string base = "host:" + dir.Name() + "/";
+    HostFolder host;
+    host.scratch.Write("a.dem", WriteDemFrames({Frame(0.0f, 0.5f), Frame(1.0f, 0.75f)}));
+    host.scratch.Write("bad.dem", WriteDemFrames({Frame(1.0f), Frame(0.0f)}));
+    host.scratch.Write("empty.dem", std::string());
+    const std::string base = "host:";
 
     vxHarnessInputMapper replay;
     ASSERT_TRUE(replay.LoadRecording((base + "a.dem").c_str()));
@@ -240,12 +251,12 @@ TEST(Harness, EachLoadRestartsPlaybackAndBadFilesKeepTheFrames)
 
 TEST(Harness, SettingTheLevelNameInAReplayRunLoadsItsRecording)
 {
-    hxTest::ScratchDir dir;
-    dir.Write("rodar_02.dem", WriteDemFrames({Frame(0.0f, 0.25f), Frame(0.5f, 0.5f), Frame(1.0f, 1.0f)}));
+    HostFolder host;
+    host.scratch.Write("rodar_02.dem", WriteDemFrames({Frame(0.0f, 0.25f), Frame(0.5f, 0.5f), Frame(1.0f, 1.0f)}));
     vxHarnessInputMapper replay;
     GameSettings settings;
     settings.SetHarnessInputMapper(&replay);
-    const std::string name = dir.Name() + "/rodar_02";
+    const std::string name = "rodar_02";
 
     settings.SetCurrentLevelName(name.c_str());
     EXPECT_EQ(replay.GetFrameCount(), 0u) << "not a harness run";

@@ -37,7 +37,8 @@ PCAnalytics::PCAnalytics(const std::string& endpoint, std::string installId)
     if (endpoint.empty())
         return;
     if (!IsAllowedEndpoint(endpoint)) {
-        hxCore::Print("ERROR!  Analytics endpoint refused (only http and https): %s\n", endpoint.c_str());
+        // Not echoed: an endpoint may carry credentials.
+        hxCore::Print("ERROR!  Analytics endpoint refused (only http and https)\n");
         return;
     }
     CURL* curl = curl_easy_init();
