@@ -138,9 +138,10 @@ void VexaroonApp::RegisterResourceHandlers()
     hxAudio::RegisterResourceHandlers();
     hxGame::GameApp::RegisterResourceHandlers();
     const EmbeddedImage fonts = hxRender::GetFontPackImage();
-    mFontPack = PackFile::Create(fonts.data, fonts.size, PackFile::kResident, 0);
-    if (mFontPack)
-        ResourceManager::GetInstance().MountPackFile(mFontPack.get());
+    std::unique_ptr<PackFile> pack = PackFile::Create(fonts.data, fonts.size, PackFile::kResident, 0);
+    mFontPack = pack.get();
+    if (pack)
+        ResourceManager::GetInstance().MountPackFile(pack.release()); // the file manager owns it now
     else
         hxCore::Print("ERROR!  The built-in font pack is damaged\n");
 }
@@ -344,8 +345,8 @@ void VexaroonApp::DestroyDevice()
 void VexaroonApp::UnregisterResourceHandlers()
 {
     if (mFontPack)
-        ResourceManager::GetInstance().UnmountPackFile(mFontPack.get());
-    mFontPack.reset();
+        ResourceManager::GetInstance().ReleasePackFile(mFontPack);
+    mFontPack = nullptr;
     hxGame::GameApp::UnregisterResourceHandlers();
     hxAudio::UnregisterResourceHandlers();
 }

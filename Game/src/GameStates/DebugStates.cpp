@@ -28,12 +28,12 @@ void DebugLevelSelectState::Enter()
     }
     FileManager& files = FileManager::GetInstance();
     void* buffer = nullptr;
-    if (!files.FileExists(cLevelList) || !files.LoadFile(cLevelList, &buffer, 0, 16, 0, 0)) {
+    std::uint32_t size = 0;
+    if (!files.FileExists(cLevelList) || !files.LoadFile(cLevelList, &buffer, 0, 16, 0, 0, &size)) {
         ChangeState("FrontEndState");
         return;
     }
-    const std::int32_t size = files.GetFileSize(cLevelList);
-    mEntries = SplitLevelList(static_cast<const char*>(buffer), size > 0 ? static_cast<std::size_t>(size) : 0);
+    mEntries = SplitLevelList(static_cast<const char*>(buffer), size);
     mEntries.emplace_back(cShopEntry);
     files.UnloadFile(&buffer);
 }

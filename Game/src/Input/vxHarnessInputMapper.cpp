@@ -12,15 +12,15 @@ bool vxHarnessInputMapper::LoadRecording(const char* path)
         hxCore::Print("No input recording %s\n", path);
         return false;
     }
-    const std::int32_t size = files.GetFileSize(path);
     void* buffer = nullptr;
-    if (size < 0 || !files.LoadFile(path, &buffer, 0, 16, 0, 0)) {
+    std::uint32_t size = 0;
+    if (!files.LoadFile(path, &buffer, 0, 16, 0, 0, &size)) {
         hxCore::Print("ERROR!  Could not read the input recording %s\n", path);
         return false;
     }
     std::vector<DemFrame> frames;
     std::string error;
-    const bool read = ReadDemFrames(buffer, static_cast<std::size_t>(size), frames, error);
+    const bool read = ReadDemFrames(buffer, size, frames, error);
     files.UnloadFile(&buffer);
     if (!read) {
         hxCore::Print("ERROR!  Input recording %s refused: %s\n", path, error.c_str());

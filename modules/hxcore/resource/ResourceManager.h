@@ -47,6 +47,9 @@ public:
     void MountPackFile(PackFile* pack);
     // The number of files still loaded from the pack, which stays mounted; 0 once it is unmounted.
     int UnmountPackFile(PackFile* pack);
+    // Ends a mounted pack over an image its caller keeps: it serves no more lookups and is deleted once
+    // no file loaded from it is still loaded. The caller's pointer is dangling from here on.
+    void ReleasePackFile(PackFile* pack);
 
 private:
     std::unordered_map<uint32_t, std::unique_ptr<hxCore::ResourceHandler>> mHandlers;
