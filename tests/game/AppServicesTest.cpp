@@ -1,6 +1,7 @@
 // The application's small services: time text, level records, input focus and screen projection.
 #include "GameFixture.h"
 #include "hxcore/Hash.h"
+#include "hxdisplay/Display/DisplayConfig.h"
 #include "hxrender/Camera/OrbitCamera.h"
 
 #include <string>
@@ -15,6 +16,28 @@ TEST(FormatTime, MinutesSecondsAndMilliseconds)
 }
 
 class AppServicesTest : public hxTest::GameFixture {};
+
+TEST_F(AppServicesTest, DisplaySettingsComeFromTheCommandLine)
+{
+    const struct {
+        std::vector<const char*> arguments;
+        std::uint32_t windowed, width, height;
+    } cases[] = {
+        {{}, 0, 1024, 768}, // headless has no desktop to measure
+        {{"-windowed", "-w", "800", "-h", "600"}, 1, 800, 600},
+        {{"-windowed", "-w", "0"}, 1, 1024, 768},
+        {{"-h", "-5"}, 0, 1024, 768},
+    };
+    for (const auto& c : cases) {
+        StartGame(Headless(), c.arguments);
+        const DisplayConfig& config = *app->GetDisplayConfig();
+        EXPECT_EQ(config.IsWindowed(), c.windowed);
+        EXPECT_EQ(config.GetWidth(), c.width);
+        EXPECT_EQ(config.GetHeight(), c.height);
+        EXPECT_EQ(config.GetVSync(), 1u);
+        TearDown();
+    }
+}
 
 TEST_F(AppServicesTest, LevelCompletionIsReadOnlyForTheTwelveLevels)
 {

@@ -70,10 +70,11 @@ RunOptions GameFixture::Headless()
     return options;
 }
 
-void GameFixture::StartGame(const RunOptions& options)
+void GameFixture::StartGame(const RunOptions& options, std::vector<const char*> arguments)
 {
-    static const char* const cArguments[] = {"vexaroon", "-headless"};
-    CommandLine::GetInstance().Set(2, cArguments);
+    mArguments = {"vexaroon", "-headless"};
+    mArguments.insert(mArguments.end(), arguments.begin(), arguments.end());
+    CommandLine::GetInstance().Set(static_cast<int>(mArguments.size()), mArguments.data());
     SaveGameManager::GetInstance().SetStoredSave(std::nullopt);
     app = std::make_unique<TestGameApp>();
     app->SetRunOptions(options);

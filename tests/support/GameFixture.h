@@ -62,7 +62,8 @@ public:
 
 protected:
     static RunOptions Headless();
-    void StartGame(const RunOptions& options = Headless());
+    // The command line is "vexaroon -headless" and the further arguments.
+    void StartGame(const RunOptions& options = Headless(), std::vector<const char*> arguments = {});
     void TearDown() override;
 
     // Update, then render unless the update ended the run; the last update's result is kept.
@@ -73,6 +74,7 @@ protected:
 
     std::unique_ptr<TestGameApp> app;
     int mLastUpdate = 1;
+    std::vector<const char*> mArguments; // the command line keeps pointers into it
 };
 
 } // namespace hxTest
