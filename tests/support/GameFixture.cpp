@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 
 #include "SaveGame/SaveGameManager.h"
+#include "hxcore/filesystem/FileManager.h"
 #include "hxcore/input/InputManager.h"
 #include "hxcore/platform/CommandLine.h"
 
@@ -50,6 +51,13 @@ void TestGameApp::VPrint(const char* format, va_list args)
     mLines.emplace_back(line);
 }
 
+void TestGameApp::CreateDevice()
+{
+    VexaroonApp::CreateDevice();
+    if (!mDataRoot.empty())
+        FileManager::GetInstance().SetDeviceRoot("host", mDataRoot.c_str());
+}
+
 vxInputActionMapper* TestGameApp::CreateInputMapper()
 {
     mpMapper = new ScriptedActionMapper();
@@ -70,7 +78,8 @@ RunOptions GameFixture::Headless()
     return options;
 }
 
-void GameFixture::StartGame(const RunOptions& options, std::vector<const char*> arguments)
+void GameFixture::StartGame(const RunOptions& options, std::vector<const char*> arguments,
+                            const std::string& dataRoot)
 {
     mArguments = {"vexaroon", "-headless"};
     mArguments.insert(mArguments.end(), arguments.begin(), arguments.end());
@@ -78,6 +87,7 @@ void GameFixture::StartGame(const RunOptions& options, std::vector<const char*> 
     SaveGameManager::GetInstance().SetStoredSave(std::nullopt);
     app = std::make_unique<TestGameApp>();
     app->SetRunOptions(options);
+    app->mDataRoot = dataRoot;
     app->Initialise();
     app->Start();
 }

@@ -48,8 +48,11 @@ public:
     ScriptedActionMapper* mpMapper = nullptr;
     HeldKeys* mpKeys = nullptr;
     std::vector<std::string> mLines;
+    // The data folder in place of DATA/PC, when a test has written one.
+    std::string mDataRoot;
 
 protected:
+    void CreateDevice() override;
     vxInputActionMapper* CreateInputMapper() override;
     InputManager* NewInputManager() override;
 };
@@ -62,8 +65,9 @@ public:
 
 protected:
     static RunOptions Headless();
-    // The command line is "vexaroon -headless" and the further arguments.
-    void StartGame(const RunOptions& options = Headless(), std::vector<const char*> arguments = {});
+    // The command line is "vexaroon -headless" and the further arguments; dataRoot replaces DATA/PC.
+    void StartGame(const RunOptions& options = Headless(), std::vector<const char*> arguments = {},
+                   const std::string& dataRoot = {});
     void TearDown() override;
 
     // Update, then render unless the update ended the run; the last update's result is kept.
