@@ -332,6 +332,8 @@ void VexaroonApp::OnShutdown()
     hub.Unsubscribe(CRC32String("WindowLostFocus"), this, &VexaroonApp::OnWindowLostFocus);
     hub.Unsubscribe(CRC32String("WindowGotFocus"), this, &VexaroonApp::OnWindowGotFocus);
     hub.Unsubscribe(CRC32String("ChangeDisplaySettings"), this, &VexaroonApp::OnChangeDisplaySettings);
+    // Start-up configured the languages.
+    hxCore::PCSystemInfo::GetInstance().FreeLanguageList();
 }
 
 void VexaroonApp::DestroyDevice()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/FlashTypes.h"
 #include "Level/LevelState.h"
+#include "UI/FlashTypes.h"
 #include "VexaroonApp.h"
 #include "platform/uikit/fake/FakeKit.h"
 

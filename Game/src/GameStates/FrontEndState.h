@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class Effect;
 class FrontEndMenus;
 
 // The front-end menus, run in a physics world of their own.
@@ -20,7 +21,14 @@ public:
     std::int32_t GetEntryReason() const { return mEntryReason; }
     FrontEndMenus* GetMenus() const { return mpMenus.get(); }
 
+    // The menus' lighting: the scene's post effect, and the base the debug post effect returns to.
+    void CreateLightingEffect();
+    void ReleaseLightingEffect();
+    Effect* GetLightingEffect() const { return mLightingEffect; }
+
 private:
     std::unique_ptr<FrontEndMenus> mpMenus;
+    Effect* mLightingEffect = nullptr;
+    std::int32_t mLightingLoaded = 0;
     std::int32_t mEntryReason = 0;
 };
