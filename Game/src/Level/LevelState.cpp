@@ -66,6 +66,7 @@ bool LevelState::Load()
     LevelServices& services = GetLevelServices();
     services = {mpOwner->GetDisplayDevice(), mpOwner->GetSceneViewport(), mpOwner->GetGameCamera(),
                 dynamic_cast<hxPhysics::PhysicsWorld*>(mpOwner->GetPhysicsWorld())};
+    mpOwner->GetModelPoolManager()->SetDisplayDevice(mpOwner->GetDisplayDevice());
     mHeroPaks = LoadPakPair("vexaroon", nullptr);
     mBossPaks = LoadPakPair("gulpatron", nullptr);
     for (uint32_t i = 0; i < kCharacterPakCount; ++i)
@@ -113,6 +114,7 @@ void LevelState::Unload()
     MessageHub& hub = MessageHub::GetInstance();
     hub.Unsubscribe(kInvalidateDeviceObjects, this, &LevelState::OnInvalidateDeviceObjects);
     hub.Unsubscribe(kResetDeviceObjects, this, &LevelState::OnResetDeviceObjects);
+    mpOwner->GetModelPoolManager()->Clear();
     if (Room* current = mRooms.GetCurrentRoom().Get())
         current->SetActive(0);
     mRooms.Destroy();

@@ -94,9 +94,14 @@ TEST_F(LevelStateTest, ExitLeavesNoPackNoSearchPathAndNothingHeld)
     StartLevel(kLevel);
     Level().GetRooms().ChangeRoom(Level().GetRoom(0));
     ASSERT_TRUE(Probe());
+    ModelPoolManager& pools = *app->GetModelPoolManager();
+    const uint64_t pooled = pools.Acquire("crate.mdl", nullptr);
+    ASSERT_NE(pooled, 0u);
     app->ChangeState("FrontEndState");
     Frame();
     ASSERT_STREQ(CurrentState(), "FrontEndState");
+    EXPECT_EQ(pools.GetModel(pooled), nullptr);
+    EXPECT_EQ(pools.GetPoolCount(0), 0u);
     EXPECT_FALSE(Mounted("three_3.hxo"));
     EXPECT_FALSE(Mounted("pak_1/staticgeom/three.geo"));
     EXPECT_FALSE(Probe());
