@@ -203,7 +203,7 @@ private:
     int mFrameCount = 0;
     std::uint32_t mLoggedStateId = 0;
     FileDevice* mpResultsDevice = nullptr;
-    PackFile* mFontPack = nullptr; // the built-in fonts, mounted (and owned by the file manager) while the handlers are registered
+    PackFile* mFontPack = nullptr; // the built-in fonts, mounted (owned by the file manager) while the handlers are registered
     std::uint64_t mFrameStartMicroseconds = 0;
 
     OrbitCamera* mpGameCamera = nullptr;
