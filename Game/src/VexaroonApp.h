@@ -26,6 +26,7 @@ class PCAnalytics;
 class RumbleController;
 class vxDebugFragment;
 class PackFile;
+struct PakPair;
 class SaveGameState;
 class TextRenderable;
 class vxInputActionMapper;
@@ -205,7 +206,7 @@ private:
     int mFrameCount = 0;
     std::uint32_t mLoggedStateId = 0;
     FileDevice* mpResultsDevice = nullptr;
-    PackFile* mFontPack = nullptr; // the built-in fonts, mounted (and owned by the file manager) while the handlers are registered
+    PackFile* mFontPack = nullptr; // the built-in fonts, mounted (owned by the file manager) while the handlers are registered
     std::uint64_t mFrameStartMicroseconds = 0;
 
     OrbitCamera* mpGameCamera = nullptr;
@@ -220,6 +221,7 @@ private:
     FUIViewport* mpFlashViewportMid = nullptr;
     FUIViewport* mpFlashViewportHigh = nullptr;
     Viewport* mpOverlayViewport = nullptr; // owned by the renderer
+    PakPair* mpGlobalPaks = nullptr;
     Timer* mpTimer = nullptr;
     float mFrameTime = 0.0f;
     float mFreezeTime = 0.0f;

@@ -12,6 +12,9 @@
 #include "Input/vxHarnessInputMapper.h"
 #include "Input/vxHarnessInputRecorder.h"
 #include "Input/vxInputActionMapper.h"
+#include "Level/LevelServices.h"
+#include "Level/PakPair.h"
+#include "Level/Static/StaticResources.h"
 #include "SaveGame/SaveGameManager.h"
 #include "hxplatform/UserFolder.h"
 #include "Level/Static/StaticResources.h"
@@ -221,7 +224,8 @@ int VexaroonApp::OnInitialise()
     mSaveData.SetAutoSaveEnabled(mSettings.IsAutoSave() != 0);
     SaveGameManager::GetInstance().SetSaveGameData(&mSaveData);
 
-    // 6-7: the Flash UI and the objects.
+    // 5-7: the "global" pak pair, the Flash UI and the objects.
+    mpGlobalPaks = LoadPakPair("global", nullptr);
     CreateFlashUI();
     auto* objects = new hxGame::ObjectManager();
     hxGame::ObjectManager::Initialise(objects);
@@ -239,6 +243,10 @@ int VexaroonApp::OnInitialise()
     mpFreeCamera->SetPerspective(cGameFov, aspect, cCameraNear, cCameraFar);
     mFreeCameraActive = 0;
     mpSceneViewport->SetCamera(mpGameCamera);
+    LevelServices& level = GetLevelServices();
+    level.mpDisplayDevice = mpDisplayDevice;
+    level.mpSceneViewport = mpSceneViewport;
+    level.mpGameCamera = mpGameCamera;
     hxAudio::AudioManager& audio = hxAudio::AudioManager::GetInstance();
     audio.Initialise(mOptions.headless ? hxSound::OutputType::NoSound : hxSound::OutputType::Auto);
     audio.Set3DSettings(1.0f, 1.0f, 1.0f);
@@ -324,6 +332,9 @@ void VexaroonApp::OnShutdown()
     DestroyFlashUI();
     hxAudio::AudioManager::GetInstance().Shutdown();
     DrainDisplayDevice();
+    UnloadPakPair(mpGlobalPaks);
+    mpGlobalPaks = nullptr;
+    GetLevelServices() = LevelServices();
     SaveGameManager::GetInstance().Shutdown();
     SystemUtils::GetInstance().Shutdown();
     StringManager::GetInstance().Shutdown();
@@ -348,10 +359,10 @@ void VexaroonApp::DestroyDevice()
 
 void VexaroonApp::UnregisterResourceHandlers()
 {
+    UnregisterStaticResourceHandlers();
     if (mFontPack)
         ResourceManager::GetInstance().ReleasePackFile(mFontPack);
     mFontPack = nullptr;
-    UnregisterStaticResourceHandlers();
     hxGame::GameApp::UnregisterResourceHandlers();
     hxAudio::UnregisterResourceHandlers();
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "Level/LevelInfo.h"
 #include "VexaroonApp.h"
+#include "hxgame/Objects/ObjectRef.h"
 
 #include <memory>
 
 class Effect;
 class FrontEndMenus;
+class Room;
+struct PakPair;
 
 // The front-end menus, run in a physics world of their own.
 class FrontEndState : public VexaroonApp::AppState {
@@ -27,6 +31,11 @@ public:
     Effect* GetLightingEffect() const { return mLightingEffect; }
 
 private:
+    void CreateRoom();
+
+    PakPair* mpMenuPaks = nullptr;
+    hxGame::ObjectRef<Room> mRoom;
+    LevelInfo mLevelInfo;
     std::unique_ptr<FrontEndMenus> mpMenus;
     Effect* mLightingEffect = nullptr;
     std::int32_t mLightingLoaded = 0;

@@ -1,7 +1,6 @@
 #include "Level/LevelState.h"
 
 #include "Level/LevelClasses.h"
-#include "Level/LevelServices.h"
 #include "Level/ModelCache.h"
 #include "Level/PakPair.h"
 #include "hxcore/Hash.h"
@@ -9,8 +8,6 @@
 #include "hxcore/debug/Assert.h"
 #include "hxcore/resource/ResourceManager.h"
 #include "hxgame/Objects/ObjectManager.h"
-#include "hxphysics/PhysicsWorld.h"
-#include "hxrender/Camera/OrbitCamera.h"
 #include "hxrender/Effect/Effect.h"
 #include "hxrender/RenderModule/RenderModule.h"
 #include "hxrender/Renderer/Viewport.h"
@@ -63,9 +60,6 @@ bool LevelState::Load()
 {
     mLoaded = true;
     mpOwner->CreatePhysicsWorld();
-    LevelServices& services = GetLevelServices();
-    services = {mpOwner->GetDisplayDevice(), mpOwner->GetSceneViewport(), mpOwner->GetGameCamera(),
-                dynamic_cast<hxPhysics::PhysicsWorld*>(mpOwner->GetPhysicsWorld())};
     mpOwner->GetModelPoolManager()->SetDisplayDevice(mpOwner->GetDisplayDevice());
     mHeroPaks = LoadPakPair("vexaroon", nullptr);
     mBossPaks = LoadPakPair("gulpatron", nullptr);
@@ -130,7 +124,6 @@ void LevelState::Unload()
         ReleasePair(mCharacterPaks[index]);
     UnloadPack(mLevelPak);
     Manager().UnloadMetaTypes();
-    GetLevelServices() = {};
     mpOwner->DestroyPhysicsWorld();
     mpOwner->UnloadGuidanceArrows();
     mpOwner->DrainDisplayDevice();
