@@ -126,9 +126,9 @@ void PlainSort(benchmark::State& state)
     }
 }
 
-BENCHMARK(PlainSort)->Name("Fragments10000/baseline")->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(QueueAndSort)->Name("Fragments10000/queue")->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(RendererFrame)->Name("Fragments10000/renderer")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(PlainSort)->Name("Fragments10000/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(QueueAndSort)->Name("Fragments10000/queue")->Unit(benchmark::kMillisecond);
+BENCHMARK(RendererFrame)->Name("Fragments10000/renderer")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -66,8 +66,8 @@ protected:
     std::vector<const hxRender::Fragment*> Queued() const
     {
         std::vector<const hxRender::Fragment*> fragments;
-        for (const auto& [key, entry] : mViewport->GetQueue().GetSorted())
-            fragments.push_back(entry->fragment);
+        for (const RenderQueueKey& queued : mViewport->GetQueue().GetSorted())
+            fragments.push_back(queued.fragment);
         return fragments;
     }
     // The vertex counts of the frame's draws, sorted.

@@ -80,9 +80,10 @@ TEST_F(RendererTest, QueueOrdersManyKeysAndKeepsTiesInQueueOrder)
     for (std::size_t i = 1; i < sorted.size(); ++i) {
         ASSERT_LE(sorted[i - 1].key, sorted[i].key) << i;
         if (sorted[i - 1].key == sorted[i].key) {
-            ASSERT_LT(sorted[i - 1].entry, sorted[i].entry) << "a tie left queue order at " << i;
+            ASSERT_LT(sorted[i - 1].index, sorted[i].index) << "a tie left queue order at " << i;
         }
-        EXPECT_EQ(sorted[i].key, queue.MakeSortKey(sorted[i].entry->fragment, sorted[i].entry->world));
+        EXPECT_EQ(sorted[i].fragment, queue.GetEntry(sorted[i]).fragment);
+        EXPECT_EQ(sorted[i].key, queue.MakeSortKey(sorted[i].fragment, queue.GetEntry(sorted[i]).world));
     }
     mRenderer->End();
 }
@@ -206,8 +207,8 @@ TEST_F(RendererTest, QueueDrawsByTagThenInsertionAndOnlyInAFrame)
         EXPECT_NE(mRenderer->DrawFragment(viewport, f, Matrix44::Identity()), nullptr);
     EXPECT_EQ(mRenderer->DrawFragment(viewport, &f4, Matrix44::Identity()), nullptr); // past capacity
     std::vector<const hxRender::Fragment*> order;
-    for (const auto& [key, entry] : viewport->GetQueue().GetSorted())
-        order.push_back(entry->fragment);
+    for (const RenderQueueKey& queued : viewport->GetQueue().GetSorted())
+        order.push_back(queued.fragment);
     EXPECT_EQ(order, (std::vector<const hxRender::Fragment*>{&f2, &f3, &f1}));
     mGpu->ClearCalls();
     mRenderer->End();

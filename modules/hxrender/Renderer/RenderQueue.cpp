@@ -22,7 +22,8 @@ const RenderQueueEntry* RenderQueue::Insert(hxRender::Fragment* fragment, const 
     RenderQueueEntry& entry = mEntries[mCount];
     entry.fragment = fragment;
     entry.world = world;
-    mKeys[mCount++] = {MakeSortKey(fragment, world), &entry};
+    mKeys[mCount] = {MakeSortKey(fragment, world), mCount, fragment};
+    ++mCount;
     mSorted = false;
     return &entry;
 }

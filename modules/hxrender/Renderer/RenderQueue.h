@@ -18,10 +18,12 @@ struct RenderQueueEntry {
     Matrix44 world;
 };
 
-// One queued fragment's place in draw order.
+// One queued fragment's place in draw order: its key, its entry's index and, so that a walk over the
+// order reads the fragment without going through its entry, the fragment.
 struct RenderQueueKey {
     std::uint32_t key;
-    const RenderQueueEntry* entry;
+    std::uint32_t index;
+    hxRender::Fragment* fragment;
 };
 
 // A viewport's fragments for one frame, drawn in the order of a key of draw tag and distance. Entries and
@@ -40,15 +42,16 @@ public:
     std::uint32_t GetCapacity() const { return static_cast<std::uint32_t>(mEntries.size()); }
     // The queued fragments in draw order; equal keys keep the order they were queued in.
     std::span<const RenderQueueKey> GetSorted() const;
-    // Starts loading the entries and fragments a loop over the sorted keys reads a few keys after at: the
+    const RenderQueueEntry& GetEntry(const RenderQueueKey& key) const { return mEntries[key.index]; }
+    // Starts loading the entry and fragment a walk over the sorted keys reads a few keys after at: the
     // sorted order scatters those reads over memory.
-    static void Prefetch(std::span<const RenderQueueKey> sorted, std::size_t at)
+    void Prefetch(std::span<const RenderQueueKey> sorted, std::size_t at) const
     {
-        constexpr std::size_t cEntryAhead = 16, cFragmentAhead = 8;
-        if (at + cEntryAhead < sorted.size())
-            __builtin_prefetch(sorted[at + cEntryAhead].entry);
-        if (at + cFragmentAhead < sorted.size())
-            __builtin_prefetch(sorted[at + cFragmentAhead].entry->fragment);
+        constexpr std::size_t cAhead = 8;
+        if (at + cAhead < sorted.size()) {
+            __builtin_prefetch(sorted[at + cAhead].fragment);
+            __builtin_prefetch(&mEntries[sorted[at + cAhead].index]);
+        }
     }
 
 private:

@@ -226,9 +226,8 @@ std::uint32_t Viewport::DrawQueuePass(std::uint32_t pass)
     const Material* previous = nullptr;
     const std::span<const RenderQueueKey> sorted = mQueue.GetSorted();
     for (std::size_t i = 0; i < sorted.size(); ++i) {
-        RenderQueue::Prefetch(sorted, i);
-        const RenderQueueEntry* entry = sorted[i].entry;
-        hxRender::Fragment* f = entry->fragment;
+        mQueue.Prefetch(sorted, i);
+        hxRender::Fragment* f = sorted[i].fragment;
         const Material* m = f->GetMaterial();
         if (!m)
             continue;
@@ -251,7 +250,7 @@ std::uint32_t Viewport::DrawQueuePass(std::uint32_t pass)
         if (f->GetRenderStateBlock())
             mDevice->PushRenderStateBlock(f->GetRenderStateBlock());
         SetBones(f);
-        mDevice->SetTransform(cTransformWorld, entry->world);
+        mDevice->SetTransform(cTransformWorld, mQueue.GetEntry(sorted[i]).world);
         if (applyValues) {
             effect->GetOwnParameters().Apply(mDevice, effect);
             effect->GetPass(pass)->Apply(m, false);
@@ -276,9 +275,8 @@ void Viewport::DrawQueueForPostEffect()
     bool first = true;
     const std::span<const RenderQueueKey> sorted = mQueue.GetSorted();
     for (std::size_t i = 0; i < sorted.size(); ++i) {
-        RenderQueue::Prefetch(sorted, i);
-        const RenderQueueEntry* entry = sorted[i].entry;
-        hxRender::Fragment* f = entry->fragment;
+        mQueue.Prefetch(sorted, i);
+        hxRender::Fragment* f = sorted[i].fragment;
         const Material* m = f->GetMaterial();
         const bool applyValues = !m || first || m != previous || previous->mBatched != 1;
         previous = m;
@@ -286,7 +284,7 @@ void Viewport::DrawQueueForPostEffect()
         if (!f->IsValid() || !PassesTagTest(m) || (f->GetPassMask() & mCurrentPass->mPassMask) == 0)
             continue;
         SetBones(f);
-        mDevice->SetTransform(cTransformWorld, entry->world);
+        mDevice->SetTransform(cTransformWorld, mQueue.GetEntry(sorted[i]).world);
         if (applyValues) {
             mCurrentPass->Apply(nullptr, false);
             mCurrentPass->BindMaterialTextures(m);
