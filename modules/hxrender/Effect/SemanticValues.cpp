@@ -3,6 +3,7 @@
 #include "hxrender/Effect/EffectSemantics.h"
 #include "hxrender/Fragment/Fragment.h"
 
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -37,9 +38,25 @@ constexpr MatrixForm kMatrixForms[] = {
     {kVP, false, false},  {kVP, false, true},   {kVP, true, false},  {kVP, true, true},
 };
 
+Matrix44 ViewProjection(DisplayDevice* device, ViewProjectionCache* cache)
+{
+    const Matrix44 v = Transform(device, cTransformView);
+    const Matrix44 p = Transform(device, cTransformProjection);
+    if (!cache)
+        return Then(v, p);
+    if (!cache->known || std::memcmp(&v, &cache->view, sizeof(v)) != 0 ||
+        std::memcmp(&p, &cache->projection, sizeof(p)) != 0) {
+        cache->view = v;
+        cache->projection = p;
+        cache->product = Then(v, p);
+        cache->known = true;
+    }
+    return cache->product;
+}
+
 // The matrix a semantic sends, or false when the semantic is not a plain matrix. Only the transforms
 // and products the semantic needs are read and made: this runs for every draw.
-bool MatrixValue(DisplayDevice* device, std::uint32_t semantic, Matrix44& out)
+bool MatrixValue(DisplayDevice* device, std::uint32_t semantic, ViewProjectionCache* cache, Matrix44& out)
 {
     if (semantic >= std::size(kMatrixForms))
         return false;
@@ -49,11 +66,8 @@ bool MatrixValue(DisplayDevice* device, std::uint32_t semantic, Matrix44& out)
     case kV: out = Transform(device, cTransformView); break;
     case kP: out = Transform(device, cTransformProjection); break;
     case kWV: out = Then(Transform(device, cTransformWorld), Transform(device, cTransformView)); break;
-    case kVP: out = Then(Transform(device, cTransformView), Transform(device, cTransformProjection)); break;
-    case kWVP:
-        out = Then(Then(Transform(device, cTransformWorld), Transform(device, cTransformView)),
-                   Transform(device, cTransformProjection));
-        break;
+    case kVP: out = ViewProjection(device, cache); break;
+    case kWVP: out = Then(Transform(device, cTransformWorld), ViewProjection(device, cache)); break;
     }
     if (form.inverse)
         out = Matrix44::Inverse(out);
@@ -170,12 +184,12 @@ void AmbientValue(DisplayDevice* device, ShaderProgram* program, const SemanticB
 
 } // namespace
 
-void Apply(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& b)
+void Apply(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& b, ViewProjectionCache* cache)
 {
     if (!device || !program)
         return;
     Matrix44 m;
-    if (MatrixValue(device, b.semantic, m)) {
+    if (MatrixValue(device, b.semantic, cache, m)) {
         program->SetMatrixByParam(device, b.handle, m);
         return;
     }
