@@ -84,6 +84,11 @@ bool FileManager::SetDeviceRoot(const char* deviceId, const char* root)
     char normalised[kPathSize];
     if (!NormalisePath(root, normalised))
         return false;
+    // File names below a root are lower case; the root itself is a folder on disk as named ("DATA/PC").
+    const char* source = HasPrefix(root) ? root + 5 : root;
+    for (size_t i = 0; normalised[i] != '\0'; ++i)
+        if (normalised[i] != '/')
+            normalised[i] = source[i];
     const DeviceId device = MakeDeviceId(deviceId);
     for (FileDevice* candidate : mDevices)
         if (candidate->GetDeviceId() == device)

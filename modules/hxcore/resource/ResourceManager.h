@@ -37,6 +37,8 @@ public:
 
     bool PushSearchPath(const char* path); // searched first
     void PopSearchPath();
+    // Removes the first entry with that name, wherever it stands; false when there is none.
+    bool RemoveSearchPath(const char* path);
 
     // The first candidate "search\type\file" that is loaded, then on a pack, then on the default device.
     bool ResolvePath(const hxCore::ResourceHandler& handler, const char* file, std::string& out) const;

@@ -134,7 +134,7 @@ TEST_F(FileManagerTest, ChoosesDevicesByPrefixThenPacksAndDefaultInListOrder)
 TEST_F(FileManagerTest, LooseFilesLiveBelowTheRootInLowerCase)
 {
     hxTest::ScratchDir dir;
-    dir.Write("data/pc/levels/a.inf", "level");
+    dir.Write("DATA/PC/levels/a.inf", "level");
     EXPECT_TRUE(files.SetDeviceRoot("host", (dir.Name() + "/DATA\\PC").c_str()));
 
     EXPECT_TRUE(files.FileExists("HOME:Levels\\A.INF"));

@@ -169,6 +169,18 @@ TEST_F(ResourceManagerTest, SearchPathsPushAndPop)
     EXPECT_EQ(Resolve("a.txt"), "./\\text\\a.txt");
 }
 
+TEST_F(ResourceManagerTest, ASearchPathIsRemovedByNameWhereverItStands)
+{
+    dir.Write("b/text/a.txt", "b");
+    resources.PushSearchPath("a");
+    resources.PushSearchPath("b");
+    EXPECT_EQ(Resolve("a.txt"), "b\\text\\a.txt");
+    EXPECT_TRUE(resources.RemoveSearchPath("b"));
+    EXPECT_FALSE(resources.RemoveSearchPath("b"));
+    EXPECT_TRUE(resources.RemoveSearchPath("a"));
+    EXPECT_EQ(Resolve("a.txt"), "");
+}
+
 TEST_F(ResourceManagerTest, LooseFilesAndPacksShareOneFileManager)
 {
     dir.Write("shared/a.txt", "loose");
