@@ -19,7 +19,10 @@ if(HX_SANITIZE)
   target_link_options(hx_common INTERFACE ${HX_SAN_FLAGS})
 endif()
 if(HX_FUZZ)
-  target_compile_options(hx_common INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Optimised even in a debug tree: unoptimised engine loops cost most fuzz targets more than half
+  # their runs a second.
+  target_compile_options(hx_common INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                         -O2 -gline-tables-only)
   target_link_options(hx_common INTERFACE -fsanitize=address,undefined)
 endif()
 
