@@ -80,5 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         effect.Update(0.1f);
     }
     effect.Unload();
+    hxFuzz::EndInput(device);
     return 0;
 }

@@ -14,6 +14,8 @@ namespace {
 
 // The readers take the format from the bytes, not the name, so one file serves all three.
 constexpr const char* kFile = "fuzz.snd";
+// Enough output for a decoder to read past its first block; more only repeats the mixing loop.
+constexpr uint32_t kFrames = 512;
 
 struct Setup {
     hxFuzz::QuietRun run;
@@ -31,7 +33,7 @@ void PlayBriefly(hxAudio::PCAudioManager& manager, hxAudio::AudioResource& sound
     if (channel < 0)
         return;
     manager.GetChannel(channel)->SetPosition(hxSound::UnitMs, 1.0f);
-    manager.GetSystem()->GetManualOutput()->Render(2048);
+    manager.GetSystem()->GetManualOutput()->Render(kFrames);
     if (music)
         manager.StopMusic(channel);
     else

@@ -17,10 +17,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     PCDisplayDevice* device = hxFuzz::NullDisplayDevice();
-    PCTexture texture;
-    if (texture.LoadFromMemory(device, data, size) && texture.IsAnimated()) {
-        texture.Update(device, 0.5f);
-        texture.GetWidth();
+    {
+        PCTexture texture;
+        if (texture.LoadFromMemory(device, data, size) && texture.IsAnimated()) {
+            texture.Update(device, 0.5f);
+            texture.GetWidth();
+        }
     }
+    hxFuzz::EndInput(device);
     return 0;
 }
