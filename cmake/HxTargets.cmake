@@ -65,14 +65,29 @@ function(hx_bench name)
   target_link_libraries(${name} PRIVATE hx_common ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# hx_fuzz(name SOURCES ... DEPS ...): a libFuzzer target; scripts/test runs each one briefly.
+# hx_fuzz(name SOURCES ... DEPS ... [SEEDS file ...]): a libFuzzer target. scripts/fuzz starts it from the
+# seeds checked in under fuzz/seeds/<name> and from the SEEDS, files the build writes, copied into
+# <build>/seeds/<name> whenever the target is built.
 function(hx_fuzz name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;SEEDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE hx_common ${A_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/support)
   set_property(GLOBAL APPEND PROPERTY HX_FUZZ_TARGETS ${name})
+  if(A_SEEDS)
+    set(dir ${CMAKE_BINARY_DIR}/seeds/${name})
+    set(copies)
+    foreach(seed ${A_SEEDS})
+      get_filename_component(file ${seed} NAME)
+      add_custom_command(OUTPUT ${dir}/${file}
+        COMMAND ${CMAKE_COMMAND} -E copy ${seed} ${dir}/${file}
+        DEPENDS ${seed})
+      list(APPEND copies ${dir}/${file})
+    endforeach()
+    add_custom_target(${name}_seeds DEPENDS ${copies})
+    add_dependencies(${name} ${name}_seeds)
+  endif()
 endfunction()
 
 # Adds every subfolder that has its own CMakeLists.txt, so new modules need no edit here.
