@@ -44,7 +44,8 @@ function(hx_library name)
   target_link_libraries(${name} PUBLIC hx_common ${A_DEPS})
 endfunction()
 
-# hx_test(name [SOURCES ...] DEPS ...): a GoogleTest program registered with CTest.
+# hx_test(name [SOURCES ...] DEPS ...): a GoogleTest program registered with CTest. A parameterised case is
+# listed by the name its suite gives it (hxTest::CaseName), not by a dump of its parameter's bytes.
 function(hx_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT A_SOURCES)
@@ -52,7 +53,7 @@ function(hx_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE hx_common hx_testsupport ${A_DEPS} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 
 # hx_bench(name [SOURCES ...] DEPS ...): a Google Benchmark program.
