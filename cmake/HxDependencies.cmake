@@ -14,6 +14,7 @@ pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(OPENGL REQUIRED IMPORTED_TARGET opengl)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 
 if(NOT HX_FUZZ)
   if(HX_TESTS)

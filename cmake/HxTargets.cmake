@@ -10,6 +10,20 @@ target_compile_options(hx_common INTERFACE -Wall -Wextra)
 if(HX_WERROR)
   target_compile_options(hx_common INTERFACE -Werror)
 endif()
+
+# ThreadSanitizer cannot share a build with AddressSanitizer, and sees races only through the
+# system allocator.
+option(HX_TSAN "Build with ThreadSanitizer (system allocator, no AddressSanitizer)" OFF)
+if(HX_TSAN)
+  if(HX_SANITIZE OR HX_FUZZ)
+    message(FATAL_ERROR "HX_TSAN builds alone: turn HX_SANITIZE and HX_FUZZ off")
+  endif()
+  set(HX_SYSTEM_ALLOCATOR ON CACHE BOOL "" FORCE)
+  set(HX_TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(hx_common INTERFACE ${HX_TSAN_FLAGS})
+  target_link_options(hx_common INTERFACE ${HX_TSAN_FLAGS})
+endif()
+
 if(HX_SYSTEM_ALLOCATOR)
   target_compile_definitions(hx_common INTERFACE HX_SYSTEM_ALLOCATOR=1)
 endif()
@@ -44,16 +58,29 @@ function(hx_library name)
   target_link_libraries(${name} PUBLIC hx_common ${A_DEPS})
 endfunction()
 
-# hx_test(name [SOURCES ...] DEPS ...): a GoogleTest program registered with CTest. A parameterised case is
-# listed by the name its suite gives it (hxTest::CaseName), not by a dump of its parameter's bytes.
+# hx_test(name [SOURCES ...] DEPS ... [LABELS ...]): a GoogleTest program registered with CTest; its tests
+# carry the labels (ctest -L). A parameterised case is listed by the name its suite gives it
+# (hxTest::CaseName), not by a dump of its parameter's bytes.
 function(hx_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT A_SOURCES)
     hx_sources(A_SOURCES)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE hx_common hx_testsupport ${A_DEPS} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  set(properties)
+  if(A_LABELS)
+    set(properties PROPERTIES LABELS "${A_LABELS}")
+    # hx_tsan_tests builds every program of the "tsan" label, for the ThreadSanitizer build.
+    if("tsan" IN_LIST A_LABELS)
+      if(NOT TARGET hx_tsan_tests)
+        add_custom_target(hx_tsan_tests)
+      endif()
+      add_dependencies(hx_tsan_tests ${name})
+    endif()
+  endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+    ${properties})
 endfunction()
 
 # hx_bench(name [SOURCES ...] DEPS ...): a Google Benchmark program.

@@ -29,6 +29,7 @@ GameLog::~GameLog()
 
 void GameLog::Write(const char* format, va_list args)
 {
+    const std::lock_guard lock(mMutex);
     va_list copy;
     va_copy(copy, args);
     std::vfprintf(stdout, format, copy);

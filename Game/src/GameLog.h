@@ -2,9 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 // The game's log: standard output always, and with "-log" also a file named from the local time
-// of the first line, kept open until exit.
+// of the first line, kept open until exit. Safe to write from the loader thread too.
 class GameLog {
 public:
     GameLog() = default;
@@ -12,10 +13,15 @@ public:
     GameLog(const GameLog&) = delete;
     GameLog& operator=(const GameLog&) = delete;
 
-    void EnableFile() { mFileWanted = true; }
+    void EnableFile()
+    {
+        const std::lock_guard lock(mMutex);
+        mFileWanted = true;
+    }
     void Write(const char* format, va_list args);
 
 private:
+    std::mutex mMutex; // one line at a time, and one lazy open
     bool mFileWanted = false;
     std::FILE* mFile = nullptr;
 };

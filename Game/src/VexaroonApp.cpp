@@ -1,101 +1,212 @@
 #include "VexaroonApp.h"
 
-#include "hxcore/Random.h"
-#include "hxcore/platform/CommandLine.h"
-#include "hxcore/platform/PCSystemInfo.h"
-#include "hxcore/platform/SystemServices.h"
-#include "hxcore/resource/ResourceManager.h"
-#include "hxdisplay/Display/TextureResHandler.h"
-#include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
-#include "hxrender/Font/BMFontData.h"
-#include "hxrender/Font/BuiltInFonts.h"
+#include "Analytics/PCAnalytics.h"
+#include "Debug/vxDebugFragment.h"
+#include "GameStates/FrontEndState.h"
+#include "Input/RumbleController.h"
+#include "GameStates/SaveGameState.h"
+#include "UI/FlashLayers.h"
+#include "UI/VexaroonFlashPlayer.h"
+#include "hxcore/filesystem/PackFile.h"
+#include "Input/vxInputActionMapper.h"
+#include "hxcore/maths/Matrix33.h"
+#include "hxcore/maths/Vector4.h"
+#include "hxdisplay/DisplayDevice/DisplayDevice.h"
+#include "hxgame/Console/Console.h"
+#include "hxphysics/PhysicsWorld.h"
+#include "hxrender/Camera/Camera.h"
+#include "hxrender/Renderer/Renderer.h"
+#include "hxrender/Renderer/Viewport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace {
 
-const int32_t kGameLanguages[] = {0, 2, 3, 4}; // ENGLISH, FRENCH, GERMAN, SPANISH
-constexpr const char* kTitleId = "VEXAROON";
-constexpr const char* kFont = "syntax16.bmf";
+constexpr float cGameFov = 23.0f / 180.0f * 3.14159265358979f;
+constexpr float cTunedGravity = -50.625f;
 
 } // namespace
 
-void VexaroonApp::OnPreInitialise()
+VexaroonApp::VexaroonApp()
 {
-    if (CommandLine::GetInstance().HasArgument("-log"))
-        mLog.EnableFile();
-    hxCore::PCSystemInfo& info = hxCore::PCSystemInfo::GetInstance();
-    info.Configure(4, kGameLanguages, 0, kTitleId);
-    info.PrintInfo();
+    mSettings.SetHooks({[this](std::int32_t level) { return IsLevelCompleted(level) != 0; },
+                        [this](std::int32_t cutscene) { SetPendingCutscene(cutscene); }});
 }
 
-void VexaroonApp::CreateDevice()
-{
-    mpSystemServices = SystemServices::Create();
-    if (mpSystemServices)
-        mpSystemServices->Initialise();
-    DisplayConfig config;
-    config.SetDefaults();
-    mpDisplayDevice = CreatePCDisplayDevice();
-    mpDisplayDevice->Initialise(mpSystemServices, &config);
-    RegisterTextureResourceHandler(mpDisplayDevice);
-    // Without a window there is nothing to close, so the game would never end.
-    mQuit = *static_cast<PCDisplayDevice*>(mpDisplayDevice)->GetWindowHandle() == nullptr;
-}
+VexaroonApp::~VexaroonApp() = default;
 
-void VexaroonApp::RegisterResourceHandlers()
-{
-    RegisterFontResourceHandler();
-    const EmbeddedImage fonts = hxRender::GetFontPackImage();
-    mFontPack = PackFile::Create(fonts.data, fonts.size, PackFile::kResident, 0);
-    if (mFontPack)
-        ResourceManager::GetInstance().MountPackFile(mFontPack.get());
-    else
-        hxCore::Print("ERROR!  The built-in font pack is damaged\n");
-}
-
-int VexaroonApp::OnInitialise()
-{
-    Random::SeedAndWarm(812734682);
-    mpFont = static_cast<hxBMFont::BMFontData*>(ResourceManager::GetInstance().Load("font", kFont));
-    if (!mpFont)
-        hxCore::Print("ERROR!  Font %s did not load\n", kFont);
-    return 0;
-}
-
-void VexaroonApp::OnShutdown()
-{
-    ResourceManager::GetInstance().Release(mpFont);
-    mpFont = nullptr;
-}
-
-void VexaroonApp::DestroyDevice()
-{
-    if (mpDisplayDevice)
-        mpDisplayDevice->Shutdown();
-    DeleteDisplayDevice(mpDisplayDevice);
-    mpDisplayDevice = nullptr;
-    if (mpSystemServices)
-        mpSystemServices->Shutdown();
-    SystemServices::Destroy(mpSystemServices);
-    mpSystemServices = nullptr;
-}
-
-void VexaroonApp::UnregisterResourceHandlers()
-{
-    if (mFontPack)
-        ResourceManager::GetInstance().UnmountPackFile(mFontPack.get());
-    mFontPack.reset();
-    UnregisterFontResourceHandler();
-    UnregisterTextureResourceHandler();
-}
-
-int VexaroonApp::Update(float) { return mQuit ? 0 : 1; }
-
-void VexaroonApp::Render()
-{
-    if (mpDisplayDevice && mpDisplayDevice->BeginFrame(1))
-        mpDisplayDevice->EndFrame();
-    if (mpSystemServices)
-        mpSystemServices->Update();
-}
+VexaroonApp* VexaroonApp::GetInstance() { return dynamic_cast<VexaroonApp*>(hxCore::Application::GetInstance()); }
 
 void VexaroonApp::VPrint(const char* format, va_list args) { mLog.Write(format, args); }
+
+std::int32_t VexaroonApp::HandleCommand(hxGame::Console* console, const char*, const hxGame::ConsoleTokens& tokens)
+{
+    if (tokens.empty() || tokens[0] != "help")
+        return 0;
+    console->Print("HELP - A list of commands and their actions can be displayed here..");
+    return 1;
+}
+
+std::int32_t VexaroonApp::GetFrameRate() const
+{
+    return mFrameTime > 0.0f ? static_cast<std::int32_t>(1.0f / mFrameTime) : 0;
+}
+
+void VexaroonApp::SetInputFocus(std::uint32_t focus)
+{
+    if (mpInputMapper)
+        mpInputMapper->SetFocus(focus);
+}
+
+std::uint32_t VexaroonApp::GetInputFocus() const
+{
+    if (!mpInputMapper)
+        return 0;
+    const std::uint32_t focus = mpInputMapper->GetFocus();
+    return focus == CRC32String("VarDirectoryFocus") ? cFocusDebugMenu : focus;
+}
+
+namespace {
+
+std::int32_t MenuPressed(const vxInputActionMapper* mapper, std::uint32_t action, float repeat)
+{
+    const bool pressed = mapper && mapper->IsPressed(action, VexaroonApp::cFocusMenus);
+    return pressed || repeat < 0.0f ? 1 : 0;
+}
+
+} // namespace
+
+std::int32_t VexaroonApp::IsMenuUpPressed() const { return MenuPressed(mpInputMapper, cActionUp, mMenuRepeatUp); }
+std::int32_t VexaroonApp::IsMenuDownPressed() const
+{
+    return MenuPressed(mpInputMapper, cActionDown, mMenuRepeatDown);
+}
+std::int32_t VexaroonApp::IsMenuLeftPressed() const
+{
+    return MenuPressed(mpInputMapper, cActionLeft, mMenuRepeatLeft);
+}
+std::int32_t VexaroonApp::IsMenuRightPressed() const
+{
+    return MenuPressed(mpInputMapper, cActionRight, mMenuRepeatRight);
+}
+
+std::int32_t VexaroonApp::IsUIInputEnabled() const { return mpUIListener && mpUIListener->IsInputEnabled() ? 1 : 0; }
+
+void VexaroonApp::SetUIInputEnabled(std::int32_t enabled)
+{
+    if (mpUIListener)
+        mpUIListener->SetInputEnabled(enabled != 0);
+}
+
+void VexaroonApp::CreateFlashUI()
+{
+    mpFlashPlayer = new VexaroonFlashPlayer();
+    mpFlashPlayer->Initialise(mpSystemServices, mpDisplayDevice, true);
+    mpFlashViewportHigh = new FUIViewport(6, mpFlashPlayer);
+    mpFlashViewportLow = new FUIViewport(0, mpFlashPlayer);
+    mpFlashViewportMid = new FUIViewport(3, mpFlashPlayer);
+    if (mpRenderer) {
+        mpRenderer->AddViewport(mpFlashViewportHigh);
+        mpRenderer->AddViewport(mpFlashViewportLow);
+        mpRenderer->AddViewport(mpFlashViewportMid);
+    }
+    mpUIListener = new VexaroonFUIListener();
+    mpFlashPlayer->AddListener(mpUIListener);
+}
+
+void VexaroonApp::DestroyFlashUI()
+{
+    if (!mpFlashPlayer)
+        return;
+    mpFlashPlayer->RemoveListener(mpUIListener);
+    delete mpUIListener;
+    mpUIListener = nullptr;
+    for (FUIViewport** viewport : {&mpFlashViewportMid, &mpFlashViewportLow, &mpFlashViewportHigh}) {
+        if (mpRenderer)
+            mpRenderer->RemoveViewport(*viewport);
+        delete *viewport;
+        *viewport = nullptr;
+    }
+    mpFlashPlayer->Shutdown();
+    delete mpFlashPlayer;
+    mpFlashPlayer = nullptr;
+}
+
+void VexaroonApp::RecreateFlashUI()
+{
+    DestroyFlashUI();
+    CreateFlashUI();
+}
+
+void VexaroonApp::CreatePhysicsWorld()
+{
+    auto* world = new hxPhysics::PhysicsWorld(mpSystemServices, mpDebugFragment);
+    world->SetGravity(Vector3(0.0f, cTunedGravity, 0.0f));
+    mpPhysicsWorld = world;
+}
+
+void VexaroonApp::DestroyPhysicsWorld()
+{
+    delete mpPhysicsWorld;
+    mpPhysicsWorld = nullptr;
+}
+
+void VexaroonApp::SetFadeMode(std::int32_t mode)
+{
+    if (mpFader)
+        mpFader->SetMode(mode);
+}
+
+std::int32_t VexaroonApp::IsLevelCompleted(std::int32_t level) const
+{
+    return mLevelProgress.GetRecord(level).completed;
+}
+
+void VexaroonApp::DrainDisplayDevice()
+{
+    while (mpDisplayDevice && mpDisplayDevice->GetPendingReleaseCount() > 0)
+        if (mpDisplayDevice->BeginFrame(0))
+            mpDisplayDevice->EndFrame();
+}
+
+ScreenPosition VexaroonApp::WorldToScreen(const Vector3& world) const
+{
+    Camera* camera = mpSceneViewport ? mpSceneViewport->GetCamera() : nullptr;
+    if (!camera)
+        return ScreenPosition(0.0f, 0.0f, 0.0f);
+    const Vector4 view = camera->GetViewMatrix()->Transform(Vector4(world, 1.0f));
+    const Vector4 clip = camera->GetProjectionMatrix()->Transform(view);
+    const float x = clip.x / clip.w;
+    const float y = clip.y / clip.w;
+    return ScreenPosition(cScreenWidth * 0.5f * (x + 1.0f), cScreenHeight * 0.5f * (y + 1.0f), 0.0f);
+}
+
+void VexaroonApp::ScreenToWorld(const ScreenPosition& screen, Vector3& nearPoint, Vector3& farPoint) const
+{
+    Camera* camera = mpSceneViewport ? mpSceneViewport->GetCamera() : nullptr;
+    if (!camera)
+        return;
+    const float halfHeight = std::tan(cGameFov * 0.5f);
+    const float x = static_cast<float>(static_cast<int>(screen.x));
+    const float y = static_cast<float>(static_cast<int>(screen.y));
+    const Vector3 direction(halfHeight * (cScreenWidth / cScreenHeight) * (x / 640.0f - 1.0f),
+                            halfHeight * (1.0f - y / 360.0f), 1.0f);
+    const Matrix44& view = *camera->GetViewMatrix();
+    const Matrix33 inverse = Inverse(view.GetMatrix33());
+    const Vector3 t = view.GetTranslation();
+    nearPoint = inverse.Transform(direction) - t;
+    farPoint = inverse.Transform(direction * 5000.0f) - t;
+}
+
+const char* FormatTime(float seconds)
+{
+    static char sText[32];
+    const float minutes = std::floor(seconds / 60.0f);
+    const float wholeSeconds = std::floor(seconds - minutes * 60.0f);
+    const float milliseconds = std::floor((seconds - std::floor(seconds)) * 1000.0f);
+    std::snprintf(sText, sizeof(sText), "%3.f:%02.f:%03.f", static_cast<double>(minutes),
+                  static_cast<double>(wholeSeconds), static_cast<double>(milliseconds));
+    return sText;
+}

@@ -1,5 +1,6 @@
-// One second of 32 voices through the mixer (16-bit samples, pan, volume, interpolation) against a
-// plain float sum of the same samples. The mixer's time is printed as a multiple of the sum's.
+// One second of 32 voices through the mixer (16-bit samples, pan, volume) against a plain float sum of
+// the same samples: at the output's rate, and resampled from 44.1 kHz (interpolating every frame).
+// The mixer's time is printed as a multiple of the sum's.
 
 #include "RatioReporter.h"
 
@@ -16,9 +17,9 @@ namespace {
 constexpr int kVoices = 32;
 constexpr int kRate = hxSound::System::kOutputRate;
 
-std::vector<float> VoiceSamples(int voice)
+std::vector<float> VoiceSamples(int voice, int rate = kRate)
 {
-    return hxTools::Tone(110.0f * static_cast<float>(voice + 1), kRate, 1, kRate, 0.02f);
+    return hxTools::Tone(110.0f * static_cast<float>(voice + 1), rate, 1, rate, 0.02f);
 }
 
 void PlainSum(benchmark::State& state)
@@ -41,7 +42,7 @@ void PlainSum(benchmark::State& state)
     }
 }
 
-void Mixer(benchmark::State& state)
+void Mixer(benchmark::State& state, int sourceRate)
 {
     hxSound::System system;
     system.SetOutput(hxSound::OutputType::Manual);
@@ -50,7 +51,7 @@ void Mixer(benchmark::State& state)
     std::vector<hxSound::Sound*> sounds;
     for (int v = 0; v < kVoices; ++v)
     {
-        files.push_back(hxTools::MakeWav(hxTools::ToPcm16(VoiceSamples(v)), 1, kRate));
+        files.push_back(hxTools::MakeWav(hxTools::ToPcm16(VoiceSamples(v, sourceRate)), 1, sourceRate));
         hxSound::CreateInfo info;
         info.length = static_cast<uint32_t>(files.back().size());
         hxSound::Sound* sound = nullptr;
@@ -72,7 +73,8 @@ void Mixer(benchmark::State& state)
 }
 
 BENCHMARK(PlainSum)->Name("Mix32Voices/baseline")->Unit(benchmark::kMillisecond);
-BENCHMARK(Mixer)->Name("Mix32Voices/mixer")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Mixer, mixer, kRate)->Name("Mix32Voices/mixer")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Mixer, resampled, 44100)->Name("Mix32Voices/resampled")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -20,7 +20,7 @@ void Exercise(PackFile& pack, int heap)
         if (!name)
             continue;
         void* buffer = nullptr;
-        if (pack.LoadFile(name, &buffer, 0, 16, heap, 0))
+        if (pack.LoadFile(name, &buffer, 0, 16, heap, 0, nullptr))
             pack.UnloadFile(buffer);
         if (pack.OpenStream(&stream, name)) {
             uint32_t got = 0;

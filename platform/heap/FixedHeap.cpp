@@ -50,8 +50,9 @@ struct FixedHeap::Chunk {
     }
 };
 
-FixedHeap::FixedHeap(void* base, std::size_t total)
-    : mCheck(reinterpret_cast<std::uintptr_t>(this) ^ kCheckKey), mBase(base), mTotalBytes(total)
+FixedHeap::FixedHeap(void* base, std::uintptr_t first, std::uintptr_t end)
+    : mCheck(reinterpret_cast<std::uintptr_t>(this) ^ kCheckKey), mBase(base), mFirst(first), mEnd(end),
+      mTotalBytes(end - first)
 {
 }
 
@@ -66,7 +67,7 @@ FixedHeap* FixedHeap::Create(void* block, std::size_t size)
         return nullptr;
     const std::uintptr_t sentinel = end - kHeader;
 
-    FixedHeap* heap = new (reinterpret_cast<void*>(start)) FixedHeap(block, sentinel - first);
+    FixedHeap* heap = new (reinterpret_cast<void*>(start)) FixedHeap(block, first, sentinel);
     // The sentinel looks like a block in use, so merging stops at the end of the heap.
     Chunk* last = reinterpret_cast<Chunk*>(sentinel);
     last->head = kInUse;
@@ -111,26 +112,29 @@ void* FixedHeap::Allocate(std::size_t size, std::size_t alignment)
     return chunk->Payload();
 }
 
-FixedHeap* FixedHeap::Owner(const void* pointer)
+bool FixedHeap::Contains(const void* pointer) const
 {
-    if (!pointer || reinterpret_cast<std::uintptr_t>(pointer) % kMinAlignment != 0)
-        return nullptr;
+    const auto at = reinterpret_cast<std::uintptr_t>(pointer);
+    return at >= mFirst && at < mEnd;
+}
+
+bool FixedHeap::Owns(const void* pointer) const
+{
+    // The range comes first: a header is decoded only where this heap keeps one.
+    const auto at = reinterpret_cast<std::uintptr_t>(pointer);
+    if (at < mFirst + kHeader || at >= mEnd || at % kMinAlignment != 0)
+        return false;
     const Chunk* chunk = Chunk::FromPayload(pointer);
-    if (!chunk->InUse() || chunk->Size() < kMinChunk)
-        return nullptr;
-    FixedHeap* heap = reinterpret_cast<FixedHeap*>(chunk->link ^ kTagKey);
-    if (!heap || reinterpret_cast<std::uintptr_t>(heap) % alignof(FixedHeap) != 0 ||
-        heap->mCheck != (reinterpret_cast<std::uintptr_t>(heap) ^ kCheckKey))
-        return nullptr;
-    return heap;
+    return chunk->InUse() && chunk->Size() >= kMinChunk && chunk->Size() <= mEnd - (at - kHeader) &&
+           chunk->link == (reinterpret_cast<std::uintptr_t>(this) ^ kTagKey) &&
+           mCheck == (reinterpret_cast<std::uintptr_t>(this) ^ kCheckKey);
 }
 
 bool FixedHeap::Free(void* pointer)
 {
-    FixedHeap* heap = Owner(pointer);
-    if (!heap)
+    if (!Owns(pointer))
         return false;
-    heap->Release(Chunk::FromPayload(pointer));
+    Release(Chunk::FromPayload(pointer));
     return true;
 }
 

@@ -18,10 +18,13 @@ public:
     // Null when no free chunk fits or the alignment is not a power of two. Zero bytes gives a
     // distinct block. Alignments below 16 give 16.
     void* Allocate(std::size_t size, std::size_t alignment = kMinAlignment);
-    // Releases a block to the heap it came from. False (and nothing changed) when the pointer is
-    // not a live block of a heap.
-    static bool Free(void* pointer);
-    static FixedHeap* Owner(const void* pointer);
+    // Releases a block of this heap. False (and nothing changed) when the pointer is not one of its
+    // live blocks.
+    bool Free(void* pointer);
+    // The pointer lies in the chunks this heap serves; nothing outside them is read to tell.
+    bool Contains(const void* pointer) const;
+    // A live block of this heap: inside its chunks, on a chunk start, in use and tagged with this heap.
+    bool Owns(const void* pointer) const;
 
     // Bytes in free chunks, headers included; equals GetTotalBytes when nothing is allocated.
     std::size_t GetFreeBytes() const { return mFreeBytes; }
@@ -35,7 +38,7 @@ private:
     struct Chunk;
     static constexpr int kBinCount = 128;
 
-    FixedHeap(void* base, std::size_t total);
+    FixedHeap(void* base, std::uintptr_t first, std::uintptr_t end);
     Chunk* TakeFit(std::size_t need);
     void Split(Chunk* chunk, std::size_t need);
     void Release(Chunk* chunk);
@@ -45,6 +48,8 @@ private:
 
     std::uintptr_t mCheck;
     void* mBase;
+    std::uintptr_t mFirst; // the first chunk
+    std::uintptr_t mEnd;   // the sentinel that closes the chunks
     std::size_t mTotalBytes;
     std::size_t mFreeBytes = 0;
     std::uint64_t mBinMap[kBinCount / 64] = {};

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "platform/sound/SoundTypes.h"
-
-#include <vector>
+#include "platform/sound/mixer/Command.h"
 
 namespace hxSound {
 
 class System;
-struct Listener;
-struct Settings3D;
 
 // One numbered voice of the mixer. The system keeps a fixed set; a channel is busy from
 // System::PlaySound until its sound ends, it is stopped or it is stolen for another sound.
@@ -44,19 +41,26 @@ private:
     friend class Sound;
 
     Channel(System& system, int index) : mSystem(system), mIndex(index) {}
-    void Start(Sound& sound);
+    // True while the channel plays; a play the mixer has finished is let go here. Needs the lock.
+    bool Busy();
+    // Runs body under the system lock when the channel plays, else answers ErrInvalidHandle.
+    template <typename Body>
+    Result WhenBusy(Body&& body);
+    void Start(Sound& sound, bool paused);
     void Halt();
     Result Seek(uint32_t frame);
-    bool Prime();
-    bool Fetch(float frame[2], uint32_t* position);
-    bool FetchStream(float frame[2]);
-    bool Advance();
-    void MixInto(float* out, uint32_t frames, int outputRate, float masterGain,
-                 const std::vector<Listener>& listeners, const Settings3D& settings);
+    // Sends the gains and rate that volume, pan, mute and 3D placement give.
+    void UpdateMix();
+    // Decodes a stream ahead into its ring.
+    void Feed();
+    void Send(Command::Kind kind, const Command& fields = {});
 
     System& mSystem;
     const int mIndex;
     Sound* mSound = nullptr;
+    uint32_t mPlay = 0;      // which play of this channel the mixer's reports belong to
+    uint32_t mEpoch = 0;     // changes with every start and seek
+    uint32_t mPosition = 0;  // where the last start or seek put the play
     bool mPaused = false;
     bool mMute = false;
     float mVolume = 1.0f;
@@ -75,19 +79,11 @@ private:
     float mMinDistance = 1.0f;
     float mMaxDistance = 10000.0f;
 
-    // Playback cursor: two neighbouring frames and the fraction between them.
-    uint32_t mNext = 0;
-    float mFrameA[2] = {};
-    float mFrameB[2] = {};
-    uint32_t mPositionA = 0;
-    uint32_t mPositionB = 0;
-    bool mEndB = false;
-    double mFraction = 0.0;
-
-    // A stream's decoded frames waiting to be mixed.
-    std::vector<uint8_t> mStreamBuffer;
-    uint32_t mStreamFrames = 0;
-    uint32_t mStreamCursor = 0;
+    // A stream's decoding: where this play's frames start in the ring, the next frame to read
+    // and whether the stream has run out.
+    uint64_t mFeedFrom = 0;
+    uint32_t mFeedFrame = 0;
+    bool mFeedEnded = true;
 };
 
 // The master group over every channel.
@@ -101,6 +97,8 @@ public:
 
 private:
     friend class System;
+    void UpdateGain();
+
     System& mSystem;
     float mVolume = 1.0f;
     bool mMute = false;

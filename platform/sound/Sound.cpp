@@ -13,10 +13,14 @@ constexpr uint64_t kMaxSampleBytes = 256u << 20;
 
 } // namespace
 
-#define HX_SOUND_LOCK()              \
-    if (mSystem == nullptr)          \
-        return ErrNotReady;          \
-    auto lock = mSystem->Lock()
+template <typename Body>
+Result Sound::Locked(Body&& body)
+{
+    if (mSystem == nullptr)
+        return ErrNotReady;
+    auto lock = mSystem->Lock();
+    return body();
+}
 
 Result Sound::InitSample(std::unique_ptr<Decoder> decoder)
 {
@@ -83,7 +87,11 @@ Result Sound::Release()
         return Ok;
     }
     auto lock = mSystem->Lock();
-    mSystem->ReleaseSound(this);
+    // From inside this stream's own callback the decoder is still in use: release after it.
+    if (mSystem->mFeeding == this)
+        mReleaseWanted = true;
+    else
+        mSystem->ReleaseSound(this);
     return Ok;
 }
 
@@ -113,175 +121,194 @@ Result Sound::FromFrames(uint32_t frames, TimeUnit unit, uint32_t* value) const
 
 Result Sound::GetLength(uint32_t* length, TimeUnit unit)
 {
-    HX_SOUND_LOCK();
-    *length = 0;
-    if (unit == UnitRawBytes)
-    {
-        *length = mEncodedBytes;
-        return Ok;
-    }
-    if (mLengthFrames == Decoder::kUnknownLength)
-    {
-        *length = Decoder::kUnknownLength;
-        return Ok;
-    }
-    return FromFrames(mLengthFrames, unit, length);
+    return Locked([&] {
+        *length = 0;
+        if (unit == UnitRawBytes)
+        {
+            *length = mEncodedBytes;
+            return Ok;
+        }
+        if (mLengthFrames == Decoder::kUnknownLength)
+        {
+            *length = Decoder::kUnknownLength;
+            return Ok;
+        }
+        return FromFrames(mLengthFrames, unit, length);
+    });
 }
 
 Result Sound::GetFormat(SoundType* type, SampleFormat* format, int* channels, int* bits)
 {
-    HX_SOUND_LOCK();
-    if (type != nullptr)
-        *type = mType;
-    if (format != nullptr)
-        *format = mFormat;
-    if (channels != nullptr)
-        *channels = mChannels;
-    if (bits != nullptr)
-        *bits = BytesPerSample(mFormat) * 8;
-    return Ok;
+    return Locked([&] {
+        if (type != nullptr)
+            *type = mType;
+        if (format != nullptr)
+            *format = mFormat;
+        if (channels != nullptr)
+            *channels = mChannels;
+        if (bits != nullptr)
+            *bits = BytesPerSample(mFormat) * 8;
+        return Ok;
+    });
 }
 
 Result Sound::GetDefaults(float* frequency, float* volume, float* pan, int* priority)
 {
-    HX_SOUND_LOCK();
-    if (frequency != nullptr)
-        *frequency = mDefaultFrequency;
-    if (volume != nullptr)
-        *volume = mDefaultVolume;
-    if (pan != nullptr)
-        *pan = mDefaultPan;
-    if (priority != nullptr)
-        *priority = mDefaultPriority;
-    return Ok;
+    return Locked([&] {
+        if (frequency != nullptr)
+            *frequency = mDefaultFrequency;
+        if (volume != nullptr)
+            *volume = mDefaultVolume;
+        if (pan != nullptr)
+            *pan = mDefaultPan;
+        if (priority != nullptr)
+            *priority = mDefaultPriority;
+        return Ok;
+    });
 }
 
 Result Sound::SetDefaults(float frequency, float volume, float pan, int priority)
 {
-    HX_SOUND_LOCK();
-    if (frequency <= 0.0f || volume < 0.0f || pan < -1.0f || pan > 1.0f || priority < 0 || priority > 256)
-        return ErrInvalidParam;
-    mDefaultFrequency = frequency;
-    mDefaultVolume = volume;
-    mDefaultPan = pan;
-    mDefaultPriority = priority;
-    return Ok;
+    return Locked([&] {
+        if (frequency <= 0.0f || volume < 0.0f || pan < -1.0f || pan > 1.0f || priority < 0 || priority > 256)
+            return ErrInvalidParam;
+        mDefaultFrequency = frequency;
+        mDefaultVolume = volume;
+        mDefaultPan = pan;
+        mDefaultPriority = priority;
+        return Ok;
+    });
 }
 
 Result Sound::SetMode(uint32_t mode)
 {
-    HX_SOUND_LOCK();
-    constexpr uint32_t kLoop = LoopOff | LoopNormal;
-    constexpr uint32_t kRolloff = Rolloff3DLog | Rolloff3DLinear;
-    if (mode & kLoop)
-        mMode = (mMode & ~kLoop) | (mode & kLoop);
-    if (mode & kRolloff)
-        mMode = (mMode & ~kRolloff) | (mode & kRolloff);
-    return Ok;
+    return Locked([&] {
+        constexpr uint32_t kLoop = LoopOff | LoopNormal;
+        constexpr uint32_t kRolloff = Rolloff3DLog | Rolloff3DLinear;
+        if (mode & kLoop)
+            mMode = (mMode & ~kLoop) | (mode & kLoop);
+        if (mode & kRolloff)
+            mMode = (mMode & ~kRolloff) | (mode & kRolloff);
+        // Channels playing the sound follow its rolloff at once.
+        for (const std::unique_ptr<Channel>& channel : mSystem->mChannels)
+            if (channel->mSound == this)
+                channel->UpdateMix();
+        return Ok;
+    });
 }
 
 Result Sound::Set3DMinMaxDistance(float minDistance, float maxDistance)
 {
-    HX_SOUND_LOCK();
-    if (minDistance <= 0.0f || maxDistance < minDistance)
-        return ErrInvalidParam;
-    mMinDistance = minDistance;
-    mMaxDistance = maxDistance;
-    return Ok;
+    return Locked([&] {
+        if (minDistance <= 0.0f || maxDistance < minDistance)
+            return ErrInvalidParam;
+        mMinDistance = minDistance;
+        mMaxDistance = maxDistance;
+        return Ok;
+    });
 }
 
 Result Sound::SetUserData(void* userData)
 {
-    HX_SOUND_LOCK();
-    mUserData = userData;
-    return Ok;
+    return Locked([&] {
+        mUserData = userData;
+        return Ok;
+    });
 }
 
 Result Sound::GetUserData(void** userData)
 {
-    HX_SOUND_LOCK();
-    *userData = mUserData;
-    return Ok;
+    return Locked([&] {
+        *userData = mUserData;
+        return Ok;
+    });
 }
 
 Result Sound::Lock(uint32_t offset, uint32_t length, void** ptr1, void** ptr2, uint32_t* len1, uint32_t* len2)
 {
-    HX_SOUND_LOCK();
-    *ptr1 = *ptr2 = nullptr;
-    *len1 = *len2 = 0;
-    const uint32_t size = static_cast<uint32_t>(mData.size());
-    if (size == 0 || offset >= size || length > size)
-        return ErrInvalidParam;
-    *ptr1 = mData.data() + offset;
-    *len1 = std::min(length, size - offset);
-    if (*len1 < length)
-    {
-        *ptr2 = mData.data();
-        *len2 = length - *len1;
-    }
-    return Ok;
+    return Locked([&] {
+        *ptr1 = *ptr2 = nullptr;
+        *len1 = *len2 = 0;
+        const uint32_t size = static_cast<uint32_t>(mData.size());
+        if (size == 0 || offset >= size || length > size)
+            return ErrInvalidParam;
+        *ptr1 = mData.data() + offset;
+        *len1 = std::min(length, size - offset);
+        if (*len1 < length)
+        {
+            *ptr2 = mData.data();
+            *len2 = length - *len1;
+        }
+        return Ok;
+    });
 }
 
 Result Sound::Unlock(void* ptr1, void* ptr2, uint32_t len1, uint32_t len2)
 {
-    HX_SOUND_LOCK();
-    const uint8_t* begin = mData.data();
-    const uint8_t* end = begin + mData.size();
-    const auto inside = [&](const void* ptr, uint32_t len) {
-        const auto* p = static_cast<const uint8_t*>(ptr);
-        return len == 0 || (p >= begin && p <= end && len <= static_cast<size_t>(end - p));
-    };
-    return inside(ptr1, len1) && inside(ptr2, len2) ? Ok : ErrInvalidParam;
+    return Locked([&] {
+        const uint8_t* begin = mData.data();
+        const uint8_t* end = begin + mData.size();
+        const auto inside = [&](const void* ptr, uint32_t len) {
+            const auto* p = static_cast<const uint8_t*>(ptr);
+            return len == 0 || (p >= begin && p <= end && len <= static_cast<size_t>(end - p));
+        };
+        return inside(ptr1, len1) && inside(ptr2, len2) ? Ok : ErrInvalidParam;
+    });
 }
 
 Result Sound::ReadData(void* buffer, uint32_t length, uint32_t* bytesRead)
 {
-    HX_SOUND_LOCK();
-    *bytesRead = 0;
-    if (mDecoder == nullptr)
-        return ErrInvalidParam;
-    return mDecoder->Read(buffer, length, bytesRead);
+    return Locked([&] {
+        *bytesRead = 0;
+        if (mDecoder == nullptr)
+            return ErrInvalidParam;
+        return mDecoder->Read(buffer, length, bytesRead);
+    });
 }
 
 Result Sound::SeekData(uint32_t pcm)
 {
-    HX_SOUND_LOCK();
-    if (mDecoder == nullptr)
-        return ErrInvalidParam;
-    return mDecoder->Seek(pcm);
+    return Locked([&] {
+        if (mDecoder == nullptr)
+            return ErrInvalidParam;
+        return mDecoder->Seek(pcm);
+    });
 }
 
 Result Sound::AddSyncPoint(uint32_t offset, TimeUnit unit, const char* name, SyncPoint** point)
 {
-    HX_SOUND_LOCK();
-    uint32_t frames = 0;
-    const Result result = ToFrames(offset, unit, &frames);
-    if (result != Ok)
-        return result;
-    auto made = std::make_unique<SyncPoint>();
-    made->name = name != nullptr ? name : "";
-    made->offset = frames;
-    if (point != nullptr)
-        *point = made.get();
-    mSyncPoints.push_back(std::move(made));
-    return Ok;
+    return Locked([&] {
+        uint32_t frames = 0;
+        const Result result = ToFrames(offset, unit, &frames);
+        if (result != Ok)
+            return result;
+        auto made = std::make_unique<SyncPoint>();
+        made->name = name != nullptr ? name : "";
+        made->offset = frames;
+        if (point != nullptr)
+            *point = made.get();
+        mSyncPoints.push_back(std::move(made));
+        return Ok;
+    });
 }
 
 Result Sound::GetSyncPoint(int index, SyncPoint** point)
 {
-    HX_SOUND_LOCK();
-    *point = nullptr;
-    if (index < 0 || index >= static_cast<int>(mSyncPoints.size()))
-        return ErrInvalidParam;
-    *point = mSyncPoints[static_cast<size_t>(index)].get();
-    return Ok;
+    return Locked([&] {
+        *point = nullptr;
+        if (index < 0 || index >= static_cast<int>(mSyncPoints.size()))
+            return ErrInvalidParam;
+        *point = mSyncPoints[static_cast<size_t>(index)].get();
+        return Ok;
+    });
 }
 
 Result Sound::GetNumSyncPoints(int* count)
 {
-    HX_SOUND_LOCK();
-    *count = static_cast<int>(mSyncPoints.size());
-    return Ok;
+    return Locked([&] {
+        *count = static_cast<int>(mSyncPoints.size());
+        return Ok;
+    });
 }
 
 int Sound::FindSyncPoint(const SyncPoint* point) const
@@ -294,26 +321,28 @@ int Sound::FindSyncPoint(const SyncPoint* point) const
 
 Result Sound::GetSyncPointInfo(SyncPoint* point, char* name, int nameLength, uint32_t* offset, TimeUnit unit)
 {
-    HX_SOUND_LOCK();
-    if (FindSyncPoint(point) < 0)
-        return ErrInvalidParam;
-    if (name != nullptr && nameLength > 0)
-    {
-        const size_t count = std::min(point->name.size(), static_cast<size_t>(nameLength - 1));
-        std::memcpy(name, point->name.data(), count);
-        name[count] = '\0';
-    }
-    return offset != nullptr ? FromFrames(point->offset, unit, offset) : Ok;
+    return Locked([&] {
+        if (FindSyncPoint(point) < 0)
+            return ErrInvalidParam;
+        if (name != nullptr && nameLength > 0)
+        {
+            const size_t count = std::min(point->name.size(), static_cast<size_t>(nameLength - 1));
+            std::memcpy(name, point->name.data(), count);
+            name[count] = '\0';
+        }
+        return offset != nullptr ? FromFrames(point->offset, unit, offset) : Ok;
+    });
 }
 
 Result Sound::DeleteSyncPoint(SyncPoint* point)
 {
-    HX_SOUND_LOCK();
-    const int index = FindSyncPoint(point);
-    if (index < 0)
-        return ErrInvalidParam;
-    mSyncPoints.erase(mSyncPoints.begin() + index);
-    return Ok;
+    return Locked([&] {
+        const int index = FindSyncPoint(point);
+        if (index < 0)
+            return ErrInvalidParam;
+        mSyncPoints.erase(mSyncPoints.begin() + index);
+        return Ok;
+    });
 }
 
 } // namespace hxSound

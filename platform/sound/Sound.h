@@ -2,6 +2,7 @@
 
 #include "platform/sound/SoundTypes.h"
 #include "platform/sound/decode/Decoder.h"
+#include "platform/sound/mixer/PcmRing.h"
 
 #include <memory>
 #include <string>
@@ -33,7 +34,8 @@ public:
     Result SetUserData(void* userData);
     Result GetUserData(void** userData);
 
-    // Direct access to a sample's PCM; a region past the end wraps to the start.
+    // Direct access to a sample's PCM; a region past the end wraps to the start. The mixer may be
+    // reading the sample meanwhile, so write where it is not playing.
     Result Lock(uint32_t offset, uint32_t length, void** ptr1, void** ptr2, uint32_t* len1, uint32_t* len2);
     Result Unlock(void* ptr1, void* ptr2, uint32_t len1, uint32_t len2);
 
@@ -52,6 +54,9 @@ private:
     friend class Channel;
 
     Sound(System* system, uint32_t mode) : mSystem(system), mMode(mode) {}
+    // Runs body under the system lock, or answers ErrNotReady once the system is gone.
+    template <typename Body>
+    Result Locked(Body&& body);
     Result InitSample(std::unique_ptr<Decoder> decoder);
     Result InitUserSample(const CreateInfo& info);
     void InitStream(std::unique_ptr<Decoder> decoder);
@@ -71,6 +76,8 @@ private:
     uint32_t mEncodedBytes = 0;
     std::vector<uint8_t> mData;          // a sample's PCM
     std::unique_ptr<Decoder> mDecoder;   // a stream's source
+    std::unique_ptr<PcmRing> mRing;      // a stream's decoded frames, made on its first play
+    bool mReleaseWanted = false;         // Release from inside the stream's own callback
     float mDefaultFrequency = 0.0f;
     float mDefaultVolume = 1.0f;
     float mDefaultPan = 0.0f;

@@ -77,8 +77,8 @@ using FileCloseCallback = Result (*)(void* handle, void* userData);
 using FileReadCallback = Result (*)(void* handle, void* buffer, uint32_t size, uint32_t* bytesRead, void* userData);
 using FileSeekCallback = Result (*)(void* handle, uint32_t position, void* userData);
 
-// PCM supplied by the creator of a user stream; userData is the create info's. They may run
-// inside the mixer, so they must not call back into the system.
+// PCM supplied by the creator of a user stream; userData is the create info's. They run on the
+// thread that calls System::Update or PlaySound, never on the sound card's, and may call the system.
 using PcmReadCallback = Result (*)(Sound* sound, void* data, uint32_t length, void* userData);
 using PcmSetPositionCallback = Result (*)(Sound* sound, uint32_t position, TimeUnit unit, void* userData);
 

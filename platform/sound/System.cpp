@@ -1,8 +1,15 @@
 #include "platform/sound/System.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace hxSound {
+
+namespace {
+
+constexpr size_t kSpanCapacity = 1024;
+
+} // namespace
 
 System::System() : mMaster(*this), mListeners(1) {}
 
@@ -80,6 +87,7 @@ Result System::SetDSPBufferSize(uint32_t frames, int count)
     if (mOutput != nullptr || frames < 64 || frames > 16384 || count < 2)
         return ErrInvalidParam;
     mBufferFrames = frames;
+    mBufferCount = count;
     return Ok;
 }
 
@@ -90,18 +98,26 @@ Result System::Init(int maxChannels)
         return ErrInvalidParam;
     if (maxChannels < 1 || maxChannels > kMaxChannels)
         return ErrInvalidParam;
+    // The mixer stands before a device may pull from it.
+    const size_t commands = std::max<size_t>(4096, 8 * static_cast<size_t>(maxChannels));
+    mMixer = std::make_unique<Mixer>(maxChannels, commands, kSpanCapacity);
+    mMaster.UpdateGain();
+    mChannels.clear();
+    for (int i = 0; i < maxChannels; ++i)
+        mChannels.push_back(std::unique_ptr<Channel>(new Channel(*this, i)));
     switch (mOutputType)
     {
     case OutputType::Manual: mOutput = std::make_unique<ManualOutput>(*this, kOutputRate); break;
     case OutputType::NoSound: mOutput = std::make_unique<NullOutput>(*this, kOutputRate); break;
     case OutputType::Auto:
     case OutputType::Sdl:
-        // The device callback takes the lock; opening must not hold it.
-        lock.unlock();
-        std::unique_ptr<Output> device(SdlOutput::Open(*this, kOutputRate, mBufferFrames));
-        lock.lock();
+        std::unique_ptr<Output> device(SdlOutput::Open(*this, kOutputRate, mBufferFrames, mBufferCount));
         if (device == nullptr && mOutputType == OutputType::Sdl)
+        {
+            mChannels.clear();
+            mMixer.reset();
             return ErrOutputCreateBuffer;
+        }
         if (device == nullptr)
         {
             mOutputType = OutputType::NoSound;
@@ -110,23 +126,27 @@ Result System::Init(int maxChannels)
         mOutput = std::move(device);
         break;
     }
-    mChannels.clear();
-    for (int i = 0; i < maxChannels; ++i)
-        mChannels.push_back(std::unique_ptr<Channel>(new Channel(*this, i)));
     return Ok;
 }
 
 Result System::Update()
 {
+    auto lock = Lock();
     if (mOutput == nullptr)
         return ErrNotReady;
     mOutput->Update();
+    Feed();
+    // Lets go of the plays the mixer has finished, after taking their last reports.
+    for (const std::unique_ptr<Channel>& channel : mChannels)
+        channel->Busy();
+    TakeSpans();
+    FreeRetired();
+    if (const uint32_t lost = mMixer->TakeLostSpans(); lost > 0)
+        std::fprintf(stderr, "sound: %u reports of played frames were lost; their sync points are skipped\n", lost);
     std::vector<SyncEvent> events;
-    {
-        auto lock = Lock();
-        events.swap(mSyncEvents);
-    }
-    // Callbacks run unlocked so they may call back into the system.
+    events.swap(mSyncEvents);
+    // Callbacks run unlocked so that other threads may call the system meanwhile.
+    lock.unlock();
     for (const SyncEvent& event : events)
         event.callback(event.channel, CallbackType::SyncPoint, event.point, static_cast<int>(event.offset), event.callbackData);
     return Ok;
@@ -186,7 +206,7 @@ Result System::CreateStream(const char* nameOrData, uint32_t mode, const CreateI
 Channel* System::FindChannelFor(const Sound& sound)
 {
     for (const std::unique_ptr<Channel>& channel : mChannels)
-        if (channel->mSound == nullptr)
+        if (!channel->Busy())
             return channel.get();
     Channel* victim = nullptr;
     for (const std::unique_ptr<Channel>& channel : mChannels)
@@ -212,8 +232,7 @@ Result System::PlaySound(int index, Sound* sound, bool paused, Channel** channel
             if (other->mSound == sound)
                 other->Halt();
     target->Halt();
-    target->Start(*sound);
-    target->mPaused = paused;
+    target->Start(*sound, paused);
     *channel = target;
     return target->mSound != nullptr ? Ok : ErrFormat;
 }
@@ -232,7 +251,7 @@ Result System::GetChannelsPlaying(int* count)
 {
     auto lock = Lock();
     *count = static_cast<int>(std::count_if(mChannels.begin(), mChannels.end(),
-                                            [](const std::unique_ptr<Channel>& c) { return c->mSound != nullptr; }));
+                                            [](const std::unique_ptr<Channel>& c) { return c->Busy(); }));
     return Ok;
 }
 
@@ -248,6 +267,7 @@ Result System::Set3DSettings(float dopplerScale, float distanceFactor, float rol
         return ErrInvalidParam;
     auto lock = Lock();
     mSettings3D = {dopplerScale, distanceFactor, rolloffScale};
+    UpdateMixes(true);
     return Ok;
 }
 
@@ -257,6 +277,7 @@ Result System::Set3DNumListeners(int count)
         return ErrInvalidParam;
     auto lock = Lock();
     mListeners.resize(static_cast<size_t>(count));
+    UpdateMixes(true);
     return Ok;
 }
 
@@ -275,30 +296,13 @@ Result System::Set3DListenerAttributes(int listener, const Vector* position, con
         target.forward = *forward;
     if (up != nullptr)
         target.up = *up;
+    UpdateMixes(true);
     return Ok;
 }
 
 ManualOutput* System::GetManualOutput()
 {
     return mOutputType == OutputType::Manual ? static_cast<ManualOutput*>(mOutput.get()) : nullptr;
-}
-
-void System::Mix(float* out, uint32_t frames)
-{
-    std::fill_n(out, static_cast<size_t>(frames) * 2, 0.0f);
-    auto lock = Lock();
-    const float master = mMaster.mMute ? 0.0f : mMaster.mVolume;
-    for (const std::unique_ptr<Channel>& channel : mChannels)
-        if (channel->mSound != nullptr && !channel->mPaused)
-            channel->MixInto(out, frames, mOutput->Rate(), master, mListeners, mSettings3D);
-}
-
-void System::ReleaseSound(Sound* sound)
-{
-    for (const std::unique_ptr<Channel>& channel : mChannels)
-        if (channel->mSound == sound)
-            channel->Halt();
-    std::erase_if(mSounds, [sound](const std::unique_ptr<Sound>& held) { return held.get() == sound; });
 }
 
 const char* ResultString(Result result)

@@ -4,6 +4,8 @@
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundTypes.h"
 #include "platform/sound/Spatial.h"
+#include "platform/sound/mixer/Mixer.h"
+#include "platform/sound/mixer/PcmRing.h"
 #include "platform/sound/output/Output.h"
 
 #include <memory>
@@ -13,7 +15,9 @@
 namespace hxSound {
 
 // The sound system: the mixer, its channels, its sounds and the output it feeds.
-// Every public call may come from the main thread while an output mixes on its own.
+// Public calls take the system lock; the output's thread only runs Mix, which never takes it.
+// Streams are decoded ahead on the calling thread (Update, PlaySound, Feed), so PCM and file
+// callbacks never run on the sound card's thread and may call back into the system.
 class System {
 public:
     static constexpr uint32_t kVersion = 0x00050000;
@@ -35,6 +39,8 @@ public:
     Result SetSpeakerMode(SpeakerMode mode);
     Result SetDSPBufferSize(uint32_t frames, int count);
     Result Init(int maxChannels);
+    // Once a game frame: decodes streams ahead (they must be updated more often than twice the
+    // output's latency), lets go of finished plays and runs the sync callbacks that are due.
     Result Update();
 
     Result CreateSound(const char* nameOrData, uint32_t mode, const CreateInfo* info, Sound** sound);
@@ -53,8 +59,10 @@ public:
     // The test output when the system runs on one, else null.
     ManualOutput* GetManualOutput();
 
-    // Mixes the next frames of stereo float into out; outputs call it.
+    // Mixes the next frames of stereo float into out; outputs call it from any one thread.
     void Mix(float* out, uint32_t frames);
+    // Decodes playing streams ahead; outputs that mix on the game thread call it between mixes.
+    void Feed();
 
 private:
     friend class Sound;
@@ -69,22 +77,44 @@ private:
         uint32_t offset;
     };
 
-    std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mMutex); }
+    // Memory a released sound lent the mixer, freed once the mixer has seen the stop.
+    struct Retired {
+        uint64_t serial;
+        std::vector<uint8_t> data;
+        std::unique_ptr<PcmRing> ring;
+    };
+
+    std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock<std::recursive_mutex>(mMutex); }
     Channel* FindChannelFor(const Sound& sound);
     void ReleaseSound(Sound* sound);
-    void QueueSync(const SyncEvent& event) { mSyncEvents.push_back(event); }
+    void Send(Command command);
+    void SendBacklog();
+    // Turns the mixer's reports of played frames into sync events for the next Update.
+    void TakeSpans();
+    void FreeRetired();
+    void UpdateMixes(bool onlyThreeD);
+    PcmRing& RingFor(Sound& sound);
+    // Frames of a stream kept decoded ahead of the mixer.
+    uint32_t FeedTarget(const Sound& sound) const;
 
-    std::mutex mMutex;
+    std::recursive_mutex mMutex;
     OutputType mOutputType = OutputType::Auto;
     SpeakerMode mSpeakerMode = SpeakerMode::Stereo;
     uint32_t mBufferFrames = 1024;
+    int mBufferCount = 4;
     std::unique_ptr<Output> mOutput;
+    std::unique_ptr<Mixer> mMixer;
     std::vector<std::unique_ptr<Channel>> mChannels;
     std::vector<std::unique_ptr<Sound>> mSounds;
     ChannelGroup mMaster;
     std::vector<Listener> mListeners;
     Settings3D mSettings3D;
     std::vector<SyncEvent> mSyncEvents;
+    std::vector<Retired> mRetired;
+    std::vector<Command> mBacklog;  // commands waiting for room in the mixer's queue
+    std::vector<uint8_t> mDecodeScratch;
+    uint64_t mSerial = 0;
+    Sound* mFeeding = nullptr;  // the stream whose callbacks are running
 };
 
 } // namespace hxSound

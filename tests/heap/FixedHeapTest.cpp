@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -61,7 +62,7 @@ TEST_F(FixedHeapTest, EverySizeAndAlignmentGivesAlignedDistinctBlocksAndAllRetur
             auto* p = static_cast<unsigned char*>(heap->Allocate(size, alignment));
             ASSERT_NE(p, nullptr) << size << " @" << alignment;
             EXPECT_TRUE(IsAligned(p, std::max<std::size_t>(alignment, 16))) << size << " @" << alignment;
-            EXPECT_EQ(FixedHeap::Owner(p), heap);
+            EXPECT_TRUE(heap->Owns(p));
             std::memset(p, static_cast<int>(blocks.size()), size);
             blocks.emplace_back(p, size);
         }
@@ -73,9 +74,9 @@ TEST_F(FixedHeapTest, EverySizeAndAlignmentGivesAlignedDistinctBlocksAndAllRetur
     EXPECT_LT(heap->GetFreeBytes(), heap->GetTotalBytes());
     // Free in an order that merges with both neighbours.
     for (std::size_t i = 0; i < blocks.size(); i += 2)
-        EXPECT_TRUE(FixedHeap::Free(blocks[i].first));
+        EXPECT_TRUE(heap->Free(blocks[i].first));
     for (std::size_t i = 1; i < blocks.size(); i += 2)
-        EXPECT_TRUE(FixedHeap::Free(blocks[i].first));
+        EXPECT_TRUE(heap->Free(blocks[i].first));
     ExpectEmpty();
 }
 
@@ -91,7 +92,7 @@ TEST_F(FixedHeapTest, ExhaustionFailsCleanlyAndTheLargestBlockIsExact)
     EXPECT_EQ(heap->GetFreeBytes(), 0u);
     EXPECT_EQ(heap->GetLargestFreeBlock(), 0u);
     EXPECT_EQ(heap->Allocate(0), nullptr);
-    EXPECT_TRUE(FixedHeap::Free(all));
+    EXPECT_TRUE(heap->Free(all));
     ExpectEmpty();
 
     std::vector<void*> blocks;
@@ -99,37 +100,43 @@ TEST_F(FixedHeapTest, ExhaustionFailsCleanlyAndTheLargestBlockIsExact)
         blocks.push_back(p);
     EXPECT_GT(blocks.size(), 900u);
     EXPECT_LT(heap->GetLargestFreeBlock(), 1000u);
-    EXPECT_TRUE(FixedHeap::Free(blocks[blocks.size() / 2]));
+    EXPECT_TRUE(heap->Free(blocks[blocks.size() / 2]));
     EXPECT_NE(heap->Allocate(1000), nullptr); // usable again after a release
 }
 
-TEST_F(FixedHeapTest, FreeFindsTheRightHeapAndRefusesForeignOrDeadBlocks)
+TEST_F(FixedHeapTest, FreeTakesOnlyItsOwnLiveBlocksAndReadsNothingOutsideItself)
 {
     std::vector<unsigned char> otherBlock(64 * 1024);
     FixedHeap* other = FixedHeap::Create(otherBlock.data(), otherBlock.size());
     ASSERT_NE(other, nullptr);
     void* mine = heap->Allocate(100);
     void* theirs = other->Allocate(100);
-    EXPECT_EQ(FixedHeap::Owner(mine), heap);
-    EXPECT_EQ(FixedHeap::Owner(theirs), other);
-    EXPECT_TRUE(FixedHeap::Free(theirs));
+    EXPECT_TRUE(heap->Owns(mine));
+    EXPECT_FALSE(heap->Owns(theirs));
+    EXPECT_FALSE(heap->Free(theirs));
+    EXPECT_TRUE(other->Free(theirs));
     EXPECT_EQ(other->GetFreeBytes(), other->GetTotalBytes());
     EXPECT_LT(heap->GetFreeBytes(), heap->GetTotalBytes());
 
-    alignas(16) unsigned char foreign[64] = {};
-    EXPECT_FALSE(FixedHeap::Free(nullptr));
-    EXPECT_FALSE(FixedHeap::Free(foreign + 16));
-    EXPECT_FALSE(FixedHeap::Free(static_cast<char*>(mine) + 1));
-    EXPECT_TRUE(FixedHeap::Free(mine));
-    EXPECT_FALSE(FixedHeap::Free(mine)); // double free
+    // A header that names no heap: decoding it would follow a wild pointer.
+    alignas(16) std::uintptr_t forged[4] = {64 | 1, 0, 0, 0};
+    std::unique_ptr<char[]> system(new char[64]);
+    const void* refused[] = {nullptr, forged + 2, system.get(), static_cast<char*>(mine) + 1, heap,
+                             block.data() + block.size()};
+    for (const void* pointer : refused) {
+        EXPECT_FALSE(heap->Owns(pointer)) << pointer;
+        EXPECT_FALSE(heap->Free(const_cast<void*>(pointer))) << pointer;
+    }
+    EXPECT_TRUE(heap->Free(mine));
+    EXPECT_FALSE(heap->Free(mine)); // double free
     EXPECT_EQ(heap->GetFreeBytes(), heap->GetTotalBytes());
 
     // A block merged into its free neighbour cannot be freed twice either.
     void* a = heap->Allocate(100);
     void* b = heap->Allocate(100);
-    EXPECT_TRUE(FixedHeap::Free(a));
-    EXPECT_TRUE(FixedHeap::Free(b));
-    EXPECT_FALSE(FixedHeap::Free(b));
+    EXPECT_TRUE(heap->Free(a));
+    EXPECT_TRUE(heap->Free(b));
+    EXPECT_FALSE(heap->Free(b));
     EXPECT_EQ(heap->GetFreeBytes(), heap->GetTotalBytes());
 }
 
@@ -154,12 +161,12 @@ TEST_F(FixedHeapTest, RandomWorkloadKeepsContentsAndStatisticsConsistent)
             std::advance(it, random() % live.size());
             for (std::size_t i = 0; i < it->second.first; ++i)
                 ASSERT_EQ(it->first[i], it->second.second);
-            ASSERT_TRUE(FixedHeap::Free(it->first));
+            ASSERT_TRUE(heap->Free(it->first));
             live.erase(it);
         }
         ASSERT_LE(heap->GetLargestFreeBlock(), heap->GetFreeBytes());
     }
     for (auto& [p, info] : live)
-        ASSERT_TRUE(FixedHeap::Free(p));
+        ASSERT_TRUE(heap->Free(p));
     ExpectEmpty();
 }

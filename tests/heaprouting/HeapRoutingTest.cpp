@@ -36,7 +36,7 @@ TEST_F(HeapRouting, EveryFormOfNewLandsInTheMainHeap)
     std::unique_ptr<char[]> empty(new (std::nothrow) char[0]);
     for (const void* p : {static_cast<const void*>(single.get()), static_cast<const void*>(array.get()),
                           static_cast<const void*>(wide.get()), static_cast<const void*>(empty.get())}) {
-        EXPECT_EQ(hxHeap::FixedHeap::Owner(p), main);
+        EXPECT_EQ(PCMemoryHandler::FindHeap(p), main);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
     }
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide.get()) % 64, 0u);

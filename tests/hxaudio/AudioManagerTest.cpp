@@ -305,10 +305,14 @@ namespace {
 
 int gReads = 0;
 
-// A constant level, handed to whichever stream asks.
+// A constant level, handed to whichever stream asks. It asks its own resource for its defaults,
+// which must not wait on the system that is calling it.
 int FillLevel(AudioResource* resource, void* data, uint32_t length)
 {
     EXPECT_NE(resource, nullptr);
+    float frequency = 0.0f;
+    EXPECT_EQ(resource->GetDefaults(&frequency, nullptr, nullptr, nullptr), hxSound::Ok);
+    EXPECT_EQ(frequency, 48000.0f);
     ++gReads;
     std::fill_n(static_cast<int16_t*>(data), length / 2, static_cast<int16_t>(4096));
     return hxSound::Ok;

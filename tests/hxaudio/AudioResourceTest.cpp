@@ -1,5 +1,6 @@
 #include "AudioTestSupport.h"
 #include "ScratchDir.h"
+#include "ShrinkingFileDevice.h"
 
 #include "hxaudio/AudioData/AudioResHandlers.h"
 #include "hxcore/Hash.h"
@@ -171,4 +172,15 @@ TEST_F(AudioResourceTest, HandlersComeAndGoAsAGroup)
     for (const char* type : {"music", "sfx", "sfx3d"})
         EXPECT_EQ(mResources.FindHandler(CRC32String(type)), nullptr) << type;
     hxAudio::RegisterResourceHandlers();
+}
+
+TEST_F(AudioResourceTest, AnEffectFileThatShrankIsReadOnlyAsFarAsItWasDelivered)
+{
+    hxTest::ShrinkingFileDevice shrinking;
+    shrinking.Add("sfx/shrunk.sfx", hxTools::MakeSoundFile(SoundFileKind::Effect, LevelWav(0.5f, 100)));
+    mFiles.AddDevice(&shrinking);
+    // The payload is sound data cut short: the effect holds what came, and the file goes back.
+    EXPECT_NE(Load("sfx", "shrunk.sfx"), nullptr);
+    EXPECT_EQ(shrinking.GetLoadedCount(), 0u);
+    mFiles.RemoveDevice(&shrinking);
 }

@@ -65,11 +65,37 @@ TEST_F(ScriptingTest, OnlyTheNamedLibrariesAreOpenAndAssertIsRenamed)
 {
     ASSERT_NE(State(), nullptr);
     EXPECT_EQ(lua_gettop(State()), 1);
-    for (const char* present : {"coroutine", "table", "string", "math", "debug"})
+    for (const char* present : {"coroutine", "table", "string", "math"})
         EXPECT_EQ(Global(present), "table") << present;
     EXPECT_EQ(Global("HXASSERT"), "function");
-    for (const char* absent : {"assert", "io", "os", "package"})
+    for (const char* absent : {"assert", "io", "os", "package", "debug"})
         EXPECT_EQ(Global(absent), "nil") << absent;
+}
+
+TEST_F(ScriptingTest, ScriptsReachNoLoaderButTheCheckedOneAndNoDebugLibrary)
+{
+    // Each tries a way round the script reader; "found" tells what it reached.
+    const char* attempts[] = {
+        "found = loadstring",
+        "found = load",
+        "found = dofile",
+        "found = loadfile",
+        "found = debug",
+        "found = string.dump",
+        "found = ('text').dump",
+        "found = getmetatable('').__index.dump",
+        "found = rawget(_G, 'loadstring')",
+        "found = getfenv(0).load",
+        "found = getfenv(print).loadfile",
+    };
+    for (const std::string attempt : attempts) {
+        EXPECT_EQ(Lua().RunBuffer(attempt.data(), attempt.size(), "attempt"), 1) << attempt << mApp.All();
+        EXPECT_EQ(Global("found"), "nil") << attempt;
+    }
+    // The message handler keeps its traceback all the same.
+    const std::string failing = "local function inner() error('deep') end inner()";
+    EXPECT_EQ(Lua().RunBuffer(failing.data(), failing.size(), "failing"), 0);
+    EXPECT_TRUE(mApp.Logged("stack traceback")) << mApp.All();
 }
 
 TEST_F(ScriptingTest, EveryRegisteredClassHasItsTypeAndToString)

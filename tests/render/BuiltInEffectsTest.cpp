@@ -26,7 +26,7 @@ TEST(BuiltInEffects, EachParsesWholeWithItsDrawTag)
         const std::int32_t size = pack->GetFileSize(path.c_str());
         ASSERT_GT(size, 0) << path;
         void* data = nullptr;
-        ASSERT_TRUE(pack->LoadFile(path.c_str(), &data, static_cast<std::uint32_t>(size), 16, 0, 0)) << path;
+        ASSERT_TRUE(pack->LoadFile(path.c_str(), &data, static_cast<std::uint32_t>(size), 16, 0, 0, nullptr)) << path;
         Kfx::File file;
         EXPECT_TRUE(Kfx::Parse(data, static_cast<std::size_t>(size), path.c_str(), file)) << path;
         ASSERT_EQ(file.techniques.size(), 1u);

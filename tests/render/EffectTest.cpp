@@ -75,6 +75,13 @@ TEST_F(EffectTest, DescriptorSemanticsBindPerDraw)
     EXPECT_TRUE(effect->GetPass(0)->GetBindings(false, false).empty());
 }
 
+TEST_F(EffectTest, ParameterSemanticsAreFoundByName)
+{
+    auto effect = MakeEffect(TwoTechniques());
+    EXPECT_STREQ(effect->FindParameterSemantic("wvpxf"), "WorldViewProjection");
+    EXPECT_EQ(effect->FindParameterSemantic("Tint"), nullptr);
+}
+
 TEST_F(EffectTest, OnlyOnePassAtATime)
 {
     auto effect = MakeEffect(TwoTechniques());

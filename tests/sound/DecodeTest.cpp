@@ -206,3 +206,102 @@ TEST_F(SoundSystemTest, DataNoDecoderReadsIsRefused)
         EXPECT_EQ(sound, nullptr);
     }
 }
+
+namespace {
+
+// A user stream whose read callback calls back into its own sound, as the audio layer's
+// dispatcher does, and may release it.
+struct SelfCallingStream {
+    int reads = 0;
+    bool releaseInside = false;
+};
+
+Result ReadThroughOwnSound(Sound* sound, void* data, uint32_t length, void*)
+{
+    void* user = nullptr;
+    EXPECT_EQ(sound->GetUserData(&user), Ok);
+    auto* state = static_cast<SelfCallingStream*>(user);
+    uint32_t bytes = 0;
+    EXPECT_EQ(sound->GetLength(&bytes, UnitPcmBytes), Ok);
+    ++state->reads;
+    std::vector<int16_t> level(length / 2, 8192);
+    std::memcpy(data, level.data(), length);
+    if (state->releaseInside)
+        sound->Release();
+    return Ok;
+}
+
+} // namespace
+
+TEST_F(SoundSystemTest, UserStreamCallbacksMayCallTheirOwnSoundAndNeverRunInTheMixer)
+{
+    for (const bool releaseInside : {false, true})
+    {
+        SelfCallingStream state;
+        state.releaseInside = releaseInside;
+        CreateInfo info;
+        info.numChannels = 1;
+        info.defaultFrequency = 48000;
+        info.format = SampleFormat::Pcm16;
+        info.pcmReadCallback = ReadThroughOwnSound;
+        info.userData = &state;
+        Sound* stream = nullptr;
+        ASSERT_EQ(mSystem.CreateStream(nullptr, OpenUser | LoopNormal, &info, &stream), Ok);
+        Channel* channel = nullptr;
+        const Result played = mSystem.PlaySound(-1, stream, false, &channel);
+        EXPECT_GT(state.reads, 0);  // decoded ahead by the play itself
+        if (releaseInside)
+        {
+            // Released from inside its first read: nothing plays and nothing dangles.
+            EXPECT_NE(played, Ok);
+            EXPECT_FALSE(Playing(channel));
+            EXPECT_EQ(Level().first, 0.0f);
+            continue;
+        }
+        Track(stream);
+        EXPECT_NEAR(Level(500).first, 0.25f, 1e-3f);
+        // The card's mix only reads what was decoded; more comes with the game's update.
+        const int reads = state.reads;
+        std::vector<float> mix(4096 * 2);
+        mSystem.Mix(mix.data(), 4096);
+        EXPECT_EQ(state.reads, reads);
+        EXPECT_TRUE(Playing(channel));  // running short waits for more; it is not the end
+        mSystem.Update();
+        EXPECT_GT(state.reads, reads);
+        channel->Stop();
+    }
+}
+
+TEST_F(SoundSystemTest, StreamReportsSyncPointsOnEveryPassAndTakesASeekAtOnce)
+{
+    std::vector<uint8_t> wav = hxTools::MakeWav(std::vector<int16_t>(4800, 16384), 1, 48000);
+    CreateInfo info;
+    info.length = static_cast<uint32_t>(wav.size());
+    Sound* stream = nullptr;
+    ASSERT_EQ(mSystem.CreateStream(reinterpret_cast<const char*>(wav.data()), Mode2D | OpenMemory | LoopNormal, &info,
+                                   &stream),
+              Ok);
+    Track(stream);
+    ASSERT_EQ(stream->AddSyncPoint(20, UnitMs, "twenty", nullptr), Ok);
+    int calls = 0;
+    Channel* channel = Play(stream);
+    channel->SetCallback([](Channel*, CallbackType, int, int, void* count) {
+        ++*static_cast<int*>(count);
+        return Ok;
+    }, &calls);
+
+    mOutput->RenderMs(350);  // passes 20 ms at 20, 120, 220 and 320
+    mSystem.Update();
+    EXPECT_EQ(calls, 4);
+
+    ASSERT_EQ(channel->SetPosition(90, UnitMs), Ok);
+    uint32_t ms = 0;
+    channel->GetPosition(&ms, UnitMs);
+    EXPECT_EQ(ms, 90u);
+    mOutput->RenderMs(5);
+    channel->GetPosition(&ms, UnitMs);
+    EXPECT_EQ(ms, 95u);
+    mOutput->RenderMs(30);  // wraps past 20 ms once more
+    mSystem.Update();
+    EXPECT_EQ(calls, 5);
+}

@@ -151,6 +151,19 @@ TEST_F(SoundSystemTest, FreeChannelFirstThenTheLeastImportantOneIsStolen)
         sound->Release();
 }
 
+TEST_F(SoundSystemTest, CommandsBeyondTheMixersQueueWaitInOrderAndReleasedDataOutlivesThem)
+{
+    Sound* released = MakeLevel(0.5f, 1000);
+    Play(released);
+    Channel* toggled = Play(MakeLevel(0.25f, 1000));
+    // Far more commands than the queue holds, with no mix in between.
+    for (int i = 0; i < 10001; ++i)
+        toggled->SetPaused(i % 2 == 1);  // ends playing
+    Release(released);
+    mOutput->RenderMs(50);
+    EXPECT_NEAR(Level().first, 0.25f, 1e-3f);
+}
+
 TEST_F(SoundSystemTest, ReleasingASoundStopsItsChannelsAndASoundMayOutliveItsSystem)
 {
     Sound* sound = MakeLevel(0.5f, 100);

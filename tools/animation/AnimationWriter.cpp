@@ -116,7 +116,7 @@ private:
     const AnimSource& mSource;
     std::vector<Channel> mConstant[kAnimKindCount];
     std::vector<Channel> mAnimated[kAnimKindCount];
-    uint32_t mConstantSpec[kAnimKindCount] = {};
+    uint32_t mConstantPackCode[kAnimKindCount] = {};
 };
 
 void Writer::Sort()
@@ -131,8 +131,8 @@ void Writer::Sort()
             throw std::invalid_argument("an animated channel needs one sample per frame, at least two");
         if (!channel.keyed.empty() && channel.keyed.size() != mSource.frameCount)
             throw std::invalid_argument("key flags need one entry per frame");
-        uint32_t packCode = channel.packCode ? channel.packCode : mSource.animatedSpecs[k];
-        packCode = packCode ? packCode : DefaultPackingSpec(channel.kind);
+        uint32_t packCode = channel.packCode ? channel.packCode : mSource.animatedPackCodes[k];
+        packCode = packCode ? packCode : DefaultPackCode(channel.kind);
         if (channel.kind == AnimKind::Rotation) {
             std::vector<const Vector4*> keys;
             for (const Vector4& q : channel.samples)
@@ -142,17 +142,17 @@ void Writer::Sort()
         mAnimated[k].push_back(Channel{&channel, packCode});
     }
     for (uint32_t k = 0; k < kAnimKindCount; ++k) {
-        const uint32_t packCode = mSource.constantSpecs[k] ? mSource.constantSpecs[k]
-                                                       : DefaultPackingSpec(static_cast<AnimKind>(k));
-        mConstantSpec[k] = packCode;
+        const uint32_t packCode = mSource.constantPackCodes[k] ? mSource.constantPackCodes[k]
+                                                       : DefaultPackCode(static_cast<AnimKind>(k));
+        mConstantPackCode[k] = packCode;
         if (k == kRotation) {
             std::vector<const Vector4*> keys;
             for (const Channel& channel : mConstant[k])
                 keys.push_back(&channel.source->samples[0]);
-            mConstantSpec[k] = (packCode & ~3u) | ChooseMissing(keys);
+            mConstantPackCode[k] = (packCode & ~3u) | ChooseMissing(keys);
         }
         for (Channel& channel : mConstant[k])
-            channel.packCode = mConstantSpec[k];
+            channel.packCode = mConstantPackCode[k];
     }
 }
 
@@ -237,7 +237,7 @@ std::vector<uint8_t> Writer::Write()
     if (mSource.packed) {
         PutU32(out, 76, static_cast<uint32_t>(out.size() - 76));
         for (uint32_t k = 0; k < kAnimKindCount; ++k) {
-            Append(out, mConstantSpec[k]);
+            Append(out, mConstantPackCode[k]);
             for (const Channel& channel : mAnimated[k])
                 Append(out, channel.packCode);
         }
@@ -297,14 +297,14 @@ std::vector<uint8_t> Writer::Write()
 
 } // namespace
 
-uint32_t DefaultPackingSpec(AnimKind kind)
+uint32_t DefaultPackCode(AnimKind kind)
 {
     if (kind == AnimKind::Rotation) {
         const PackingField fixed{1, 0, 14};
-        return MakePackingSpec(fixed, fixed, fixed);
+        return MakePackCode(fixed, fixed, fixed);
     }
     const PackingField real{1, 8, 22};
-    return kind == AnimKind::User ? MakePackingSpec(real, {}, {}) : MakePackingSpec(real, real, real);
+    return kind == AnimKind::User ? MakePackCode(real, {}, {}) : MakePackCode(real, real, real);
 }
 
 std::vector<uint8_t> WriteAnimation(const AnimSource& source) { return Writer(source).Write(); }

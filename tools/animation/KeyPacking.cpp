@@ -16,7 +16,7 @@ void BitWriter::Put(uint32_t value, uint32_t count)
     }
 }
 
-uint32_t MakePackingSpec(PackingField c0, PackingField c1, PackingField c2, uint32_t missing)
+uint32_t MakePackCode(PackingField c0, PackingField c1, PackingField c2, uint32_t missing)
 {
     const auto field = [](PackingField f) { return f.sign << 9 | f.exponent << 5 | f.mantissa; };
     return field(c0) << 22 | field(c1) << 12 | field(c2) << 2 | (missing & 3);

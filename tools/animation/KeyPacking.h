@@ -19,7 +19,7 @@ private:
     uint64_t mBits = 0;
 };
 
-// One component field of a packing code: sign, exponent and mantissa bit counts.
+// One component field of a pack code: sign, exponent and mantissa bit counts.
 struct PackingField {
     uint32_t sign = 0;
     uint32_t exponent = 0;
@@ -27,7 +27,7 @@ struct PackingField {
 };
 
 // Three fields from the top (bits 31-22, 21-12, 11-2) and, for rotations, the missing component's index.
-uint32_t MakePackingSpec(PackingField c0, PackingField c1, PackingField c2, uint32_t missing = 0);
+uint32_t MakePackCode(PackingField c0, PackingField c1, PackingField c2, uint32_t missing = 0);
 PackingField GetPackingField(uint32_t packCode, uint32_t component);
 
 // The nearest code of the value the field can hold (clamped to its range).

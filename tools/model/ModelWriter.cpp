@@ -1,58 +1,12 @@
 #include "tools/model/ModelWriter.h"
 
+#include "tools/model/ImageOutput.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace ModelWriter {
 namespace {
-
-class Output {
-public:
-    std::uint32_t Here() const { return static_cast<std::uint32_t>(mBytes.size()); }
-    void Align() { mBytes.resize((mBytes.size() + 15) & ~std::size_t{15}, 0); }
-
-    template <typename T>
-    void Put(const T& value)
-    {
-        const auto at = mBytes.size();
-        mBytes.resize(at + sizeof(T));
-        std::memcpy(mBytes.data() + at, &value, sizeof(T));
-    }
-
-    template <typename T>
-    void PutAt(std::uint32_t at, const T& value)
-    {
-        std::memcpy(mBytes.data() + at, &value, sizeof(T));
-    }
-
-    // A pointer slot: holds an offset, listed in the relocation table.
-    void Pointer(std::uint32_t at, std::uint32_t offset)
-    {
-        PutAt(at, offset);
-        mRelocations.push_back(at);
-    }
-
-    bool Text(const std::string& text, std::size_t width, std::string& error)
-    {
-        if (text.size() >= width) {
-            error = "name too long for its field: " + text;
-            return false;
-        }
-        const auto at = mBytes.size();
-        mBytes.resize(at + width, 0);
-        std::memcpy(mBytes.data() + at, text.data(), text.size());
-        return true;
-    }
-
-    void Vector(const Vector3& v, float w)
-    {
-        for (float f : {v.x, v.y, v.z, w})
-            Put(f);
-    }
-
-    std::vector<std::uint8_t> mBytes;
-    std::vector<std::uint32_t> mRelocations;
-};
 
 // The joint count a skeleton blob declares (offset 12), so a blob cannot slip past the palette check.
 std::uint32_t BlobJoints(const std::vector<std::uint8_t>& skeleton)
@@ -95,54 +49,13 @@ bool Check(const Model& model, std::string& error)
     return true;
 }
 
-void Bounds(const std::vector<Vertex>& vertices, Vector3& lo, Vector3& hi)
-{
-    lo = hi = vertices.empty() ? Vector3(0, 0, 0) : vertices[0].position;
-    for (const Vertex& v : vertices) {
-        lo = Vector3(std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z));
-        hi = Vector3(std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z));
-    }
-}
-
-void PutVertex(Output& o, const Vertex& v)
-{
-    o.Vector(v.position, 1.0f);
-    o.Vector(v.normal, 0.0f);
-    o.Vector(Vector3(0, 0, 0), 0.0f); // binormal
-    o.Vector(Vector3(0, 0, 0), 0.0f); // tangent
-    o.Put(v.colour);
-    o.Put(v.texCoord);
-    o.Put(0.0f);
-    o.Put(v.weights);
-    for (std::uint32_t joint : v.joints)
-        o.Put(static_cast<float>(joint));
-}
-
-bool PutParameter(Output& o, const Parameter& p, std::string& error)
-{
-    o.Put(static_cast<std::uint8_t>(p.kind));
-    if (!o.Text(p.name, Mdl::cParameterNameSize, error))
-        return false;
-    const std::uint32_t value = o.Here();
-    if (p.kind == Mdl::eParam_Texture)
-        return o.Text(p.texture, Mdl::cValueSize, error);
-    o.mBytes.resize(value + Mdl::cValueSize, 0);
-    if (p.kind == Mdl::eParam_Integer)
-        o.PutAt(value, p.integer);
-    else if (p.kind == Mdl::eParam_Boolean)
-        o.PutAt(value, static_cast<std::uint8_t>(p.boolean));
-    else
-        o.PutAt(value, p.floats);
-    return true;
-}
-
 } // namespace
 
 bool Write(const Model& model, std::vector<std::uint8_t>& out, std::string& error)
 {
     if (!Check(model, error))
         return false;
-    Output o;
+    ImageOutput o;
     o.mBytes.resize(Mdl::cHeaderSize, 0);
     std::memcpy(o.mBytes.data(), "MDL ", 4);
     o.PutAt(4, Mdl::cVersion);
@@ -153,25 +66,8 @@ bool Write(const Model& model, std::vector<std::uint8_t>& out, std::string& erro
     o.Pointer(48, o.Here());
     o.mBytes.insert(o.mBytes.end(), model.skeleton.begin(), model.skeleton.end());
 
-    o.Align();
-    o.PutAt(52, static_cast<std::uint32_t>(model.materials.size()));
-    o.Pointer(56, o.Here());
-    const std::uint32_t materials = o.Here();
-    o.mBytes.resize(materials + model.materials.size() * Mdl::cMaterialSize, 0);
-    for (std::size_t i = 0; i < model.materials.size(); ++i) {
-        const Material& m = model.materials[i];
-        const std::uint32_t record = materials + static_cast<std::uint32_t>(i * Mdl::cMaterialSize);
-        if (m.effect.size() >= Mdl::cEffectNameSize) {
-            error = "name too long for its field: " + m.effect;
-            return false;
-        }
-        std::memcpy(o.mBytes.data() + record, m.effect.data(), m.effect.size());
-        o.PutAt(record + 128, static_cast<std::uint32_t>(m.parameters.size()));
-        o.Pointer(record + 132, o.Here());
-        for (const Parameter& p : m.parameters)
-            if (!PutParameter(o, p, error))
-                return false;
-    }
+    if (!PutMaterials(o, model.materials, 52, 56, true, error))
+        return false;
 
     const auto putBuffers = [&](std::uint32_t countAt, bool vertices) {
         o.Align();
@@ -216,12 +112,7 @@ bool Write(const Model& model, std::vector<std::uint8_t>& out, std::string& erro
     const float bounds[6] = {modelLo.x, modelLo.y, modelLo.z, modelHi.x, modelHi.y, modelHi.z};
     o.PutAt(20, bounds);
 
-    o.Align();
-    const std::vector<std::uint32_t> relocations = o.mRelocations;
-    o.PutAt(8, static_cast<std::uint32_t>(relocations.size()));
-    o.PutAt(12, o.Here());
-    for (std::uint32_t slot : relocations)
-        o.Put(slot);
+    PutRelocations(o, 8, 12);
     out = std::move(o.mBytes);
     return true;
 }

@@ -4,7 +4,7 @@
 #include "hxcore/filesystem/FileManager.h"
 #include "hxcore/filesystem/PackFile.h"
 
-#include <algorithm>
+#include <cstring>
 #include <fstream>
 
 namespace hxTools {
@@ -19,18 +19,36 @@ void PutWord(std::vector<uint8_t>& out, size_t at, uint32_t value, bool bigEndia
     }
 }
 
-size_t AlignUp(size_t value) { return (value + 15) & ~size_t{15}; }
+uint64_t AlignUp(uint64_t value) { return (value + 15) & ~uint64_t{15}; }
 
 } // namespace
+
+bool PackWriter::Refuse(std::string error)
+{
+    mError = std::move(error);
+    return false;
+}
 
 bool PackWriter::Add(const std::string& path, std::vector<uint8_t> data)
 {
     char normalised[FileManager::kPathSize];
-    if (mFiles.size() >= PackFile::kMaxEntries || !FileManager::NormalisePath(path.c_str(), normalised))
-        return false;
-    const auto same = [&normalised](const auto& file) { return file.first == normalised; };
-    if (std::any_of(mFiles.begin(), mFiles.end(), same))
-        return false;
+    if (mFiles.size() >= PackFile::kMaxEntries)
+        return Refuse("the pack is full: " + path);
+    if (!FileManager::NormalisePath(path.c_str(), normalised))
+        return Refuse("path refused: " + path);
+    const uint32_t id = CRC32String(normalised, 0);
+    for (const auto& file : mFiles) {
+        if (file.first == normalised)
+            return Refuse("path repeated: " + path);
+        if (CRC32String(file.first.c_str(), 0) == id)
+            return Refuse("paths " + file.first + " and " + normalised + " have the same name id");
+    }
+    const uint64_t dataEnd = AlignUp(mDataEnd) + data.size();
+    const uint64_t tailBytes = mTailBytes + PackFile::kEntrySize + std::strlen(normalised) + 1;
+    if (AlignUp(dataEnd) + tailBytes > mMaxImageBytes)
+        return Refuse("the pack would outgrow " + std::to_string(mMaxImageBytes) + " bytes with " + path);
+    mDataEnd = dataEnd;
+    mTailBytes = tailBytes;
     mFiles.emplace_back(normalised, std::move(data));
     return true;
 }
@@ -40,11 +58,11 @@ std::vector<uint8_t> PackWriter::Build() const
     std::vector<uint8_t> image(PackFile::kHeaderSize, 0);
     std::vector<uint32_t> offsets;
     for (const auto& [path, data] : mFiles) {
-        image.resize(AlignUp(image.size()), 0);
+        image.resize(static_cast<size_t>(AlignUp(image.size())), 0);
         offsets.push_back(static_cast<uint32_t>(image.size()));
         image.insert(image.end(), data.begin(), data.end());
     }
-    const size_t table = AlignUp(image.size());
+    const auto table = static_cast<size_t>(AlignUp(image.size()));
     image.resize(table + mFiles.size() * PackFile::kEntrySize, 0);
     for (size_t i = 0; i < mFiles.size(); ++i) {
         const size_t at = table + i * PackFile::kEntrySize;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,17 +12,31 @@ namespace hxTools {
 // table at the next boundary, then the paths, each ending in a NUL. Either byte order.
 class PackWriter {
 public:
-    explicit PackWriter(bool bigEndian = false) : mBigEndian(bigEndian) {}
+    // Offsets and sizes are 32-bit fields: no image may outgrow them.
+    static constexpr uint64_t kMaxImageBytes = UINT32_MAX;
 
-    // The path is stored as the file manager normalises it. False for a refused or repeated path,
-    // or once the pack is full.
+    explicit PackWriter(bool bigEndian = false, uint64_t maxImageBytes = kMaxImageBytes)
+        : mBigEndian(bigEndian), mMaxImageBytes(maxImageBytes)
+    {
+    }
+
+    // The path is stored as the file manager normalises it. False, with GetError telling why, for a
+    // refused or repeated path, a path whose name id another path has (it could never be found), a
+    // file that would take the image past its limit, or once the pack is full.
     bool Add(const std::string& path, std::vector<uint8_t> data);
+    const std::string& GetError() const { return mError; }
     std::vector<uint8_t> Build() const;
     bool Save(const std::string& file) const;
 
 private:
+    bool Refuse(std::string error);
+
     bool mBigEndian;
+    uint64_t mMaxImageBytes;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> mFiles;
+    uint64_t mDataEnd = 16;   // the end of the file data so far
+    uint64_t mTailBytes = 0;  // the entry table and the path list
+    std::string mError;
 };
 
 // C++ source that defines `EmbeddedImage function()` over the image, for linking data into a program.

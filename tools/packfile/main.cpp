@@ -50,7 +50,7 @@ int main(int argc, char** argv)
         }
         std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (!writer.Add(entry.substr(0, equals), std::move(data))) {
-            std::fprintf(stderr, "hxpack: refused path %s\n", entry.substr(0, equals).c_str());
+            std::fprintf(stderr, "hxpack: %s\n", writer.GetError().c_str());
             return 1;
         }
     }

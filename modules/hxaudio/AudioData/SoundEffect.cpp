@@ -19,13 +19,20 @@ bool SoundEffect::LoadEffect(const char* path, uint32_t mode)
         return false;
     }
     void* buffer = nullptr;
-    if (!files.LoadFile(path, &buffer, 0, 128, 0, 0))
+    uint32_t delivered = 0;
+    if (!files.LoadFile(path, &buffer, 0, 128, 0, 0, &delivered))
     {
         hxCore::Print("ERROR!  Sound effect \"%s\" could not be read\n", path);
         return false;
     }
+    if (delivered < kHeaderSize)
+    {
+        hxCore::Print("ERROR!  Sound effect \"%s\" is shorter than its header\n", path);
+        files.UnloadFile(&buffer);
+        return false;
+    }
     hxSound::CreateInfo info;
-    info.length = static_cast<uint32_t>(size) - kHeaderSize;
+    info.length = delivered - kHeaderSize;
     info.suggestedSoundType = hxSound::SoundType::OggVorbis;
     hxSound::System* system = PCAudioManager::GetSoundSystem();
     const int result = system != nullptr ? system->CreateSound(static_cast<const char*>(buffer) + kHeaderSize, mode, &info, &mSound)

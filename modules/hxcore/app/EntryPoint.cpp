@@ -11,7 +11,7 @@
 
 namespace hxCore {
 
-int RunApplication(int argc, const char* const* argv, MessagePump& pump)
+int RunApplication(int argc, const char* const* argv, MessagePump& pump, Timer* frameTimer)
 {
     Application* app = Application::GetInstance();
     if (!app) {
@@ -23,14 +23,15 @@ int RunApplication(int argc, const char* const* argv, MessagePump& pump)
     app->Initialise();
     app->Start();
 
-    Timer* timer = Timer::Create();
+    Timer* timer = frameTimer ? frameTimer : Timer::Create();
     if (timer)
         RunFrameLoop(*app, *timer, pump);
     else
         app->Print("ERROR!  Cannot create the frame timer\n");
 
     app->Shutdown();
-    Timer::Destroy(timer);
+    if (!frameTimer)
+        Timer::Destroy(timer);
     Memory::PrintReport();
     Memory::PrintLeaks();
     MemTrack::Disable();

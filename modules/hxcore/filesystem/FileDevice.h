@@ -28,9 +28,10 @@ public:
     FileDevice& operator=(const FileDevice&) = delete;
 
     // With a null *buffer the device allocates it (heap, alignment) and keeps it until UnloadFile;
-    // otherwise the file must fit the caller's bufferSize.
+    // otherwise the file must fit the caller's bufferSize. *delivered (when given) gets the bytes the
+    // buffer holds: readers parse that many, as the file may have changed since GetFileSize.
     virtual bool LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap,
-                          uint32_t flags) = 0;
+                          uint32_t flags, uint32_t* delivered) = 0;
     virtual bool UnloadFile(const void* buffer) = 0;
     virtual bool FileExists(const char* path) = 0;
     virtual int32_t GetFileSize(const char* path) = 0; // -1 when absent
@@ -44,6 +45,9 @@ public:
     virtual int32_t WriteStream(StreamHandle stream, const void* source, uint32_t count) = 0;
     virtual bool SeekStream(StreamHandle stream, int32_t offset, int origin) = 0;
     virtual int32_t TellStream(StreamHandle stream) = 0;
+
+    // Files handed out and not yet unloaded; a device is deleted only when this is 0.
+    virtual int GetLoadedFileCount() const { return 0; }
 
     // Refuses a root that does not fit rather than cutting it to another folder.
     bool SetRoot(const char* root);

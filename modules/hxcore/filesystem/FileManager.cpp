@@ -84,6 +84,11 @@ bool FileManager::SetDeviceRoot(const char* deviceId, const char* root)
     char normalised[kPathSize];
     if (!NormalisePath(root, normalised))
         return false;
+    // File names below a root are lower case; the root itself is a folder on disk as named ("DATA/PC").
+    const char* source = HasPrefix(root) ? root + 5 : root;
+    for (size_t i = 0; normalised[i] != '\0'; ++i)
+        if (normalised[i] != '/')
+            normalised[i] = source[i];
     const DeviceId device = MakeDeviceId(deviceId);
     for (FileDevice* candidate : mDevices)
         if (candidate->GetDeviceId() == device)
@@ -124,10 +129,10 @@ int32_t FileManager::GetFileSize(const char* path)
 }
 
 bool FileManager::LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap,
-                           uint32_t flags)
+                           uint32_t flags, uint32_t* delivered)
 {
     return FirstChosen(path, 0, [&](FileDevice& d, const char* p) {
-               return d.LoadFile(p, buffer, bufferSize, alignment, heap, flags);
+               return d.LoadFile(p, buffer, bufferSize, alignment, heap, flags, delivered);
            }) != nullptr;
 }
 
@@ -139,13 +144,25 @@ bool FileManager::UnloadFile(void** buffer)
             return true;
         }
     }
+    for (auto it = mRetired.begin(); it != mRetired.end(); ++it) {
+        FileDevice* device = *it;
+        if (device->UnloadFile(*buffer)) {
+            *buffer = nullptr;
+            if (device->GetLoadedFileCount() == 0) {
+                mRetired.erase(it);
+                delete device;
+            }
+            return true;
+        }
+    }
     return false;
 }
 
 bool FileManager::IsFileLoaded(const void* buffer)
 {
-    return std::any_of(mDevices.begin(), mDevices.end(),
-                       [buffer](FileDevice* device) { return device->IsFileLoaded(buffer); });
+    const auto loaded = [buffer](FileDevice* device) { return device->IsFileLoaded(buffer); };
+    return std::any_of(mDevices.begin(), mDevices.end(), loaded) ||
+           std::any_of(mRetired.begin(), mRetired.end(), loaded);
 }
 
 FileDevice* FileManager::OpenStream(StreamHandle stream, const char* path)
@@ -172,6 +189,17 @@ void FileManager::AddDevice(FileDevice* device) { mDevices.push_back(device); }
 
 void FileManager::RemoveDevice(FileDevice* device) { std::erase(mDevices, device); }
 
+void FileManager::RetireDevice(FileDevice* device)
+{
+    if (!device || std::find(mRetired.begin(), mRetired.end(), device) != mRetired.end())
+        return;
+    RemoveDevice(device);
+    if (device->GetLoadedFileCount() == 0)
+        delete device;
+    else
+        mRetired.push_back(device);
+}
+
 bool FileManager::HasDevice(DeviceId device) const
 {
     return std::any_of(mDevices.begin(), mDevices.end(),
@@ -180,7 +208,9 @@ bool FileManager::HasDevice(DeviceId device) const
 
 void FileManager::DestroyDevices()
 {
-    for (FileDevice* device : mDevices)
-        delete device;
-    mDevices.clear();
+    for (std::vector<FileDevice*>* list : {&mDevices, &mRetired}) {
+        for (FileDevice* device : *list)
+            delete device;
+        list->clear();
+    }
 }

@@ -30,8 +30,9 @@ public:
 
     bool FileExists(const char* path, DeviceId device = 0);
     int32_t GetFileSize(const char* path);
+    // *delivered (when given) gets the bytes the buffer holds.
     bool LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap,
-                  uint32_t flags);
+                  uint32_t flags, uint32_t* delivered);
     // Clears *buffer once a device has released it.
     bool UnloadFile(void** buffer);
     bool IsFileLoaded(const void* buffer);
@@ -39,8 +40,13 @@ public:
     FileDevice* CreateStream(StreamHandle stream, const char* path); // the path must name its device
     bool CloseStream(StreamHandle stream);
 
-    void AddDevice(FileDevice* device);    // the manager owns it until RemoveDevice
+    // Mounted devices have one owner, the manager: it owns a device from AddDevice until RemoveDevice
+    // hands it back, or until RetireDevice ends it.
+    void AddDevice(FileDevice* device);
     void RemoveDevice(FileDevice* device); // unlinks without deleting
+    // Unmounts the device and deletes it once nothing holds its files: at once when none is loaded,
+    // else when UnloadFile releases the last. Until then it answers only UnloadFile and IsFileLoaded.
+    void RetireDevice(FileDevice* device);
     bool HasDevice(DeviceId device) const;
     void DestroyDevices();
 
@@ -50,5 +56,6 @@ private:
     FileDevice* FirstChosen(const char* path, DeviceId device, Op op);
 
     std::vector<FileDevice*> mDevices; // "host" first, then packs in mount order
+    std::vector<FileDevice*> mRetired; // unmounted, deleted when their last file is unloaded
     DeviceId mDefaultDevice = 0;
 };

@@ -125,7 +125,7 @@ void PackFile::ListContents() const
 }
 
 bool PackFile::LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap,
-                        uint32_t)
+                        uint32_t, uint32_t* delivered)
 {
     const int index = FindEntry(path);
     if (index < 0)
@@ -150,6 +150,8 @@ bool PackFile::LoadFile(const char* path, void** buffer, uint32_t bufferSize, ui
         std::memcpy(record.buffer, data, entry.size);
     }
     *buffer = record.buffer;
+    if (delivered)
+        *delivered = entry.size;
     mLoaded.push_back(record);
     mLoadedNames.emplace_back(path);
     return true;

@@ -28,7 +28,7 @@ public:
     const char* GetName() const { return mName.c_str(); }
     void* GetImage() const { return mImage; }
     bool IsResident() const { return mMode == kResident; }
-    int GetLoadedFileCount() const { return static_cast<int>(mLoaded.size()); }
+    int GetLoadedFileCount() const override { return static_cast<int>(mLoaded.size()); }
     const char* GetLoadedName(int index) const;
     const char* GetEntryName(int index) const; // null past the count or without a path list
     int GetEntryCount() const { return static_cast<int>(mEntries.size()); }
@@ -36,7 +36,7 @@ public:
     void ListContents() const;
 
     bool LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap,
-                  uint32_t flags) override;
+                  uint32_t flags, uint32_t* delivered) override;
     bool UnloadFile(const void* buffer) override;
     bool FileExists(const char* path) override { return FindEntry(path) >= 0; }
     int32_t GetFileSize(const char* path) override;

@@ -63,7 +63,7 @@ void MemTrack::Clear()
     MutexLock lock(PCMemoryHandler::GetMutex());
     for (Record* record = gTracker.head; record;) {
         Record* next = record->next;
-        hxHeap::FixedHeap::Free(record);
+        PCMemoryHandler::Free(record);
         record = next;
     }
     gTracker.head = nullptr;
@@ -114,7 +114,7 @@ void MemTrack::RemoveRecord(void* address)
     --gTracker.count;
     gTracker.trackedBytes -= record->size;
     gTracker.overheadBytes -= sizeof(Record);
-    hxHeap::FixedHeap::Free(record);
+    PCMemoryHandler::Free(record);
 }
 
 void* MemTrack::Alloc(std::size_t size, int heapId, std::size_t alignment, const char* file, int line)

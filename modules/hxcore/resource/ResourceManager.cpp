@@ -144,6 +144,16 @@ bool ResourceManager::PushSearchPath(const char* path)
     return true;
 }
 
+bool ResourceManager::RemoveSearchPath(const char* path)
+{
+    for (auto it = mSearchPaths.begin(); it != mSearchPaths.end(); ++it)
+        if (*it == path) {
+            mSearchPaths.erase(it);
+            return true;
+        }
+    return false;
+}
+
 void ResourceManager::PopSearchPath()
 {
     if (!mSearchPaths.empty())

@@ -37,6 +37,8 @@ public:
 
     bool PushSearchPath(const char* path); // searched first
     void PopSearchPath();
+    // Removes the first entry with that name, wherever it stands; false when there is none.
+    bool RemoveSearchPath(const char* path);
 
     // The first candidate "search\type\file" that is loaded, then on a pack, then on the default device.
     bool ResolvePath(const hxCore::ResourceHandler& handler, const char* file, std::string& out) const;
@@ -47,6 +49,9 @@ public:
     void MountPackFile(PackFile* pack);
     // The number of files still loaded from the pack, which stays mounted; 0 once it is unmounted.
     int UnmountPackFile(PackFile* pack);
+    // Ends a mounted pack over an image its caller keeps: it serves no more lookups and is deleted once
+    // no file loaded from it is still loaded. The caller's pointer is dangling from here on.
+    void ReleasePackFile(PackFile* pack);
 
 private:
     std::unordered_map<uint32_t, std::unique_ptr<hxCore::ResourceHandler>> mHandlers;

@@ -8,9 +8,10 @@ PackFile* ResourceManager::LoadPackFile(const char* path, int mode, uint32_t ali
     FileManager& files = FileManager::GetInstance();
     const int32_t size = files.GetFileSize(path);
     void* image = nullptr;
-    if (size < 0 || !files.LoadFile(path, &image, static_cast<uint32_t>(size), alignment, heap, 0))
+    uint32_t delivered = 0;
+    if (size < 0 || !files.LoadFile(path, &image, static_cast<uint32_t>(size), alignment, heap, 0, &delivered))
         return nullptr;
-    std::unique_ptr<PackFile> pack = PackFile::Create(image, static_cast<uint32_t>(size), mode, heap);
+    std::unique_ptr<PackFile> pack = PackFile::Create(image, delivered, mode, heap);
     if (!pack) {
         hxCore::Print("ERROR!  Packfile %s refused\n", path);
         files.UnloadFile(&image);
@@ -34,6 +35,8 @@ bool ResourceManager::UnloadPackFile(PackFile* pack)
 }
 
 void ResourceManager::MountPackFile(PackFile* pack) { FileManager::GetInstance().AddDevice(pack); }
+
+void ResourceManager::ReleasePackFile(PackFile* pack) { FileManager::GetInstance().RetireDevice(pack); }
 
 int ResourceManager::UnmountPackFile(PackFile* pack)
 {

@@ -49,11 +49,11 @@ void StringManager::LoadResidentSystemTables()
         std::snprintf(path, sizeof(path), "halcyx/string/%s.str", info.GetLanguageNameById(language));
         for (char* c = path; *c; ++c)
             *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-        const int32_t size = pack->GetFileSize(path);
         void* buffer = nullptr;
-        if (size > 0 && pack->LoadFile(path, &buffer, 0, 16, 0, 0)) {
+        uint32_t size = 0;
+        if (pack->LoadFile(path, &buffer, 0, 16, 0, 0, &size)) {
             mResidentBuffers[language] = buffer;
-            mSystemTables[language]->LoadFromMemory(buffer, 0, size);
+            mSystemTables[language]->LoadFromMemory(buffer, 0, static_cast<int>(size));
         } else {
             mResidentBuffers[language] = nullptr;
         }

@@ -122,9 +122,10 @@ bool StringTable::Load(const char* path)
     if (size == -1)
         return Refuse("Error Loading %s", path);
     void* image = nullptr;
-    if (!files.LoadFile(path, &image, 0, 16, 0, 0))
+    uint32_t delivered = 0;
+    if (!files.LoadFile(path, &image, 0, 16, 0, 0, &delivered))
         return Refuse("Error loading .STR file!");
-    if (!Adopt(static_cast<const uint8_t*>(image), size, false)) {
+    if (!Adopt(static_cast<const uint8_t*>(image), static_cast<int>(delivered), false)) {
         files.UnloadFile(&image);
         return false;
     }

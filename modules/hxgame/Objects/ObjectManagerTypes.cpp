@@ -49,11 +49,12 @@ void ObjectManager::LoadMetaTypes(const char* path)
         return;
     UnloadMetaTypes(); // a second load replaces the first
     void* buffer = nullptr;
-    if (!files.LoadFile(path, &buffer, 0, 16, 0, 0)) {
+    uint32_t delivered = 0;
+    if (!files.LoadFile(path, &buffer, 0, 16, 0, 0, &delivered)) {
         hxCore::Print("ERROR!  Object-type file \"%s\" could not be read.\n", path);
         return;
     }
-    if (!mMetaTypes.Load(static_cast<uint8_t*>(buffer), static_cast<uint32_t>(size))) {
+    if (!mMetaTypes.Load(static_cast<uint8_t*>(buffer), delivered)) {
         files.UnloadFile(&buffer);
         return;
     }

@@ -30,24 +30,21 @@ int Panic(lua_State* state)
     return 0;
 }
 
-// The message handler of every protected call: the message with a stack traceback.
+// The message handler of every protected call: the message with a stack traceback. The traceback
+// function is its upvalue, as scripts have no debug library.
 int Traceback(lua_State* state)
 {
-    lua_getglobal(state, "debug");
-    if (!lua_istable(state, -1)) {
-        lua_pop(state, 1);
+    if (!lua_isfunction(state, lua_upvalueindex(1)))
         return 1;
-    }
-    lua_getfield(state, -1, "traceback");
-    if (!lua_isfunction(state, -1)) {
-        lua_pop(state, 2);
-        return 1;
-    }
+    lua_pushvalue(state, lua_upvalueindex(1));
     lua_pushvalue(state, 1);
     lua_pushinteger(state, 2);
     lua_call(state, 2, 1);
     return 1;
 }
+
+// Globals that compile or read code past the checked script reader, or reach the state's internals.
+constexpr const char* kClosedGlobals[] = {"loadstring", "load", "dofile", "loadfile", LUA_DBLIBNAME};
 
 } // namespace
 
@@ -65,8 +62,12 @@ LuaManager::LuaManager() : mpState(lua_newstate(&Allocate, nullptr))
     }
     lua_atpanic(mpState, &Panic);
     OpenLibraries();
-    lua_pushcfunction(mpState, &Traceback);
+    lua_getglobal(mpState, LUA_DBLIBNAME);
+    lua_getfield(mpState, -1, "traceback");
+    lua_pushcclosure(mpState, &Traceback, 1);
+    lua_remove(mpState, -2);
     mErrorHandler = lua_gettop(mpState);
+    CloseUnsafeGlobals();
     ClassFactory::GetInstance().SetScriptStackPop(&LuaManager::PopScriptStack);
 }
 
@@ -87,6 +88,19 @@ void LuaManager::OpenLibraries()
     lua_setglobal(mpState, "HXASSERT");
     lua_pushnil(mpState);
     lua_setglobal(mpState, "assert");
+}
+
+void LuaManager::CloseUnsafeGlobals()
+{
+    for (const char* name : kClosedGlobals) {
+        lua_pushnil(mpState);
+        lua_setglobal(mpState, name);
+    }
+    // One string table serves both "string.dump" and the strings' own methods.
+    lua_getglobal(mpState, LUA_STRLIBNAME);
+    lua_pushnil(mpState);
+    lua_setfield(mpState, -2, "dump");
+    lua_pop(mpState, 1);
 }
 
 int LuaManager::RunBuffer(const char* text, size_t size, const char* name)

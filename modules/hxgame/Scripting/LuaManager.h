@@ -35,6 +35,8 @@ public:
 private:
     LuaManager();
     void OpenLibraries();
+    // Scripts reach no loader but the checked one and no debug library.
+    void CloseUnsafeGlobals();
     void ReleaseExecuted();
 
     lua_State* mpState = nullptr;

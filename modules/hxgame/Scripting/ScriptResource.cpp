@@ -37,16 +37,18 @@ bool ScriptResource::Load(const char* path)
     const int32_t size = files.GetFileSize(path);
     const bool rawText = EndsInLua(path);
     // Plain text drops its last byte and headed files their header and last byte: check before subtracting.
-    const int32_t least = rawText ? 1 : static_cast<int32_t>(kHeaderSize) + 1;
-    if (size < least) {
-        hxCore::Print("ERROR!  Script %s is missing or too short (%d bytes)\n", path, size);
-        return false;
-    }
-    if (!files.LoadFile(path, &mpData, static_cast<uint32_t>(size), 128, 0, 0)) {
+    const uint32_t least = rawText ? 1 : kHeaderSize + 1;
+    uint32_t delivered = 0;
+    if (size < 0 || !files.LoadFile(path, &mpData, static_cast<uint32_t>(size), 128, 0, 0, &delivered)) {
         hxCore::Print("ERROR!  Could not load script %s\n", path);
         return false;
     }
-    mSize = static_cast<uint32_t>(size);
+    if (delivered < least) {
+        hxCore::Print("ERROR!  Script %s is too short (%u bytes)\n", path, delivered);
+        Unload();
+        return false;
+    }
+    mSize = delivered;
     mRawText = rawText ? 1 : 0;
     mRunnable = rawText && MarkedNotRunnable(static_cast<const char*>(mpData), mSize) ? 0 : 1;
     return true;

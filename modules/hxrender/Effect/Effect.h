@@ -84,6 +84,8 @@ public:
 
     std::uint32_t GetSamplerIndex(const char* name) const;
     const char* GetParameterNameForSemantic(const char* semantic) const;
+    // The semantic text of the named parameter; null when there is none or it has no semantic.
+    const char* FindParameterSemantic(const char* name) const;
     std::uint32_t GetParameterCountForSemantic(const char* semantic) const;
     const char* GetSamplerParameterName(const char* textureName) const;
     const Kfx::SamplerDesc* FindSamplerByParameter(const char* samplerName) const;

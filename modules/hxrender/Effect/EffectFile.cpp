@@ -12,11 +12,12 @@ bool Effect::Load(DisplayDevice* device, const char* path, RenderTargetUsers* ta
         return false;
     }
     void* image = nullptr;
-    if (!files.LoadFile(path, &image, static_cast<std::uint32_t>(size), 16, 0, 0)) {
+    std::uint32_t delivered = 0;
+    if (!files.LoadFile(path, &image, static_cast<std::uint32_t>(size), 16, 0, 0, &delivered)) {
         hxCore::Print("ERROR!  %s: Error Loading Effect Data!\n", path);
         return false;
     }
-    const bool loaded = LoadFromMemory(device, image, static_cast<std::size_t>(size), path, targets);
+    const bool loaded = LoadFromMemory(device, image, delivered, path, targets);
     files.UnloadFile(&image);
     return loaded;
 }

@@ -116,6 +116,14 @@ const char* Effect::GetParameterNameForSemantic(const char* semantic) const
     return nullptr;
 }
 
+const char* Effect::FindParameterSemantic(const char* name) const
+{
+    for (const Descriptor& d : mParameters)
+        if (strcasecmp(d.name.c_str(), name) == 0)
+            return d.semantic.empty() ? nullptr : d.semantic.c_str();
+    return nullptr;
+}
+
 std::uint32_t Effect::GetParameterCountForSemantic(const char* semantic) const
 {
     for (const Descriptor& d : mParameters)

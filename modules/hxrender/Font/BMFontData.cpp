@@ -18,12 +18,13 @@ bool BMFontData::Load(const char* path)
         hxCore::Print("ERROR!  %s: font file not found\n", path);
         return false;
     }
-    if (!files.LoadFile(path, &mImage, static_cast<std::uint32_t>(size), 16, 0, 0)) {
+    std::uint32_t delivered = 0;
+    if (!files.LoadFile(path, &mImage, static_cast<std::uint32_t>(size), 16, 0, 0, &delivered)) {
         hxCore::Print("ERROR!  %s: font file could not be read\n", path);
         mImage = nullptr;
         return false;
     }
-    if (!mFile.Parse(mImage, static_cast<std::size_t>(size), path)) {
+    if (!mFile.Parse(mImage, delivered, path)) {
         Unload();
         return false;
     }

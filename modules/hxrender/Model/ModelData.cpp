@@ -9,12 +9,13 @@ bool ModelData::Load(const char* path)
     Unload();
     FileManager& files = FileManager::GetInstance();
     const std::int32_t size = files.GetFileSize(path);
-    if (size < 0 || !files.LoadFile(path, &mBlock, static_cast<std::uint32_t>(size), 16, 0, 0)) {
+    std::uint32_t delivered = 0;
+    if (size < 0 || !files.LoadFile(path, &mBlock, static_cast<std::uint32_t>(size), 16, 0, 0, &delivered)) {
         hxCore::Print("ERROR!  %s: model could not be read\n", path);
         mBlock = nullptr;
         return false;
     }
-    if (!CheckImage(mBlock, static_cast<std::uint32_t>(size), path, mFile)) {
+    if (!CheckImage(mBlock, delivered, path, mFile)) {
         Unload();
         return false;
     }

@@ -23,7 +23,7 @@ AnimationBlock::AnimationBlock(const void* block) : mBase(static_cast<const uint
     mTargetTablesEnd = at;
     uint32_t packCode = 0;
     for (uint32_t kind = 0; kind < kAnimKindCount; ++kind) {
-        mSpecBase[kind] = packCode;
+        mPackCodeBase[kind] = packCode;
         packCode += 1 + GetAnimatedCount(static_cast<AnimKind>(kind));
     }
 }

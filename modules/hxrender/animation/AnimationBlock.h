@@ -53,12 +53,12 @@ public:
     uint32_t GetConstantDataOffset(AnimKind kind) const;
     const uint8_t* GetConstantData(AnimKind kind) const { return mBase + GetConstantDataOffset(kind); }
 
-    // Without packing codes keys use the fixed records.
+    // Without pack codes keys use the fixed records.
     bool IsPacked() const { return hxAnimBlock::ReadU32(mBase + 76) != 0; }
-    uint32_t GetSpecTableOffset() const { return 76 + hxAnimBlock::ReadU32(mBase + 76); }
-    uint32_t GetSpecCount() const { return kAnimKindCount + GetAnimatedTotal(); }
-    uint32_t GetConstantSpec(AnimKind kind) const { return Spec(mSpecBase[Index(kind)]); }
-    uint32_t GetAnimatedSpec(AnimKind kind, uint32_t channel) const { return Spec(mSpecBase[Index(kind)] + 1 + channel); }
+    uint32_t GetPackCodeTableOffset() const { return 76 + hxAnimBlock::ReadU32(mBase + 76); }
+    uint32_t GetPackCodeCount() const { return kAnimKindCount + GetAnimatedTotal(); }
+    uint32_t GetConstantPackCode(AnimKind kind) const { return PackCode(mPackCodeBase[Index(kind)]); }
+    uint32_t GetAnimatedPackCode(AnimKind kind, uint32_t channel) const { return PackCode(mPackCodeBase[Index(kind)] + 1 + channel); }
 
     // Target joint (or user-channel) index of each channel.
     uint16_t GetConstantTarget(AnimKind kind, uint32_t channel) const
@@ -72,21 +72,21 @@ public:
     // One past the last target table: where the rest of the header may start.
     uint32_t GetTargetTablesEnd() const { return mTargetTablesEnd; }
 
-    // Bits of one key of the kind: the sum of the packing code's nine counts, or the fixed record's size.
+    // Bits of one key of the kind: the sum of the pack code's nine counts, or the fixed record's size.
     uint32_t KeyBits(AnimKind kind, uint32_t packCode) const;
 
     static uint32_t Index(AnimKind kind) { return static_cast<uint32_t>(kind); }
 
 private:
-    uint32_t Spec(uint32_t index) const { return hxAnimBlock::ReadU32(mBase + GetSpecTableOffset() + 4 * index); }
+    uint32_t PackCode(uint32_t index) const { return hxAnimBlock::ReadU32(mBase + GetPackCodeTableOffset() + 4 * index); }
 
     const uint8_t* mBase;
     uint32_t mTargetTable[2 * kAnimKindCount]; // constant tables, then animated tables
     uint32_t mTargetTablesEnd;
-    uint32_t mSpecBase[kAnimKindCount];
+    uint32_t mPackCodeBase[kAnimKindCount];
 };
 
-// One field of a packing code: sign, exponent and mantissa bit counts of a component.
+// One field of a pack code: sign, exponent and mantissa bit counts of a component.
 struct PackedComponent {
     uint32_t sign, exponent, mantissa;
     uint32_t Bits() const { return sign + exponent + mantissa; }

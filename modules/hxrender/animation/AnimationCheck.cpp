@@ -18,9 +18,9 @@ bool Refuse(const char* why, uint32_t value = 0)
 
 uint32_t Bytes(uint64_t bits) { return static_cast<uint32_t>((bits + 7) / 8); }
 
-uint32_t SpecOf(const AnimationBlock& animation, AnimKind kind, uint32_t channel)
+uint32_t PackCodeOf(const AnimationBlock& animation, AnimKind kind, uint32_t channel)
 {
-    return animation.IsPacked() ? animation.GetAnimatedSpec(kind, channel) : 0;
+    return animation.IsPacked() ? animation.GetAnimatedPackCode(kind, channel) : 0;
 }
 
 // A header table located by an offset field must lie inside the header; 0 only for an empty table.
@@ -31,18 +31,18 @@ bool HeaderTableFits(const AnimationBlock& animation, uint32_t field, uint32_t s
     return start >= animation.GetTargetTablesEnd() && RangeFits(start, length, animation.GetHeaderSize());
 }
 
-bool SpecsAreReadable(const AnimationBlock& animation)
+bool PackCodesAreReadable(const AnimationBlock& animation)
 {
     if (!animation.IsPacked())
         return true;
-    if (!HeaderTableFits(animation, 76, animation.GetSpecTableOffset(), 4ull * animation.GetSpecCount()))
-        return Refuse("packing codes outside the header");
-    for (uint32_t i = 0; i < animation.GetSpecCount(); ++i) {
-        const uint32_t packCode = ReadU32(animation.GetBase() + animation.GetSpecTableOffset() + 4 * i);
+    if (!HeaderTableFits(animation, 76, animation.GetPackCodeTableOffset(), 4ull * animation.GetPackCodeCount()))
+        return Refuse("pack codes outside the header");
+    for (uint32_t i = 0; i < animation.GetPackCodeCount(); ++i) {
+        const uint32_t packCode = ReadU32(animation.GetBase() + animation.GetPackCodeTableOffset() + 4 * i);
         for (uint32_t c = 0; c < 3; ++c) {
             const PackedComponent field = GetPackedComponent(packCode, c);
             if (field.exponent > 10 || field.Bits() > 31)
-                return Refuse("packing code the decoder does not cover", i);
+                return Refuse("pack code the decoder does not cover", i);
         }
     }
     return true;
@@ -52,7 +52,7 @@ bool ConstantsFit(const AnimationBlock& animation)
 {
     for (uint32_t k = 0; k < kAnimKindCount; ++k) {
         const auto kind = static_cast<AnimKind>(k);
-        const uint32_t packCode = animation.IsPacked() ? animation.GetConstantSpec(kind) : 0;
+        const uint32_t packCode = animation.IsPacked() ? animation.GetConstantPackCode(kind) : 0;
         const uint64_t bits = uint64_t{animation.GetConstantCount(kind)} * animation.KeyBits(kind, packCode);
         if (!HeaderTableFits(animation, 60 + 4 * k, animation.GetConstantDataOffset(kind), Bytes(bits)))
             return Refuse("constant keys outside the header", k);
@@ -88,7 +88,7 @@ bool FrameSetIsSound(const AnimationBlock& animation, uint32_t set, size_t size)
     for (uint32_t k = 0; k < kAnimKindCount; ++k) {
         const auto kind = static_cast<AnimKind>(k);
         for (uint32_t c = 0; c < animation.GetAnimatedCount(kind); ++c) {
-            const uint32_t bits = animation.KeyBits(kind, SpecOf(animation, kind, c));
+            const uint32_t bits = animation.KeyBits(kind, PackCodeOf(animation, kind, c));
             const uint32_t keys = hxKeys::CountKeys(hxKeys::ReadMask(block + layout.masks, maskBit, intraCount));
             needs[k].keyBits += bits;
             needs[k].intraBits += uint64_t{keys} * bits;
@@ -133,7 +133,7 @@ bool HeaderIsSound(const AnimationBlock& animation, size_t size)
     if (animation.GetWeightArraySize() != 0 &&
         !RangeFits(animation.GetWeightArrayOffset(), animation.GetWeightArraySize(), size))
         return Refuse("weight array outside the file", animation.GetWeightArrayOffset());
-    return SpecsAreReadable(animation) && ConstantsFit(animation);
+    return PackCodesAreReadable(animation) && ConstantsFit(animation);
 }
 
 } // namespace

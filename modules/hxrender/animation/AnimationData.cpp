@@ -9,17 +9,17 @@ bool AnimationData::Load(const char* path)
 {
     Unload();
     FileManager& files = FileManager::GetInstance();
-    const int32_t size = files.GetFileSize(path);
-    if (size < 0 || !files.LoadFile(path, &mBlock, 0, 16, 0, 0)) {
+    uint32_t size = 0;
+    if (files.GetFileSize(path) < 0 || !files.LoadFile(path, &mBlock, 0, 16, 0, 0, &size)) {
         hxCore::Print("ERROR!  animation \"%s\" could not be read\n", path);
         return false;
     }
-    if (!CheckAnimationBlock(mBlock, static_cast<size_t>(size))) {
+    if (!CheckAnimationBlock(mBlock, size)) {
         hxCore::Print("ERROR!  animation \"%s\" refused\n", path);
         Unload();
         return false;
     }
-    mSize = static_cast<uint32_t>(size);
+    mSize = size;
     return true;
 }
 

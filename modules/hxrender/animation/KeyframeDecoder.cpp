@@ -69,7 +69,7 @@ void DecodeConstants(const PoseTarget& pose, const AnimationBlock& animation)
 {
     for (uint32_t k = 0; k < kAnimKindCount; ++k) {
         const auto kind = static_cast<AnimKind>(k);
-        const uint32_t packCode = animation.IsPacked() ? animation.GetConstantSpec(kind) : 0;
+        const uint32_t packCode = animation.IsPacked() ? animation.GetConstantPackCode(kind) : 0;
         const uint32_t bits = animation.KeyBits(kind, packCode);
         const uint8_t* data = animation.GetConstantData(kind);
         for (uint32_t c = 0; c < animation.GetConstantCount(kind); ++c)
@@ -203,7 +203,7 @@ void DecodeKeyframes(const PoseTarget& pose, const AnimationBlock& animation, ui
         uint64_t intraBit = 0;
         uint64_t finalBit = 0;
         for (uint32_t c = 0; c < animation.GetAnimatedCount(kind); ++c) {
-            const uint32_t packCode = animation.IsPacked() ? animation.GetAnimatedSpec(kind, c) : 0;
+            const uint32_t packCode = animation.IsPacked() ? animation.GetAnimatedPackCode(kind, c) : 0;
             const uint32_t bits = animation.KeyBits(kind, packCode);
             const KeyMask mask = hxKeys::ReadMask(block + layout.masks, maskBit, intraCount);
             const uint32_t keys = hxKeys::CountKeys(mask);

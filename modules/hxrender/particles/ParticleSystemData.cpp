@@ -9,16 +9,16 @@ bool ParticleSystemData::Load(const char* path)
 {
     Unload();
     FileManager& files = FileManager::GetInstance();
-    const int32_t size = files.GetFileSize(path);
-    if (size < 0 || !files.LoadFile(path, &mBlock, 0, 16, 0, 0)) {
+    uint32_t size = 0;
+    if (files.GetFileSize(path) < 0 || !files.LoadFile(path, &mBlock, 0, 16, 0, 0, &size)) {
         hxCore::Print("ERROR!  particle effect \"%s\" could not be read\n", path);
         return false;
     }
-    if (!CheckParticleFile(static_cast<const uint8_t*>(mBlock), static_cast<size_t>(size), path)) {
+    if (!CheckParticleFile(static_cast<const uint8_t*>(mBlock), size, path)) {
         Unload();
         return false;
     }
-    mSize = static_cast<uint32_t>(size);
+    mSize = size;
     return true;
 }
 

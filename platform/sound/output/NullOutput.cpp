@@ -14,7 +14,6 @@ int64_t NowMicroseconds()
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-constexpr uint32_t kChunkFrames = 1024;
 // A long stall (a breakpoint, a loading screen) is not made up for beyond this.
 constexpr int64_t kMaxCatchUpMicroseconds = 1000000;
 
@@ -23,6 +22,15 @@ constexpr int64_t kMaxCatchUpMicroseconds = 1000000;
 NullOutput::NullOutput(System& system, int rate)
     : Output(system, rate), mLastMicroseconds(NowMicroseconds()), mScratch(kChunkFrames * 2)
 {
+}
+
+void Output::MixOnGameThread(float* out, uint32_t frames)
+{
+    for (uint32_t done = 0; done < frames; done += kChunkFrames)
+    {
+        mSystem.Feed();
+        mSystem.Mix(out + 2 * size_t{done}, std::min(kChunkFrames, frames - done));
+    }
 }
 
 void NullOutput::Update()
@@ -35,7 +43,7 @@ void NullOutput::Update()
     while (frames > 0)
     {
         const uint32_t chunk = std::min(frames, kChunkFrames);
-        mSystem.Mix(mScratch.data(), chunk);
+        MixOnGameThread(mScratch.data(), chunk);
         frames -= chunk;
     }
 }
@@ -45,7 +53,7 @@ void ManualOutput::Render(uint32_t frames, std::vector<float>* mix)
     std::vector<float> scratch;
     std::vector<float>& out = mix != nullptr ? *mix : scratch;
     out.assign(static_cast<size_t>(frames) * 2, 0.0f);
-    mSystem.Mix(out.data(), frames);
+    MixOnGameThread(out.data(), frames);
 }
 
 void ManualOutput::RenderMs(uint32_t milliseconds, std::vector<float>* mix)

@@ -16,10 +16,17 @@ public:
     Output& operator=(const Output&) = delete;
 
     int Rate() const { return mRate; }
-    // Called by System::Update outside the system lock.
+    // Frames between a mix and its sound: what streams must keep decoded ahead to cover.
+    virtual uint32_t LatencyFrames() const { return kChunkFrames; }
+    // Called by System::Update on the game thread.
     virtual void Update() {}
 
 protected:
+    // Outputs that mix on the game thread work in chunks of this many frames, decoding
+    // streams ahead before each.
+    static constexpr uint32_t kChunkFrames = 512;
+    void MixOnGameThread(float* out, uint32_t frames);
+
     System& mSystem;
     int mRate;
 };
@@ -47,14 +54,19 @@ public:
 // The sound card through SDL2; the mixer runs on SDL's audio thread.
 class SdlOutput : public Output {
 public:
-    // Null when no device opens.
-    static SdlOutput* Open(System& system, int rate, uint32_t bufferFrames);
+    // Null when no device opens. bufferCount buffers of bufferFrames make the latency.
+    static SdlOutput* Open(System& system, int rate, uint32_t bufferFrames, int bufferCount);
     static int CountDevices();
     ~SdlOutput() override;
+    uint32_t LatencyFrames() const override { return mLatencyFrames; }
 
 private:
-    SdlOutput(System& system, int rate, uint32_t device) : Output(system, rate), mDevice(device) {}
+    SdlOutput(System& system, int rate, uint32_t device, uint32_t latencyFrames)
+        : Output(system, rate), mDevice(device), mLatencyFrames(latencyFrames)
+    {
+    }
     uint32_t mDevice;
+    uint32_t mLatencyFrames;
 };
 
 } // namespace hxSound

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace hxSound {
 namespace {
 
@@ -25,7 +27,7 @@ int SdlOutput::CountDevices()
     return count < 0 ? 1 : count;
 }
 
-SdlOutput* SdlOutput::Open(System& system, int rate, uint32_t bufferFrames)
+SdlOutput* SdlOutput::Open(System& system, int rate, uint32_t bufferFrames, int bufferCount)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
@@ -43,7 +45,9 @@ SdlOutput* SdlOutput::Open(System& system, int rate, uint32_t bufferFrames)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    auto* output = new SdlOutput(system, have.freq, device);
+    // Streams keep twice the latency decoded; beyond a few seconds that buys nothing.
+    const uint64_t latency = std::min<uint64_t>(uint64_t{have.samples} * static_cast<uint64_t>(bufferCount), 1u << 18);
+    auto* output = new SdlOutput(system, have.freq, device, static_cast<uint32_t>(latency));
     SDL_PauseAudioDevice(device, 0);
     return output;
 }

@@ -23,7 +23,7 @@ public:
         return std::find(mFiles.begin(), mFiles.end(), path) != mFiles.end();
     }
     DeviceId GetDeviceId() const override { return mId; }
-    bool LoadFile(const char*, void**, uint32_t, uint32_t, int, uint32_t) override { return false; }
+    bool LoadFile(const char*, void**, uint32_t, uint32_t, int, uint32_t, uint32_t*) override { return false; }
     bool UnloadFile(const void*) override { return false; }
     int32_t GetFileSize(const char*) override { return -1; }
     bool IsFileLoaded(const void*) override { return false; }
@@ -134,7 +134,7 @@ TEST_F(FileManagerTest, ChoosesDevicesByPrefixThenPacksAndDefaultInListOrder)
 TEST_F(FileManagerTest, LooseFilesLiveBelowTheRootInLowerCase)
 {
     hxTest::ScratchDir dir;
-    dir.Write("data/pc/levels/a.inf", "level");
+    dir.Write("DATA/PC/levels/a.inf", "level");
     EXPECT_TRUE(files.SetDeviceRoot("host", (dir.Name() + "/DATA\\PC").c_str()));
 
     EXPECT_TRUE(files.FileExists("HOME:Levels\\A.INF"));
@@ -142,7 +142,7 @@ TEST_F(FileManagerTest, LooseFilesLiveBelowTheRootInLowerCase)
     EXPECT_EQ(files.GetFileSize("levels/missing.inf"), -1);
 
     void* buffer = nullptr;
-    ASSERT_TRUE(files.LoadFile("Levels/A.inf", &buffer, 0, 16, 0, 0));
+    ASSERT_TRUE(files.LoadFile("Levels/A.inf", &buffer, 0, 16, 0, 0, nullptr));
     EXPECT_EQ(std::string(static_cast<const char*>(buffer), 5), "level");
     EXPECT_TRUE(files.IsFileLoaded(buffer));
     EXPECT_TRUE(files.UnloadFile(&buffer));

@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -82,20 +84,22 @@ TEST_F(PCFileDeviceTest, LoadsIntoTheCallersBufferOrItsOwn)
     dir.Write("five.bin", "12345");
     char mine[5] = {};
     void* buffer = mine;
-    ASSERT_TRUE(device.LoadFile("five.bin", &buffer, sizeof mine, 16, 0, 0));
+    ASSERT_TRUE(device.LoadFile("five.bin", &buffer, sizeof mine, 16, 0, 0, nullptr));
     EXPECT_EQ(buffer, mine);
     EXPECT_EQ(std::string(mine, 5), "12345");
     EXPECT_TRUE(device.UnloadFile(mine)); // not owned: only forgotten
-    EXPECT_FALSE(device.LoadFile("five.bin", &buffer, sizeof mine - 1, 16, 0, 0));
+    EXPECT_FALSE(device.LoadFile("five.bin", &buffer, sizeof mine - 1, 16, 0, 0, nullptr));
     EXPECT_FALSE(device.IsFileLoaded(mine));
 
     void* owned = nullptr;
-    ASSERT_TRUE(device.LoadFile("five.bin", &owned, 0, 128, 0, 0));
+    uint32_t delivered = 0;
+    ASSERT_TRUE(device.LoadFile("five.bin", &owned, 0, 128, 0, 0, &delivered));
+    EXPECT_EQ(delivered, 5u);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(owned) % 128, 0u);
     EXPECT_TRUE(device.UnloadFile(owned));
     EXPECT_FALSE(device.UnloadFile(owned));
 
-    EXPECT_FALSE(device.LoadFile("missing.bin", &owned, 0, 16, 0, 0));
+    EXPECT_FALSE(device.LoadFile("missing.bin", &owned, 0, 16, 0, 0, nullptr));
 }
 
 TEST_F(PCFileDeviceTest, AFailedLoadFreesItsBufferAndLeavesThePointerClear)
@@ -104,7 +108,7 @@ TEST_F(PCFileDeviceTest, AFailedLoadFreesItsBufferAndLeavesThePointerClear)
         GTEST_SKIP() << kShortFile << " is not there";
     const size_t freeBefore = PCMemoryHandler::GetFreeBytes(0);
     void* buffer = nullptr;
-    EXPECT_FALSE(device.LoadFile(kShortFile, &buffer, 0, 16, 0, 0));
+    EXPECT_FALSE(device.LoadFile(kShortFile, &buffer, 0, 16, 0, 0, nullptr));
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(PCMemoryHandler::GetFreeBytes(0), freeBefore);
 }
@@ -113,7 +117,7 @@ TEST_F(PCFileDeviceTest, AsynchronousLoadCompletesOnTheLoaderThread)
 {
     dir.Write("async.bin", std::string(100000, 'q'));
     void* buffer = nullptr;
-    ASSERT_TRUE(device.LoadFile("async.bin", &buffer, 0, 16, 0, PCFileDevice::kLoadAsync));
+    ASSERT_TRUE(device.LoadFile("async.bin", &buffer, 0, 16, 0, PCFileDevice::kLoadAsync, nullptr));
     ASSERT_NE(buffer, nullptr);
     ASSERT_TRUE(WaitFor([&] { return device.IsFileLoaded(buffer); }));
     EXPECT_EQ(device.GetRequestCount(), 0u);
@@ -121,17 +125,36 @@ TEST_F(PCFileDeviceTest, AsynchronousLoadCompletesOnTheLoaderThread)
     EXPECT_TRUE(device.UnloadFile(buffer));
 }
 
-TEST_F(PCFileDeviceTest, AFailingAsynchronousLoadIsDroppedNotRetried)
+TEST_F(PCFileDeviceTest, AFailingAsynchronousLoadKeepsItsBufferUntilTheCallerUnloadsIt)
 {
     if (!ShortFileAvailable())
         GTEST_SKIP() << kShortFile << " is not there";
     const size_t freeBefore = PCMemoryHandler::GetFreeBytes(0);
     void* buffer = nullptr;
-    ASSERT_TRUE(device.LoadFile(kShortFile, &buffer, 0, 16, 0, PCFileDevice::kLoadAsync));
-    ASSERT_TRUE(WaitFor([&] { return device.GetRequestCount() == 0; }));
+    ASSERT_TRUE(device.LoadFile(kShortFile, &buffer, 0, 16, 0, PCFileDevice::kLoadAsync, nullptr));
+    ASSERT_TRUE(WaitFor([&] { return device.HasLoadFailed(buffer); }));
+    EXPECT_EQ(device.GetRequestCount(), 0u);
     EXPECT_FALSE(device.IsFileLoaded(buffer));
-    EXPECT_EQ(PCMemoryHandler::GetFreeBytes(0), freeBefore);
     EXPECT_TRUE(app.Logged("ERROR!  Could not read"));
+    EXPECT_TRUE(device.UnloadFile(buffer));
+    EXPECT_FALSE(device.HasLoadFailed(buffer));
+    EXPECT_EQ(PCMemoryHandler::GetFreeBytes(0), freeBefore);
+}
+
+TEST_F(PCFileDeviceTest, ClosingTheDeviceLeavesEveryAsynchronousBufferWithItsCaller)
+{
+    dir.Write("big.bin", std::string(1 << 20, 'b'));
+    auto closing = std::make_unique<PCFileDevice>();
+    closing->SetRoot(dir.Name().c_str());
+    std::vector<void*> buffers(16, nullptr);
+    for (void*& buffer : buffers)
+        ASSERT_TRUE(closing->LoadFile("big.bin", &buffer, 0, 16, 0, PCFileDevice::kLoadAsync, nullptr));
+    closing.reset();
+    // Served or not, every buffer is still the caller's to use and to free.
+    for (void* buffer : buffers) {
+        static_cast<char*>(buffer)[0] = 'x';
+        PCMemoryHandler::Free(buffer);
+    }
 }
 
 } // namespace

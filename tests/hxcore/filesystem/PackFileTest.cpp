@@ -50,7 +50,7 @@ TEST_P(PackFileOrders, FindsEntriesByNormalisedPath)
     EXPECT_EQ(pack->GetEntryName(2), nullptr);
 
     void* buffer = nullptr;
-    ASSERT_TRUE(pack->LoadFile("textures/a.tex", &buffer, 0, 16, 0, 0));
+    ASSERT_TRUE(pack->LoadFile("textures/a.tex", &buffer, 0, 16, 0, 0, nullptr));
     EXPECT_EQ(std::memcmp(buffer, "texture a", 9), 0);
     EXPECT_EQ(pack->GetLoadedFileCount(), 1);
     EXPECT_STREQ(pack->GetLoadedName(0), "textures/a.tex");
@@ -111,11 +111,11 @@ TEST(PackFile, CopyOutChecksTheCallersBuffer)
     auto pack = PackFile::Create(image.data(), static_cast<uint32_t>(image.size()), PackFile::kCopyOut, 0);
     char small[8];
     void* buffer = small;
-    EXPECT_FALSE(pack->LoadFile("textures/a.tex", &buffer, sizeof small, 16, 0, 0));
+    EXPECT_FALSE(pack->LoadFile("textures/a.tex", &buffer, sizeof small, 16, 0, 0, nullptr));
     EXPECT_EQ(pack->GetLoadedFileCount(), 0);
     char large[9];
     buffer = large;
-    ASSERT_TRUE(pack->LoadFile("textures/a.tex", &buffer, sizeof large, 16, 0, 0));
+    ASSERT_TRUE(pack->LoadFile("textures/a.tex", &buffer, sizeof large, 16, 0, 0, nullptr));
     EXPECT_EQ(buffer, large);
     EXPECT_TRUE(pack->IsFileLoaded(large));
     EXPECT_TRUE(pack->UnloadFile(large));
@@ -129,7 +129,7 @@ TEST(PackFile, ResidentPackHandsOutItsOwnBytesOnTheSameHeap)
     ASSERT_TRUE(pack->IsResident());
 
     void* inPlace = nullptr;
-    ASSERT_TRUE(pack->LoadFile("levels/b.inf", &inPlace, 0, 16, 0, 0)); // heap 1 is heap 0
+    ASSERT_TRUE(pack->LoadFile("levels/b.inf", &inPlace, 0, 16, 0, 0, nullptr)); // heap 1 is heap 0
     EXPECT_GE(inPlace, static_cast<void*>(image.data()));
     EXPECT_LT(inPlace, static_cast<void*>(image.data() + image.size()));
     EXPECT_TRUE(app.mLines.empty());
@@ -138,7 +138,7 @@ TEST(PackFile, ResidentPackHandsOutItsOwnBytesOnTheSameHeap)
 
     auto custom = PackFile::Create(image.data(), static_cast<uint32_t>(image.size()), PackFile::kResident, 2);
     void* copy = nullptr;
-    ASSERT_TRUE(custom->LoadFile("levels/b.inf", &copy, 0, 16, 1, 0));
+    ASSERT_TRUE(custom->LoadFile("levels/b.inf", &copy, 0, 16, 1, 0, nullptr));
     EXPECT_NE(copy, inPlace);
     EXPECT_EQ(std::memcmp(copy, "0123456789abcdefghij", 20), 0);
     EXPECT_TRUE(app.Logged(
@@ -203,13 +203,35 @@ TEST(PackFile, BadImagesAreRefusedWithALogLine)
     }
 }
 
-TEST(PackWriter, RefusesRepeatedAndBadPaths)
+TEST(PackWriter, RefusesWhatTheReaderCouldNotServeAndSaysWhy)
 {
-    hxTools::PackWriter writer;
-    EXPECT_TRUE(writer.Add("a/b.txt", Bytes("x")));
-    EXPECT_FALSE(writer.Add("A\\B.TXT", Bytes("y")));
-    EXPECT_FALSE(writer.Add(std::string(300, 'p'), Bytes("z")));
-    EXPECT_FALSE(writer.Add("../up.txt", Bytes("z")));
+    // Header, two one-byte files at 16-byte boundaries, their entries and paths: 93 bytes; no room for a third.
+    constexpr uint64_t kRoomForTwo = 96;
+    hxTools::PackWriter writer(false, kRoomForTwo);
+    ASSERT_TRUE(writer.Add("a/b.txt", Bytes("x")));
+    const struct {
+        std::string path;
+        size_t size;
+        const char* error;
+    } refused[] = {
+        {"A\\B.TXT", 1, "path repeated"},
+        {std::string(300, 'p'), 1, "path refused"},
+        {"../up.txt", 1, "path refused"},
+        // CRC32String("mjrvhliz.bin") == CRC32String("hvyfhkfm.bin"): the second could never be found.
+        {"hvyfhkfm.bin", 1, "have the same name id"},
+        {"big.bin", 1, "would outgrow"},
+    };
+    ASSERT_TRUE(writer.Add("mjrvhliz.bin", Bytes("y")));
+    for (const auto& r : refused) {
+        EXPECT_FALSE(writer.Add(r.path, std::vector<uint8_t>(r.size, 'z'))) << r.path;
+        EXPECT_NE(writer.GetError().find(r.error), std::string::npos) << r.path << ": " << writer.GetError();
+    }
+    const std::vector<uint8_t> image = writer.Build();
+    EXPECT_LE(image.size(), kRoomForTwo);
+    auto pack = PackFile::Create(const_cast<uint8_t*>(image.data()), static_cast<uint32_t>(image.size()),
+                                 PackFile::kCopyOut, 0);
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(pack->GetEntryCount(), 2);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
+#include "RecordingApp.h"
 #include "RecordingDialog.h"
 #include "hxcore/memory/PC/PCMemoryHandler.h"
 #include "platform/heap/FixedHeap.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -18,7 +20,7 @@ TEST(PCMemoryHandler, HeapOneIsHeapZeroInEveryOperation)
     void* block = PCMemoryHandler::Alloc(1000, 1, 64);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 64, 0u);
-    EXPECT_EQ(hxHeap::FixedHeap::Owner(block), PCMemoryHandler::GetHeapSpace(0));
+    EXPECT_EQ(PCMemoryHandler::FindHeap(block), PCMemoryHandler::GetHeapSpace(0));
     EXPECT_EQ(PCMemoryHandler::GetFreeBytes(0), free - 1024);
     PCMemoryHandler::Free(block);
     PCMemoryHandler::Free(nullptr);
@@ -36,6 +38,23 @@ TEST(PCMemoryHandler, ExhaustionPrintsTheFreeBytesAndTheHeapStaysUsable)
     void* block = PCMemoryHandler::Alloc(16, 0, 16);
     EXPECT_NE(block, nullptr);
     PCMemoryHandler::Free(block);
+}
+
+TEST(PCMemoryHandler, FreeRefusesWithALogLineWhatTheHeapsNeverGave)
+{
+    hxTest::RecordingApp app;
+    const std::size_t free = PCMemoryHandler::GetFreeBytes(0);
+    // Another thread's block of the system allocator, and one whose header names no heap.
+    void* system = std::malloc(64);
+    alignas(16) std::uintptr_t forged[4] = {64 | 1, 0, 0, 0};
+    for (void* pointer : {system, static_cast<void*>(forged + 2)}) {
+        app.mLines.clear();
+        PCMemoryHandler::Free(pointer);
+        EXPECT_TRUE(app.Logged("ERROR!  Free of")) << app.All();
+        EXPECT_EQ(PCMemoryHandler::FindHeap(pointer), nullptr);
+    }
+    std::free(system);
+    EXPECT_EQ(PCMemoryHandler::GetFreeBytes(0), free);
 }
 
 TEST(PCMemoryHandler, HeapIdsOutsideTheTableAreRefused)
@@ -69,11 +88,11 @@ TEST(PCMemoryHandler, CustomHeapsRefuseBadSettingsAndCarveFromTheirSource)
     ASSERT_TRUE(PCMemoryHandler::EnsureHeap(2));
     EXPECT_EQ(dialog.mTexts.size(), 2u);
     EXPECT_EQ(PCMemoryHandler::GetFreeBytes(0), mainFree - (1 << 20) - 16);
-    EXPECT_EQ(hxHeap::FixedHeap::Owner(PCMemoryHandler::GetHeapBase(3)), PCMemoryHandler::GetHeapSpace(0));
-    EXPECT_EQ(hxHeap::FixedHeap::Owner(PCMemoryHandler::GetHeapBase(2)), PCMemoryHandler::GetHeapSpace(3));
+    EXPECT_EQ(PCMemoryHandler::FindHeap(PCMemoryHandler::GetHeapBase(3)), PCMemoryHandler::GetHeapSpace(0));
+    EXPECT_EQ(PCMemoryHandler::FindHeap(PCMemoryHandler::GetHeapBase(2)), PCMemoryHandler::GetHeapSpace(3));
 
     void* block = PCMemoryHandler::Alloc(1000, 2, 16);
-    EXPECT_EQ(hxHeap::FixedHeap::Owner(block), PCMemoryHandler::GetHeapSpace(2));
+    EXPECT_EQ(PCMemoryHandler::FindHeap(block), PCMemoryHandler::GetHeapSpace(2));
     EXPECT_LT(PCMemoryHandler::GetLargestFreeBlock(2), 64u * 1024);
     PCMemoryHandler::Free(block);
     EXPECT_EQ(PCMemoryHandler::GetFreeBytes(2), PCMemoryHandler::GetTotalBytes(2));

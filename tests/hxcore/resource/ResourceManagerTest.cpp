@@ -23,7 +23,7 @@ public:
     {
         FileManager& files = FileManager::GetInstance();
         const int32_t size = files.GetFileSize(path);
-        if (size < 0 || !files.LoadFile(path, &mBuffer, 0, 16, 0, 0))
+        if (size < 0 || !files.LoadFile(path, &mBuffer, 0, 16, 0, 0, nullptr))
             return false;
         mText.assign(static_cast<const char*>(mBuffer), static_cast<size_t>(size));
         if (mText == "bad") {
@@ -169,6 +169,18 @@ TEST_F(ResourceManagerTest, SearchPathsPushAndPop)
     EXPECT_EQ(Resolve("a.txt"), "./\\text\\a.txt");
 }
 
+TEST_F(ResourceManagerTest, ASearchPathIsRemovedByNameWhereverItStands)
+{
+    dir.Write("b/text/a.txt", "b");
+    resources.PushSearchPath("a");
+    resources.PushSearchPath("b");
+    EXPECT_EQ(Resolve("a.txt"), "b\\text\\a.txt");
+    EXPECT_TRUE(resources.RemoveSearchPath("b"));
+    EXPECT_FALSE(resources.RemoveSearchPath("b"));
+    EXPECT_TRUE(resources.RemoveSearchPath("a"));
+    EXPECT_EQ(Resolve("a.txt"), "");
+}
+
 TEST_F(ResourceManagerTest, LooseFilesAndPacksShareOneFileManager)
 {
     dir.Write("shared/a.txt", "loose");
@@ -182,7 +194,7 @@ TEST_F(ResourceManagerTest, LooseFilesAndPacksShareOneFileManager)
     EXPECT_EQ(files.GetFileSize("host:shared/b.txt"), -1);
 
     void* buffer = nullptr;
-    ASSERT_TRUE(files.LoadFile("shared/b.txt", &buffer, 0, 16, 0, 0));
+    ASSERT_TRUE(files.LoadFile("shared/b.txt", &buffer, 0, 16, 0, 0, nullptr));
     EXPECT_EQ(resources.UnmountPackFile(pack), 1);
     EXPECT_FALSE(resources.UnloadPackFile(pack));
     EXPECT_TRUE(files.FileExists("pakf:shared/b.txt"));
@@ -192,6 +204,32 @@ TEST_F(ResourceManagerTest, LooseFilesAndPacksShareOneFileManager)
     EXPECT_FALSE(files.FileExists("pakf:shared/b.txt"));
     resources.MountPackFile(pack);
     EXPECT_TRUE(files.FileExists("pakf:shared/b.txt"));
+}
+
+TEST_F(ResourceManagerTest, AReleasedPackLivesUntilItsLastFileIsUnloaded)
+{
+    hxTools::PackWriter writer;
+    writer.Add("kept/a.txt", Bytes("still here"));
+    const std::vector<uint8_t> image = writer.Build();
+    const auto mount = [&image, this] {
+        auto pack = PackFile::Create(const_cast<uint8_t*>(image.data()), static_cast<uint32_t>(image.size()),
+                                     PackFile::kCopyOut, 0);
+        PackFile* mounted = pack.get();
+        resources.MountPackFile(pack.release());
+        return mounted;
+    };
+
+    resources.ReleasePackFile(mount()); // nothing loaded: gone at once
+
+    PackFile* pack = mount();
+    void* buffer = nullptr;
+    ASSERT_TRUE(files.LoadFile("kept/a.txt", &buffer, 0, 16, 0, 0, nullptr));
+    resources.ReleasePackFile(pack);
+    EXPECT_FALSE(files.FileExists("kept/a.txt"));
+    EXPECT_TRUE(files.IsFileLoaded(buffer));
+    EXPECT_EQ(std::string(static_cast<const char*>(buffer), 10), "still here");
+    EXPECT_TRUE(files.UnloadFile(&buffer)); // the last file: the pack goes with it
+    EXPECT_EQ(buffer, nullptr);
 }
 
 TEST_F(ResourceManagerTest, ABadPackOnDiskIsRefusedAndItsImageReleased)

@@ -3,10 +3,12 @@
 #include "hxcore/Application.h"
 #include "hxcore/memory/PC/PCMemoryHandler.h"
 
+#include <algorithm>
 #include <climits>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -22,11 +24,16 @@ int32_t LengthOf(std::FILE* file)
     return static_cast<int32_t>(length);
 }
 
-bool ReadWhole(const char* path, void* buffer, uint32_t size)
+int32_t LengthOf(int file)
 {
-    const int file = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return false;
+    struct stat status {};
+    if (::fstat(file, &status) != 0 || status.st_size < 0 || status.st_size > INT32_MAX)
+        return -1;
+    return static_cast<int32_t>(status.st_size);
+}
+
+bool ReadAll(int file, void* buffer, uint32_t size)
+{
     uint32_t done = 0;
     while (done < size) {
         const ssize_t got = ::pread(file, static_cast<char*>(buffer) + done, size - done, done);
@@ -34,8 +41,17 @@ bool ReadWhole(const char* path, void* buffer, uint32_t size)
             break;
         done += static_cast<uint32_t>(got);
     }
-    ::close(file);
     return done == size;
+}
+
+bool ReadWhole(const char* path, void* buffer, uint32_t size)
+{
+    const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const bool complete = ReadAll(file, buffer, size);
+    ::close(file);
+    return complete;
 }
 
 } // namespace
@@ -57,10 +73,10 @@ PCFileDevice::~PCFileDevice()
     }
     mWake.notify_one();
     mLoader.join();
-    // Nobody can unload a buffer whose read never happened.
-    for (const Request& request : mRequests)
-        if (request.record.owned)
-            PCMemoryHandler::Free(request.record.buffer);
+    // Callers still hold the buffers of unserved requests: those fail, and the buffers stay theirs,
+    // like the buffers of loads this device served.
+    if (!mRequests.empty())
+        hxCore::Print("ERROR!  %zu asynchronous loads failed: their device closed\n", mRequests.size());
 }
 
 bool PCFileDevice::FullPath(const char* path, char (&out)[kFullPathSize]) const
@@ -80,14 +96,14 @@ bool PCFileDevice::FullPath(const char* path, char (&out)[kFullPathSize]) const
 }
 
 bool PCFileDevice::LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap,
-                            uint32_t flags)
+                            uint32_t flags, uint32_t* delivered)
 {
     char full[kFullPathSize];
     if (!FullPath(path, full))
         return false;
-    MutexLock lock(mMutex);
-    std::FILE* file = std::fopen(full, "rb");
-    if (!file)
+    // Only the lists need the mutex: opening and reading run outside it.
+    const int file = ::open(full, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
         return false;
     const int32_t length = LengthOf(file);
     Loaded record{*buffer, false};
@@ -98,26 +114,30 @@ bool PCFileDevice::LoadFile(const char* path, void** buffer, uint32_t bufferSize
     // A caller's buffer must hold the whole file.
     const bool fits = record.owned || static_cast<uint32_t>(length) <= bufferSize;
     if (length < 0 || !record.buffer || !fits) {
-        std::fclose(file);
+        ::close(file);
         return false;
     }
     const auto size = static_cast<uint32_t>(length);
-    if (flags & kLoadAsync) {
-        std::fclose(file);
-        mRequests.push_back({size, record, full});
-        mWake.notify_one();
-        *buffer = record.buffer;
-        return true;
-    }
-    const bool complete = std::fread(record.buffer, 1, size, file) == size;
-    std::fclose(file);
+    const bool async = (flags & kLoadAsync) != 0;
+    const bool complete = async || ReadAll(file, record.buffer, size);
+    ::close(file);
     if (!complete) {
         if (record.owned)
             PCMemoryHandler::Free(record.buffer);
         return false;
     }
+    {
+        MutexLock lock(mMutex);
+        if (async)
+            mRequests.push_back({size, record, full});
+        else
+            mLoaded.push_back(record);
+    }
+    if (async)
+        mWake.notify_one();
     *buffer = record.buffer;
-    mLoaded.push_back(record);
+    if (delivered)
+        *delivered = size;
     return true;
 }
 
@@ -134,13 +154,11 @@ void PCFileDevice::ServeRequests()
         const bool complete = ReadWhole(request.path.c_str(), request.record.buffer, request.size);
         lock.lock();
         mRequests.pop_front();
-        if (complete) {
-            mLoaded.push_back(request.record);
-        } else {
+        // A failed buffer stays with its caller until UnloadFile: freeing it here would let a later
+        // load reuse the address that the caller still polls.
+        (complete ? mLoaded : mFailed).push_back(request.record);
+        if (!complete)
             hxCore::Print("ERROR!  Could not read %s\n", request.path.c_str());
-            if (request.record.owned)
-                PCMemoryHandler::Free(request.record.buffer);
-        }
     }
 }
 
@@ -153,15 +171,23 @@ size_t PCFileDevice::GetRequestCount()
 bool PCFileDevice::UnloadFile(const void* buffer)
 {
     MutexLock lock(mMutex);
-    for (auto it = mLoaded.begin(); it != mLoaded.end(); ++it) {
-        if (it->buffer == buffer) {
-            if (it->owned)
-                PCMemoryHandler::Free(it->buffer);
-            mLoaded.erase(it);
-            return true;
+    for (std::vector<Loaded>* list : {&mLoaded, &mFailed}) {
+        for (auto it = list->begin(); it != list->end(); ++it) {
+            if (it->buffer == buffer) {
+                if (it->owned)
+                    PCMemoryHandler::Free(it->buffer);
+                list->erase(it);
+                return true;
+            }
         }
     }
     return false;
+}
+
+bool PCFileDevice::HasLoadFailed(const void* buffer)
+{
+    MutexLock lock(mMutex);
+    return std::any_of(mFailed.begin(), mFailed.end(), [buffer](const Loaded& r) { return r.buffer == buffer; });
 }
 
 bool PCFileDevice::IsFileLoaded(const void* buffer)

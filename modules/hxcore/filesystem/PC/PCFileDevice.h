@@ -21,7 +21,7 @@ public:
     ~PCFileDevice() override;
 
     bool LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap,
-                  uint32_t flags) override;
+                  uint32_t flags, uint32_t* delivered) override;
     bool UnloadFile(const void* buffer) override;
     bool FileExists(const char* path) override;
     int32_t GetFileSize(const char* path) override;
@@ -35,8 +35,10 @@ public:
     bool SeekStream(StreamHandle stream, int32_t offset, int origin) override;
     int32_t TellStream(StreamHandle stream) override;
 
-    // Asynchronous loads not yet read (or failed).
+    // Asynchronous loads not yet read.
     size_t GetRequestCount();
+    // An asynchronous load that could not be read; its buffer stays until UnloadFile.
+    bool HasLoadFailed(const void* buffer);
 
 private:
     struct Loaded {
@@ -70,10 +72,11 @@ private:
 
     std::string mCurrentDirectory; // read once, at construction
     std::vector<Loaded> mLoaded;
+    std::vector<Loaded> mFailed; // asynchronous loads that could not be read
     std::vector<OpenFile> mOpen;
     std::deque<Request> mRequests;
 
-    PCMutex mMutex; // guards the three lists
+    PCMutex mMutex; // guards the lists
     Lockable mLockable{mMutex};
     std::condition_variable_any mWake;
     bool mStopping = false;

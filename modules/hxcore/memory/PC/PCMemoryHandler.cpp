@@ -128,11 +128,26 @@ void* PCMemoryHandler::Alloc(std::size_t size, int heapId, std::size_t alignment
     return block;
 }
 
+hxHeap::FixedHeap* PCMemoryHandler::FindHeap(const void* pointer)
+{
+    // Custom heaps lie inside others: the smallest heap that contains the pointer is its own.
+    MutexLock lock(GetMutex());
+    hxHeap::FixedHeap* found = nullptr;
+    for (const HeapRecord& heap : Table().heaps)
+        if (heap.initialised && heap.space->Contains(pointer) &&
+            (!found || heap.space->GetTotalBytes() < found->GetTotalBytes()))
+            found = heap.space;
+    return found && found->Owns(pointer) ? found : nullptr;
+}
+
 void PCMemoryHandler::Free(void* pointer)
 {
+    if (!pointer)
+        return;
     MutexLock lock(GetMutex());
-    if (pointer && !hxHeap::FixedHeap::Free(pointer))
-        hxCore::Print("ERROR!  Free of %p, which is no live block of an engine heap\n", pointer);
+    hxHeap::FixedHeap* heap = FindHeap(pointer);
+    if (!heap || !heap->Free(pointer))
+        hxCore::Print("ERROR!  Free of %p refused: no live block of an engine heap\n", pointer);
 }
 
 std::size_t PCMemoryHandler::GetFreeBytes(int heapId)

@@ -16,8 +16,11 @@ public:
 
     // Null on failure (the out-of-memory line goes to standard output) or for a heap id outside 0-3.
     static void* Alloc(std::size_t size, int heapId, std::size_t alignment);
-    // Null is ignored; the heap is found from the block.
+    // Null is ignored; the heap is found from the block. A pointer the heaps never gave (a block of
+    // the system allocator, say) is refused with a log line.
     static void Free(void* pointer);
+    // The heap whose live block the pointer is, or null.
+    static hxHeap::FixedHeap* FindHeap(const void* pointer);
 
     static bool CreateMainHeap();
     // False, after the fatal check, when the size is zero or the source heap is not there.

@@ -59,12 +59,13 @@ std::int32_t PCShaderProgram::LoadFromFile(DisplayDevice* device, const char* fi
     }
     const std::int32_t size = files.GetFileSize(fileName);
     void* buffer = nullptr;
-    if (size < 0 || !files.LoadFile(fileName, &buffer, static_cast<std::uint32_t>(size), 16, 0, 0)) {
+    std::uint32_t delivered = 0;
+    if (size < 0 || !files.LoadFile(fileName, &buffer, static_cast<std::uint32_t>(size), 16, 0, 0, &delivered)) {
         hxCore::Print("ERROR!  Shader program %s could not be read\n", fileName);
         return 0;
     }
     // The source is copied, so the file goes back at once.
-    const std::int32_t result = LoadFromMemory(device, buffer, static_cast<std::uint32_t>(size), type);
+    const std::int32_t result = LoadFromMemory(device, buffer, delivered, type);
     files.UnloadFile(&buffer);
     return result;
 }

@@ -17,11 +17,13 @@ void PCTexture::LoadFromFile(DisplayDevice* device, const char* fileName)
     const std::int32_t size = files.GetFileSize(fileName);
     HX_FATAL_CHECK(size != -1, "Error Getting Texture filename!");
     void* buffer = nullptr;
-    const bool loaded = size > 0 && files.LoadFile(fileName, &buffer, static_cast<std::uint32_t>(size), 16, 0, 0);
+    std::uint32_t delivered = 0;
+    const bool loaded =
+        size > 0 && files.LoadFile(fileName, &buffer, static_cast<std::uint32_t>(size), 16, 0, 0, &delivered);
     HX_FATAL_CHECK(loaded, "Error loading texture file!");
     if (loaded) {
         // Everything the texture keeps is copied out, so the file goes back at once.
-        LoadFromMemory(device, static_cast<const std::uint8_t*>(buffer), static_cast<std::size_t>(size));
+        LoadFromMemory(device, static_cast<const std::uint8_t*>(buffer), delivered);
         files.UnloadFile(&buffer);
     }
 }

@@ -1,0 +1,148 @@
+#include "GameStates/BootStates.h"
+
+#include "UI/FlashLayers.h"
+#include "UI/VexaroonFlashPlayer.h"
+#include "hxcore/Random.h"
+#include "hxcore/string/StringManager.h"
+#include "hxcore/string/WideString.h"
+#include "hxgame/Objects/ObjectManager.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* cLoadingMovie = "loading_01.ffx";
+
+struct StoryMovie {
+    const char* name;
+    float boost;
+};
+
+constexpr StoryMovie cStoryMovies[] = {
+    {"pc_cutscene1.ffx", 0.009f},
+    {"pc_cutscene2.ffx", 0.045f},
+    {"pc_cutscene3.ffx", 0.0155f},
+    {"pc_cutscene4.ffx", 0.0225f},
+};
+
+std::string LookUp(const char* key)
+{
+    WideString text;
+    StringManager::GetInstance().GetString(text, key, -1);
+    char utf8[512] = {};
+    text.ToUTF8(utf8, sizeof(utf8));
+    return utf8;
+}
+
+} // namespace
+
+void InitialLoadingState::Enter()
+{
+    mReady = 0;
+    // The trophy manager's start-up hook does nothing on this platform.
+}
+
+void InitialLoadingState::Update(float)
+{
+    if (mReady)
+        ChangeState("FrontEndState");
+    else
+        mReady = 1;
+}
+
+const char* const LevelLoadState::cHelpPages[cHelpPageCount] = {
+    "LoadHelpSpeedchargers_1_0", "LoadHelpDoubleJump_1_0",      "LoadHelpQuickPress_1_0",
+    "LoadHelpExplosionMeter_1_0", "LoadHelpDash_1_0",            "LoadHelpCombo_1_0",
+    "LoadHelpCounter_1_0",        "LoadHelpBarrier_1_0",         "LoadHelpCloseExplosion_1_0",
+    "LoadHelpSlide_1_0",          "LoadHelpWallSlide_1_0",       "LoadHelpShop_1_0",
+    "LoadHelpEnemyColours_1_0",   "LoadHelpSparkules_1_0",       "LoadHelpAimMode_1_0",
+    "LoadHelpExplosiveCrates_1_0", "LoadHelpRevisit_1_0",        "LoadHelpBoost_phase2_1_0",
+};
+
+void LevelLoadState::Enter()
+{
+    mFinished = 0;
+    mHelpPage = Random::RangeInt(0, cHelpPageCount - 1);
+    VexaroonFlashPlayer* player = mpOwner->GetFlashPlayer();
+    mpMovieDef = player ? player->LoadMovie(cLoadingMovie) : nullptr;
+    mpMovie = player ? player->CreateMovie(mpMovieDef, nullptr, nullptr, false) : nullptr;
+    if (!mpMovie) {
+        // Nothing would ever report the end of loading: go on at once.
+        hxCore::Print("ERROR!  The loading movie %s did not load; the level loads without it\n", cLoadingMovie);
+        mFinished = 1;
+        return;
+    }
+    player->SetMovieViewport(mpMovie->GetId(), mpOwner->GetFlashViewportHigh());
+    player->AddListener(this);
+    hxFlashUI::FUIValue texts[2];
+    texts[0].SetWideString(LookUp("cSTRING_LOADING"));
+    texts[1].SetWideString(LookUp(cHelpPages[mHelpPage]));
+    player->Invoke(*mpMovie, "SetLoadingText", texts, 2);
+}
+
+void LevelLoadState::Update(float)
+{
+    if (mFinished)
+        ChangeState("LevelState");
+}
+
+void LevelLoadState::Exit()
+{
+    if (VexaroonFlashPlayer* player = mpOwner->GetFlashPlayer()) {
+        player->RemoveListener(this);
+        player->DestroyMovie(mpMovie);
+        player->ReleaseMovie(mpMovieDef);
+    }
+    mpMovie = nullptr;
+    mpMovieDef = nullptr;
+}
+
+const hxFlashUI::FUIValue* LevelLoadState::OnCall(hxFlashUI::FUIMovie*, const char* method,
+                                                 const hxFlashUI::FUIValue*, std::int32_t)
+{
+    if (std::strcmp(method, "Loading_Finished") == 0)
+        mFinished = 1;
+    return nullptr;
+}
+
+const char* CutsceneState::GetMovieName(std::int32_t cutscene)
+{
+    return cutscene >= 1 && cutscene <= 4 ? cStoryMovies[cutscene - 1].name : nullptr;
+}
+
+float CutsceneState::GetTimeBoost(std::int32_t cutscene)
+{
+    return cutscene >= 1 && cutscene <= 4 ? cStoryMovies[cutscene - 1].boost : 0.0f;
+}
+
+void CutsceneState::Enter()
+{
+    const std::int32_t cutscene = mpOwner->GetPendingCutscene();
+    mpOwner->SetFlashTimeBoost(GetTimeBoost(cutscene));
+    hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance();
+    if (objects && !objects->CreateObjectByName("CutscenePlayer", "CutscenePlayer", 0).IsValid())
+        hxCore::Print("Warning: no cutscene player; the movie %s is skipped\n",
+                      GetMovieName(cutscene) ? GetMovieName(cutscene) : "(none)");
+}
+
+void CutsceneState::Update(float)
+{
+    // Without a cutscene player the movie has finished as soon as it began.
+    hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance();
+    if (objects && objects->FindObjectByName("CutscenePlayer").IsValid())
+        return;
+    const std::int32_t cutscene = mpOwner->GetPendingCutscene();
+    if (cutscene == 1)
+        ChangeState("LevelLoadState");
+    else if (cutscene == 2 || cutscene == 3)
+        mpOwner->ReturnToFrontEnd();
+    mpOwner->SetPendingCutscene(0);
+}
+
+void CutsceneState::Exit()
+{
+    if (hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance())
+        if (objects->FindObjectByName("CutscenePlayer").IsValid())
+            objects->DestroyObjectByName("CutscenePlayer");
+    mpOwner->SetFlashTimeBoost(0.0f);
+}

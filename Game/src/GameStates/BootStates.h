@@ -1,0 +1,62 @@
+#pragma once
+
+#include "UI/FlashTypes.h"
+#include "VexaroonApp.h"
+#include "platform/uikit/fake/FakeKit.h"
+
+// The first real state after the boot-time save check: the front end follows on its second frame.
+class InitialLoadingState : public VexaroonApp::AppState {
+public:
+    void Update(float dt) override;
+    void Enter() override;
+    void Exit() override {}
+
+private:
+    std::int32_t mReady = 0;
+};
+
+// The level is loaded by the level state; this one only holds the level's place in the machine
+// until the level engine fills it.
+class LevelState : public VexaroonApp::AppState {
+public:
+    void Update(float) override {}
+    void Enter() override {}
+    void Exit() override {}
+};
+
+// The loading screen before a level, with a random help page; the level follows once the movie
+// reports "Loading_Finished".
+class LevelLoadState : public VexaroonApp::AppState, public hxFlashUI::FUIActionScriptListener {
+public:
+    static constexpr int cHelpPageCount = 18;
+    static const char* const cHelpPages[cHelpPageCount];
+
+    explicit LevelLoadState(LevelState* levelState) : mpLevelState(levelState) {}
+
+    void Update(float dt) override;
+    void Enter() override;
+    void Exit() override;
+    const hxFlashUI::FUIValue* OnCall(hxFlashUI::FUIMovie* movie, const char* method,
+                                      const hxFlashUI::FUIValue* arguments, std::int32_t count) override;
+
+    std::int32_t GetHelpPage() const { return mHelpPage; }
+
+private:
+    LevelState* mpLevelState;
+    std::int32_t mFinished = 0;
+    std::int32_t mHelpPage = 0;
+    const hxUiKit::FakeMovieDef* mpMovieDef = nullptr;
+    hxFlashUI::FUIMovie* mpMovie = nullptr;
+};
+
+// Plays the pending story movie. No cutscene player exists yet, so the movie counts as finished at
+// once and only the road after it is taken.
+class CutsceneState : public VexaroonApp::AppState {
+public:
+    static const char* GetMovieName(std::int32_t cutscene);
+    static float GetTimeBoost(std::int32_t cutscene);
+
+    void Update(float dt) override;
+    void Enter() override;
+    void Exit() override;
+};

@@ -1,0 +1,114 @@
+#include "Input/InputSample.h"
+
+#include "Input/vxInputActionMapper.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const cNames[InputSample::cValueCount] = {
+    "AnalogLeftX", "AnalogLeftY", "AnalogRightX", "AnalogRightY",
+    "JumpPressed", "JumpHeld", "JumpReleased",
+    "ExplodePressed", "ExplodeHeld", "ExplodeReleased",
+    "HelpBoxPressed", "HelpBoxHeld", "HelpBoxReleased",
+    "HelpContinuePressed", "HelpContinueHeld", "HelpContinueReleased",
+    "DashPressed", "DashHeld", "DashReleased",
+    "AimPressed", "AimHeld", "AimReleased",
+};
+
+std::uint32_t ReadWord(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+void WriteWord(std::uint8_t* p, std::uint32_t w)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(w >> (8 * i));
+}
+
+template <class To, class From>
+To Bits(From from)
+{
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+
+} // namespace
+
+const char* InputSample::GetName(int valueIndex)
+{
+    return valueIndex >= 0 && valueIndex < cValueCount ? cNames[valueIndex] : nullptr;
+}
+
+int InputSample::FlagBaseOf(std::uint32_t action)
+{
+    switch (action) {
+    case cActionJump: return 0;
+    case cActionExplode: return 3;
+    case cActionHelpBox: return 6;
+    case cActionHelpContinue: return 9;
+    case cActionDash: return 12;
+    case cActionAim: return 15;
+    default: return -1;
+    }
+}
+
+int InputSample::AnalogIndexOf(std::uint32_t action)
+{
+    switch (action) {
+    case cActionMoveX: case cActionAimX: case cActionStickX: return 0;
+    case cActionMoveY: case cActionAimY: case cActionStickY: return 1;
+    case cActionLookX: return 2;
+    case cActionLookY: return 3;
+    default: return -1;
+    }
+}
+
+bool ReadDemFrames(const void* data, std::size_t size, std::vector<DemFrame>& frames, std::string& error)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    const std::size_t count = size / cDemFrameSize;
+    std::vector<DemFrame> read(count);
+    for (std::size_t f = 0; f < count; ++f) {
+        const std::uint8_t* p = bytes + f * cDemFrameSize;
+        DemFrame& frame = read[f];
+        frame.time = Bits<float>(ReadWord(p));
+        if (!std::isfinite(frame.time) || (f > 0 && frame.time < read[f - 1].time)) {
+            char text[96];
+            std::snprintf(text, sizeof text, "frame %zu has time %g (not finite or before the frame ahead)", f,
+                          static_cast<double>(frame.time));
+            error = text;
+            return false;
+        }
+        for (int i = 0; i < InputSample::cAnalogCount; ++i) {
+            frame.sample.analog[i] = Bits<float>(ReadWord(p + 4 + 4 * i));
+            if (!std::isfinite(frame.sample.analog[i])) {
+                error = "frame " + std::to_string(f) + " has a stick value that is not finite";
+                return false;
+            }
+        }
+        for (int i = 0; i < InputSample::cFlagCount; ++i)
+            frame.sample.flags[i] = Bits<std::int32_t>(ReadWord(p + 4 + 4 * (InputSample::cAnalogCount + i)));
+    }
+    frames = std::move(read);
+    return true;
+}
+
+std::vector<std::uint8_t> WriteDemFrames(const std::vector<DemFrame>& frames)
+{
+    std::vector<std::uint8_t> out(frames.size() * cDemFrameSize);
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        std::uint8_t* p = out.data() + f * cDemFrameSize;
+        WriteWord(p, Bits<std::uint32_t>(frames[f].time));
+        for (int i = 0; i < InputSample::cAnalogCount; ++i)
+            WriteWord(p + 4 + 4 * i, Bits<std::uint32_t>(frames[f].sample.analog[i]));
+        for (int i = 0; i < InputSample::cFlagCount; ++i)
+            WriteWord(p + 4 + 4 * (InputSample::cAnalogCount + i), Bits<std::uint32_t>(frames[f].sample.flags[i]));
+    }
+    return out;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Input/InputSample.h"
+
+#include <string>
+#include <vector>
+
+namespace hxCore {
+class InputActionMapper;
+}
+
+// Samples the recorded input values from a mapper every frame and keeps, as text lines, the frames
+// in which any of them changed. The text is written once, by Save.
+class vxHarnessInputRecorder {
+public:
+    explicit vxHarnessInputRecorder(const hxCore::InputActionMapper& mapper);
+    virtual ~vxHarnessInputRecorder() = default;
+    vxHarnessInputRecorder(const vxHarnessInputRecorder&) = delete;
+    vxHarnessInputRecorder& operator=(const vxHarnessInputRecorder&) = delete;
+
+    void Update(float dt);
+    // Writes "rslt:harnessInput_<level>.xml" (the results folder); false, logged, when it cannot.
+    bool Save(const char* levelName) const;
+
+    const std::vector<std::string>& GetLines() const { return mLines; }
+    // The whole text Save writes.
+    std::string GetText() const;
+
+private:
+    void ReadSample(InputSample& sample) const;
+
+    const hxCore::InputActionMapper& mMapper;
+    std::vector<std::string> mLines;
+    float mElapsed = 0.0f;
+    InputSample mCurrent;
+    InputSample mPrevious;
+};

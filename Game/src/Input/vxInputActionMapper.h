@@ -1,0 +1,77 @@
+#pragma once
+
+#include "hxcore/input/InputActionMapper.h"
+
+#include <array>
+#include <cstdint>
+
+class InputDevice;
+
+// Game action ids (see the default bindings in the source).
+enum vxInputAction : std::uint32_t {
+    cActionMoveX = 1025,
+    cActionMoveY = 1026,
+    cActionJump = 1027,
+    cActionExplode = 1029,
+    cActionAim = 1030,
+    cActionAimSecond = 1031,
+    cActionAimX = 1032,
+    cActionAimY = 1033,
+    cActionDash = 1034,
+    cActionHelpBox = 1035,
+    cActionHelpContinue = 1036,
+    cActionStickX = 1046,
+    cActionStickY = 1047,
+    cActionLookX = 1048,
+    cActionLookY = 1049,
+    cActionUp = 1050,
+    cActionDown = 1051,
+    cActionLeft = 1052,
+    cActionRight = 1053,
+    cActionKeyLeft = 1057,
+    cActionKeyRight = 1058,
+    cActionAimKey = 1065,
+    cActionKeyLookUp = 1066,
+    cActionKeyLookDown = 1067,
+    cActionKeyLookLeft = 1068,
+    cActionKeyLookRight = 1069,
+};
+
+// The game's controls: default bindings of pad 0 (set 0) and the keyboard (set 1), the 21 keyboard
+// actions the player may remap, and queries that let digital directions stand in for a stick.
+class vxInputActionMapper : public hxCore::InputActionMapper {
+public:
+    static constexpr int cKeyCount = 21;
+    static constexpr float cDeadZone = 0.6f;
+    using KeyTable = std::array<std::uint32_t, cKeyCount>;
+
+    vxInputActionMapper();
+
+    // The remappable actions, in key-table order.
+    static const std::array<std::uint32_t, cKeyCount>& GetRemappableActions();
+    static const KeyTable& GetDefaultKeyTable();
+
+    void BindDefaults(InputDevice* pad, InputDevice* keyboard);
+    // Binds each remappable action to its key in set 1 and keeps the table as the current one.
+    void ApplyKeyBindings(const KeyTable& keys, InputDevice* keyboard);
+    void ApplyDefaultKeyBindings(InputDevice* keyboard);
+    // Remaps one action (and its partner); an action outside the remappable list changes nothing.
+    void SetKeyBinding(std::uint32_t action, std::uint32_t keyCode, InputDevice* keyboard);
+    const KeyTable& GetKeyBindings() const { return mKeys; }
+
+    bool IsJumpPressed(std::uint32_t focus) const { return IsPressed(cActionJump, focus); }
+    bool IsAimHeld() const;
+    float GetMoveX(std::uint32_t focus) const;
+    float GetAimX(std::uint32_t focus) const;
+    float GetAimY(std::uint32_t focus) const;
+    float GetLookX(std::uint32_t focus) const;
+    float GetLookY(std::uint32_t focus) const;
+
+private:
+    // The stick value, unless it is inside the dead zone and a digital direction is held.
+    float StickOrDigital(std::uint32_t axis, std::uint32_t negative, std::uint32_t positive, std::uint32_t focus) const;
+    // -1 or +1 while either key is held, else the fallback.
+    float KeysOr(std::uint32_t negative, std::uint32_t positive, float fallback, std::uint32_t focus) const;
+
+    KeyTable mKeys;
+};

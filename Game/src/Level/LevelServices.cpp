@@ -1,0 +1,7 @@
+#include "Level/LevelServices.h"
+
+LevelServices& GetLevelServices()
+{
+    static LevelServices services;
+    return services;
+}

@@ -1,0 +1,175 @@
+#include "Level/Room.h"
+
+#include "Level/LevelServices.h"
+#include "Level/ModelCache.h"
+#include "Level/PakPair.h"
+#include "Objects/MapObjects/MapObject.h"
+#include "hxcore/debug/Assert.h"
+#include "hxcore/filesystem/FileManager.h"
+#include "hxcore/filesystem/Streams/MemStream.h"
+#include "hxcore/resource/ResourceManager.h"
+#include "hxgame/Objects/ObjectManager.h"
+#include "hxphysics/PhysicsWorld.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+HX_REGISTER_CLASS(Room, hxGame::Object, nullptr)
+
+namespace {
+
+constexpr uint32_t kExplosionProofObjectId = CRC32String("ExplosionProofObject");
+constexpr uint32_t kSwitchId = CRC32String("Switch");
+
+hxGame::ObjectManager& Manager() { return *hxGame::GetObjectManager(); }
+
+} // namespace
+
+Room::~Room() = default;
+
+void Room::OnCreate() { Load(false); }
+
+void Room::Load(bool fromSnapshot)
+{
+    hxGame::Object::OnCreate();
+    Manager().EnableUpdate(GetId(), 1);
+    mpPhysicsWorld = GetLevelServices().mpPhysicsWorld;
+    mpObjectList = Manager().CreateList(GetName());
+    char path[hxGame::Object::kNameSize + 16];
+    if (fromSnapshot) {
+        // A rebuild finds its objects' files where the first load did: under the room's pak name.
+        ResourceManager::GetInstance().PushSearchPath(mPakName);
+        RestoreObjects();
+        ResourceManager::GetInstance().RemoveSearchPath(mPakName);
+    } else {
+        std::snprintf(path, sizeof path, "%s.hxo", GetName());
+        LoadObjectFile(path);
+        std::snprintf(path, sizeof path, "%s_GEOM.hxo", GetName());
+        LoadObjectFile(path);
+    }
+    std::snprintf(mExplosionProofGroupName, sizeof mExplosionProofGroupName, "%sExplosionProofObjects", GetName());
+    std::snprintf(mSwitchGroupName, sizeof mSwitchGroupName, "%sSwitchObjects", GetName());
+    hxGame::ObjectList* explosionProof = Manager().CreateList(mExplosionProofGroupName);
+    hxGame::ObjectList* switches = Manager().CreateList(mSwitchGroupName);
+    const hxGame::ObjectRef<Room> self(this);
+    mpObjectList->Walk([&](hxGame::ObjectRef<hxGame::Object>& entry) {
+        hxGame::Object* object = entry.Get();
+        if (object == nullptr || !object->IsA(MapObject::sClassId))
+            return;
+        static_cast<MapObject*>(object)->SetParent(self);
+        if (object->IsA(kExplosionProofObjectId))
+            Manager().AddToList(explosionProof, entry);
+        else if (object->IsA(kSwitchId))
+            Manager().AddToList(switches, entry);
+    });
+}
+
+void Room::LoadObjectFile(const char* path)
+{
+    FileManager& files = FileManager::GetInstance();
+    if (!files.FileExists(path))
+        return;
+    void* buffer = nullptr;
+    uint32_t size = 0;
+    if (!files.LoadFile(path, &buffer, 0, 16, 0, 0, &size))
+        return;
+    hxCore::MemStream stream;
+    stream.Open(buffer, size, 0);
+    Manager().ImportObjects(stream, mpObjectList);
+    stream.Close();
+    files.UnloadFile(&buffer);
+}
+
+void Room::SnapshotObjects()
+{
+    mpSnapshot.reset();
+    mSnapshotSize = 0;
+    if (mpObjectList == nullptr)
+        return;
+    const uint32_t size = Manager().WriteObjects(nullptr, mpObjectList);
+    if (size == 0)
+        return;
+    mpSnapshot.reset(new (std::nothrow) uint8_t[size]);
+    if (!mpSnapshot)
+        return;
+    mSnapshotSize = size;
+    hxCore::MemStream stream;
+    stream.Open(mpSnapshot.get(), size, 0);
+    Manager().WriteObjects(&stream, mpObjectList);
+    stream.Close();
+}
+
+void Room::RestoreObjects()
+{
+    if (!mpSnapshot || mpObjectList == nullptr)
+        return;
+    hxCore::MemStream stream;
+    stream.Open(mpSnapshot.get(), mSnapshotSize, 0);
+    Manager().ImportObjects(stream, mpObjectList);
+    stream.Close();
+}
+
+void Room::OnActivate()
+{
+    hxGame::Object::OnActivate();
+    char packName[hxGame::Object::kNameSize];
+    std::snprintf(packName, sizeof packName, "%s", GetName());
+    mpPakPair = LoadPakPair(packName, mPakName);
+    if (mpPakPair == nullptr) {
+        HX_FATAL_CHECK(false, "Error loading room pak: %s", GetName());
+        return;
+    }
+    if (mpObjectList != nullptr)
+        Manager().SetListActive(mpObjectList, 1);
+    if (mpPhysicsWorld != nullptr)
+        mpPhysicsWorld->SetRunning(1);
+}
+
+void Room::OnDeactivate()
+{
+    if (mpPhysicsWorld != nullptr)
+        mpPhysicsWorld->SetRunning(0);
+    if (mpObjectList != nullptr)
+        Manager().SetListActive(mpObjectList, 0);
+    ModelCache::Clear();
+    if (mpPakPair != nullptr) {
+        UnloadPakPair(mpPakPair);
+        mpPakPair = nullptr;
+    }
+    hxGame::Object::OnDeactivate();
+}
+
+void Room::OnDestroy()
+{
+    if (mpObjectList != nullptr) {
+        mpObjectList->Walk([](hxGame::ObjectRef<hxGame::Object>& entry) {
+            hxGame::Object* object = entry.Get();
+            if (object != nullptr && object->IsA(MapObject::sClassId))
+                static_cast<MapObject*>(object)->ReleaseParent();
+        });
+        Manager().DestroyList(mpObjectList);
+    }
+    Manager().DeleteList(mExplosionProofGroupName);
+    Manager().DeleteList(mSwitchGroupName);
+    Manager().DeleteList(GetName());
+    mpObjectList = nullptr;
+    hxGame::Object::OnDestroy();
+}
+
+void Room::AddObject(const hxGame::ObjectRefBase& object)
+{
+    if (mpObjectList != nullptr)
+        Manager().AddToList(mpObjectList, object);
+}
+
+void Room::RemoveObject(const hxGame::ObjectRefBase& object)
+{
+    if (mpObjectList != nullptr)
+        Manager().RemoveFromList(mpObjectList, object);
+}
+
+void Room::SetPakName(const char* name)
+{
+    std::snprintf(mPakName, sizeof mPakName, "%s", name != nullptr ? name : "");
+}

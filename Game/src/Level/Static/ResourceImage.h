@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+// A whole file read into one 16-byte aligned block of heap 0 through the file manager; null
+// (nothing logged) when it is missing or empty.
+void* LoadResourceImage(const char* path, uint32_t& size);
+// Hands the block back and clears the pointer; null is ignored.
+void UnloadResourceImage(void*& image);

@@ -1,0 +1,274 @@
+// The frame: the order in which the game's services are stepped and drawn.
+#include "VexaroonApp.h"
+
+#include "Input/ResultsFileDevice.h"
+#include "Input/RumbleController.h"
+#include "Input/vxHarnessInputMapper.h"
+#include "Input/vxHarnessInputRecorder.h"
+#include "SaveGame/SaveGameManager.h"
+#include "UI/VexaroonFlashPlayer.h"
+#include "hxaudio/AudioManager.h"
+#include "hxcore/filesystem/Streams/FileStream.h"
+#include "Input/vxInputActionMapper.h"
+#include "hxcore/input/InputDevice.h"
+#include "hxcore/input/InputManager.h"
+#include "hxcore/platform/SystemServices.h"
+#include "hxcore/platform/Timer.h"
+#include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
+#include "hxgame/Objects/ObjectManager.h"
+#include "hxphysics/IPhysicsWorld.h"
+#include "hxrender/Camera/OrbitCamera.h"
+#include "hxrender/Renderer/Renderer.h"
+#include "hxrender/Renderer/Viewport.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+constexpr float cDisplayGamma = 1.25f;
+constexpr float cTunedGravity = -50.625f;
+constexpr float cMenuRepeatSeconds = 0.25f;
+constexpr float cMenuStickThreshold = 0.6f;
+constexpr float cHotKeyLockOutSeconds = 2.0f;
+constexpr float cGameFov = 0.40142575f;
+constexpr float cGameAspect = 1.7777778f;
+constexpr int cKeyEnter = 3;
+constexpr int cKeyF1 = 86;
+constexpr int cKeyLeftAlt = 114;
+constexpr int cKeyboardGroup = 1;
+
+// One menu direction's auto-repeat: held counts down in real time, released resets.
+void StepRepeat(float& timer, bool held, float dt) { timer = held ? timer - dt : 0.0f; }
+
+} // namespace
+
+int VexaroonApp::Update(float dt)
+{
+    // 1-2.
+    // A quit asked for in the last frame ends the loop now, after that frame's render.
+    if (mSettings.IsQuit())
+        return 0;
+    if (mAppliedGamma != cDisplayGamma) {
+        mAppliedGamma = cDisplayGamma;
+        if (mpDisplayDevice)
+            static_cast<PCDisplayDevice*>(mpDisplayDevice)->SetGamma(cDisplayGamma);
+    }
+    if (mSuspended) {
+        hxAudio::AudioManager::GetInstance().SetMasterMute(true);
+        return 1;
+    }
+
+    // 3: game time stands still while paused or frozen; the freeze runs out in real time.
+    mFrameTime = dt;
+    float g = dt;
+    if (IsGamePaused()) {
+        g = 0.0f;
+        if (mFreezeTime > 0.0f)
+            mFreezeTime -= mFrameTime;
+    }
+
+    // 4: a replay steps its mapper, a recording its recorder.
+    if (mSettings.IsHarness()) {
+        if (!mSettings.IsRecordInput())
+            if (auto* replay = dynamic_cast<vxHarnessInputMapper*>(mpInputMapper))
+                replay->Update(dt);
+        if (vxHarnessInputRecorder* recorder = mSettings.GetInputRecorder())
+            recorder->Update(mFrameTime);
+    }
+
+    // 6-7.
+    SaveGameManager::GetInstance().Update(g);
+    SystemUtils::GetInstance().Update(g);
+    mLastFrameTime = g;
+    if (mpInputManager)
+        mpInputManager->Update();
+
+    // 8-12.
+    if (mpRumble)
+        mpRumble->Update(g, IsGamePaused() != 0);
+    UpdateCameraBoxes();
+    if (hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance())
+        objects->Update(g);
+
+    // 13.
+    const float t = g;
+    UpdatePhysics(t);
+    UpdateMenuRepeat();
+    hxGame::StateMachine<VexaroonApp>::Update(t);
+    if (GetCurrentStateId() != mLoggedStateId) {
+        mLoggedStateId = GetCurrentStateId();
+        hxCore::Print("State: %s\n", GetCurrentState() ? GetCurrentState()->GetName() : "(none)");
+    }
+
+    // 14-16.
+    UpdateAudio(mFrameTime);
+    if (mpFlashPlayer)
+        mpFlashPlayer->Advance(mFrameTime + mFrameTime * mFlashTimeBoost);
+    UpdateHotKeys();
+    mDebugPostEffect.Update(mpSceneViewport);
+
+    // 17-18.
+    int result = 1;
+    if (mSettings.IsHarness()) {
+        mSettings.SetTestRunElapsed(mSettings.GetTestRunElapsed() + t);
+        if (mSettings.GetTestRunElapsed() > mSettings.GetTestRunDuration()) {
+            hxCore::Print("Test run ended after %d frames\n", mFrameCount + 1);
+            return EndTestRun();
+        }
+    }
+
+    // Our own additions, outside the frame's steps: the frame cap of the run and of the display.
+    ++mFrameCount;
+    if (mOptions.frames > 0 && mFrameCount >= mOptions.frames) {
+        if (mOptions.testRun) {
+            hxCore::Print("ERROR!  The test run had not ended after %d frames\n", mFrameCount);
+            SetFailed();
+        }
+        result = 0;
+    }
+    CapFrameRate();
+    return result;
+}
+
+int VexaroonApp::EndTestRun()
+{
+    if (vxHarnessInputRecorder* recorder = mSettings.GetInputRecorder())
+        if (!recorder->Save(GetCurrentLevelName()))
+            SetFailed();
+    char path[96];
+    std::snprintf(path, sizeof(path), "%s%s_results.xml", ResultsFileDevice::cPrefix, GetCurrentLevelName());
+    hxCore::FileStream stream;
+    bool written = mpResultsDevice && stream.OpenWrite(path, 0) != 0;
+    if (written) {
+        written = stream.Printf("<ObjectList>\n") > 0 && stream.Printf("</ObjectList>") > 0;
+        written = stream.Close() != 0 && written;
+    }
+    if (!written) {
+        hxCore::Print("ERROR!  Cannot write the test results %s\n", path);
+        SetFailed();
+    }
+    return 0;
+}
+
+void VexaroonApp::CapFrameRate()
+{
+    // A fixed frame time runs as fast as it can; otherwise no faster than the display.
+    if (mOptions.fixedDt > 0.0f || !mpTimer)
+        return;
+    int rate = 60;
+    SDL_DisplayMode mode;
+    if (!mOptions.headless && SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+        rate = mode.refresh_rate;
+    const std::uint64_t period = 1000000u / static_cast<std::uint64_t>(rate);
+    const std::uint64_t now = mpTimer->GetElapsedMicroseconds();
+    if (now < mFrameStartMicroseconds + period)
+        std::this_thread::sleep_for(std::chrono::microseconds(mFrameStartMicroseconds + period - now));
+    mFrameStartMicroseconds = mpTimer->GetElapsedMicroseconds();
+}
+
+void VexaroonApp::UpdatePhysics(float t)
+{
+    if (!mpPhysicsWorld)
+        return;
+    Vector3 gravity(0.0f, 0.0f, 0.0f);
+    mpPhysicsWorld->GetGravity(gravity);
+    if (gravity.y != cTunedGravity)
+        mpPhysicsWorld->SetGravity(Vector3(0.0f, cTunedGravity, 0.0f));
+    if (t > 0.0f)
+        mpPhysicsWorld->Step(t);
+}
+
+void VexaroonApp::UpdateAudio(float dt)
+{
+    hxAudio::AudioManager& audio = hxAudio::AudioManager::GetInstance();
+    const Vector3 camera = mpGameCamera ? mpGameCamera->GetPosition() : Vector3(0.0f, 0.0f, 0.0f);
+    const Vector3 position(camera.x, camera.y, 0.0f);
+    const Vector3 still(0.0f, 0.0f, 0.0f);
+    const Vector3 forward(1.0f, 0.0f, 0.0f);
+    const Vector3 up(0.0f, 1.0f, 0.0f);
+    audio.SetListener(0, &position, &still, &forward, &up);
+    audio.SetMasterMute(mSuspended != 0);
+    audio.Update(dt);
+}
+
+void VexaroonApp::UpdateCameraBoxes()
+{
+    if (!mpGameCamera)
+        return;
+    const Vector3& target = mpGameCamera->GetTarget();
+    const Vector3 p(target.x, target.y, target.z + mpGameCamera->GetDistance());
+    const float slope = 2.0f * std::tan(cGameFov * 0.5f);
+    const float aspect = mpDisplayConfig ? mpDisplayConfig->GetAspectRatio() : cGameAspect;
+    const float h = slope * p.z;
+    const float w = h * aspect;
+    mCameraBox = AABB(p, w, h, 1e38f);
+    mExtendedCameraBox = AABB(p, 1.5f * w, 1.5f * h, 1e38f);
+    mFarCameraBox = AABB(p, slope * cCameraFar * aspect, slope * cCameraFar, 1e38f);
+}
+
+void VexaroonApp::UpdateMenuRepeat()
+{
+    for (float* timer : {&mMenuRepeatUp, &mMenuRepeatDown, &mMenuRepeatLeft, &mMenuRepeatRight})
+        if (*timer < 0.0f)
+            *timer = cMenuRepeatSeconds;
+    const bool quitting = mpSystemServices && mpSystemServices->IsQuitRequested();
+    const float d = quitting ? 0.0f : mFrameTime;
+    const float moveX = mpInputMapper ? mpInputMapper->GetMoveX(cFocusMenus) : 0.0f;
+    const float moveY = mpInputMapper ? mpInputMapper->GetValue(cActionMoveY, cFocusMenus) : 0.0f;
+    StepRepeat(mMenuRepeatUp, moveY < -cMenuStickThreshold, d);
+    StepRepeat(mMenuRepeatDown, moveY > cMenuStickThreshold, d);
+    StepRepeat(mMenuRepeatLeft, moveX < -cMenuStickThreshold, d);
+    StepRepeat(mMenuRepeatRight, moveX > cMenuStickThreshold, d);
+}
+
+void VexaroonApp::UpdateHotKeys()
+{
+    if (mHotKeyLockOut > 0.0f) {
+        mHotKeyLockOut -= mFrameTime;
+        return;
+    }
+    InputDevice* keyboard = mpInputManager ? mpInputManager->GetDevice(0, cKeyboardGroup) : nullptr;
+    if (!keyboard)
+        return;
+    if (keyboard->IsHeld(cKeyLeftAlt) && keyboard->IsHeld(cKeyEnter)) {
+        ToggleFullScreen();
+        mHotKeyLockOut = cHotKeyLockOutSeconds;
+    } else if (keyboard->IsReleased(cKeyF1)) {
+        CycleHUDScale();
+    }
+}
+
+void VexaroonApp::ToggleFullScreen()
+{
+    if (!mpDisplayConfig || !mpDisplayDevice)
+        return;
+    mpDisplayConfig->SetWindowed(mpDisplayConfig->IsWindowed() ? 0 : 1);
+    mpDisplayDevice->ChangeDisplaySettings(mpDisplayConfig);
+}
+
+void VexaroonApp::Render()
+{
+    if (mpSystemServices)
+        mpSystemServices->Update();
+    if (!mpDisplayDevice || !mpDisplayDevice->BeginFrame(1))
+        return;
+    if (mpRenderer)
+        mpRenderer->Begin();
+    mGuidanceArrows.Update(mpGameCamera, mExtendedCameraBox);
+    SaveGameManager::GetInstance().Render();
+    SystemUtils::GetInstance().Render();
+    if (hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance())
+        objects->Render();
+    hxGame::StateMachine<VexaroonApp>::Render();
+    if (mpGameCamera)
+        mpGameCamera->SetPerspective(cGameFov, cGameAspect, cCameraNear, cCameraFar);
+    if (mpFader)
+        mpFader->Render();
+    if (mpRenderer)
+        mpRenderer->End();
+    mpDisplayDevice->EndFrame();
+}

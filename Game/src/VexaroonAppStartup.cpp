@@ -1,0 +1,371 @@
+// Start-up and shut-down of the game's application object.
+#include "VexaroonApp.h"
+
+#include "Analytics/PCAnalytics.h"
+#include "Debug/vxDebugFragment.h"
+#include "GameStates/BootStates.h"
+#include "GameStates/DebugStates.h"
+#include "GameStates/FrontEndState.h"
+#include "GameStates/SaveGameState.h"
+#include "Input/ResultsFileDevice.h"
+#include "Input/RumbleController.h"
+#include "Input/vxHarnessInputMapper.h"
+#include "Input/vxHarnessInputRecorder.h"
+#include "Input/vxInputActionMapper.h"
+#include "SaveGame/SaveGameManager.h"
+#include "hxplatform/UserFolder.h"
+#include "hxaudio/AudioData/AudioResHandlers.h"
+#include "hxaudio/AudioManager.h"
+#include "hxcore/Hash.h"
+#include "hxcore/MessageHub.h"
+#include "hxcore/Random.h"
+#include "hxcore/filesystem/FileManager.h"
+#include "hxcore/filesystem/PackFile.h"
+#include "hxcore/resource/ResourceManager.h"
+#include "hxrender/Font/BuiltInFonts.h"
+#include "hxcore/filesystem/PC/PCFileDevice.h"
+#include "hxcore/input/InputManager.h"
+#include "hxcore/platform/CommandLine.h"
+#include "hxcore/platform/PCSystemInfo.h"
+#include "hxcore/platform/Timer.h"
+#include "hxcore/string/StringManager.h"
+#include "hxdisplay/Display/DisplayConfig.h"
+#include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
+#include "hxgame/DebugMenu/VarDirectory.h"
+#include "hxgame/Objects/ObjectManager.h"
+#include "hxrender/Camera/FreeCamera.h"
+#include "hxrender/Camera/OrbitCamera.h"
+#include "hxrender/Font/TextRenderable.h"
+#include "hxrender/Renderer/Renderer.h"
+#include "hxrender/Renderer/Viewport.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+
+namespace {
+
+const std::int32_t cGameLanguages[] = {0, 2, 3, 4}; // ENGLISH, FRENCH, GERMAN, SPANISH
+constexpr const char* cTitleId = "VEXAROON";
+constexpr const char* cDebugFontName = "syntax16.bmf";
+constexpr const char* cExplodableObjects = "VexaroonApp::ExplodableObjects";
+constexpr float cGameFov = 0.40142575f;
+constexpr std::uint32_t cViewportLights = 64;
+constexpr std::uint32_t cViewportQueue = 10000;
+
+} // namespace
+
+void VexaroonApp::OnPreInitialise()
+{
+    if (CommandLine::GetInstance().HasArgument("-log"))
+        mLog.EnableFile();
+    hxCore::PCSystemInfo& info = hxCore::PCSystemInfo::GetInstance();
+    info.Configure(4, cGameLanguages, 0, cTitleId);
+    MessageHub& hub = MessageHub::GetInstance();
+    hub.Subscribe(CRC32String("WindowLostFocus"), this, &VexaroonApp::OnWindowLostFocus);
+    hub.Subscribe(CRC32String("WindowGotFocus"), this, &VexaroonApp::OnWindowGotFocus);
+    hub.Subscribe(CRC32String("ChangeDisplaySettings"), this, &VexaroonApp::OnChangeDisplaySettings);
+}
+
+void VexaroonApp::CreateDisplaySettings()
+{
+    mpDisplayConfig = new DisplayConfig();
+    mpDisplayConfig->SetDefaults();
+    mpDisplayConfig->SetClearColour(Colour(0, 0, 0, 255));
+    mpDisplayConfig->SetVSync(1);
+    const CommandLine& line = CommandLine::GetInstance();
+    mpDisplayConfig->SetWindowed(line.HasArgument("-windowed") ? 1 : 0);
+    int width = 1024;
+    int height = 768;
+    SDL_DisplayMode desktop;
+    if (!mOptions.headless && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        width = desktop.w;
+        height = desktop.h;
+    }
+    line.GetIntArgument("-w", width);
+    line.GetIntArgument("-h", height);
+    mpDisplayConfig->SetWidth(static_cast<std::uint32_t>(width < 1 ? 1024 : width));
+    mpDisplayConfig->SetHeight(static_cast<std::uint32_t>(height < 1 ? 768 : height));
+}
+
+void VexaroonApp::MountResultsDevice()
+{
+    // The device's root is relative to the working folder.
+    std::error_code error;
+    const std::filesystem::path folder = mOptions.resultsDir.empty() ? "." : mOptions.resultsDir;
+    std::filesystem::create_directories(folder, error);
+    const std::string root = std::filesystem::relative(folder, std::filesystem::current_path(), error).string();
+    auto* device = new ResultsFileDevice();
+    if (error || !device->SetRoot(root == "." ? "" : root.c_str())) {
+        hxCore::Print("ERROR!  Cannot use %s as the results folder\n", folder.c_str());
+        delete device;
+        return;
+    }
+    FileManager::GetInstance().AddDevice(device);
+    mpResultsDevice = device;
+}
+
+void VexaroonApp::UnmountResultsDevice()
+{
+    if (!mpResultsDevice)
+        return;
+    FileManager::GetInstance().RemoveDevice(mpResultsDevice);
+    delete mpResultsDevice;
+    mpResultsDevice = nullptr;
+}
+
+void VexaroonApp::CreateDevice()
+{
+    FileManager::GetInstance().SetDeviceRoot("host", "DATA/PC");
+    MountResultsDevice();
+    CreateSystemServices();
+    CreateDisplaySettings();
+    CreateDisplayDevice(mOptions.headless);
+    if (SDL_Window* window = *static_cast<PCDisplayDevice*>(mpDisplayDevice)->GetWindowHandle())
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    mSuspended = 0;
+    CreateRenderer();
+    mpOverlayViewport = mpRenderer->CreateViewport(50, cViewportLights, cViewportQueue);
+    mpOverlayViewport->SetClearDepth(1);
+    mpOverlayViewport->SetCamera(mpOrthoCamera);
+    mpOrthoCamera->SetOrthographic(0.0f, cScreenWidth, 0.0f, cScreenHeight, 0.0f, 10.0f);
+    mpPerspectiveCamera->SetPerspective(cCameraFov, cScreenWidth / cScreenHeight, cCameraNear, cCameraFar);
+    CreateInput();
+}
+
+void VexaroonApp::RegisterResourceHandlers()
+{
+    hxAudio::RegisterResourceHandlers();
+    hxGame::GameApp::RegisterResourceHandlers();
+    const EmbeddedImage fonts = hxRender::GetFontPackImage();
+    std::unique_ptr<PackFile> pack = PackFile::Create(fonts.data, fonts.size, PackFile::kResident, 0);
+    mFontPack = pack.get();
+    if (pack)
+        ResourceManager::GetInstance().MountPackFile(pack.release()); // the file manager owns it now
+    else
+        hxCore::Print("ERROR!  The built-in font pack is damaged\n");
+}
+
+vxInputActionMapper* VexaroonApp::CreateInputMapper()
+{
+    vxInputActionMapper* mapper = nullptr;
+    if (!mSettings.IsHarness()) {
+        mapper = new vxInputActionMapper();
+    } else if (mSettings.IsRecordInput()) {
+        mapper = new vxInputActionMapper();
+        mSettings.SetInputRecorder(std::make_unique<vxHarnessInputRecorder>(*mapper));
+    } else {
+        auto* replay = new vxHarnessInputMapper();
+        mSettings.SetHarnessInputMapper(replay);
+        mapper = replay;
+    }
+    mapper->BindDefaults(mpInputManager->GetDevice(0, 0), mpInputManager->GetDevice(0, 1));
+    return mapper;
+}
+
+void VexaroonApp::DestroyInputMapper()
+{
+    mSettings.SetInputRecorder(nullptr);
+    mSettings.SetHarnessInputMapper(nullptr);
+    delete mpInputMapper;
+    mpInputMapper = nullptr;
+}
+
+void VexaroonApp::CreateStates()
+{
+    hxGame::StateMachine<VexaroonApp>::Initialise(this);
+    mpFrontEndState = new FrontEndState();
+    AddState("FrontEndState", mpFrontEndState);
+    auto* levelState = new LevelState();
+    AddState("LevelState", levelState);
+    AddState("DebugLevelSelect", new DebugLevelSelectState());
+    AddState("ShopState", new ShopState());
+    mpSaveGameState = new SaveGameState();
+    AddState("SaveGameState", mpSaveGameState);
+    AddState("InitialLoadingState", new InitialLoadingState());
+    AddState("CutsceneState", new CutsceneState());
+    AddState("LevelLoadState", new LevelLoadState(levelState));
+}
+
+void VexaroonApp::CreateAnalytics()
+{
+    const hxPlatform::UserFolder folder(mOptions.userDir);
+    const std::string endpoint = mOptions.analyticsUrl.empty() ? PCAnalytics::GetBuiltInEndpoint() : mOptions.analyticsUrl;
+    // Without an endpoint nothing is sent, so no install id is made either.
+    mpAnalytics = std::make_unique<PCAnalytics>(endpoint, endpoint.empty() ? std::string() : folder.GetInstallId());
+}
+
+int VexaroonApp::OnInitialise()
+{
+    // 1-2: a fixed seed, so runs at a fixed frame time repeat.
+    Random::SeedAndWarm(812734682);
+    mFrameTime = mFreezeTime = mFlashTimeBoost = 0.0f;
+    mPaused = mLetterbox = mPendingCutscene = 0;
+    mMenuRepeatUp = mMenuRepeatDown = mMenuRepeatLeft = mMenuRepeatRight = 0.0f;
+    mSettings.SetTestRun(mOptions.testRun ? 1 : 0);
+    mSettings.SetHarness(mOptions.harness ? 1 : 0);
+    mSettings.SetRecordInput(mOptions.record ? 1 : 0);
+    mSettings.SetTestRunDuration(mOptions.duration);
+    mSettings.SetAutoSave(mOptions.noAutoSave ? 0 : 1);
+
+    // 3-4: input, dialogs and saves.
+    mpInputMapper = CreateInputMapper();
+    SetInputFocus(cFocusGameplay);
+    // In a replay run this also loads the level's recording.
+    mSettings.SetCurrentLevelName(mOptions.levelName.c_str());
+    mpRumble = std::make_unique<RumbleController>(mSettings, *mpInputManager);
+    SystemUtils::GetInstance().Initialise(mpDisplayDevice, mpRenderer, mpInputMapper);
+    SaveGameManager::GetInstance().Initialise(mpDisplayDevice, mpRenderer, mpInputMapper);
+    mSaveData.SetAutoSaveEnabled(mSettings.IsAutoSave() != 0);
+    SaveGameManager::GetInstance().SetSaveGameData(&mSaveData);
+
+    // 6-7: the Flash UI and the objects.
+    CreateFlashUI();
+    auto* objects = new hxGame::ObjectManager();
+    hxGame::ObjectManager::Initialise(objects);
+    mpExplodableObjects = objects->CreateList(cExplodableObjects);
+    mpPhysicsWorld = nullptr;
+
+    // 8-10: cameras and audio.
+    const float aspect = mpDisplayConfig->GetAspectRatio();
+    mpGameCamera = new OrbitCamera(aspect);
+    mpGameCamera->SetPerspective(cGameFov, aspect, cCameraNear, cCameraFar);
+    mpGameCamera->SetDistance(600.0f);
+    mpGameCamera->SetYaw(0.0f);
+    mpGameCamera->SetPitch(0.47f);
+    mpFreeCamera = new FreeCamera(aspect);
+    mpFreeCamera->SetPerspective(cGameFov, aspect, cCameraNear, cCameraFar);
+    mFreeCameraActive = 0;
+    mpSceneViewport->SetCamera(mpGameCamera);
+    hxAudio::AudioManager& audio = hxAudio::AudioManager::GetInstance();
+    audio.Initialise(mOptions.headless ? hxSound::OutputType::NoSound : hxSound::OutputType::Auto);
+    audio.Set3DSettings(1.0f, 1.0f, 1.0f);
+    const Vector3 origin(0.0f, 0.0f, 0.0f);
+    const Vector3 forward(1.0f, 0.0f, 0.0f);
+    const Vector3 up(0.0f, 1.0f, 0.0f);
+    audio.SetListener(0, &origin, &origin, &forward, &up);
+
+    // 11-12: debug font and strings.
+    mpDebugFont = new TextRenderable(mpDisplayDevice, cDebugFontName, 2000);
+    StringManager& strings = StringManager::GetInstance();
+    strings.LoadResidentSystemTables();
+    hxCore::PCSystemInfo& info = hxCore::PCSystemInfo::GetInstance();
+    strings.SetCurrentLanguage(info.GetCurrentLanguage());
+    std::uint32_t markupBytes = 0;
+    strings.InitMarkup(400, &markupBytes);
+    for (int i = 0; i < info.GetNumLanguages(); ++i) {
+        char path[64];
+        std::snprintf(path, sizeof(path), "strings/%s.str", info.GetLanguageName(i));
+        // A missing table leaves that language's strings unresolved.
+        if (FileManager::GetInstance().FileExists(path))
+            strings.LoadStringFile(path, info.GetLanguageId(i));
+        else
+            hxCore::Print("Warning: no string table %s\n", path);
+    }
+
+    // 13: debug aids.
+    mpDebugFragment = new vxDebugFragment(mpDisplayDevice);
+    mDebugPostEffect.Create(mpSceneViewport);
+    CreateAnalytics();
+
+    // 14-15: the states.
+    PrepareStateChange();
+    CreateStates();
+
+    // 17: the first state.
+    if (mSettings.IsTestRun())
+        ChangeState("LevelState");
+    else if (mSettings.IsDebugLevelList())
+        ChangeState("DebugLevelSelect");
+    else if (IsAutoSaveEnabled())
+        RunSaveOperation(eSaveGameOp_CheckExistingSave, "InitialLoadingState");
+    else
+        ChangeState("InitialLoadingState");
+
+    // 18.
+    mpTimer = Timer::Create();
+    mpFader = new Fader();
+    mpFader->Initialise();
+    return 0;
+}
+
+void VexaroonApp::OnShutdown()
+{
+    delete mpFader;
+    mpFader = nullptr;
+    Timer::Destroy(mpTimer);
+    mpTimer = nullptr;
+    UnloadGuidanceArrows();
+    hxGame::StateMachine<VexaroonApp>::Shutdown();
+    mpFrontEndState = nullptr;
+    mpSaveGameState = nullptr;
+    DestroyInputMapper();
+    mpRumble.reset();
+    DestroyPhysicsWorld();
+    if (hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance()) {
+        objects->DeleteList(cExplodableObjects);
+        mpExplodableObjects = nullptr;
+        objects->PurgeDeadObjects();
+        hxGame::ObjectManager::Shutdown(); // deletes it
+    }
+    delete mpDebugFont;
+    mpDebugFont = nullptr;
+    if (mpSceneViewport)
+        mpSceneViewport->SetCamera(mpPerspectiveCamera);
+    delete mpFreeCamera;
+    mpFreeCamera = nullptr;
+    delete mpGameCamera;
+    mpGameCamera = nullptr;
+    delete mpDebugFragment;
+    mpDebugFragment = nullptr;
+    mDebugPostEffect.Release(mpSceneViewport);
+    DestroyFlashUI();
+    hxAudio::AudioManager::GetInstance().Shutdown();
+    DrainDisplayDevice();
+    SaveGameManager::GetInstance().Shutdown();
+    SystemUtils::GetInstance().Shutdown();
+    StringManager::GetInstance().Shutdown();
+    mpAnalytics.reset();
+    MessageHub& hub = MessageHub::GetInstance();
+    hub.Unsubscribe(CRC32String("WindowLostFocus"), this, &VexaroonApp::OnWindowLostFocus);
+    hub.Unsubscribe(CRC32String("WindowGotFocus"), this, &VexaroonApp::OnWindowGotFocus);
+    hub.Unsubscribe(CRC32String("ChangeDisplaySettings"), this, &VexaroonApp::OnChangeDisplaySettings);
+}
+
+void VexaroonApp::DestroyDevice()
+{
+    if (mpRenderer) {
+        mpRenderer->RemoveViewport(mpOverlayViewport);
+        mpOverlayViewport = nullptr;
+    }
+    hxGame::GameApp::DestroyDevice();
+    UnmountResultsDevice();
+}
+
+void VexaroonApp::UnregisterResourceHandlers()
+{
+    if (mFontPack)
+        ResourceManager::GetInstance().ReleasePackFile(mFontPack);
+    mFontPack = nullptr;
+    hxGame::GameApp::UnregisterResourceHandlers();
+    hxAudio::UnregisterResourceHandlers();
+}
+
+int VexaroonApp::OnWindowLostFocus(std::uint32_t, std::uintptr_t, std::uintptr_t)
+{
+    // No player character exists yet to open its pause screen.
+    mSuspended = 1;
+    return 0;
+}
+
+int VexaroonApp::OnWindowGotFocus(std::uint32_t, std::uintptr_t, std::uintptr_t)
+{
+    mSuspended = 0;
+    return 0;
+}
+
+int VexaroonApp::OnChangeDisplaySettings(std::uint32_t, std::uintptr_t, std::uintptr_t)
+{
+    mAppliedGamma = -1.0f;
+    return 0;
+}

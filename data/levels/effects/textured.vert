@@ -1,0 +1,10 @@
+// Untransformed-colour textured vertices: position and texture coordinate.
+uniform mat4 WvpXf;
+layout(location = HX_POSITION) in vec4 aPosition;
+layout(location = HX_TEXCOORD0) in vec3 aTexCoord;
+out vec2 vTexCoord;
+void main()
+{
+    gl_Position = aPosition * WvpXf;
+    vTexCoord = aTexCoord.xy;
+}

@@ -1,0 +1,296 @@
+#include "ScratchDir.h"
+#include "ScriptedInput.h"
+
+#include "Input/RecordingText.h"
+#include "Input/ResultsFileDevice.h"
+#include "Input/vxHarnessInputMapper.h"
+#include "Input/vxHarnessInputRecorder.h"
+#include "Settings/GameSettings.h"
+#include "hxcore/filesystem/FileManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Exact in binary and in the text's six decimals, so recorded times read back unchanged.
+constexpr float cDt = 1.0f / 64.0f;
+
+// Everything the game reads through a mapper that a recording carries.
+InputSample Sample(const hxCore::InputActionMapper& mapper)
+{
+    InputSample s;
+    const std::uint32_t axes[] = {cActionStickX, cActionStickY, cActionLookX, cActionLookY};
+    for (int i = 0; i < InputSample::cAnalogCount; ++i)
+        s.analog[i] = mapper.GetValue(axes[i], 1);
+    const std::uint32_t actions[] = {cActionJump, cActionExplode, cActionHelpBox, cActionHelpContinue, cActionDash,
+                                     cActionAim};
+    for (int a = 0; a < 6; ++a) {
+        s.flags[a * 3] = mapper.IsPressed(actions[a], 1);
+        s.flags[a * 3 + 1] = mapper.IsHeld(actions[a], 1);
+        s.flags[a * 3 + 2] = mapper.IsReleased(actions[a], 1);
+    }
+    return s;
+}
+
+bool SameSample(const InputSample& a, const InputSample& b)
+{
+    // The text keeps six decimals of a stick value.
+    for (int i = 0; i < InputSample::cAnalogCount; ++i)
+        if (std::fabs(a.analog[i] - b.analog[i]) > 1e-6f)
+            return false;
+    for (int i = 0; i < InputSample::cFlagCount; ++i)
+        // The held flags of Dash and Aim alone do not make a frame, so replay may lag them.
+        if (i != 13 && i != 16 && a.flags[i] != b.flags[i])
+            return false;
+    return true;
+}
+
+DemFrame Frame(float time, float leftX = 0.0f)
+{
+    DemFrame f;
+    f.time = time;
+    f.sample.analog[0] = leftX;
+    return f;
+}
+
+// A results device rooted in a scratch folder, mounted for the test's lifetime.
+class ResultsFolder {
+public:
+    ResultsFolder()
+    {
+        mDevice->SetRoot(scratch.Name().c_str());
+        FileManager::GetInstance().AddDevice(mDevice);
+    }
+    ~ResultsFolder()
+    {
+        FileManager::GetInstance().RemoveDevice(mDevice);
+        delete mDevice;
+    }
+    ResultsFolder(const ResultsFolder&) = delete;
+    ResultsFolder& operator=(const ResultsFolder&) = delete;
+
+    hxTest::ScratchDir scratch;
+
+private:
+    ResultsFileDevice* mDevice = new ResultsFileDevice;
+};
+
+// Roots the "host" device in a scratch folder for the test's lifetime; other tests move the root.
+class HostFolder {
+public:
+    HostFolder() { FileManager::GetInstance().SetDeviceRoot("host", scratch.Name().c_str()); }
+    ~HostFolder() { FileManager::GetInstance().SetDeviceRoot("host", ""); }
+    HostFolder(const HostFolder&) = delete;
+    HostFolder& operator=(const HostFolder&) = delete;
+
+    hxTest::ScratchDir scratch;
+};
+
+} // namespace
+
+TEST(Harness, ARecordingReplaysTheSamplesItWasMadeFrom)
+{
+    hxTest::ScriptedInput input;
+    vxInputActionMapper live;
+    live.BindDefaults(&input.pad, &input.keyboard);
+    live.SetFocus(1);
+    vxHarnessInputRecorder recorder(live);
+
+    struct Step {
+        std::uint16_t buttons;
+        std::vector<std::uint8_t> keys;
+        float leftX;
+    };
+    const Step script[] = {
+        {cPadB, {}, 0.0f},  {cPadA, {}, 0.0f},   {cPadA, {}, 0.25f}, {cPadA, {}, 0.25f}, {0, {'S'}, -1.0f},
+        {cPadY, {'S'}, 0.0f}, {cPadY, {}, 0.0f}, {cPadX, {}, 0.5f},  {0, {}, 0.5f},      {0, {}, 0.0f},
+    };
+    std::vector<InputSample> expected;
+    for (const Step& s : script) {
+        input.Poll(s.buttons, s.keys, s.leftX);
+        recorder.Update(cDt);
+        expected.push_back(Sample(live));
+    }
+
+    HostFolder host;
+    host.scratch.Write("level.xml", recorder.GetText());
+    const std::string command = std::string(HXDEM_PATH) + " " + host.scratch.Name() + "/level.xml " +
+                                host.scratch.Name() + "/level.dem";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    vxHarnessInputMapper replay;
+    ASSERT_TRUE(replay.LoadRecording("host:level.dem"));
+    EXPECT_GT(replay.GetFrameCount(), 5u);
+
+    // The recorder stamps a frame with the time after its update; replay takes a frame once its time
+    // is passed, so it runs one update behind.
+    replay.Update(cDt);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        replay.Update(cDt);
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        EXPECT_TRUE(SameSample(Sample(replay), expected[i]));
+    }
+}
+
+TEST(Harness, RecorderWritesOnlyFramesThatChange)
+{
+    hxTest::ScriptedInput input;
+    vxInputActionMapper live;
+    live.BindDefaults(&input.pad, &input.keyboard);
+    live.SetFocus(1);
+    vxHarnessInputRecorder recorder(live);
+    input.Poll(0);
+    recorder.Update(0.5f);
+    EXPECT_EQ(recorder.GetLines().size(), 1u) << "nothing differs from zero yet";
+    input.Poll(cPadY);
+    recorder.Update(0.5f);
+    ASSERT_EQ(recorder.GetLines().size(), 1u + 24u);
+    EXPECT_EQ(recorder.GetLines()[1], "\t<Input Time=\"1.000000\">");
+    EXPECT_EQ(recorder.GetLines()[1 + 17], "\t\t<Input DashPressed=\"1\"/>");
+    input.Poll(cPadY);
+    recorder.Update(0.5f); // pressed 1 -> 0 and held 0 -> 1: a frame
+    EXPECT_EQ(recorder.GetLines().size(), 1u + 2 * 24u);
+    input.Poll(cPadY);
+    recorder.Update(0.5f); // only DashHeld stays: nothing
+    EXPECT_EQ(recorder.GetLines().size(), 1u + 2 * 24u);
+    const std::string text = recorder.GetText();
+    EXPECT_EQ(text.substr(text.size() - 13), "\n</InputList>");
+}
+
+TEST(Harness, RecorderSavesIntoTheResultsFolder)
+{
+    ResultsFolder results;
+    hxCore::InputActionMapper idle;
+    vxHarnessInputRecorder recorder(idle);
+    ASSERT_TRUE(recorder.Save("rodar_01"));
+    EXPECT_EQ(results.scratch.Read("harnessinput_rodar_01.xml"), "<InputList>\n</InputList>");
+}
+
+TEST(Harness, ReplayCatchesUpWithFinerRecordings)
+{
+    vxHarnessInputMapper replay;
+    replay.SetFrames({Frame(0.0f, 0.1f), Frame(0.12f, 0.2f), Frame(0.22f, 0.3f)});
+    const float expected[] = {0.1f, 0.1f, 0.2f, 0.2f, 0.3f, 0.3f};
+    for (float value : expected) {
+        replay.Update(0.05f);
+        EXPECT_EQ(replay.GetValue(cActionMoveX, 0), value) << "at " << replay.GetPlaybackTime();
+    }
+
+    std::vector<DemFrame> fine;
+    for (int i = 0; i < 100; ++i)
+        fine.push_back(Frame(static_cast<float>(i) / 128.0f, static_cast<float>(i)));
+    replay.SetFrames(fine);
+    replay.Update(0.1f);
+    EXPECT_EQ(replay.GetFrameIndex(), 12u); // 12/128 is the last time below 0.1
+}
+
+TEST(Harness, DemReaderRefusesBadTimesAndIgnoresATail)
+{
+    struct Case {
+        const char* what;
+        std::vector<float> times;
+        std::size_t tail;
+        bool accepted;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"two frames and a tail", {0.0f, 0.5f}, 16, true},
+        {"equal times", {0.5f, 0.5f}, 0, true},
+        {"empty", {}, 0, true},
+        {"decreasing", {0.5f, 0.25f}, 0, false},
+        {"not a number", {0.0f, nan}, 0, false},
+        {"infinite", {inf}, 0, false},
+        {"stick not a number", {0.0f, 1.0f}, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<DemFrame> frames;
+        for (float t : c.times)
+            frames.push_back(Frame(t));
+        if (std::string(c.what) == "stick not a number")
+            frames.back().sample.analog[2] = nan;
+        std::vector<std::uint8_t> bytes = WriteDemFrames(frames);
+        bytes.resize(bytes.size() + c.tail, 0xAB);
+        std::vector<DemFrame> read = {Frame(9.0f)};
+        std::string error;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ReadDemFrames(bytes.data(), bytes.size(), read, error), c.accepted);
+        EXPECT_EQ(read.size(), c.accepted ? c.times.size() : 1u);
+        EXPECT_EQ(error.empty(), c.accepted);
+    }
+}
+
+TEST(Harness, EachLoadRestartsPlaybackAndBadFilesKeepTheFrames)
+{
+    HostFolder host;
+    host.scratch.Write("a.dem", WriteDemFrames({Frame(0.0f, 0.5f), Frame(1.0f, 0.75f)}));
+    host.scratch.Write("bad.dem", WriteDemFrames({Frame(1.0f), Frame(0.0f)}));
+    host.scratch.Write("empty.dem", std::string());
+    const std::string base = "host:";
+
+    vxHarnessInputMapper replay;
+    ASSERT_TRUE(replay.LoadRecording((base + "a.dem").c_str()));
+    replay.Update(1.5f);
+    EXPECT_EQ(replay.GetValue(cActionStickX, 0), 0.75f);
+    ASSERT_TRUE(replay.LoadRecording((base + "a.dem").c_str()));
+    EXPECT_EQ(replay.GetPlaybackTime(), 0.0f);
+    EXPECT_EQ(replay.GetValue(cActionStickX, 0), 0.5f);
+
+    EXPECT_FALSE(replay.LoadRecording((base + "bad.dem").c_str()));
+    EXPECT_FALSE(replay.LoadRecording((base + "missing.dem").c_str()));
+    EXPECT_EQ(replay.GetFrameCount(), 2u);
+
+    EXPECT_TRUE(replay.LoadRecording((base + "empty.dem").c_str()));
+    EXPECT_EQ(replay.GetFrameCount(), 0u);
+    EXPECT_EQ(replay.GetValue(cActionStickX, 0), 0.5f) << "the last sample stays";
+}
+
+TEST(Harness, SettingTheLevelNameInAReplayRunLoadsItsRecording)
+{
+    HostFolder host;
+    host.scratch.Write("rodar_02.dem", WriteDemFrames({Frame(0.0f, 0.25f), Frame(0.5f, 0.5f), Frame(1.0f, 1.0f)}));
+    vxHarnessInputMapper replay;
+    GameSettings settings;
+    settings.SetHarnessInputMapper(&replay);
+    const std::string name = "rodar_02";
+
+    settings.SetCurrentLevelName(name.c_str());
+    EXPECT_EQ(replay.GetFrameCount(), 0u) << "not a harness run";
+    settings.SetHarness(1);
+    settings.SetRecordInput(1);
+    settings.SetCurrentLevelName(name.c_str());
+    EXPECT_EQ(replay.GetFrameCount(), 0u) << "a recording run";
+    settings.SetRecordInput(0);
+    settings.SetCurrentLevelName(name.c_str());
+    EXPECT_EQ(replay.GetFrameCount(), 3u);
+    EXPECT_STREQ(settings.GetCurrentLevelName(), name.c_str());
+}
+
+TEST(Harness, RecordingTextIsCheckedLineByLine)
+{
+    struct Case {
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"<InputList>\n</InputList>", true},
+        {"<InputList>\n\t<Input Time=\"0.5\">\n\t\t<Input JumpPressed=\"1\"/>\n\t</Input>\n</InputList>\n", true},
+        {"<InputList>\n<Input Time=\"0.5\">\n<Input Jump=\"1\"/>\n</Input>\n</InputList>", false},
+        {"<InputList>\n<Input Time=\"0.5\">\n<Input JumpPressed=\"2\"/>\n</Input>\n</InputList>", false},
+        {"<InputList>\n<Input Time=\"1\">\n</Input>\n<Input Time=\"0.5\">\n</Input>\n</InputList>", false},
+        {"<InputList>\n<Input Time=\"nan\">\n</Input>\n</InputList>", false},
+        {"<InputList>\n<Input Time=\"0.5\">\n</InputList>", false},
+        {"<InputList>\n<Input AnalogLeftX=\"0.5\"/>\n</InputList>", false},
+        {"<InputList>", false},
+        {"<Input Time=\"0\">", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<DemFrame> frames;
+        std::string error;
+        EXPECT_EQ(ParseRecordingText(c.text, frames, error), c.accepted) << c.text << "\n" << error;
+    }
+}

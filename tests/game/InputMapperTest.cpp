@@ -1,0 +1,113 @@
+#include "ScriptedInput.h"
+
+#include "Input/vxInputActionMapper.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::uint32_t Key(std::uint32_t virtualKey) { return VirtualKeyToKeyCode(virtualKey, VirtualKeyStates{}); }
+
+class MapperFixture : public testing::Test {
+protected:
+    MapperFixture()
+    {
+        mapper.BindDefaults(&input.pad, &input.keyboard);
+        mapper.SetFocus(1);
+    }
+
+    std::uint32_t KeyOf(std::uint32_t action) const { return mapper.GetBindingButton(action, 1); }
+
+    hxTest::ScriptedInput input;
+    vxInputActionMapper mapper;
+};
+
+} // namespace
+
+TEST_F(MapperFixture, DefaultBindingsAnswerForPadAndKeyboard)
+{
+    EXPECT_EQ(mapper.GetKeyBindings(), vxInputActionMapper::GetDefaultKeyTable());
+    EXPECT_EQ(KeyOf(cActionJump), Key(VK_SPACE));
+    EXPECT_EQ(KeyOf(cActionExplode), Key('S'));
+    // The keyboard's D takes set 1 of HelpContinue from pad X; pad B stays in set 2.
+    EXPECT_EQ(KeyOf(cActionHelpContinue), Key('D'));
+    EXPECT_EQ(mapper.GetBindingButton(cActionHelpContinue, 2), static_cast<std::uint32_t>(XInputPadDevice::B));
+
+    input.Hold(cPadA);
+    EXPECT_TRUE(mapper.IsHeld(cActionJump, 1));
+    input.Poll(0, {VK_SPACE});
+    EXPECT_TRUE(mapper.IsJumpPressed(1));
+    input.Hold(0, {'A'});
+    EXPECT_TRUE(mapper.IsAimHeld());
+}
+
+TEST_F(MapperFixture, RemappingKeepsPartnersTogether)
+{
+    struct Case {
+        std::uint32_t action;
+        std::uint32_t virtualKey;
+        std::vector<int> changedIndices;
+    };
+    const Case cases[] = {
+        {1059, 'W', {0, 4}},     {1063, 'Q', {0, 4}},  {1058, 'L', {3, 7}}, {1035, 'E', {16, 17}},
+        {1036, 'R', {16, 17}},   {1027, 'Z', {13}},    {1056, 'X', {20}},
+        {1025, 'T', {}}, // not remappable
+    };
+    for (const Case& c : cases) {
+        vxInputActionMapper fresh;
+        fresh.BindDefaults(&input.pad, &input.keyboard);
+        fresh.SetKeyBinding(c.action, Key(c.virtualKey), &input.keyboard);
+        const auto& keys = fresh.GetKeyBindings();
+        const auto& defaults = vxInputActionMapper::GetDefaultKeyTable();
+        const auto& actions = vxInputActionMapper::GetRemappableActions();
+        for (int i = 0; i < vxInputActionMapper::cKeyCount; ++i) {
+            const bool changed = std::find(c.changedIndices.begin(), c.changedIndices.end(), i) != c.changedIndices.end();
+            SCOPED_TRACE(testing::Message() << "action " << c.action << " index " << i);
+            EXPECT_EQ(keys[i], changed ? Key(c.virtualKey) : defaults[i]);
+            EXPECT_EQ(fresh.GetBindingButton(actions[i], 1), keys[i]);
+        }
+    }
+}
+
+TEST_F(MapperFixture, TwoActionsMayShareAKey)
+{
+    mapper.SetKeyBinding(cActionJump, Key('S'), &input.keyboard);
+    input.Poll(0, {'S'});
+    EXPECT_TRUE(mapper.IsPressed(cActionJump, 1));
+    EXPECT_TRUE(mapper.IsPressed(cActionExplode, 1));
+}
+
+TEST_F(MapperFixture, DigitalDirectionsStandInForTheStickInsideTheDeadZone)
+{
+    struct Case {
+        float stick;
+        std::uint16_t buttons;
+        std::vector<std::uint8_t> keys;
+        float move;
+    };
+    const Case cases[] = {
+        {0.5f, cPadDPadRight, {}, 1.0f},
+        {0.7f, cPadDPadRight, {}, 0.7f},
+        {0.5f, cPadDPadRight, {VK_LEFT}, -1.0f},
+        {0.7f, cPadDPadRight, {VK_LEFT}, -1.0f},
+        {0.5f, cPadDPadLeft, {}, -1.0f},
+        {-0.3f, 0, {}, -0.3f}, // inside the dead zone with nothing held the stick stays
+        {0.0f, 0, {VK_RIGHT}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        input.Hold(c.buttons, c.keys, c.stick);
+        SCOPED_TRACE(testing::Message() << "stick " << c.stick);
+        EXPECT_NEAR(mapper.GetMoveX(1), c.move, 1e-4f);
+    }
+}
+
+TEST_F(MapperFixture, LookKeysOverrideTheRightStick)
+{
+    input.Hold(0, {}, 0.0f);
+    input.Poll(0, {'H'}, 0.0f);
+    input.Poll(0, {'H'}, 0.0f);
+    EXPECT_EQ(mapper.GetLookX(1), -1.0f);
+    input.Poll(0, {}, 0.0f, 0.5f);
+    input.Poll(0, {}, 0.0f, 0.5f);
+    EXPECT_NEAR(mapper.GetLookX(1), 0.5f, 1e-4f);
+}

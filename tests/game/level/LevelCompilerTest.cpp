@@ -1,0 +1,118 @@
+#include "LevelFixture.h"
+
+#include "Level/LevelInfo.h"
+#include "Level/LevelRooms.h"
+#include "Level/PakPair.h"
+#include "Level/Skybox.h"
+#include "Level/Static/StaticGeomObject.h"
+#include "Objects/MapObjects/MapObject.h"
+#include "hxcore/resource/ResourceManager.h"
+#include "tools/level/LevelCompiler.h"
+
+namespace hxTest {
+namespace {
+
+const char kLevel[] = R"(# two rooms, the spawn point in the second
+type sky_test Skybox SkyboxTexture=sky.tex Scale=2,1,1
+level demo pak=demo_pak also=test
+room demo_a pak=pak_a
+object sky_test demo_a_sky
+collision a.col
+box 0 -1 20 2
+box 0 4 4 0.5 tag=2
+geometry a.geo
+material diffuse_tex.kfx
+param texture DiffuseTexture wall.tex
+param float4 Tint 1,0.5,0.5,1
+quad 0 -1 20 2
+texture wall.tex 4 1,0,0
+room demo_b pak=pak_b
+object PlayerSpawnPoint demo_b_spawn Position=3,1,0
+collision b.col
+box 30 -1 20 2
+)";
+
+class LevelCompilerTest : public LevelFixture {
+protected:
+    bool Compile(const std::string& text, std::string& error)
+    {
+        LevelCompiler compiler;
+        std::vector<LevelCompiler::OutputFile> files;
+        if (!compiler.Read(text, "demo.lvl", error) || !compiler.Build(files, error))
+            return false;
+        for (const LevelCompiler::OutputFile& file : files)
+            mDir.Write(file.name, file.bytes);
+        return true;
+    }
+};
+
+TEST_F(LevelCompilerTest, CompiledLevelsLoadIntoRoomsWithTheirStaticWorld)
+{
+    std::string error;
+    ASSERT_TRUE(Compile(kLevel, error)) << error;
+    WriteEffect("diffuse_tex.kfx", TexturedEffect());
+    LevelInfo info;
+    ASSERT_TRUE(info.Load("test.inf"));
+    EXPECT_STREQ(info.GetLevelPakName(), "demo_pak");
+    ASSERT_EQ(info.GetRoomCount(), 2u);
+
+    PackFile* levelPak = ResourceManager::GetInstance().LoadPackFile("demo_pak.pak", 1, 16, 0);
+    ASSERT_NE(levelPak, nullptr);
+    Manager().LoadMetaTypes("vexaroon.omt");
+    LevelRooms rooms;
+    rooms.Create(info);
+    ASSERT_EQ(rooms.FindSpawnRoomIndex(), 1);
+    auto* spawn = static_cast<MapObject*>(Manager().FindObject(hxTools::NameId("demo_b_spawn")).GetPointer());
+    EXPECT_FLOAT_EQ(spawn->GetPosition().x, 3.0f);
+
+    rooms.ChangeRoom(rooms.GetRoom(1));
+    EXPECT_EQ(mWorld.GetBodyCount(), 1);
+    rooms.ChangeRoom(rooms.GetRoom(0));
+    EXPECT_EQ(mWorld.GetBodyCount(), 2);
+    auto* geometry =
+        static_cast<StaticGeomObject*>(Manager().FindObject(hxTools::NameId("demo_a_geometry")).GetPointer());
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_EQ(geometry->GetFragmentCount(), 1u);
+    EXPECT_EQ(geometry->GetTextureCount(), 1u); // wall.tex from the room's pack
+    EXPECT_FALSE(mApp.Logged("Using default"));
+    auto* sky = static_cast<Skybox*>(Manager().FindObject(hxTools::NameId("demo_a_sky")).GetPointer());
+    ASSERT_NE(sky, nullptr);
+    EXPECT_FLOAT_EQ(sky->GetWorldMatrix(Matrix44::Identity()).GetElement(0, 0), 4000.0f);
+
+    rooms.ChangeRoom({});
+    rooms.Destroy();
+    Manager().PurgeDeadObjects();
+    Manager().UnloadMetaTypes();
+    PackFile* pak = levelPak;
+    UnloadPack(pak);
+    EXPECT_EQ(pak, nullptr);
+}
+
+TEST_F(LevelCompilerTest, StatementsThatCannotBeCompiledNameTheirFileAndLine)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"level l\nroom r\nobject Nope n\n", "demo.lvl:3: unknown class or object type 'Nope'"},
+        {"level l\nroom r\nobject MapObject n Colour=1\n", "demo.lvl:3: no property 'Colour'"},
+        {"level l\nroom r\nobject MapObject n Position=1,2\n", "demo.lvl:3: '1,2' is not a value of Vector"},
+        {"object MapObject n\n", "demo.lvl:1: no room"},
+        {"level l\nroom r\nbox 1 2 3\n", "demo.lvl:3: box needs"},
+        {"level l\nroom r\ngeometry g\nparam float4 Tint 1\n", "demo.lvl:4: param before any material"},
+        {"level l\nroom r\ngeometry g\nmaterial m\nparam float2 Tint 1\n", "demo.lvl:5: '1' is not a float2"},
+        {"level l\nroom r\nwhatever\n", "demo.lvl:3: unknown statement 'whatever'"},
+        {"type t Nothing\n", "demo.lvl:1: unknown class or object type 'Nothing'"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Compile(c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(Compile("level l\nroom " + std::string(64, 'r') + "\n", error));
+    EXPECT_NE(error.find("longer than 63"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace hxTest

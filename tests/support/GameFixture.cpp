@@ -1,0 +1,116 @@
+#include "GameFixture.h"
+
+#include "SaveGame/SaveGameManager.h"
+#include "hxcore/input/InputManager.h"
+#include "hxcore/platform/CommandLine.h"
+
+#include <cstdio>
+
+namespace hxTest {
+
+bool ScriptedActionMapper::IsPressed(std::uint32_t action, std::uint32_t focus) const
+{
+    return Answers(focus) && mPressed.contains(action);
+}
+
+bool ScriptedActionMapper::IsHeld(std::uint32_t action, std::uint32_t focus) const
+{
+    return IsPressed(action, focus) || (Answers(focus) && GetValue(action, focus) != 0.0f);
+}
+
+float ScriptedActionMapper::GetValue(std::uint32_t action, std::uint32_t focus) const
+{
+    const auto found = mValues.find(action);
+    return Answers(focus) && found != mValues.end() ? found->second : 0.0f;
+}
+
+namespace {
+
+// No pad answers.
+class NoPads : public PadSource {
+public:
+    void Enable(bool) override {}
+    bool GetState(int, PadState&) override { return false; }
+    void SetState(int, const PadVibration&) override {}
+};
+
+} // namespace
+
+void HeldKeys::Read(VirtualKeyStates& keys)
+{
+    keys.fill(false);
+    for (std::uint8_t key : held)
+        keys[key] = true;
+}
+
+void TestGameApp::VPrint(const char* format, va_list args)
+{
+    char line[1024];
+    std::vsnprintf(line, sizeof(line), format, args);
+    mLines.emplace_back(line);
+}
+
+vxInputActionMapper* TestGameApp::CreateInputMapper()
+{
+    mpMapper = new ScriptedActionMapper();
+    return mpMapper;
+}
+
+InputManager* TestGameApp::NewInputManager()
+{
+    auto keys = std::make_unique<HeldKeys>();
+    mpKeys = keys.get();
+    return new PCInputManager(std::make_unique<NoPads>(), std::move(keys));
+}
+
+RunOptions GameFixture::Headless()
+{
+    RunOptions options;
+    options.headless = true;
+    return options;
+}
+
+void GameFixture::StartGame(const RunOptions& options)
+{
+    static const char* const cArguments[] = {"vexaroon", "-headless"};
+    CommandLine::GetInstance().Set(2, cArguments);
+    SaveGameManager::GetInstance().SetStoredSave(std::nullopt);
+    app = std::make_unique<TestGameApp>();
+    app->SetRunOptions(options);
+    app->Initialise();
+    app->Start();
+}
+
+void GameFixture::TearDown()
+{
+    if (!app)
+        return;
+    app->Shutdown();
+    app.reset();
+}
+
+void GameFixture::Frame(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        mLastUpdate = app->Update(cFrameTime);
+        if (mLastUpdate != 0)
+            app->Render();
+        app->mpMapper->EndFrame();
+    }
+}
+
+bool GameFixture::Logged(const std::string& fragment) const
+{
+    for (const std::string& line : app->mLines)
+        if (line.find(fragment) != std::string::npos)
+            return true;
+    return false;
+}
+
+const char* GameFixture::CurrentState() const
+{
+    const VexaroonApp::AppState* state = app->GetCurrentState();
+    return state ? state->GetName() : "";
+}
+
+} // namespace hxTest
