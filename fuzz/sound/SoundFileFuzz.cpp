@@ -67,5 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadAndPlay<hxAudio::PCSoundEffect>(setup.manager);
     LoadAndPlay<hxAudio::PCSoundEffect3D>(setup.manager);
     LoadAndPlay<hxAudio::PCMusicStream>(setup.manager);
+    // Released sounds are freed once the mixer has taken the release and the game has updated: leave
+    // none for the next input, or every input looks like a leak and makes the fuzzer scan the heap.
+    setup.manager.GetSystem()->GetManualOutput()->Render(1);
+    setup.manager.Update(0.0f);
     return 0;
 }
