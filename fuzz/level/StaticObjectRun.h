@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct StaticObjectSetup {
     ~StaticObjectSetup()
     {
         hxGame::ObjectManager::Shutdown();
+        UnregisterStaticResourceHandlers();
         UnregisterTextureResourceHandler();
         UnregisterRenderResourceHandlers();
     }
