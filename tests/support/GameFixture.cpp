@@ -1,6 +1,15 @@
 #include "GameFixture.h"
 
+#include "Level/LevelServices.h"
+#include "Managers/LevelManagers.h"
+#include "Objects/Light/Light.h"
 #include "SaveGame/SaveGameManager.h"
+#include "hxcore/filesystem/FileManager.h"
+#include "hxphysics/CollisionPrimitives.h"
+#include "hxphysics/PhysicsWorld.h"
+#include "hxrender/Camera/OrbitCamera.h"
+#include "hxrender/Renderer/Renderer.h"
+#include "hxrender/Renderer/Viewport.h"
 #include "hxcore/input/InputManager.h"
 #include "hxcore/platform/CommandLine.h"
 
@@ -85,6 +94,7 @@ void GameFixture::TearDown()
 {
     if (!app)
         return;
+    StopLevelWorld();
     app->Shutdown();
     app.reset();
 }
@@ -111,6 +121,94 @@ const char* GameFixture::CurrentState() const
 {
     const VexaroonApp::AppState* state = app->GetCurrentState();
     return state ? state->GetName() : "";
+}
+
+} // namespace hxTest
+
+namespace hxTest {
+
+void GameFixture::StartLevelWorld()
+{
+    StartGame();
+    mLevelDir = std::make_unique<ScratchDir>();
+    FileManager::GetInstance().SetDeviceRoot("host", mLevelDir->Name().c_str());
+    app->CreatePhysicsWorld();
+    LevelServices& services = GetLevelServices();
+    services.mpDisplayDevice = app->GetDisplayDevice();
+    services.mpSceneViewport = app->GetSceneViewport();
+    services.mpGameCamera = app->GetGameCamera();
+    services.mpPhysicsWorld = static_cast<hxPhysics::PhysicsWorld*>(app->GetPhysicsWorld());
+    auto clock = std::make_unique<ManualTimer>();
+    mpSoundClock = clock.get();
+    mpDebris = std::make_unique<DebrisManager>(std::move(clock));
+    mpCuller = std::make_unique<ObjectCuller>();
+    services.mpDebrisManager = mpDebris.get();
+    services.mpObjectCuller = mpCuller.get();
+    LevelManagers::Create();
+}
+
+// The level's exit order: the managers go first, then debris, then the rooms.
+void GameFixture::StopLevelWorld()
+{
+    if (!mLevelDir)
+        return;
+    LevelManagers::Destroy();
+    mpDebris->Clear();
+    Objects().DestroyObject(mRoom);
+    mRoom.Reset();
+    Objects().PurgeDeadObjects();
+    Objects().UnloadMetaTypes();
+    mStatics.clear();
+    GetLevelServices() = {};
+    mpDebris.reset();
+    mpCuller.reset();
+    app->DestroyPhysicsWorld();
+    mLevelDir.reset();
+}
+
+void GameFixture::WriteDataFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    mLevelDir->Write(path, bytes);
+}
+
+Room* GameFixture::LoadRoom(const hxTools::RecordFileWriter& objects, const hxTools::RecordFileWriter* types)
+{
+    if (types != nullptr) {
+        WriteDataFile("testroom.omt", types->Bytes());
+        Objects().LoadMetaTypes("testroom.omt");
+    }
+    WriteDataFile("testroom.hxo", objects.Bytes());
+    mRoom = Objects().CreateObjectByName("Room", "testroom", 0);
+    return mRoom.Get();
+}
+
+hxPhysics::PhysicsObject* GameFixture::AddStaticBox(const Vector3& centre, const Vector3& size, int tag)
+{
+    auto body = std::make_unique<hxPhysics::PhysicsObject>(new hxPhysics::BoxPrimitive(size), 0.0f,
+                                                           hxPhysics::cKindStatic, true);
+    body->SetTransform(Matrix44::MakeTranslation(centre));
+    body->SetTag(tag);
+    body->AddToWorld(GetLevelServices().mpPhysicsWorld, 0, 1, 0xFFFF, 0);
+    mStatics.push_back(std::move(body));
+    return mStatics.back().get();
+}
+
+std::uint32_t GameFixture::GameFrame(int count, float dt)
+{
+    std::uint32_t fragments = 0;
+    for (int i = 0; i < count; ++i) {
+        Light::ResetLightTable();
+        Objects().Update(dt);
+        if (hxPhysics::PhysicsWorld* world = GetLevelServices().mpPhysicsWorld)
+            world->Step(dt);
+        mpCuller->Update();
+        Renderer* renderer = app->GetRenderer();
+        renderer->Begin();
+        Objects().Render();
+        fragments = app->GetSceneViewport()->GetFragmentCount();
+        renderer->End();
+    }
+    return fragments;
 }
 
 } // namespace hxTest
