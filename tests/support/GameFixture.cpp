@@ -188,7 +188,7 @@ hxPhysics::PhysicsObject* GameFixture::AddStaticBox(const Vector3& centre, const
                                                            hxPhysics::cKindStatic, true);
     body->SetTransform(Matrix44::MakeTranslation(centre));
     body->SetTag(tag);
-    body->AddToWorld(GetLevelServices().mpPhysicsWorld, 0, 1, 0xFFFF, 0);
+    body->AddToWorld(GetLevelServices().mpPhysicsWorld, 0, cStaticGroup, 0xFFFF, 0);
     mStatics.push_back(std::move(body));
     return mStatics.back().get();
 }

@@ -86,6 +86,8 @@ private:
 class GameFixture : public ::testing::Test {
 public:
     static constexpr float cFrameTime = 1.0f / 60.0f;
+    // The group of the fixture's static boxes: one that plain actors collide with.
+    static constexpr std::uint16_t cStaticGroup = 4;
 
 protected:
     static RunOptions Headless();
@@ -106,7 +108,7 @@ protected:
     // One room made from its object file, and object types when given; not yet active.
     Room* LoadRoom(const hxTools::RecordFileWriter& objects, const hxTools::RecordFileWriter* types = nullptr);
     void ActivateRoom() { mRoom->SetActive(1); }
-    // A static box in the world, tagged (4 blocks explosions); the floor of the room is one.
+    // A static box in the world, tagged (4 blocks explosions).
     hxPhysics::PhysicsObject* AddStaticBox(const Vector3& centre, const Vector3& size, int tag = 0);
     // Fixed 1/60 s frames of gameplay in the application's order: the light table, the objects,
     // the physics step and the culler; then the objects draw. Answers the scene's fragment count.
