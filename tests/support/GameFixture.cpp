@@ -135,8 +135,18 @@ void GameFixture::StartLevelWorld()
     app->CreatePhysicsWorld();
     LevelServices& services = GetLevelServices();
     services.mpDisplayDevice = app->GetDisplayDevice();
-    services.mpSceneViewport = app->GetSceneViewport();
-    services.mpGameCamera = app->GetGameCamera();
+    // The game camera looks down -z at the room's origin from 30 units.
+    OrbitCamera* camera = app->GetGameCamera();
+    camera->SetPitch(0.0f);
+    camera->SetYaw(0.0f);
+    camera->SetTarget(0.0f, 0.0f, 0.0f);
+    camera->SetDistance(cCameraDistance);
+    camera->GetViewMatrix();
+    camera->GetFrustum()->Update();
+    mpSceneViewport = std::make_unique<Viewport>(app->GetDisplayDevice(), 1, cSceneLights, 512);
+    mpSceneViewport->SetCamera(camera);
+    services.mpSceneViewport = mpSceneViewport.get();
+    services.mpGameCamera = camera;
     services.mpPhysicsWorld = static_cast<hxPhysics::PhysicsWorld*>(app->GetPhysicsWorld());
     auto clock = std::make_unique<ManualTimer>();
     mpSoundClock = clock.get();
@@ -162,6 +172,7 @@ void GameFixture::StopLevelWorld()
     GetLevelServices() = {};
     mpDebris.reset();
     mpCuller.reset();
+    mpSceneViewport.reset();
     app->DestroyPhysicsWorld();
     mLevelDir.reset();
 }
@@ -204,8 +215,9 @@ std::uint32_t GameFixture::GameFrame(int count, float dt)
         mpCuller->Update();
         Renderer* renderer = app->GetRenderer();
         renderer->Begin();
+        mpSceneViewport->Begin();
         Objects().Render();
-        fragments = app->GetSceneViewport()->GetFragmentCount();
+        fragments = mpSceneViewport->GetFragmentCount();
         renderer->End();
     }
     return fragments;

@@ -10,6 +10,7 @@
 #include "hxcore/platform/Timer.h"
 #include "hxgame/Objects/ObjectManager.h"
 #include "hxphysics/PhysicsObject.h"
+#include "hxrender/Renderer/Viewport.h"
 #include "tools/objects/ObjectWriter.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,8 @@ public:
     static constexpr float cFrameTime = 1.0f / 60.0f;
     // The group of the fixture's static boxes: one that plain actors collide with.
     static constexpr std::uint16_t cStaticGroup = 4;
+    static constexpr std::uint32_t cSceneLights = 8;
+    static constexpr float cCameraDistance = 30.0f;
 
 protected:
     static RunOptions Headless();
@@ -100,8 +103,8 @@ protected:
     const char* CurrentState() const;
     ScriptedActionMapper& Mapper() { return *app->mpMapper; }
 
-    // Gameplay without the level state: the headless game's services, a physics world at the tuned
-    // gravity, the debris manager (on a manual sound clock), the object culler and the level's
+    // Gameplay without the level state: the headless game's services, a scene viewport of 8 light
+    // slots seen by the game camera, a physics world at the tuned gravity, the debris manager (on a manual sound clock), the object culler and the level's
     // managers. Files the level reads are written below a scratch folder that becomes the data root.
     void StartLevelWorld();
     void WriteDataFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
@@ -127,6 +130,7 @@ protected:
     std::unique_ptr<ScratchDir> mLevelDir;
     std::unique_ptr<DebrisManager> mpDebris;
     std::unique_ptr<ObjectCuller> mpCuller;
+    std::unique_ptr<Viewport> mpSceneViewport;
     ManualTimer* mpSoundClock = nullptr; // owned by the debris manager
     hxGame::ObjectRef<Room> mRoom;
     std::vector<std::unique_ptr<hxPhysics::PhysicsObject>> mStatics;

@@ -17,19 +17,6 @@ uint32_t Light::sLightsAssigned = 0;
 uint32_t Light::sLightsCandidate = 0;
 uint32_t Light::sAmbientLightsCandidate = 0;
 
-namespace {
-
-// The viewport keeps its slot count to itself; it answers null past the last slot.
-uint32_t CountSlots(Viewport& viewport)
-{
-    uint32_t count = 0;
-    while (viewport.GetLightState(count) != nullptr)
-        ++count;
-    return count;
-}
-
-} // namespace
-
 void Light::DeclareProperties(hxGame::Serialiser<Light>& table)
 {
     using T = Light;
@@ -117,7 +104,7 @@ void Light::ClaimSlot()
     ++sLightsCandidate;
     if (ambient)
         ++sAmbientLightsCandidate;
-    const uint32_t slots = CountSlots(*scene);
+    const uint32_t slots = scene->GetLightCount();
     // The last slot is kept for the frame's first ambient light.
     const bool free = sLightsAssigned + 1 < slots || (ambient && sAmbientLightsCandidate == 1);
     if (!free || sLightsAssigned >= slots)
@@ -147,7 +134,7 @@ void Light::ResetLightTable()
         return;
     LightState off;
     off.SetEnabled(0);
-    const uint32_t slots = CountSlots(*scene);
+    const uint32_t slots = scene->GetLightCount();
     for (uint32_t i = 0; i < slots; ++i)
         scene->SetLightState(i, off);
 }
