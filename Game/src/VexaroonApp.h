@@ -25,6 +25,7 @@ class PCAnalytics;
 class RumbleController;
 class vxDebugFragment;
 class PackFile;
+struct PakPair;
 class SaveGameState;
 class TextRenderable;
 class vxInputActionMapper;
@@ -218,6 +219,7 @@ private:
     FUIViewport* mpFlashViewportMid = nullptr;
     FUIViewport* mpFlashViewportHigh = nullptr;
     Viewport* mpOverlayViewport = nullptr; // owned by the renderer
+    PakPair* mpGlobalPaks = nullptr;
     Timer* mpTimer = nullptr;
     float mFrameTime = 0.0f;
     float mFreezeTime = 0.0f;

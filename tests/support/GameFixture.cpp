@@ -59,6 +59,13 @@ void TestGameApp::VPrint(const char* format, va_list args)
     mLines.emplace_back(line);
 }
 
+void TestGameApp::CreateDevice()
+{
+    VexaroonApp::CreateDevice();
+    if (!mDataRoot.empty())
+        FileManager::GetInstance().SetDeviceRoot("host", mDataRoot.c_str());
+}
+
 vxInputActionMapper* TestGameApp::CreateInputMapper()
 {
     mpMapper = new ScriptedActionMapper();
@@ -79,13 +86,16 @@ RunOptions GameFixture::Headless()
     return options;
 }
 
-void GameFixture::StartGame(const RunOptions& options)
+void GameFixture::StartGame(const RunOptions& options, std::vector<const char*> arguments,
+                            const std::string& dataRoot)
 {
-    static const char* const cArguments[] = {"vexaroon", "-headless"};
-    CommandLine::GetInstance().Set(2, cArguments);
+    mArguments = {"vexaroon", "-headless"};
+    mArguments.insert(mArguments.end(), arguments.begin(), arguments.end());
+    CommandLine::GetInstance().Set(static_cast<int>(mArguments.size()), mArguments.data());
     SaveGameManager::GetInstance().SetStoredSave(std::nullopt);
     app = std::make_unique<TestGameApp>();
     app->SetRunOptions(options);
+    app->mDataRoot = dataRoot;
     app->Initialise();
     app->Start();
 }
@@ -129,9 +139,8 @@ namespace hxTest {
 
 void GameFixture::StartLevelWorld()
 {
-    StartGame();
     mLevelDir = std::make_unique<ScratchDir>();
-    FileManager::GetInstance().SetDeviceRoot("host", mLevelDir->Name().c_str());
+    StartGame(Headless(), {}, mLevelDir->Name());
     app->CreatePhysicsWorld();
     LevelServices& services = GetLevelServices();
     services.mpDisplayDevice = app->GetDisplayDevice();

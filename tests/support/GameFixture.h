@@ -57,8 +57,11 @@ public:
     ScriptedActionMapper* mpMapper = nullptr;
     HeldKeys* mpKeys = nullptr;
     std::vector<std::string> mLines;
+    // The data folder in place of DATA/PC, when a test has written one.
+    std::string mDataRoot;
 
 protected:
+    void CreateDevice() override;
     vxInputActionMapper* CreateInputMapper() override;
     InputManager* NewInputManager() override;
 };
@@ -94,7 +97,9 @@ public:
 
 protected:
     static RunOptions Headless();
-    void StartGame(const RunOptions& options = Headless());
+    // The command line is "vexaroon -headless" and the further arguments; dataRoot replaces DATA/PC.
+    void StartGame(const RunOptions& options = Headless(), std::vector<const char*> arguments = {},
+                   const std::string& dataRoot = {});
     void TearDown() override;
 
     // Update, then render unless the update ended the run; the last update's result is kept.
@@ -134,6 +139,7 @@ protected:
     ManualTimer* mpSoundClock = nullptr; // owned by the debris manager
     hxGame::ObjectRef<Room> mRoom;
     std::vector<std::unique_ptr<hxPhysics::PhysicsObject>> mStatics;
+    std::vector<const char*> mArguments; // the command line keeps pointers into it
 
 private:
     void StopLevelWorld();
