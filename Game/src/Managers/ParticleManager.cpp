@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kMaxStep = 0.033333335f;
 constexpr float kViewScale = 1.2f;
-// The first byte of an effect's header carries its update group.
+// The first byte of an effect's header carries its update group (the pool writer puts it there).
 constexpr uint32_t kUpdateGroupOffset = 0;
 
 struct PoolSpec {
