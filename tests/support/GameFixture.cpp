@@ -2,6 +2,7 @@
 
 #include "Level/LevelServices.h"
 #include "Managers/LevelManagers.h"
+#include "Managers/ParticleManager.h"
 #include "Objects/Light/Light.h"
 #include "SaveGame/SaveGameManager.h"
 #include "hxcore/filesystem/FileManager.h"
@@ -10,6 +11,7 @@
 #include "hxrender/Camera/OrbitCamera.h"
 #include "hxrender/Renderer/Renderer.h"
 #include "hxrender/Renderer/Viewport.h"
+#include "tools/particles/PoolEffect.h"
 #include "hxcore/input/InputManager.h"
 #include "hxcore/platform/CommandLine.h"
 
@@ -163,6 +165,10 @@ void GameFixture::StartLevelWorld()
     mpCuller = std::make_unique<ObjectCuller>();
     services.mpDebrisManager = mpDebris.get();
     services.mpObjectCuller = mpCuller.get();
+    for (std::uint32_t i = 0; i < ParticleManager::kPoolCount; ++i) {
+        const char* file = ParticleManager::GetPoolFile(i);
+        WriteDataFile(std::string("particlefx/") + file, PtlWriter::WritePoolEffect({file}));
+    }
     LevelManagers::Create();
 }
 

@@ -109,8 +109,9 @@ protected:
     ScriptedActionMapper& Mapper() { return *app->mpMapper; }
 
     // Gameplay without the level state: the headless game's services, a scene viewport of 8 light
-    // slots seen by the game camera, a physics world at the tuned gravity, the debris manager (on a manual sound clock), the object culler and the level's
-    // managers. Files the level reads are written below a scratch folder that becomes the data root.
+    // slots seen by the game camera, a physics world at the tuned gravity, the debris manager (on a
+    // manual sound clock), the object culler and the level's managers with their particle pools.
+    // Files the level reads are written below a scratch folder that becomes the data root.
     void StartLevelWorld();
     void WriteDataFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
     // One room made from its object file, and object types when given; not yet active.
