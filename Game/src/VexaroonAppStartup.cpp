@@ -246,6 +246,8 @@ int VexaroonApp::OnInitialise()
     level.mpDisplayDevice = mpDisplayDevice;
     level.mpSceneViewport = mpSceneViewport;
     level.mpGameCamera = mpGameCamera;
+    level.mpRenderer = mpRenderer;
+    level.mpRealFrameTime = [] { return VexaroonApp::GetInstance()->GetFrameTime(); };
     hxAudio::AudioManager& audio = hxAudio::AudioManager::GetInstance();
     audio.Initialise(mOptions.headless ? hxSound::OutputType::NoSound : hxSound::OutputType::Auto);
     audio.Set3DSettings(1.0f, 1.0f, 1.0f);
@@ -274,6 +276,7 @@ int VexaroonApp::OnInitialise()
 
     // 13: debug aids.
     mpDebugFragment = new vxDebugFragment(mpDisplayDevice);
+    GetLevelServices().mpDebugFragment = mpDebugFragment;
     mDebugPostEffect.Create(mpSceneViewport);
     CreateAnalytics();
 

@@ -2,7 +2,6 @@
 
 #include "Level/LevelServices.h"
 #include "Objects/Actor/GameObjects.h"
-#include "VexaroonApp.h"
 #include "hxcore/Application.h"
 #include "hxphysics/IPhysicsObject.h"
 #include "hxrender/Camera/Camera.h"
@@ -330,8 +329,8 @@ void ParticleManager::Update(float seconds)
 {
     hxGame::Object::Update(seconds);
     const float step = ClampStep(seconds);
-    VexaroonApp* app = VexaroonApp::GetInstance();
-    const float realStep = ClampStep(app != nullptr ? app->GetFrameTime() : seconds);
+    float (*realTime)() = GetLevelServices().mpRealFrameTime;
+    const float realStep = ClampStep(realTime != nullptr ? realTime() : seconds);
     std::vector<uint32_t> finished;
     for (auto& [id, entry] : mLive) {
         if (IsPlaying(*entry.effect))
@@ -347,8 +346,7 @@ void ParticleManager::Render()
 {
     hxGame::Object::Render();
     const LevelServices& services = GetLevelServices();
-    VexaroonApp* app = VexaroonApp::GetInstance();
-    if (services.mpSceneViewport == nullptr || app == nullptr || app->GetRenderer() == nullptr)
+    if (services.mpSceneViewport == nullptr || services.mpRenderer == nullptr)
         return;
     Frustum view;
     if (services.mpGameCamera != nullptr)
@@ -367,6 +365,6 @@ void ParticleManager::Render()
                              view.ContainsPoint(effect.GetWorldTransform().GetTranslation()) == 0;
         if (entry.cull != 0 && outside)
             continue;
-        effect.Render(services.mpSceneViewport, app->GetRenderer());
+        effect.Render(services.mpSceneViewport, services.mpRenderer);
     }
 }

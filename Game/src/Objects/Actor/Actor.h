@@ -44,6 +44,8 @@ public:
     static constexpr float kMaxSpeed = 37.5f;
     static constexpr float kMinSpeed = 4.875f;
     static constexpr float kFallSpeedLimit = 16.875f;
+    // The developer switch of debug drawing: off, and nothing turns it on.
+    static constexpr bool kDebugDraw = false;
 
     Actor();
 

@@ -7,8 +7,7 @@
 #include "Objects/Actor/GameObjects.h"
 #include "Objects/Actor/PlayerCharacter.h"
 #include "Objects/Light/Light.h"
-#include "VexaroonApp.h"
-#include "Debug/vxDebugFragment.h"
+#include "hxrender/Fragment/DebugPrimFragment.h"
 #include "hxphysics/CollisionFunctor.h"
 #include "hxphysics/HitResult.h"
 #include "hxphysics/IPhysicsObject.h"
@@ -167,10 +166,9 @@ void Actor::TakeFromPool()
 
 void Actor::DrawDebugExplosionRadius()
 {
-    if (VexaroonApp::IsDebugDrawEnabled() == 0)
+    if (!kDebugDraw)
         return;
-    VexaroonApp* app = VexaroonApp::GetInstance();
-    if (vxDebugFragment* fragment = app != nullptr ? app->GetDebugFragment() : nullptr)
+    if (hxRender::DebugPrimFragment* fragment = GetLevelServices().mpDebugFragment)
         fragment->AddCircle(mInitialPosition, Vector3(0.0f, 0.0f, 0.0f), GetExplosionRadius(), Colour(0, 0, 255, 255),
                             10);
 }

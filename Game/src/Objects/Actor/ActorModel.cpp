@@ -10,7 +10,6 @@
 #include "Managers/ParticleManager.h"
 #include "Objects/Actor/GameObjects.h"
 #include "Objects/Light/Light.h"
-#include "VexaroonApp.h"
 #include "hxphysics/IPhysicsObject.h"
 #include "hxrender/Camera/Camera.h"
 #include "hxrender/Effect/Effect.h"
@@ -153,10 +152,9 @@ void Actor::Render()
     }
     m = m * Matrix44::MakeRotationY(mModelYaw);
     SetModelTransform(m);
-    VexaroonApp* app = VexaroonApp::GetInstance();
-    Viewport* scene = GetLevelServices().mpSceneViewport;
-    if (app != nullptr && app->GetRenderer() != nullptr && scene != nullptr)
-        mModel->Render(scene, app->GetRenderer());
+    const LevelServices& services = GetLevelServices();
+    if (services.mpRenderer != nullptr && services.mpSceneViewport != nullptr)
+        mModel->Render(services.mpSceneViewport, services.mpRenderer);
 }
 
 void Actor::SetModelTransform(const Matrix44& body)
