@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hxcore/maths/Vector3.h"
+#include "hxcore/platform/Timer.h"
 #include "hxgame/Objects/ObjectRef.h"
 
 #include <cstdint>
@@ -11,7 +12,6 @@
 class Actor;
 class Debris;
 class DebrisTypeTemplate;
-class Timer;
 
 // A breaking actor's request for debris: itself, its debris type, the point its shards fly away
 // from and its scale.
