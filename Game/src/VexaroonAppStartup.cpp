@@ -17,6 +17,7 @@
 #include "Level/Static/StaticResources.h"
 #include "SaveGame/SaveGameManager.h"
 #include "hxplatform/UserFolder.h"
+#include "Level/Static/StaticResources.h"
 #include "hxaudio/AudioData/AudioResHandlers.h"
 #include "hxaudio/AudioManager.h"
 #include "hxcore/Hash.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GameStates/LevelState.h"
+#include "Level/LevelState.h"
 #include "UI/FlashTypes.h"
 #include "VexaroonApp.h"
 #include "platform/uikit/fake/FakeKit.h"

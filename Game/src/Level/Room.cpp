@@ -6,6 +6,7 @@
 #include "Managers/DebrisManager.h"
 #include "Objects/Actor/Actor.h"
 #include "Objects/MapObjects/MapObject.h"
+#include "VexaroonApp.h"
 #include "hxcore/debug/Assert.h"
 #include "hxcore/filesystem/FileManager.h"
 #include "hxcore/filesystem/Streams/MemStream.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr uint32_t kExplosionProofObjectId = CRC32String("ExplosionProofObject");
 constexpr uint32_t kSwitchId = CRC32String("Switch");
+constexpr int32_t kFadeFrames = 4;
 
 hxGame::ObjectManager& Manager() { return *hxGame::GetObjectManager(); }
 
@@ -140,6 +142,9 @@ void Room::OnActivate()
         Manager().SetListActive(mpObjectList, 1);
     if (mpPhysicsWorld != nullptr)
         mpPhysicsWorld->SetRunning(1);
+    // The fader covers the screen for the frames the room takes to settle.
+    if (VexaroonApp* app = VexaroonApp::GetInstance())
+        app->SetFadeMode(kFadeFrames);
 }
 
 void Room::OnDeactivate()
@@ -151,7 +156,13 @@ void Room::OnDeactivate()
     ForEachActor(mpObjectList, [](Actor& actor) { actor.Discard(); });
     if (DebrisManager* debris = GetLevelServices().mpDebrisManager)
         debris->RecycleAllShards();
+    // The renderer may still hold draw requests of the shared models.
+    VexaroonApp* app = VexaroonApp::GetInstance();
+    if (app != nullptr)
+        app->DrainDisplayDevice();
     ModelCache::Clear();
+    if (app != nullptr)
+        app->DrainDisplayDevice();
     if (mpPakPair != nullptr) {
         UnloadPakPair(mpPakPair);
         mpPakPair = nullptr;
