@@ -1,10 +1,8 @@
 #include "Objects/Actor/Actor.h"
 
 #include "Level/LevelServices.h"
-#include "Managers/ObjectCuller.h"
-#include "Managers/ParticleManager.h"
-#include "Objects/Actor/GameObjects.h"
 #include "Objects/Light/Light.h"
+#include "hxgame/Objects/ObjectManager.h"
 #include "hxcore/filesystem/Streams/IOStream.h"
 #include "hxdisplay/DisplayDevice/RenderState.h"
 #include "hxgame/Serialisation/SerialiseKinds.h"
@@ -127,11 +125,7 @@ void Actor::OnDeactivate()
     SetCullable(0);
     KillAttachedLight();
     LeaveWorld();
-    if (mAmbientParticle != 0) {
-        if (ParticleManager* particles = ParticleManager::Find())
-            particles->StopParticle(mAmbientParticle, 1);
-        mAmbientParticle = 0;
-    }
+    RemoveAmbientParticle();
     StopParticleEffects();
     hxGame::Object::OnDeactivate();
 }
@@ -152,11 +146,7 @@ void Actor::OnDestroy()
 {
     DestroyBody();
     DetachModel();
-    if (mAmbientParticle != 0) {
-        if (ParticleManager* particles = ParticleManager::Find())
-            particles->StopParticle(mAmbientParticle, 1);
-        mAmbientParticle = 0;
-    }
+    RemoveAmbientParticle();
     mPhysicsAction.reset();
     DeleteRenderStateBlock(mFlashRenderState);
     mFlashRenderState = nullptr;

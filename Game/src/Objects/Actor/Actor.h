@@ -157,6 +157,8 @@ protected:
     // The explosion's line of sight: bodies tagged as blocking stop it; everything else is ignored.
     bool ExplosionSightFilter(hxPhysics::IPhysicsObject* body);
     void PrepareParticleName();
+    // Takes the ambient particle out of the manager at once, whatever the effect's name said.
+    void RemoveAmbientParticle();
     void ApplyFlash(bool flashing, const float* value);
 
     uint32_t mStateParticles[2] = {0, 0};

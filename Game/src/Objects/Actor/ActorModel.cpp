@@ -284,7 +284,13 @@ void Actor::StopAmbientParticle()
 
 void Actor::ReleaseAmbientParticle()
 {
-    if (mHasParticleEffect == 0 || mAmbientParticle == 0)
+    if (mHasParticleEffect != 0)
+        RemoveAmbientParticle();
+}
+
+void Actor::RemoveAmbientParticle()
+{
+    if (mAmbientParticle == 0)
         return;
     if (ParticleManager* particles = ParticleManager::Find())
         particles->StopParticle(mAmbientParticle, 1);
