@@ -13,6 +13,7 @@
 #include "Input/vxHarnessInputRecorder.h"
 #include "Input/vxInputActionMapper.h"
 #include "Level/LevelServices.h"
+#include "Managers/ObjectCuller.h"
 #include "Level/PakPair.h"
 #include "Level/Static/StaticResources.h"
 #include "SaveGame/SaveGameManager.h"
@@ -297,6 +298,9 @@ int VexaroonApp::OnInitialise()
 
     // 18.
     mpTimer = Timer::Create();
+    mpCuller = std::make_unique<ObjectCuller>();
+    GetLevelServices().mpObjectCuller = mpCuller.get();
+    GetLevelServices().mpDebrisManager = &mDebris;
     mpFader = new Fader();
     mpFader->Initialise();
     return 0;
@@ -314,6 +318,10 @@ void VexaroonApp::OnShutdown()
     mpSaveGameState = nullptr;
     DestroyInputMapper();
     mpRumble.reset();
+    GetLevelServices().mpObjectCuller = nullptr;
+    mpCuller.reset();
+    // The shards are objects: they go while their manager is still there.
+    mDebris.Clear();
     DestroyPhysicsWorld();
     if (hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance()) {
         objects->DeleteList(cExplodableObjects);

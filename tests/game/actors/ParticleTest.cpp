@@ -219,6 +219,8 @@ TEST_F(ParticleTest, TheObjectListExportEscapesNamesAndSkipsManagers)
     RoomRecords records;
     records.Add(Actor::sClassId, "crate \"A\" & <B>", Placed("crate \"A\" & <B>", 1.0f, 2.0f).F32("Health", 5.0f));
     LoadRoom(records.file);
+    Objects().DestroyObjectByName(PlayerCharacter::kObjectName);
+    Objects().PurgeDeadObjects();
     std::vector<uint8_t> buffer(4096, 0);
     hxCore::MemStream stream;
     stream.Open(buffer.data(), static_cast<uint32_t>(buffer.size()), 0);
