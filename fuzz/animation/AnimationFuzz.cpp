@@ -2,11 +2,11 @@
 // evaluated, so every offset the checks let through is also read.
 #include "QuietRun.h"
 
-#include "hxrender/animation/AnimEvaluation.h"
-#include "hxrender/animation/AnimationBlock.h"
-#include "hxrender/animation/KeyframeDecoder.h"
-#include "hxrender/animation/Skeleton.h"
-#include "hxrender/animation/SkeletonBlock.h"
+#include "hxrender/Animation/AnimEvaluation.h"
+#include "hxrender/Animation/AnimationBlock.h"
+#include "hxrender/Animation/KeyframeDecoder.h"
+#include "hxrender/Animation/Skeleton.h"
+#include "hxrender/Animation/SkeletonBlock.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include "QuietRun.h"
 
 #include "hxrender/Model/ModelData.h"
-#include "hxrender/animation/AlignedBuffer.h"
-#include "hxrender/animation/Skeleton.h"
+#include "hxrender/Animation/AlignedBuffer.h"
+#include "hxrender/Animation/Skeleton.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,9 +3,9 @@
 #include "NullDisplay.h"
 #include "QuietRun.h"
 
-#include "hxrender/animation/AlignedBuffer.h"
-#include "hxrender/particles/ParticleFX.h"
-#include "hxrender/particles/PtlCheck.h"
+#include "hxrender/Animation/AlignedBuffer.h"
+#include "hxrender/Particles/ParticleFX.h"
+#include "hxrender/Particles/PtlCheck.h"
 
 
 #include "hxcore/Random.h"

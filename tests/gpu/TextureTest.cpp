@@ -207,7 +207,7 @@ void main() { hxFragColour = texture(uCube, uDirection); }
     std::string log;
     const hxGpu::Handle program = mDevice->CreateProgram(hxGpu::Stage::Fragment, source, &log);
     ASSERT_NE(program, 0u) << log;
-    const auto uniforms = hxGpu::ParseUniforms(source);
+    const auto uniforms = hxGpu::ParseUniforms(hxGpu::Stage::Fragment, source);
     ASSERT_EQ(uniforms.size(), 2u);
 
     const hxGpu::Handle cube = mDevice->CreateTexture({TextureKind::Cube, Format::A8R8G8B8, 1, 1, 1, false});
@@ -228,6 +228,44 @@ void main() { hxFragColour = texture(uCube, uDirection); }
     }
     mDevice->DestroyTexture(cube);
     mDevice->DestroyProgram(program);
+}
+
+TEST_F(TextureTest, VertexAndFragmentSamplersNeverShareAUnit)
+{
+    const char* vertexSource = R"(
+layout(location = HX_POSITION) in vec4 aPosition;
+uniform sampler2D uVertexTexture;
+out vec4 vColour;
+void main() { gl_Position = aPosition; vColour = textureLod(uVertexTexture, vec2(0.5), 0.0); }
+)";
+    const char* fragmentSource = R"(
+in vec4 vColour;
+uniform sampler2D uFragmentTexture;
+void main() { hxFragColour = vColour + texture(uFragmentTexture, vec2(0.5)); }
+)";
+    std::string log;
+    const hxGpu::Handle vertex = mDevice->CreateProgram(hxGpu::Stage::Vertex, vertexSource, &log);
+    ASSERT_NE(vertex, 0u) << log;
+    const hxGpu::Handle fragment = mDevice->CreateProgram(hxGpu::Stage::Fragment, fragmentSource, &log);
+    ASSERT_NE(fragment, 0u) << log;
+    const int vertexUnit = hxGpu::ParseUniforms(hxGpu::Stage::Vertex, vertexSource)[0].samplerUnit;
+    const int fragmentUnit = hxGpu::ParseUniforms(hxGpu::Stage::Fragment, fragmentSource)[0].samplerUnit;
+    ASSERT_NE(vertexUnit, fragmentUnit);
+
+    const std::uint8_t red[4] = {0, 0, 0xFF, 0xFF}; // B, G, R, A
+    const std::uint8_t green[4] = {0, 0xFF, 0, 0xFF};
+    const hxGpu::Handle vertexTexture = mDevice->CreateTexture({TextureKind::Plane, Format::A8R8G8B8, 1, 1, 1, false});
+    const hxGpu::Handle fragmentTexture = mDevice->CreateTexture({TextureKind::Plane, Format::A8R8G8B8, 1, 1, 1, false});
+    mDevice->UpdateTexture(vertexTexture, {0, 0, 0, 0, 1, 1}, red);
+    mDevice->UpdateTexture(fragmentTexture, {0, 0, 0, 0, 1, 1}, green);
+    mDevice->BindProgram(hxGpu::Stage::Vertex, vertex);
+    mDevice->BindProgram(hxGpu::Stage::Fragment, fragment);
+    mDevice->SetSampler(vertexUnit, vertexTexture, {});
+    mDevice->SetSampler(fragmentUnit, fragmentTexture, {});
+    DrawQuad(-1, -1, 1, 1, kWhite);
+    EXPECT_EQ(Pixel(32, 32), (Rgba{255, 255, 0, 255})) << "each stage reads its own texture";
+    mDevice->DestroyTexture(vertexTexture);
+    mDevice->DestroyTexture(fragmentTexture);
 }
 
 } // namespace
