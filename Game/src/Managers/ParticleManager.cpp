@@ -6,8 +6,8 @@
 #include "hxphysics/IPhysicsObject.h"
 #include "hxrender/Camera/Camera.h"
 #include "hxrender/Renderer/Viewport.h"
-#include "hxrender/particles/ParticleFX.h"
-#include "hxrender/particles/ParticleSystemData.h"
+#include "hxrender/Particles/ParticleFX.h"
+#include "hxrender/Particles/ParticleSystemData.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "Objects/Actor/PlayerCharacter.h"
 #include "hxcore/Hash.h"
 #include "hxcore/filesystem/Streams/MemStream.h"
-#include "hxrender/particles/ParticleFX.h"
+#include "hxrender/Particles/ParticleFX.h"
 #include "tools/particles/PoolEffect.h"
 
 #include <string>
