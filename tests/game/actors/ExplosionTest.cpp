@@ -234,5 +234,25 @@ TEST_F(ExplosionTest, EachActorHasOneExplosionLightAtATime)
     EXPECT_TRUE(Logged("unknown: ExplosionLight 00001234 makes no object"));
 }
 
+TEST_F(ExplosionTest, BreakingObjectsLeaveOnePropBehind)
+{
+    RoomRecords records;
+    records.Add(Actor::sClassId, "gen", Still("gen", 4.0f, 1.0f));
+    Load(records);
+    Actor* gen = Find<Actor>("gen");
+    EXPECT_EQ(gen->SpawnAddProp(0), 0u);
+    EXPECT_EQ(gen->SpawnAddProp(Room::sClassId), 0u) << "a room is no map object";
+    EXPECT_TRUE(Logged("gen: AddProp"));
+    Objects().PurgeDeadObjects(); // the refused room holds its name until the frame ends
+    const uint32_t prop = gen->SpawnAddProp(Actor::sClassId);
+    Actor* made = Find<Actor>("gen_AddProp");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetId(), prop);
+    EXPECT_TRUE(made->IsActive());
+    EXPECT_TRUE(Near(made->GetPosition(), Vector3(4.0f, 1.0f, 0.0f)));
+    EXPECT_TRUE(mRoom->GetObjectList()->Contains(prop));
+    EXPECT_EQ(gen->SpawnAddProp(Actor::sClassId), 0u) << "the name is taken";
+}
+
 } // namespace
 } // namespace hxTest
