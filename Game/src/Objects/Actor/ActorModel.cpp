@@ -235,9 +235,11 @@ void Actor::CreateAttachedLight()
 
 void Actor::KillAttachedLight()
 {
-    if (Light* light = mAttachedLight.Get())
-        light->Kill();
+    // The light tells this actor it left while it is killed: the local handle keeps it alive.
+    hxGame::ObjectRef<Light> light = mAttachedLight;
     mAttachedLight.Reset();
+    if (Light* attached = light.Get())
+        attached->Kill();
 }
 
 void Actor::PrepareParticleName()
