@@ -3,49 +3,64 @@
 // managers), then the objects are written back. Records can name the sample classes, which cover
 // every property kind, and the game's level classes.
 #include "HostFolder.h"
-#include "QuietRun.h"
+#include "ObjectWorld.h"
+#include "Once.h"
 
 #include "Level/LevelServices.h"
-#include "Level/Room.h"
 #include "Managers/DebrisManager.h"
 #include "Managers/LevelManagers.h"
 #include "Managers/ObjectCuller.h"
 #include "Objects/Actor/Actor.h"
 #include "Objects/Light/Light.h"
 #include "hxcore/filesystem/Streams/MemStream.h"
-#include "hxgame/Objects/ObjectManager.h"
 #include "hxphysics/PhysicsWorld.h"
 
 #include <cstdint>
 #include <vector>
 
+namespace {
+
+constexpr const char* kRoom = "fuzzroom";
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The run's object manager, the folder the room's file is read from and the level's physics world.
+struct ActorWorld {
+    ActorWorld() { physics.SetGravity(Vector3(0.0f, -50.625f, 0.0f)); }
+
+    hxFuzz::ObjectWorld objects;
+    hxFuzz::HostFolder folder{"object_import"};
+    hxPhysics::PhysicsWorld physics{nullptr, nullptr};
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    hxFuzz::Once<ActorWorld>();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static hxFuzz::QuietRun run;
-    static const hxFuzz::HostFolder folder("object_import");
-    if (!folder.Write("fuzzroom.hxo", data, size))
-        return 0;
-
-    hxGame::ObjectManager::Initialise(new hxGame::ObjectManager);
-    hxGame::ObjectManager& manager = *hxGame::ObjectManager::GetInstance();
+    ActorWorld& world = hxFuzz::Once<ActorWorld>();
+    world.folder.Write("fuzzroom.hxo", data, size);
+    hxGame::ObjectManager& manager = world.objects.Manager();
     manager.CreateList(Actor::kExplodableList);
-    hxPhysics::PhysicsWorld world(nullptr, nullptr);
-    world.SetGravity(Vector3(0.0f, -50.625f, 0.0f));
     DebrisManager debris;
     ObjectCuller culler;
     LevelServices& services = GetLevelServices();
-    services.mpPhysicsWorld = &world;
+    services.mpPhysicsWorld = &world.physics;
     services.mpDebrisManager = &debris;
     services.mpObjectCuller = &culler;
     LevelManagers::Create();
 
-    hxGame::ObjectRef<hxGame::Object> room = manager.CreateObjectByName("Room", "fuzzroom", 0);
+    hxGame::ObjectRef<hxGame::Object> room = manager.CreateObjectByName("Room", kRoom, 0);
     if (hxGame::Object* made = room.Get()) {
         made->SetActive(1);
         for (int frame = 0; frame < 10; ++frame) {
             Light::ResetLightTable();
-            manager.Update(1.0f / 60.0f);
-            world.Step(1.0f / 60.0f);
+            manager.Update(kFrame);
+            world.physics.Step(kFrame);
             culler.Update();
             manager.Render();
         }
@@ -56,12 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!written.empty() && out.Open(written.data(), static_cast<uint32_t>(written.size()), 0))
         manager.WriteObjects(&out, nullptr);
 
-    // The level's exit order: managers, debris, rooms.
+    // The level's exit order: managers, debris, then the rest.
     LevelManagers::Destroy();
     debris.Clear();
-    manager.DestroyObject(room);
-    manager.PurgeDeadObjects();
+    room.Reset();
+    world.objects.Clear(Actor::kExplodableList);
     services = LevelServices();
-    hxGame::ObjectManager::Shutdown();
     return 0;
 }

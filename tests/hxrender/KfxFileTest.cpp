@@ -1,4 +1,5 @@
 #include "hxrender/Effect/KfxFile.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/RecordingApp.h"
 #include "tools/effect/KfxWriter.h"
 
@@ -83,7 +84,7 @@ TEST(KfxFile, RefusesEveryTruncation)
 }
 
 struct Corruption {
-    const char* what;
+    const char* name;
     std::size_t offset;
     std::vector<std::uint8_t> bytes;
     const char* message;
@@ -117,13 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Corruption{"binding count", 490 + 136, {5}, "more than four sampler bindings"},
                     Corruption{"mode", 490 + 12, {3}, "pass mode out of range"},
                     Corruption{"extra technique", 18, {1}, "trailing bytes"}),
-    [](const testing::TestParamInfo<Corruption>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (ch == ' ')
-                ch = '_';
-        return name;
-    });
+    hxTest::CaseName());
 
 TEST(EffectText, CompilesTechniquesPassesAndStatesByName)
 {

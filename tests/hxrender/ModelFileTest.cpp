@@ -1,4 +1,5 @@
 #include "hxrender/Model/ModelFile.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/RecordingApp.h"
 #include "tools/model/ModelWriter.h"
 
@@ -90,7 +91,7 @@ TEST(ModelFile, RefusesEveryTruncation)
 }
 
 struct Patch {
-    const char* what;
+    const char* name;
     std::size_t offset;
     std::uint32_t value;
     const char* message;
@@ -137,13 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Patch{"fragment count", 84, 0x00FFFFFFu, "fragment records run past"},
                     Patch{"vertex buffer index", 1000, 2u, "does not have"},
                     Patch{"material index", 1002, 7u, "does not have"}),
-    [](const testing::TestParamInfo<Patch>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (ch == ' ')
-                ch = '_';
-        return name;
-    });
+    hxTest::CaseName());
 
 TEST(ModelFile, RefusesAnIndexPastItsVertices)
 {
