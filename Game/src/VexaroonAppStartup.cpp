@@ -1,5 +1,6 @@
 // Start-up and shut-down of the game's application object.
 #include "VexaroonApp.h"
+#include "hxflashui/Resource/FlashFXResource.h"
 
 #include "Analytics/PCAnalytics.h"
 #include "Debug/vxDebugFragment.h"
@@ -136,6 +137,7 @@ void VexaroonApp::CreateDevice()
 void VexaroonApp::RegisterResourceHandlers()
 {
     hxAudio::RegisterResourceHandlers();
+    RegisterFlashResourceHandler();
     hxGame::GameApp::RegisterResourceHandlers();
     const EmbeddedImage fonts = hxRender::GetFontPackImage();
     std::unique_ptr<PackFile> pack = PackFile::Create(fonts.data, fonts.size, PackFile::kResident, 0);
@@ -348,6 +350,7 @@ void VexaroonApp::UnregisterResourceHandlers()
         ResourceManager::GetInstance().ReleasePackFile(mFontPack);
     mFontPack = nullptr;
     hxGame::GameApp::UnregisterResourceHandlers();
+    UnregisterFlashResourceHandler();
     hxAudio::UnregisterResourceHandlers();
 }
 

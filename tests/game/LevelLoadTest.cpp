@@ -3,6 +3,7 @@
 #include "GameStates/BootStates.h"
 #include "ScratchDir.h"
 #include "UI/VexaroonFlashPlayer.h"
+#include "platform/uikit/fake/FakeKit.h"
 
 #include <set>
 #include <string>
@@ -17,7 +18,7 @@ protected:
         StartGame(options);
         Frame();
     }
-    hxUiKit::FakeKit& Kit() { return app->GetFlashPlayer()->GetKit(); }
+    hxUiKit::FakeKit& Kit() { return static_cast<hxUiKit::FakeKit&>(app->GetFlashPlayer()->GetKit()); }
     LevelLoadState& Loading() { return *static_cast<LevelLoadState*>(app->GetCurrentState()); }
 };
 
@@ -48,16 +49,13 @@ TEST_F(LevelLoadTest, LoadingTextIsTheLoadingTitleAndTheHelpPage)
     Kit().ClearCalls();
     app->ChangeState("LevelLoadState");
     Frame();
-    int invokes = 0;
-    for (const std::string& call : Kit().GetCalls())
-        invokes += call.rfind("Invoke loading_01.ffx SetLoadingText ", 0) == 0 ? 1 : 0;
-    EXPECT_EQ(invokes, 1);
+    EXPECT_EQ(Kit().CountCalls("Invoke loading_01.ffx SetLoadingText "), 1u);
 }
 
 TEST_F(LevelLoadTest, AMissingLoadingMovieDoesNotHoldTheLoad)
 {
     StartInLevel();
-    Kit().Refuse("loading_01.ffx");
+    Kit().SetMissing("loading_01.ffx");
     app->ChangeState("LevelLoadState");
     Frame(2);
     EXPECT_STREQ(CurrentState(), "LevelState");

@@ -3,6 +3,7 @@
 #include "SaveGame/SaveGameManager.h"
 #include "hxcore/input/InputManager.h"
 #include "hxcore/platform/CommandLine.h"
+#include "platform/uikit/fake/FakeKit.h"
 
 #include <cstdio>
 
@@ -62,6 +63,8 @@ InputManager* TestGameApp::NewInputManager()
     mpKeys = keys.get();
     return new PCInputManager(std::make_unique<NoPads>(), std::move(keys));
 }
+
+std::unique_ptr<hxUiKit::Kit> TestGameApp::CreateUiKit() { return std::make_unique<hxUiKit::FakeKit>(); }
 
 RunOptions GameFixture::Headless()
 {

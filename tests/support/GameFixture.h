@@ -52,6 +52,7 @@ public:
 protected:
     vxInputActionMapper* CreateInputMapper() override;
     InputManager* NewInputManager() override;
+    std::unique_ptr<hxUiKit::Kit> CreateUiKit() override;
 };
 
 // A headless game run frame by frame at a fixed 1/60 s: null graphics and sound, the fake UI kit,
