@@ -134,6 +134,8 @@ bool PushProperty(lua_State* state, const Node& node, const char* key)
                    {"_xscale", node.xScale},
                    {"_yscale", node.yScale},
                    {"_alpha", node.alpha},
+                   {"_width", node.width},
+                   {"_height", node.height},
                    {"_currentframe", static_cast<double>(node.currentFrame)},
                    {"_totalframes", static_cast<double>(node.totalFrames)}};
     for (const auto& number : numbers)
@@ -172,6 +174,10 @@ int NodeIndex(lua_State* state)
         const char* key = lua_tostring(state, 2);
         if (PushProperty(state, *node, key))
             return 1;
+        if (std::strcmp(key, "_root") == 0) {
+            lua_rawgeti(state, LUA_REGISTRYINDEX, GetView(state).GetRoot().tableRef);
+            return 1;
+        }
         for (const Method& method : cMethods)
             if (std::strcmp(key, method.name) == 0) {
                 lua_pushcfunction(state, method.function);
@@ -202,6 +208,10 @@ int NodeNewIndex(lua_State* state)
         }
         if (std::strcmp(key, "_text") == 0) {
             node->text = luaL_checkstring(state, 3);
+            return 0;
+        }
+        if (std::strcmp(key, "_width") == 0 || std::strcmp(key, "_height") == 0) {
+            (key[1] == 'w' ? node->width : node->height) = static_cast<float>(luaL_checknumber(state, 3));
             return 0;
         }
         if (PushProperty(state, *node, key))
@@ -286,6 +296,7 @@ int Create(lua_State* state, Node::Kind kind)
         return luaL_error(state, "more than %d display objects", static_cast<int>(cMaxNodes));
     Node* node = view.NewNode(state, kind, parent, name);
     ApplyProps(state, *node, 3);
+    lua_rawgeti(state, LUA_REGISTRYINDEX, node->tableRef);
     return 1;
 }
 

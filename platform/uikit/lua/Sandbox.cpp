@@ -168,9 +168,12 @@ void Sandbox::CountHook(lua_State* state, lua_Debug*)
 {
     Sandbox& sandbox = Owner(state);
     sandbox.mInstructions += cHookInterval;
-    // Raised again at every interval, so a script's own pcall cannot swallow it for good.
-    if (sandbox.mInstructions > cInstructionLimit)
+    // Past the limit the hook fires at every instruction, so a script's own pcall cannot swallow the
+    // error: the first instruction outside the protected call raises it again.
+    if (sandbox.mInstructions > cInstructionLimit) {
+        lua_sethook(state, &Sandbox::CountHook, LUA_MASKCOUNT, 1);
         luaL_error(state, "more than %d instructions", static_cast<int>(cInstructionLimit));
+    }
 }
 
 bool Sandbox::Call(Body body, void* context, std::string& error)
@@ -179,8 +182,10 @@ bool Sandbox::Call(Body body, void* context, std::string& error)
         error = "no Lua state";
         return false;
     }
-    if (mDepth == 0)
+    if (mDepth == 0) {
         mInstructions = 0;
+        lua_sethook(mpState, &Sandbox::CountHook, LUA_MASKCOUNT, cHookInterval);
+    }
     void* const outer = mpContext;
     mpContext = context;
     ++mDepth;
