@@ -4,6 +4,7 @@
 #include "Debug/vxDebugFragment.h"
 #include "GameStates/FrontEndState.h"
 #include "Input/RumbleController.h"
+#include "Level/LevelServices.h"
 #include "GameStates/SaveGameState.h"
 #include "UI/VexaroonFUIListener.h"
 #include "hxflashui/Viewport/FUIViewport.h"
@@ -149,10 +150,12 @@ void VexaroonApp::CreatePhysicsWorld()
     auto* world = new hxPhysics::PhysicsWorld(mpSystemServices, mpDebugFragment);
     world->SetGravity(Vector3(0.0f, cTunedGravity, 0.0f));
     mpPhysicsWorld = world;
+    GetLevelServices().mpPhysicsWorld = world;
 }
 
 void VexaroonApp::DestroyPhysicsWorld()
 {
+    GetLevelServices().mpPhysicsWorld = nullptr;
     delete mpPhysicsWorld;
     mpPhysicsWorld = nullptr;
 }

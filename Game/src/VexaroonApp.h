@@ -3,6 +3,7 @@
 #include "GameLog.h"
 #include "RunOptions.h"
 #include "Debug/DebugPostEffect.h"
+#include "Level/ModelPoolManager.h"
 #include "SaveGame/Progress.h"
 #include "Settings/GameSettings.h"
 #include "UI/ScreenStandIns.h"
@@ -25,6 +26,7 @@ class PCAnalytics;
 class RumbleController;
 class vxDebugFragment;
 class PackFile;
+struct PakPair;
 class SaveGameState;
 class TextRenderable;
 class vxInputActionMapper;
@@ -84,6 +86,7 @@ public:
     TextRenderable* GetDebugFont() const { return mpDebugFont; }
     vxDebugFragment* GetDebugFragment() const { return mpDebugFragment; }
     DebugPostEffect* GetDebugPostEffect() { return &mDebugPostEffect; }
+    ModelPoolManager* GetModelPoolManager() { return &mModelPools; }
     GameSettings* GetGameSettings() { return &mSettings; }
     RumbleController* GetRumbleController() const { return mpRumble.get(); }
     PCAnalytics* GetAnalytics() const { return mpAnalytics.get(); }
@@ -223,6 +226,7 @@ private:
     FUIViewport* mpFlashViewportMid = nullptr;
     FUIViewport* mpFlashViewportHigh = nullptr;
     Viewport* mpOverlayViewport = nullptr; // owned by the renderer
+    PakPair* mpGlobalPaks = nullptr;
     Timer* mpTimer = nullptr;
     float mFrameTime = 0.0f;
     float mFreezeTime = 0.0f;
@@ -251,6 +255,7 @@ private:
     std::int32_t mSuspended = 0;
     std::unique_ptr<PCAnalytics> mpAnalytics; // made once the user folder is known
     DebugPostEffect mDebugPostEffect;
+    ModelPoolManager mModelPools;
 
     // The frame's own values.
     float mAppliedGamma = 0.0f;

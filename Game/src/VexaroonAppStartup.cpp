@@ -13,8 +13,12 @@
 #include "Input/vxHarnessInputMapper.h"
 #include "Input/vxHarnessInputRecorder.h"
 #include "Input/vxInputActionMapper.h"
+#include "Level/LevelServices.h"
+#include "Level/PakPair.h"
+#include "Level/Static/StaticResources.h"
 #include "SaveGame/SaveGameManager.h"
 #include "hxplatform/UserFolder.h"
+#include "Level/Static/StaticResources.h"
 #include "hxaudio/AudioData/AudioResHandlers.h"
 #include "hxaudio/AudioManager.h"
 #include "hxcore/Hash.h"
@@ -139,6 +143,7 @@ void VexaroonApp::RegisterResourceHandlers()
     hxAudio::RegisterResourceHandlers();
     RegisterFlashResourceHandler();
     hxGame::GameApp::RegisterResourceHandlers();
+    RegisterStaticResourceHandlers();
     const EmbeddedImage fonts = hxRender::GetFontPackImage();
     std::unique_ptr<PackFile> pack = PackFile::Create(fonts.data, fonts.size, PackFile::kResident, 0);
     mFontPack = pack.get();
@@ -221,7 +226,8 @@ int VexaroonApp::OnInitialise()
     mSaveData.SetAutoSaveEnabled(mSettings.IsAutoSave() != 0);
     SaveGameManager::GetInstance().SetSaveGameData(&mSaveData);
 
-    // 6-7: the Flash UI and the objects.
+    // 5-7: the "global" pak pair, the Flash UI and the objects.
+    mpGlobalPaks = LoadPakPair("global", nullptr);
     CreateFlashUI();
     auto* objects = new hxGame::ObjectManager();
     hxGame::ObjectManager::Initialise(objects);
@@ -239,6 +245,10 @@ int VexaroonApp::OnInitialise()
     mpFreeCamera->SetPerspective(cGameFov, aspect, cCameraNear, cCameraFar);
     mFreeCameraActive = 0;
     mpSceneViewport->SetCamera(mpGameCamera);
+    LevelServices& level = GetLevelServices();
+    level.mpDisplayDevice = mpDisplayDevice;
+    level.mpSceneViewport = mpSceneViewport;
+    level.mpGameCamera = mpGameCamera;
     hxAudio::AudioManager& audio = hxAudio::AudioManager::GetInstance();
     audio.Initialise(mOptions.headless ? hxSound::OutputType::NoSound : hxSound::OutputType::Auto);
     audio.Set3DSettings(1.0f, 1.0f, 1.0f);
@@ -324,6 +334,9 @@ void VexaroonApp::OnShutdown()
     DestroyFlashUI();
     hxAudio::AudioManager::GetInstance().Shutdown();
     DrainDisplayDevice();
+    UnloadPakPair(mpGlobalPaks);
+    mpGlobalPaks = nullptr;
+    GetLevelServices() = LevelServices();
     SaveGameManager::GetInstance().Shutdown();
     SystemUtils::GetInstance().Shutdown();
     StringManager::GetInstance().Shutdown();
@@ -332,6 +345,8 @@ void VexaroonApp::OnShutdown()
     hub.Unsubscribe(CRC32String("WindowLostFocus"), this, &VexaroonApp::OnWindowLostFocus);
     hub.Unsubscribe(CRC32String("WindowGotFocus"), this, &VexaroonApp::OnWindowGotFocus);
     hub.Unsubscribe(CRC32String("ChangeDisplaySettings"), this, &VexaroonApp::OnChangeDisplaySettings);
+    // Start-up configured the languages.
+    hxCore::PCSystemInfo::GetInstance().FreeLanguageList();
 }
 
 void VexaroonApp::DestroyDevice()
@@ -346,6 +361,7 @@ void VexaroonApp::DestroyDevice()
 
 void VexaroonApp::UnregisterResourceHandlers()
 {
+    UnregisterStaticResourceHandlers();
     if (mFontPack)
         ResourceManager::GetInstance().ReleasePackFile(mFontPack);
     mFontPack = nullptr;

@@ -1,5 +1,6 @@
 // Name-id hashing against zlib's crc32 over the same bytes, from name-sized texts to long blocks.
-// After the usual table, the time of CRC32String is printed as a multiple of zlib's for each size.
+// After the usual table, the times of CRC32String (names) and CRC32Buffer (blocks) are printed as
+// multiples of zlib's for each size.
 
 #include "hxcore/Hash.h"
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +34,18 @@ void NameId(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+void Buffer(benchmark::State& state)
+{
+    const std::string text = MakeText(state.range(0));
+    const auto size = static_cast<std::int32_t>(text.size());
+    for (auto _ : state) {
+        // The memory clobber keeps the call in the loop; DoNotOptimize on the pointer miscompiles here.
+        benchmark::DoNotOptimize(CRC32Buffer(text.data(), size));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 void Zlib(benchmark::State& state)
 {
     const std::string text = MakeText(state.range(0));
@@ -45,8 +59,9 @@ void Zlib(benchmark::State& state)
 
 BENCHMARK(Zlib)->Arg(8)->Arg(32)->Arg(256)->Arg(4096);
 BENCHMARK(NameId)->Arg(8)->Arg(32)->Arg(256)->Arg(4096);
+BENCHMARK(Buffer)->Arg(8)->Arg(32)->Arg(256)->Arg(4096);
 
-// Keeps each run's time per iteration and prints NameId / Zlib per size at the end.
+// Keeps each run's time per iteration and prints NameId / Zlib and Buffer / Zlib per size at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -66,10 +81,12 @@ public:
             if (name.rfind("Zlib/", 0) != 0)
                 continue;
             const std::string size = name.substr(5);
-            const auto ours = mTimes.find("NameId/" + size);
             const double baseline = mTimes[name];
-            if (ours != mTimes.end() && baseline > 0)
-                std::printf("CRC32String / zlib crc32, %s bytes: %.2f\n", size.c_str(), ours->second / baseline);
+            for (const auto& [ours, label] : {std::pair{"NameId/", "CRC32String"}, {"Buffer/", "CRC32Buffer"}}) {
+                const auto found = mTimes.find(ours + size);
+                if (found != mTimes.end() && baseline > 0)
+                    std::printf("%s / zlib crc32, %s bytes: %.2f\n", label, size.c_str(), found->second / baseline);
+            }
         }
     }
 

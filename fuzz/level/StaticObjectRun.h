@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ inline void RunStaticObject(std::uint32_t classId, const char* property, const s
         RegisterStaticResourceHandlers();
         hxGame::ObjectManager::Initialise(new hxGame::ObjectManager);
         GetLevelServices().mpDisplayDevice = NullDisplayDevice();
+        // Before the file manager's own exit, which would otherwise free the render module's pack under it.
+        std::atexit([] {
+            hxGame::ObjectManager::Shutdown();
+            UnregisterStaticResourceHandlers();
+            UnregisterTextureResourceHandler();
+            UnregisterRenderResourceHandlers();
+        });
         return true;
     }();
     (void)ready;

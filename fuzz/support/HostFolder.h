@@ -11,10 +11,11 @@
 
 namespace hxFuzz {
 
-// A folder of this process's own that serves as the "host" device, removed at exit.
+// A folder of this process's own that serves as the "host" device, removed at exit. It lies below the
+// working directory: the host device reads its root relative to that.
 class HostFolder {
 public:
-    explicit HostFolder(const std::string& name) : mPath("/tmp/hx_fuzz_" + name + "_" + std::to_string(::getpid()))
+    explicit HostFolder(const std::string& name) : mPath("hx_fuzz_" + name + "_" + std::to_string(::getpid()))
     {
         std::filesystem::create_directories(mPath);
         FileManager::GetInstance().SetDeviceRoot("host", mPath.c_str());

@@ -18,6 +18,50 @@ std::uint32_t AnimNameHash(const char* text)
 
 namespace {
 
+// kSliced[k][b]: the value of byte b followed by k zero bytes, so eight table reads take eight bytes.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeSlicedTables()
+{
+    std::array<std::array<std::uint32_t, 256>, 8> tables{};
+    tables[0] = hxHashDetail::kCRC32Table;
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::size_t b = 0; b < 256; ++b) {
+            const std::uint32_t previous = tables[k - 1][b];
+            tables[k][b] = (previous << 8) ^ hxHashDetail::kCRC32Table[previous >> 24];
+        }
+    return tables;
+}
+
+constexpr auto kSliced = MakeSlicedTables();
+
+// Four bytes, the first the most significant, as this CRC takes them.
+template <bool kLower>
+std::uint32_t BigEndianWord(const char* at)
+{
+    std::uint32_t word = 0;
+    for (int i = 0; i < 4; ++i) {
+        std::uint8_t b = static_cast<std::uint8_t>(at[i]);
+        if constexpr (kLower)
+            b = hxHashDetail::LowerAscii(b);
+        word = word << 8 | b;
+    }
+    return word;
+}
+
+template <bool kLower>
+std::uint32_t Sliced(std::uint32_t crc, const char* bytes, std::size_t length)
+{
+    for (; length >= 8; bytes += 8, length -= 8) {
+        const std::uint32_t high = crc ^ BigEndianWord<kLower>(bytes);
+        const std::uint32_t low = BigEndianWord<kLower>(bytes + 4);
+        crc = kSliced[7][high >> 24] ^ kSliced[6][(high >> 16) & 0xFF] ^ kSliced[5][(high >> 8) & 0xFF] ^
+              kSliced[4][high & 0xFF] ^ kSliced[3][low >> 24] ^ kSliced[2][(low >> 16) & 0xFF] ^
+              kSliced[1][(low >> 8) & 0xFF] ^ kSliced[0][low & 0xFF];
+    }
+    for (; length > 0; ++bytes, --length)
+        crc = hxHashDetail::CRC32Step(crc, *bytes, kLower);
+    return crc;
+}
+
 class FastHashReader {
 public:
     FastHashReader(const char* text, bool lower) : mText(text), mLower(lower) {}
@@ -40,6 +84,11 @@ private:
 };
 
 } // namespace
+
+std::uint32_t hxHashDetail::CRC32Sliced(std::uint32_t crc, const char* bytes, std::size_t length, bool lower)
+{
+    return lower ? Sliced<true>(crc, bytes, length) : Sliced<false>(crc, bytes, length);
+}
 
 std::uint32_t HashStringFast(const char* text, std::uint8_t lowerCase)
 {

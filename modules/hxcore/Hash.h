@@ -5,7 +5,10 @@
 // initialisers (and constants) can hash names before main without depending on init order.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <type_traits>
 
 namespace hxHashDetail {
 
@@ -78,11 +81,17 @@ constexpr std::uint64_t CRC64Step(std::uint64_t crc, char c, bool lower)
     return (static_cast<std::uint64_t>(newH) << 32) | newA;
 }
 
+// The same values as CRC32Step byte by byte, eight bytes a step through sliced tables.
+std::uint32_t CRC32Sliced(std::uint32_t crc, const char* bytes, std::size_t length, bool lower);
+
 } // namespace hxHashDetail
 
 // Lower-cases only when the flag is exactly 1; a length of 0 or less leaves the value as it is.
 constexpr std::uint32_t CRC32Update(std::uint32_t crc, const char* bytes, std::int32_t length, std::uint8_t lowerCase)
 {
+    if (!std::is_constant_evaluated())
+        return length > 0 ? hxHashDetail::CRC32Sliced(crc, bytes, static_cast<std::size_t>(length), lowerCase == 1)
+                          : crc;
     for (std::int32_t i = 0; i < length; ++i)
         crc = hxHashDetail::CRC32Step(crc, bytes[i], lowerCase == 1);
     return crc;
@@ -96,6 +105,8 @@ inline std::uint32_t CRC32Buffer(const void* bytes, std::int32_t length)
 // The name id of a text.
 constexpr std::uint32_t CRC32String(const char* text, std::uint8_t lowerCase = 0)
 {
+    if (!std::is_constant_evaluated())
+        return hxHashDetail::CRC32Sliced(0, text, std::char_traits<char>::length(text), lowerCase == 1);
     std::uint32_t crc = 0;
     for (; *text; ++text)
         crc = hxHashDetail::CRC32Step(crc, *text, lowerCase == 1);

@@ -17,13 +17,18 @@ void MessageHub::Add(std::uint32_t messageId, std::unique_ptr<hxCore::MessageLis
 
 void MessageHub::Remove(std::uint32_t messageId, const hxCore::MessageListener& probe)
 {
-    SubscriptionList& list = mLists[messageId];
-    std::erase_if(list, [&probe](const std::shared_ptr<Subscription>& s) {
+    const auto found = mLists.find(messageId);
+    if (found == mLists.end())
+        return;
+    std::erase_if(found->second, [&probe](const std::shared_ptr<Subscription>& s) {
         if (!s->listener->IsEqual(probe))
             return false;
         s->live = false;
         return true;
     });
+    // An id nobody listens to keeps no memory (sends in progress hold copies of their lists).
+    if (found->second.empty())
+        mLists.erase(found);
 }
 
 void MessageHub::Send(std::uint32_t messageId, std::uintptr_t arg1, std::uintptr_t arg2)

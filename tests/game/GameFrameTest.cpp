@@ -20,11 +20,18 @@
 
 namespace {
 
+// Who was stepped, in order, within a frame.
+std::vector<std::string> gOrder;
+
 // Keeps the dt of every update it gets.
 class FrameProbe : public hxGame::Object {
     HX_CLASS(FrameProbe)
 public:
-    void Update(float seconds) override { times.push_back(seconds); }
+    void Update(float seconds) override
+    {
+        times.push_back(seconds);
+        gOrder.emplace_back("object");
+    }
     std::vector<float> times;
 };
 
@@ -39,6 +46,7 @@ public:
     void Update(float dt) override
     {
         times.push_back(dt);
+        gOrder.emplace_back("state");
         if (quitAt > 0 && static_cast<int>(times.size()) == quitAt)
             mpOwner->RequestQuit();
     }
@@ -50,7 +58,11 @@ public:
 
 class ProbeAction : public hxPhysics::PhysicsAction {
 public:
-    void Update(float dt) override { total += dt; }
+    void Update(float dt) override
+    {
+        total += dt;
+        gOrder.emplace_back("physics");
+    }
     float total = 0.0f;
 };
 
@@ -112,7 +124,11 @@ constexpr float cDt = hxTest::GameFixture::cFrameTime;
 
 TEST_F(GameFrameTest, GameTimeReachesObjectsStatesAndPhysicsAndRealTimeTheFlashPlayer)
 {
-    Frame(2);
+    gOrder.clear();
+    Frame();
+    // Objects move before physics steps (two substeps of 1/120 s); states switch after both.
+    EXPECT_EQ(gOrder, (std::vector<std::string>{"object", "physics", "physics", "state"}));
+    Frame();
     EXPECT_EQ(probe->times, (std::vector<float>{cDt, cDt}));
     EXPECT_EQ(state->times, (std::vector<float>{cDt, cDt}));
     EXPECT_NEAR(action.total, 2 * cDt, 1e-5f);

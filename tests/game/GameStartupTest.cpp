@@ -1,5 +1,6 @@
 // Start-up, shut-down and the road through the states at boot and after a level.
 #include "GameFixture.h"
+#include "Analytics/PCAnalytics.h"
 #include "GameStates/FrontEndState.h"
 #include "GameStates/SaveGameState.h"
 #include "SaveGame/SaveGameManager.h"
@@ -193,6 +194,30 @@ INSTANTIATE_TEST_SUITE_P(PendingCutscenes, LevelCompleteTest,
                                            LevelCompleteCase{4, false, 6, "CutsceneState"},
                                            LevelCompleteCase{6, true, 7, "FrontEndState"},
                                            LevelCompleteCase{6, false, 7, "FrontEndState"}));
+
+TEST_F(GameStartupTest, OnlyTheWayToTheFrontEndSendsTheAnalyticsQueue)
+{
+    RunOptions options = Headless();
+    options.noAutoSave = true;
+    options.testRun = true;
+    StartGame(options);
+    Frame();
+    AnalyticsEvent event{"1", "level-complete", "", "", "", ""};
+    const auto post = [&] {
+        MessageHub::GetInstance().Send(CRC32String("AnalyticsPost"), reinterpret_cast<std::uintptr_t>(&event), 0);
+    };
+    post();
+    app->SetPendingCutscene(2);
+    app->OnLevelComplete();
+    EXPECT_EQ(app->GetAnalytics()->GetQueuedCount(), 1u) << "towards a cutscene the queue waits";
+    Frame(2); // the cutscene of the second world returns to the front end
+    EXPECT_STREQ(CurrentState(), "FrontEndState");
+    EXPECT_EQ(app->GetAnalytics()->GetQueuedCount(), 0u);
+
+    post();
+    app->OnLevelComplete();
+    EXPECT_EQ(app->GetAnalytics()->GetQueuedCount(), 0u);
+}
 
 TEST_F(GameStartupTest, ReturnStateKeepsAtMostSixtyThreeCharacters)
 {

@@ -2,6 +2,7 @@
 #include "GameFixture.h"
 #include "GameStates/BootStates.h"
 #include "ScratchDir.h"
+#include "tools/stringtable/StringTableWriter.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "platform/uikit/fake/FakeKit.h"
 
@@ -45,11 +46,28 @@ TEST_F(LevelLoadTest, LoadingScreenShowsAHelpPageAndWaitsForItsMovie)
 
 TEST_F(LevelLoadTest, LoadingTextIsTheLoadingTitleAndTheHelpPage)
 {
-    StartInLevel();
-    Kit().ClearCalls();
-    app->ChangeState("LevelLoadState");
+    // An English table with the title and a text for each help page.
+    hxTools::StringTableWriter table;
+    table.AddUTF8("cSTRING_LOADING", "Loading");
+    for (int page = 0; page < LevelLoadState::cHelpPageCount; ++page)
+        table.AddUTF8(LevelLoadState::cHelpPages[page], ("Help" + std::to_string(page)).c_str());
+    hxTest::ScratchDir data;
+    data.Write("strings/english.str", table.Build());
+    RunOptions options = Headless();
+    options.testRun = true;
+    StartGame(options, {}, data.Name());
     Frame();
-    EXPECT_EQ(Kit().CountCalls("Invoke loading_01.ffx SetLoadingText "), 1u);
+
+    for (int load = 0; load < 3; ++load) {
+        Kit().ClearCalls();
+        app->ChangeState("LevelLoadState");
+        Frame();
+        const std::string expected =
+            "Invoke loading_01.ffx SetLoadingText \"Loading\" \"Help" + std::to_string(Loading().GetHelpPage()) + "\"";
+        EXPECT_TRUE(Kit().WasCalled(expected)) << expected;
+        app->ChangeState("LevelState");
+        Frame();
+    }
 }
 
 TEST_F(LevelLoadTest, AMissingLoadingMovieDoesNotHoldTheLoad)

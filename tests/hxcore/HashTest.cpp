@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,43 @@ TEST(Hash, UpdateAndBufferAgreeWithString)
     EXPECT_EQ(CRC32Update(0x12345678u, text.data(), -3, 0), 0x12345678u);
     const std::uint64_t firstHalf64 = CRC64Update(0, text.data(), 7, 0);
     EXPECT_EQ(CRC64Update(firstHalf64, text.data() + 7, static_cast<std::uint32_t>(n - 7), 0), CRC64String(text.c_str()));
+}
+
+// The name-id CRC computed bit by bit: MSB first, polynomial 0x04C11DB7, no initial or final inversion.
+std::uint32_t BitwiseCrc32(const std::string& text, bool lower)
+{
+    std::uint32_t crc = 0;
+    for (unsigned char b : text) {
+        if (lower && b >= 'A' && b <= 'Z')
+            b = static_cast<unsigned char>(b + 32);
+        crc ^= static_cast<std::uint32_t>(b) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : (crc << 1);
+    }
+    return crc;
+}
+
+TEST(Hash, SlicedCrcMatchesTheBitwiseOneAtEveryLengthAndOffset)
+{
+    std::string bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes.push_back(static_cast<char>((i * 73 + 11) % 255 + 1)); // no NUL, both cases of letters
+    std::vector<std::size_t> lengths(41);
+    std::iota(lengths.begin(), lengths.end(), 0);
+    lengths.push_back(289);
+    for (std::uint8_t lower : {0, 1})
+        for (std::size_t offset : {0, 1, 3, 7})
+            for (std::size_t length : lengths) {
+                const std::string part = bytes.substr(offset, length);
+                const std::uint32_t expected = BitwiseCrc32(part, lower == 1);
+                ASSERT_EQ(CRC32Update(0, part.data(), static_cast<std::int32_t>(length), lower), expected)
+                    << length << " at " << offset;
+                ASSERT_EQ(CRC32String(part.c_str(), lower), expected) << length << " at " << offset;
+            }
+    // Evaluated by the compiler, as static name ids are, and at run time: the same value.
+    constexpr std::uint32_t kCompiled = CRC32String("Levels/World1/A.INF", 1);
+    const std::string name = "Levels/World1/A.INF";
+    EXPECT_EQ(CRC32String(name.c_str(), 1), kCompiled);
 }
 
 // The standard MSB-first CRC-64 (ECMA-182), computed bit by bit.

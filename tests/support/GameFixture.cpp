@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 
 #include "SaveGame/SaveGameManager.h"
+#include "hxcore/filesystem/FileManager.h"
 #include "hxcore/input/InputManager.h"
 #include "hxcore/platform/CommandLine.h"
 #include "platform/uikit/fake/FakeKit.h"
@@ -51,6 +52,13 @@ void TestGameApp::VPrint(const char* format, va_list args)
     mLines.emplace_back(line);
 }
 
+void TestGameApp::CreateDevice()
+{
+    VexaroonApp::CreateDevice();
+    if (!mDataRoot.empty())
+        FileManager::GetInstance().SetDeviceRoot("host", mDataRoot.c_str());
+}
+
 vxInputActionMapper* TestGameApp::CreateInputMapper()
 {
     mpMapper = new ScriptedActionMapper();
@@ -73,13 +81,16 @@ RunOptions GameFixture::Headless()
     return options;
 }
 
-void GameFixture::StartGame(const RunOptions& options)
+void GameFixture::StartGame(const RunOptions& options, std::vector<const char*> arguments,
+                            const std::string& dataRoot)
 {
-    static const char* const cArguments[] = {"vexaroon", "-headless"};
-    CommandLine::GetInstance().Set(2, cArguments);
+    mArguments = {"vexaroon", "-headless"};
+    mArguments.insert(mArguments.end(), arguments.begin(), arguments.end());
+    CommandLine::GetInstance().Set(static_cast<int>(mArguments.size()), mArguments.data());
     SaveGameManager::GetInstance().SetStoredSave(std::nullopt);
     app = std::make_unique<TestGameApp>();
     app->SetRunOptions(options);
+    app->mDataRoot = dataRoot;
     app->Initialise();
     app->Start();
 }

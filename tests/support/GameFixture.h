@@ -48,8 +48,11 @@ public:
     ScriptedActionMapper* mpMapper = nullptr;
     HeldKeys* mpKeys = nullptr;
     std::vector<std::string> mLines;
+    // The data folder in place of DATA/PC, when a test has written one.
+    std::string mDataRoot;
 
 protected:
+    void CreateDevice() override;
     vxInputActionMapper* CreateInputMapper() override;
     InputManager* NewInputManager() override;
     std::unique_ptr<hxUiKit::Kit> CreateUiKit() override;
@@ -63,7 +66,9 @@ public:
 
 protected:
     static RunOptions Headless();
-    void StartGame(const RunOptions& options = Headless());
+    // The command line is "vexaroon -headless" and the further arguments; dataRoot replaces DATA/PC.
+    void StartGame(const RunOptions& options = Headless(), std::vector<const char*> arguments = {},
+                   const std::string& dataRoot = {});
     void TearDown() override;
 
     // Update, then render unless the update ended the run; the last update's result is kept.
@@ -74,6 +79,7 @@ protected:
 
     std::unique_ptr<TestGameApp> app;
     int mLastUpdate = 1;
+    std::vector<const char*> mArguments; // the command line keeps pointers into it
 };
 
 } // namespace hxTest

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Placeholder textures are small squares.
+constexpr int kMaxTextureSize = 1024;
+
 bool Number(const std::string& text, float& out)
 {
     char* end = nullptr;
@@ -217,7 +220,8 @@ bool LevelCompiler::Statement(const hxTools::SourceLine& line, std::string& erro
             error = "box needs x, y, width and height";
             return false;
         }
-        room->boxes.push_back({n[0], n[1], n[2], n[3], static_cast<uint32_t>(std::atoi(Option(line, "tag", "0").c_str()))});
+        room->boxes.push_back(
+            {n[0], n[1], n[2], n[3], static_cast<uint32_t>(std::atoi(Option(line, "tag", "0").c_str()))});
     } else if (keyword == "material") {
         if (!needs(1))
             return false;
@@ -240,11 +244,13 @@ bool LevelCompiler::Statement(const hxTools::SourceLine& line, std::string& erro
         const auto material = static_cast<uint32_t>(std::atoi(Option(line, "material", "0").c_str()));
         room->geometry.meshes.push_back(Quad(n[0], n[1], n[2], n[3], z, material));
     } else if (keyword == "texture") {
-        if (!needs(3) || !Numbers(Split(line.plain[2]), 0, 3, n) || std::atoi(line.plain[1].c_str()) <= 0) {
-            error = "texture needs a name, a size and a colour r,g,b";
+        const bool complete = line.plain.size() >= 3;
+        const int size = complete ? std::atoi(line.plain[1].c_str()) : 0;
+        if (!complete || !Numbers(Split(line.plain[2]), 0, 3, n) || size <= 0 || size > kMaxTextureSize) {
+            error = "texture needs a name, a size from 1 to 1024 and a colour r,g,b";
             return false;
         }
-        room->textures.emplace_back(line.plain[0], SolidTexture(std::atoi(line.plain[1].c_str()), n));
+        room->textures.emplace_back(line.plain[0], SolidTexture(size, n));
     } else {
         error = "unknown statement '" + keyword + "'";
         return false;

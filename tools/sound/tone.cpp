@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     }
     constexpr int kRate = 22050;
     const auto frames = static_cast<int>(seconds * kRate);
-    const std::vector<uint8_t> wav = hxTools::MakeWav(hxTools::ToPcm16(hxTools::Tone(frequency, frames, 1, kRate)), 1, kRate);
+    const std::vector<uint8_t> wav =
+        hxTools::MakeWav(hxTools::ToPcm16(hxTools::Tone(frequency, frames, 1, kRate)), 1, kRate);
     const auto kind = effect ? hxTools::SoundFileKind::Effect : hxTools::SoundFileKind::Music;
     if (!hxTools::WriteFileBytes(argv[4], hxTools::MakeSoundFile(kind, wav))) {
         std::fprintf(stderr, "ERROR!  cannot write %s\n", argv[4]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Level/LevelState.h"
 #include "VexaroonApp.h"
 #include "hxcore/string/WideString.h"
 #include "hxflashui/Player/FUIActionScriptListener.h"
@@ -17,15 +18,6 @@ public:
 
 private:
     std::int32_t mReady = 0;
-};
-
-// The level is loaded by the level state; this one only holds the level's place in the machine
-// until the level engine fills it.
-class LevelState : public VexaroonApp::AppState {
-public:
-    void Update(float) override {}
-    void Enter() override {}
-    void Exit() override {}
 };
 
 // The loading screen before a level, with a random help page; the level follows once the movie

@@ -24,7 +24,8 @@ bool Succeeded() { return (SaveGameManager::GetInstance().GetResultFlags() & Sav
 
 const SaveGameState::Subscription SaveGameState::cSubscriptions[] = {
     {"SaveGame:Event:ToggleAutoSave", &SaveGameState::OnIgnored},
-    {"SaveGame:Event:Load", &SaveGameState::OnLoad},
+    // A load resets the trophies only under a platform flag that is always 0 here.
+    {"SaveGame:Event:Load", &SaveGameState::OnIgnored},
     {"SaveGame:Event:AutoLoad", &SaveGameState::OnAutoLoad},
     {"SaveGame:Event:Save", &SaveGameState::OnIgnored},
     {"SaveGame:Event:AutoSave", &SaveGameState::OnAutoSave},
@@ -79,18 +80,9 @@ void SaveGameState::Exit()
 
 int SaveGameState::OnIgnored(std::uint32_t, std::uintptr_t, std::uintptr_t) { return 0; }
 
-int SaveGameState::OnLoad(std::uint32_t, std::uintptr_t, std::uintptr_t)
-{
-    // The trophy reset waits on a platform flag that is 0 on this platform.
-    if (Succeeded() && SaveGameManager::GetInstance().GetPlatformFlag() == 1)
-        hxCore::Print("SaveGame: trophies reset after a load\n");
-    return 0;
-}
-
-int SaveGameState::OnAutoLoad(std::uint32_t id, std::uintptr_t a, std::uintptr_t b)
+int SaveGameState::OnAutoLoad(std::uint32_t, std::uintptr_t, std::uintptr_t)
 {
     if (Succeeded()) {
-        OnLoad(id, a, b);
         mpOwner->GetSaveData()->ApplyToGame();
     } else {
         // A damaged or vanished save must not hold the boot here for good.

@@ -1,7 +1,7 @@
 #include "Level/LevelInfo.h"
 
+#include "Level/Static/ResourceImage.h"
 #include "hxcore/Application.h"
-#include "hxcore/filesystem/FileManager.h"
 
 #include <cstring>
 
@@ -28,13 +28,12 @@ const char* NameIn(const uint8_t* data, uint64_t offset, uint64_t width)
 bool LevelInfo::Load(const char* path)
 {
     Unload();
-    FileManager& files = FileManager::GetInstance();
     uint32_t size = 0;
-    if (!files.LoadFile(path, &mpBuffer, 0, 16, 0, 0, &size))
+    mpBuffer = LoadResourceImage(path, size);
+    if (mpBuffer == nullptr)
         return false;
     if (!Parse(static_cast<const uint8_t*>(mpBuffer), size, path)) {
-        files.UnloadFile(&mpBuffer);
-        mpBuffer = nullptr;
+        UnloadResourceImage(mpBuffer);
         return false;
     }
     return true;
@@ -82,9 +81,7 @@ bool LevelInfo::Parse(const uint8_t* data, uint32_t size, const char* path)
 void LevelInfo::Unload()
 {
     Clear();
-    if (mpBuffer != nullptr)
-        FileManager::GetInstance().UnloadFile(&mpBuffer);
-    mpBuffer = nullptr;
+    UnloadResourceImage(mpBuffer);
 }
 
 void LevelInfo::Clear()

@@ -4,6 +4,7 @@
 #include "Level/ModelCache.h"
 #include "Level/PakPair.h"
 #include "Objects/MapObjects/MapObject.h"
+#include "VexaroonApp.h"
 #include "hxcore/debug/Assert.h"
 #include "hxcore/filesystem/FileManager.h"
 #include "hxcore/filesystem/Streams/MemStream.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr uint32_t kExplosionProofObjectId = CRC32String("ExplosionProofObject");
 constexpr uint32_t kSwitchId = CRC32String("Switch");
+constexpr int32_t kFadeFrames = 4;
 
 hxGame::ObjectManager& Manager() { return *hxGame::GetObjectManager(); }
 
@@ -124,6 +126,9 @@ void Room::OnActivate()
         Manager().SetListActive(mpObjectList, 1);
     if (mpPhysicsWorld != nullptr)
         mpPhysicsWorld->SetRunning(1);
+    // The fader covers the screen for the frames the room takes to settle.
+    if (VexaroonApp* app = VexaroonApp::GetInstance())
+        app->SetFadeMode(kFadeFrames);
 }
 
 void Room::OnDeactivate()
@@ -132,7 +137,13 @@ void Room::OnDeactivate()
         mpPhysicsWorld->SetRunning(0);
     if (mpObjectList != nullptr)
         Manager().SetListActive(mpObjectList, 0);
+    // The renderer may still hold draw requests of the shared models.
+    VexaroonApp* app = VexaroonApp::GetInstance();
+    if (app != nullptr)
+        app->DrainDisplayDevice();
     ModelCache::Clear();
+    if (app != nullptr)
+        app->DrainDisplayDevice();
     if (mpPakPair != nullptr) {
         UnloadPakPair(mpPakPair);
         mpPakPair = nullptr;

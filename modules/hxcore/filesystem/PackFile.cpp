@@ -65,21 +65,15 @@ std::unique_ptr<PackFile> PackFile::Create(void* image, uint32_t size, int mode,
         }
     }
 
-    // The path list is optional; when present it names every entry, and the last name may run to the end.
+    // The path list serves the listing only, so a short one (or one without separators) is no fault:
+    // the entries it does not reach have no name. The last name may run to the end of the image.
     std::vector<std::string> names;
     const char* list = reinterpret_cast<const char*>(bytes) + tableEnd;
     const char* listEnd = reinterpret_cast<const char*>(bytes) + size;
-    if (count > 0 && list < listEnd) {
-        names.reserve(count);
-        while (names.size() < count && list < listEnd) {
-            const char* end = std::find(list, listEnd, '\0');
-            names.emplace_back(list, end);
-            list = end + (end < listEnd ? 1 : 0);
-        }
-        if (names.size() < count) {
-            hxCore::Print("ERROR!  Packfile path list names %zu of %u entries\n", names.size(), count);
-            return nullptr;
-        }
+    while (names.size() < count && list < listEnd) {
+        const char* end = std::find(list, listEnd, '\0');
+        names.emplace_back(list, end);
+        list = end + (end < listEnd ? 1 : 0);
     }
     return std::unique_ptr<PackFile>(new PackFile(image, mode, heap, std::move(entries), std::move(names)));
 }

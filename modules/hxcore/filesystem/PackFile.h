@@ -30,7 +30,7 @@ public:
     bool IsResident() const { return mMode == kResident; }
     int GetLoadedFileCount() const override { return static_cast<int>(mLoaded.size()); }
     const char* GetLoadedName(int index) const;
-    const char* GetEntryName(int index) const; // null past the count or without a path list
+    const char* GetEntryName(int index) const; // null past the count or past the end of the path list
     int GetEntryCount() const { return static_cast<int>(mEntries.size()); }
     int FindEntry(const char* path) const;      // -1 when absent
     void ListContents() const;
@@ -74,7 +74,7 @@ private:
     uint8_t* mImage;
     std::vector<Entry> mEntries;                 // in host byte order
     std::unordered_map<uint32_t, int> mIndex;    // path hash -> first entry with it
-    std::vector<std::string> mNames;             // empty when the pack has no path list
+    std::vector<std::string> mNames;             // as many as the path list names, at most one per entry
     std::vector<Loaded> mLoaded;
     std::vector<std::string> mLoadedNames;       // in the order of mLoaded
     std::vector<Stream> mStreams;

@@ -56,12 +56,11 @@ bool ChainsAreSound(const uint32_t* buckets, uint32_t bucketCount, const StringT
     std::vector<uint8_t> state(entryCount, kUnseen);
     std::vector<uint32_t> path;
     for (uint32_t bucket = 0; bucket < bucketCount; ++bucket) {
+        // A first index past the entries (the empty mark among them) leaves the bucket without keys:
+        // Find answers null for them, and the rest of the table serves.
         uint32_t index = buckets[bucket];
-        if (index == Format::kEmptyBucket)
+        if (index >= entryCount)
             continue;
-        if (index >= entryCount) {
-            return Refuse(".STR bucket %u names entry %u of %u", bucket, index, entryCount);
-        }
         path.clear();
         while (state[index] == kUnseen) {
             state[index] = kOnPath;

@@ -78,8 +78,9 @@ void ReplaceTag(MarkupState& s, uint32_t start, uint32_t end, const char16_t* un
     const uint32_t room = s.capacity - 1 - (s.length - (end - start));
     count = std::min(count, room);
     MoveText(s, end, start + count);
-    if (count)
-        std::memcpy(s.working + start, units, count * sizeof(char16_t));
+    // A loop, not memcpy: units is null when a tag is only removed.
+    for (uint32_t k = 0; k < count; ++k)
+        s.working[start + k] = units[k];
 }
 
 // Reads one or more decimal digits at *pos, modulo 65536.

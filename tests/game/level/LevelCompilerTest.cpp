@@ -103,6 +103,8 @@ TEST_F(LevelCompilerTest, StatementsThatCannotBeCompiledNameTheirFileAndLine)
         {"level l\nroom r\ngeometry g\nmaterial m\nparam float2 Tint 1\n", "demo.lvl:5: '1' is not a float2"},
         {"level l\nroom r\nwhatever\n", "demo.lvl:3: unknown statement 'whatever'"},
         {"type t Nothing\n", "demo.lvl:1: unknown class or object type 'Nothing'"},
+        {"level l\nroom r\ntexture big.tex 100000 1,1,1\n", "demo.lvl:3: texture needs"},
+        {"level l\nroom r\ntexture t.tex 4\n", "demo.lvl:3: texture needs"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -20,6 +20,16 @@
 
 namespace hxTest {
 
+// An effect with one technique of one pass and no textures.
+inline KfxWriter::Effect PlainEffect()
+{
+    KfxWriter::Effect e;
+    KfxWriter::Pass pass;
+    pass.vertexCode = "uniform mat4 WvpXf;\nvoid main() { gl_Position = WvpXf * vec4(1.0); }\n";
+    e.techniques = {{"Main", 0, 0, {pass}}};
+    return e;
+}
+
 // A textured effect as the level's geometry uses it: the texture parameter "DiffuseTexture" has the
 // sampler it is drawn through, "Texture0Sampler", as its semantic; "Tint" is a float4 constant.
 inline KfxWriter::Effect TexturedEffect()

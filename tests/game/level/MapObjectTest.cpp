@@ -99,7 +99,8 @@ TEST_F(MapObjectTest, TheStateDumpWritesThePosition)
     stream.Create(nullptr, 256, 1, 16, 0);
     object->WriteState(stream);
     const std::string text(reinterpret_cast<const char*>(stream.GetBuffer()), static_cast<size_t>(stream.Tell()));
-    EXPECT_EQ(text, "\t\t<Variable Name=\"Position\" Type=\"Vector3\" X=\"1.500000\" Y=\"-2.000000\" Z=\"0.000000\" />\n");
+    EXPECT_EQ(text,
+              "\t\t<Variable Name=\"Position\" Type=\"Vector3\" X=\"1.500000\" Y=\"-2.000000\" Z=\"0.000000\" />\n");
 }
 
 TEST_F(MapObjectTest, OnlyTheFirstPlayerSpawnPointIsListedAndDestroyingItRemovesTheList)

@@ -20,21 +20,12 @@ ModelWriter::Model Triangle()
     return model;
 }
 
-KfxWriter::Effect Plain()
-{
-    KfxWriter::Effect e;
-    KfxWriter::Pass pass;
-    pass.vertexCode = "uniform mat4 WvpXf;\nvoid main() { gl_Position = WvpXf * vec4(1.0); }\n";
-    e.techniques = {{"Main", 0, 0, {pass}}};
-    return e;
-}
-
 class ModelPoolTest : public LevelFixture {
 protected:
     void SetUp() override
     {
         LevelFixture::SetUp();
-        WriteEffect("default.kfx", Plain());
+        WriteEffect("default.kfx", PlainEffect());
         WriteModel("crate.mdl", Triangle());
         WriteModel("default.mdl", Triangle());
         mPools.SetDisplayDevice(mDevice.get());
@@ -92,7 +83,8 @@ TEST_F(ModelPoolTest, HandlesNameTheSetTheirPoolIsIn)
 TEST_F(ModelPoolTest, EmptyAndForeignHandlesMiss)
 {
     const uint64_t handle = mPools.Acquire("crate.mdl", nullptr);
-    const uint64_t cases[] = {0, handle | (uint64_t{48} << 48), handle ^ 1, (handle & ~(uint64_t{0xFFFF} << 32)) | (uint64_t{5} << 32)};
+    const uint64_t cases[] = {0, handle | (uint64_t{48} << 48), handle ^ 1,
+                              (handle & ~(uint64_t{0xFFFF} << 32)) | (uint64_t{5} << 32)};
     for (uint64_t c : cases) {
         EXPECT_EQ(mPools.GetModel(c), nullptr) << std::hex << c;
         EXPECT_FALSE(mPools.Release(c, nullptr)) << std::hex << c;
@@ -132,7 +124,7 @@ protected:
     void SetUp() override
     {
         LevelFixture::SetUp();
-        WriteEffect("diffuse_tex.kfx", Plain());
+        WriteEffect("diffuse_tex.kfx", PlainEffect());
     }
     void WriteImage(const std::string& name, int width, int height)
     {

@@ -13,15 +13,6 @@
 namespace hxTest {
 namespace {
 
-KfxWriter::Effect Plain()
-{
-    KfxWriter::Effect e;
-    KfxWriter::Pass pass;
-    pass.vertexCode = "uniform mat4 WvpXf;\nvoid main() { gl_Position = WvpXf * vec4(1.0); }\n";
-    e.techniques = {{"Main", 0, 0, {pass}}};
-    return e;
-}
-
 // Three rooms "room_1" to "room_3" with pak names "pak_1" to "pak_3". Each room's object file holds
 // a crate (a map object) and, in room 3, the player spawn point; its geometry file a collision object
 // whose boxes sit loose under its pak name (needed at creation) and a geometry object whose ".geo"
@@ -31,7 +22,7 @@ protected:
     void SetUp() override
     {
         LevelFixture::SetUp();
-        WriteEffect("default.kfx", Plain());
+        WriteEffect("default.kfx", PlainEffect());
         for (int i = 1; i <= 3; ++i)
             WriteRoom(i);
         std::vector<uint8_t> info;

@@ -42,9 +42,10 @@ TEST_F(SceneManagerTest, PositionsMapToCellsByRowAndColumn)
         Vector3 position;
         int index; // -1: out of range
     } cases[] = {
-        {{-25, 25, 0}, 0},   {{-24.9f, 24.9f, 0}, 0}, {{25, -25, 0}, 99}, {{0.1f, -0.1f, 0}, 55},
-        {{-0.1f, 0.1f, 0}, 44}, {{-20, 25, 0}, 1},  {{25.1f, 0, 0}, -1}, {{0, 25.1f, 0}, -1},
-        {{-25.1f, 0, 0}, -1}, {{0, -25.1f, 0}, -1}, {{nan, 0, 0}, -1},   {{0, std::numeric_limits<float>::infinity(), 0}, -1},
+        {{-25, 25, 0}, 0},      {{-24.9f, 24.9f, 0}, 0}, {{25, -25, 0}, 99},
+        {{0.1f, -0.1f, 0}, 55}, {{-0.1f, 0.1f, 0}, 44},  {{-20, 25, 0}, 1},
+        {{25.1f, 0, 0}, -1},    {{0, 25.1f, 0}, -1},     {{-25.1f, 0, 0}, -1},
+        {{0, -25.1f, 0}, -1},   {{nan, 0, 0}, -1},       {{0, std::numeric_limits<float>::infinity(), 0}, -1},
     };
     for (const auto& c : cases) {
         uint32_t index = 12345;

@@ -2,6 +2,7 @@
 #include "hxcore/app/EntryPoint.h"
 #include "hxcore/app/MessagePump.h"
 #include "hxcore/memory/MemTrack.h"
+#include "hxcore/memory/PC/PCMemoryHandler.h"
 #include "hxcore/platform/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ public:
     int Start() override
     {
         mLines.push_back("Start");
-        MemTrack::Alloc(10, 0, 16, "game/Leak.cpp", 7); // tracking is on by now
+        mLeak = MemTrack::Alloc(10, 0, 16, "game/Leak.cpp", 7); // tracking is on by now
         return 5;
     }
     int Update(float) override
@@ -37,6 +38,8 @@ public:
         return 1;
     }
     void Shutdown() override { mLines.push_back("Shutdown"); }
+
+    void* mLeak = nullptr; // left for the reports to find, freed by the test
 };
 
 } // namespace
@@ -60,7 +63,11 @@ TEST(EntryPoint, RunsStartupLoopAndShutdownThenPrintsTheReports)
     EXPECT_NE(all.find("Un-free'd Allocs: 1\n"), std::string::npos);
     EXPECT_NE(all.find("File: Leak.cpp  Line: 7  Size: 10"), std::string::npos);
     EXPECT_LT(all.find("System memory leaked"), all.find("MemTrack Allocation Report"));
+    // Later tests in this process count the heap's free bytes and the tracker's records, and read
+    // the command line, which still points at this test's arguments.
     MemTrack::Clear();
+    PCMemoryHandler::Free(app.mLeak);
+    CommandLine::GetInstance().Set(0, nullptr);
 }
 
 TEST(EntryPoint, RefusesToRunWithoutAnApplication)

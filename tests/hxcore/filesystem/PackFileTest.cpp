@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -168,6 +169,42 @@ TEST(PackFile, LastPathMayEndWithoutNul)
                              "\n                     2 File(s)       29 byte(s)\n");
 }
 
+TEST(PackFile, AShortOrUnseparatedPathListIsServedWithTheNamesItHas)
+{
+    const std::vector<uint8_t> good = TwoFilePack(false);
+    const size_t list = (good[8] | good[9] << 8) + 2 * PackFile::kEntrySize;
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> change;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"no path list", [&](auto& image) { image.resize(list); }, nullptr, nullptr},
+        {"cut in the first name", [&](auto& image) { image.resize(list + 8); }, "textures", nullptr},
+        {"no separators", [&](auto& image) { std::replace(image.begin() + list, image.end(), '\0', '|'); },
+         "textures/a.tex|levels/b.inf|", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> image = good;
+        c.change(image);
+        auto pack = PackFile::Create(image.data(), static_cast<uint32_t>(image.size()), 0, 0);
+        ASSERT_NE(pack, nullptr);
+        EXPECT_EQ(pack->GetFileSize("levels/b.inf"), 20);
+        const char* names[] = {c.first, c.second};
+        for (int i = 0; i < 2; ++i) {
+            if (names[i])
+                EXPECT_STREQ(pack->GetEntryName(i), names[i]);
+            else
+                EXPECT_EQ(pack->GetEntryName(i), nullptr);
+        }
+        hxTest::RecordingApp app;
+        pack->ListContents();
+        EXPECT_TRUE(app.Logged("2 File(s)"));
+    }
+}
+
 TEST(PackFile, BadImagesAreRefusedWithALogLine)
 {
     const std::vector<uint8_t> good = TwoFilePack(false);
@@ -190,7 +227,6 @@ TEST(PackFile, BadImagesAreRefusedWithALogLine)
         {"table in the header", [&](auto& image) { setWord(image, 8, 4); }, "entry table at"},
         {"data past the end", [&](auto& image) { setWord(image, table + 16, 0xFFFFFFF0u); }, "entry 1"},
         {"size past the end", [&](auto& image) { setWord(image, table + 8, 0x7FFFFFFFu); }, "entry 0"},
-        {"path list short", [&](auto& image) { image.resize(table + 2 * 12 + 5); }, "names 1 of 2"},
     };
     for (const Case& c : cases) {
         hxTest::RecordingApp app;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -49,10 +51,16 @@ TEST_F(MemTrackTest, OnlyBlocksFreedBehindTheTrackersBackAreReported)
     MemTrack::PrintReport();
     EXPECT_TRUE(app.Logged("Un-free'd Allocs: 1\n"));
     EXPECT_TRUE(app.Logged("Un-free'd Size: 2k\n"));
-    char line[200];
-    std::snprintf(line, sizeof(line), "   0  - 000001: Addr: 0x%lX  File: Leaky.cpp  Line: 42  Size: 3000\n",
+    // Record numbers run on through the process, so the line is matched around its number.
+    char tail[200];
+    std::snprintf(tail, sizeof(tail), ": Addr: 0x%lX  File: Leaky.cpp  Line: 42  Size: 3000\n",
                   static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(freedUntracked)));
-    EXPECT_TRUE(app.Logged(line)) << app.All();
+    ASSERT_EQ(app.mLines.size(), 6u) << app.All();
+    const std::string& line = app.mLines[4];
+    int number = -1;
+    EXPECT_EQ(std::sscanf(line.c_str(), "   0  - %6d:", &number), 1) << line;
+    EXPECT_GT(number, 0);
+    EXPECT_EQ(line.substr(line.size() - std::strlen(tail)), tail);
 }
 
 TEST_F(MemTrackTest, EnableDisableAndClearKeepTheRecordNumberRunning)

@@ -10,21 +10,27 @@
 TEST(Memory, ReportAndLeakLineFollowTheMainHeap)
 {
     hxTest::RecordingApp app;
+    // Custom heaps made by earlier tests of this process stay carved out of the main heap.
+    const std::size_t total = Memory::GetTotalBytes(0);
+    const std::size_t usedBefore = total - Memory::GetFreeBytes(0);
     Memory::PrintLeaks();
-    EXPECT_TRUE(app.mLines.empty()); // nothing used yet
+    EXPECT_EQ(app.mLines.empty(), usedBefore == 0);
 
     void* block = PCMemoryHandler::Alloc((1 << 20) - 16, 0, 16);
+    const std::size_t used = usedBefore + (1 << 20);
+    const std::string mb = std::to_string(used / 1048576.0);
+    app.mLines.clear();
     Memory::PrintLeaks();
-    EXPECT_EQ(app.mLines, std::vector<std::string>{"System memory leaked 1048576 bytes (1.000000 MB)\n"});
+    EXPECT_EQ(app.mLines, std::vector<std::string>{"System memory leaked " + std::to_string(used) + " bytes (" + mb +
+                                                   " MB)\n"});
 
     app.mLines.clear();
     Memory::PrintReport();
-    const std::size_t total = Memory::GetTotalBytes(0);
     ASSERT_EQ(app.mLines.size(), 6u);
     EXPECT_EQ(app.mLines[0], "--SYSMEM Report---------------------------------------------\n");
-    EXPECT_EQ(app.mLines[1], "  Memory Free\t\t= " + std::to_string(total - (1 << 20)) + " bytes (" +
-                                 std::to_string((total - (1 << 20)) / 1048576.0) + " MB)\n");
-    EXPECT_EQ(app.mLines[2], "  Memory Used\t\t= 1048576 bytes (1.000000 MB)\n");
+    EXPECT_EQ(app.mLines[1], "  Memory Free\t\t= " + std::to_string(total - used) + " bytes (" +
+                                 std::to_string((total - used) / 1048576.0) + " MB)\n");
+    EXPECT_EQ(app.mLines[2], "  Memory Used\t\t= " + std::to_string(used) + " bytes (" + mb + " MB)\n");
     EXPECT_EQ(app.mLines[4], "  Memory Total\t\t= " + std::to_string(total) + " bytes (" +
                                  std::to_string(total / 1048576.0) + " MB)\n");
     PCMemoryHandler::Free(block);
@@ -32,6 +38,7 @@ TEST(Memory, ReportAndLeakLineFollowTheMainHeap)
 
 TEST(HeapAllocation, ThrowingAndNonThrowingFormsDifferOnlyInFailure)
 {
+    const std::size_t free = Memory::GetFreeBytes(0);
     void* a = HeapAllocation::New(0, 1);
     void* b = HeapAllocation::New(0, 1);
     EXPECT_NE(a, b);
@@ -48,5 +55,5 @@ TEST(HeapAllocation, ThrowingAndNonThrowingFormsDifferOnlyInFailure)
 
     for (void* p : {a, b, wide})
         HeapAllocation::Delete(p);
-    EXPECT_EQ(Memory::GetFreeBytes(0), Memory::GetTotalBytes(0));
+    EXPECT_EQ(Memory::GetFreeBytes(0), free);
 }

@@ -44,10 +44,11 @@ TEST(PCMemoryHandler, FreeRefusesWithALogLineWhatTheHeapsNeverGave)
 {
     hxTest::RecordingApp app;
     const std::size_t free = PCMemoryHandler::GetFreeBytes(0);
-    // Another thread's block of the system allocator, and one whose header names no heap.
+    // Another thread's block of the system allocator, one whose header names no heap, a stack buffer.
     void* system = std::malloc(64);
     alignas(16) std::uintptr_t forged[4] = {64 | 1, 0, 0, 0};
-    for (void* pointer : {system, static_cast<void*>(forged + 2)}) {
+    alignas(16) unsigned char stack[64] = {};
+    for (void* pointer : {system, static_cast<void*>(forged + 2), static_cast<void*>(stack + 16)}) {
         app.mLines.clear();
         PCMemoryHandler::Free(pointer);
         EXPECT_TRUE(app.Logged("ERROR!  Free of")) << app.All();
@@ -69,6 +70,9 @@ TEST(PCMemoryHandler, HeapIdsOutsideTheTableAreRefused)
 
 TEST(PCMemoryHandler, CustomHeapsRefuseBadSettingsAndCarveFromTheirSource)
 {
+    // Heaps live as long as the process: this needs both custom heaps still unmade.
+    if (PCMemoryHandler::GetHeapSpace(2) || PCMemoryHandler::GetHeapSpace(3))
+        GTEST_SKIP() << "a custom heap was made by an earlier test of this process";
     hxTest::RecordingDialog dialog;
     ASSERT_TRUE(PCMemoryHandler::EnsureHeap(0));
     // Unset size: refused after the check, and the heap stays unusable instead of half-made.
@@ -121,13 +125,4 @@ TEST(PCMemoryHandler, ThreadsRacingToTheFirstUseCreateACustomHeapOnce)
         thread.join();
     EXPECT_EQ(PCMemoryHandler::GetFreeBytes(0), mainFree - 256 * 1024 - 16);
     EXPECT_EQ(PCMemoryHandler::GetFreeBytes(2), PCMemoryHandler::GetTotalBytes(2));
-}
-
-TEST(PCMemoryHandler, FreeOfAForeignPointerIsLoggedAndIgnored)
-{
-    hxTest::RecordingDialog dialog;
-    alignas(16) unsigned char foreign[64] = {};
-    testing::internal::CaptureStderr();
-    PCMemoryHandler::Free(foreign + 16);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("ERROR!  Free of"), std::string::npos);
 }

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
+
+namespace {
+
+using TimerPtr = std::unique_ptr<Timer, void (*)(Timer*)>;
 
 TEST(Timer, DeltaRestartsEachCallWhileElapsedKeepsCounting)
 {
-    std::unique_ptr<Timer, void (*)(Timer*)> timer(Timer::Create(), Timer::Destroy);
+    TimerPtr timer(Timer::Create(), Timer::Destroy);
     ASSERT_NE(timer, nullptr);
     uint64_t deltas = 0;
     for (int i = 0; i < 5; ++i) {
@@ -17,10 +23,19 @@ TEST(Timer, DeltaRestartsEachCallWhileElapsedKeepsCounting)
     }
     // Each delta covers only its own interval, so together they never exceed the elapsed time.
     EXPECT_GE(timer->GetElapsedMicroseconds(), deltas);
-
-    timer->Reset();
-    const uint64_t afterReset = timer->GetDeltaMicroseconds();
-    EXPECT_LE(afterReset, timer->GetElapsedMicroseconds());
 }
 
-TEST(Timer, DestroyIgnoresNull) { Timer::Destroy(nullptr); }
+TEST(Timer, ResetStartsBothCountsAgain)
+{
+    TimerPtr timer(Timer::Create(), Timer::Destroy);
+    ASSERT_NE(timer, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const uint64_t before = timer->GetElapsedMicroseconds();
+    EXPECT_GE(before, 50000u);
+    timer->Reset();
+    EXPECT_LT(timer->GetDeltaMicroseconds(), before);
+    EXPECT_LT(timer->GetElapsedMicroseconds(), before);
+    Timer::Destroy(nullptr); // ignored, as delete of null is
+}
+
+} // namespace

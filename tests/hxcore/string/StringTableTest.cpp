@@ -132,7 +132,6 @@ const BadTable kBadTables[] = {
     {"NoBuckets", [](auto& image) { PutU32(image, 8, 0); }, ".STR has no buckets"},
     {"HugeEntryCount", [](auto& image) { PutU32(image, 4, 0xFFFFFFFF); }, ".STR tables run past the end"},
     {"HugeBucketCount", [](auto& image) { PutU32(image, 8, 0x40000000); }, ".STR tables run past the end"},
-    {"BucketOutOfRange", [](auto& image) { PutU32(image, kBuckets, 6); }, ".STR bucket 0 names entry 6 of 6"},
     {"LinkPastTable",
      [](auto& image) { PutU32(image, FirstChained(image) + 16, 16 + 6 * 24); },
      "links outside the entry table"},
@@ -151,6 +150,27 @@ const BadTable kBadTables[] = {
 
 INSTANTIATE_TEST_SUITE_P(All, StringTableBadFile, testing::ValuesIn(kBadTables),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StringTable, ABucketPastTheEntriesLosesOnlyItsOwnKeys)
+{
+    const char* names[] = {"a", "b", "c", "d", "e", "f"};
+    for (uint32_t first : {6u, 1000u}) {
+        StringTableWriter writer(4);
+        for (const char* name : names)
+            writer.AddUTF8(name, name);
+        std::vector<uint8_t> image = writer.Build();
+        const uint64_t lostBucket = StringTable::HashKey("a") % 4;
+        PutU32(image, kBuckets + 4 * lostBucket, first);
+
+        hxTest::RecordingApp app;
+        StringTable table;
+        ASSERT_TRUE(table.LoadFromMemory(image.data(), 0, Size(image))) << app.All();
+        for (const char* name : names) {
+            const bool lost = StringTable::HashKey(name) % 4 == lostBucket;
+            EXPECT_EQ(table.FindByName(name) == nullptr, lost) << name << " with first index " << first;
+        }
+    }
+}
 
 TEST(StringTable, TwoEntryLoopIsRefused)
 {

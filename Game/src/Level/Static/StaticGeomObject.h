@@ -2,6 +2,7 @@
 
 #include "hxgame/ClassRegistry/ClassRegistration.h"
 #include "hxgame/Objects/Object.h"
+#include "hxrender/Fragment/Fragment.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,9 +16,6 @@ class VertexBuffer;
 namespace Mdl {
 struct Material;
 struct Parameter;
-}
-namespace hxRender {
-class Fragment;
 }
 
 // The static scenery of a room: a ".geo" resource built into vertex buffers, materials and
