@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace hxUiKit {
 
@@ -123,59 +125,86 @@ constexpr Method cMethods[] = {{"play", Play},     {"stop", Stop},     {"gotoAnd
                                {"gotoAndStop", GotoAndStop}, {"frame", Frame}, {"remove", Remove},
                                {"measure", Measure}};
 
-bool PushProperty(lua_State* state, const Node& node, const char* key)
+enum class Property { None, X, Y, Rotation, XScale, YScale, Alpha, Width, Height, Visible, Text, CurrentFrame,
+                      TotalFrames, Name, Root };
+
+// Property names are short: the length picks the candidates before any bytes are compared.
+Property PropertyOf(const char* key, std::size_t length)
 {
-    const struct {
-        const char* name;
-        double value;
-    } numbers[] = {{"_x", node.x},
-                   {"_y", node.y},
-                   {"_rotation", node.rotation},
-                   {"_xscale", node.xScale},
-                   {"_yscale", node.yScale},
-                   {"_alpha", node.alpha},
-                   {"_width", node.width},
-                   {"_height", node.height},
-                   {"_currentframe", static_cast<double>(node.currentFrame)},
-                   {"_totalframes", static_cast<double>(node.totalFrames)}};
-    for (const auto& number : numbers)
-        if (std::strcmp(key, number.name) == 0) {
-            lua_pushnumber(state, number.value);
-            return true;
-        }
-    if (std::strcmp(key, "_visible") == 0)
-        lua_pushboolean(state, node.visible);
-    else if (std::strcmp(key, "_name") == 0)
-        lua_pushstring(state, node.name.c_str());
-    else if (std::strcmp(key, "_text") == 0)
-        lua_pushstring(state, node.text.c_str());
-    else
-        return false;
-    return true;
+    static constexpr std::pair<std::string_view, Property> cNames[] = {
+        {"_x", Property::X},           {"_y", Property::Y},
+        {"_rotation", Property::Rotation}, {"_xscale", Property::XScale},
+        {"_yscale", Property::YScale}, {"_alpha", Property::Alpha},
+        {"_width", Property::Width},   {"_height", Property::Height},
+        {"_visible", Property::Visible}, {"_text", Property::Text},
+        {"_currentframe", Property::CurrentFrame}, {"_totalframes", Property::TotalFrames},
+        {"_name", Property::Name},     {"_root", Property::Root}};
+    if (length < 2 || key[0] != '_')
+        return Property::None;
+    const std::string_view name(key, length);
+    for (const auto& [text, property] : cNames)
+        if (text == name)
+            return property;
+    return Property::None;
 }
 
-double* NumberProperty(Node& node, const char* key)
+double* NumberProperty(Node& node, Property property)
 {
-    const struct {
-        const char* name;
-        double* value;
-    } numbers[] = {{"_x", &node.x},         {"_y", &node.y},           {"_rotation", &node.rotation},
-                   {"_xscale", &node.xScale}, {"_yscale", &node.yScale}, {"_alpha", &node.alpha}};
-    for (const auto& number : numbers)
-        if (std::strcmp(key, number.name) == 0)
-            return number.value;
-    return nullptr;
+    switch (property) {
+    case Property::X: return &node.x;
+    case Property::Y: return &node.y;
+    case Property::Rotation: return &node.rotation;
+    case Property::XScale: return &node.xScale;
+    case Property::YScale: return &node.yScale;
+    case Property::Alpha: return &node.alpha;
+    default: return nullptr;
+    }
+}
+
+bool PushProperty(lua_State* state, const Node& node, Property property)
+{
+    if (double* number = NumberProperty(const_cast<Node&>(node), property)) {
+        lua_pushnumber(state, *number);
+        return true;
+    }
+    switch (property) {
+    case Property::Width: lua_pushnumber(state, node.width); return true;
+    case Property::Height: lua_pushnumber(state, node.height); return true;
+    case Property::CurrentFrame: lua_pushnumber(state, node.currentFrame); return true;
+    case Property::TotalFrames: lua_pushnumber(state, node.totalFrames); return true;
+    case Property::Visible: lua_pushboolean(state, node.visible); return true;
+    case Property::Name: lua_pushlstring(state, node.name.data(), node.name.size()); return true;
+    case Property::Text: lua_pushlstring(state, node.text.data(), node.text.size()); return true;
+    default: return false;
+    }
+}
+
+// The metamethods hold the node table as their first upvalue, so no registry lookup is needed.
+Node* UpvalueNode(lua_State* state, int index)
+{
+    if (!lua_istable(state, index))
+        return nullptr;
+    lua_pushvalue(state, index);
+    lua_rawget(state, lua_upvalueindex(1));
+    auto* node = static_cast<Node*>(lua_touserdata(state, -1));
+    lua_pop(state, 1);
+    return node;
 }
 
 int NodeIndex(lua_State* state)
 {
-    const Node* node = GetView(state).FindNode(state, 1);
+    const Node* node = UpvalueNode(state, 1);
     if (node && lua_type(state, 2) == LUA_TSTRING) {
-        const char* key = lua_tostring(state, 2);
-        if (PushProperty(state, *node, key))
+        std::size_t length = 0;
+        const char* key = lua_tolstring(state, 2, &length);
+        const Property property = PropertyOf(key, length);
+        if (PushProperty(state, *node, property))
             return 1;
-        if (std::strcmp(key, "_root") == 0) {
-            lua_rawgeti(state, LUA_REGISTRYINDEX, GetView(state).GetRoot().tableRef);
+        if (property == Property::Root) {
+            const Node* root = node;
+            while (root->parent)
+                root = root->parent;
+            lua_rawgeti(state, LUA_REGISTRYINDEX, root->tableRef);
             return 1;
         }
         for (const Method& method : cMethods)
@@ -195,30 +224,25 @@ int NodeIndex(lua_State* state)
 
 int NodeNewIndex(lua_State* state)
 {
-    Node* node = GetView(state).FindNode(state, 1);
-    const char* key = lua_type(state, 2) == LUA_TSTRING ? lua_tostring(state, 2) : nullptr;
-    if (node && key && key[0] == '_') {
-        if (double* number = NumberProperty(*node, key)) {
-            *number = luaL_checknumber(state, 3);
-            return 0;
-        }
-        if (std::strcmp(key, "_visible") == 0) {
-            node->visible = lua_toboolean(state, 3) != 0;
-            return 0;
-        }
-        if (std::strcmp(key, "_text") == 0) {
-            node->text = luaL_checkstring(state, 3);
-            return 0;
-        }
-        if (std::strcmp(key, "_width") == 0 || std::strcmp(key, "_height") == 0) {
-            (key[1] == 'w' ? node->width : node->height) = static_cast<float>(luaL_checknumber(state, 3));
-            return 0;
-        }
-        if (PushProperty(state, *node, key))
-            return luaL_error(state, "%s is read-only", key);
+    Node* node = UpvalueNode(state, 1);
+    std::size_t length = 0;
+    const char* key = lua_type(state, 2) == LUA_TSTRING ? lua_tolstring(state, 2, &length) : nullptr;
+    const Property property = node && key ? PropertyOf(key, length) : Property::None;
+    if (property == Property::None) {
+        lua_rawset(state, 1);
+        return 0;
     }
-    lua_rawset(state, 1);
-    return 0;
+    if (double* number = NumberProperty(*node, property)) {
+        *number = luaL_checknumber(state, 3);
+        return 0;
+    }
+    switch (property) {
+    case Property::Visible: node->visible = lua_toboolean(state, 3) != 0; return 0;
+    case Property::Text: node->text = luaL_checkstring(state, 3); return 0;
+    case Property::Width: node->width = static_cast<float>(luaL_checknumber(state, 3)); return 0;
+    case Property::Height: node->height = static_cast<float>(luaL_checknumber(state, 3)); return 0;
+    default: return luaL_error(state, "%s is read-only", key);
+    }
 }
 
 // Labels name frames of the clip: {name = frame}.
@@ -377,7 +401,10 @@ int Trace(lua_State* state)
         lua_getglobal(state, "tostring");
         lua_pushvalue(state, i);
         lua_call(state, 1, 1);
-        line += (i > 1 ? " " : "") + std::string(lua_tostring(state, -1) ? lua_tostring(state, -1) : "");
+        if (i > 1)
+            line += ' ';
+        if (const char* text = lua_tostring(state, -1))
+            line += text;
         lua_pop(state, 1);
     }
     GetView(state).Print("trace: %s\n", line.c_str());
@@ -401,12 +428,15 @@ int HitTest(lua_State* state)
     return 1;
 }
 
+// The node table must be on the top of the stack.
 void NewMetatable(lua_State* state, const char* key, bool root)
 {
     lua_newtable(state);
-    lua_pushcfunction(state, NodeIndex);
+    lua_pushvalue(state, -2);
+    lua_pushcclosure(state, NodeIndex, 1);
     lua_setfield(state, -2, "__index");
-    lua_pushcfunction(state, NodeNewIndex);
+    lua_pushvalue(state, -2);
+    lua_pushcclosure(state, NodeNewIndex, 1);
     lua_setfield(state, -2, "__newindex");
     lua_pushstring(state, root ? "locked root" : "locked");
     lua_setfield(state, -2, "__metatable");
@@ -422,9 +452,11 @@ void OpenMovieApi(lua_State* state)
     lua_pushliteral(state, "k");
     lua_setfield(state, -2, "__mode");
     lua_setmetatable(state, -2);
+    lua_pushvalue(state, -1);
     lua_setfield(state, LUA_REGISTRYINDEX, LuaKeys::cNodes);
     NewMetatable(state, LuaKeys::cNodeMeta, false);
     NewMetatable(state, LuaKeys::cRootMeta, true);
+    lua_pop(state, 1);
     lua_newtable(state);
     lua_pushliteral(state, "locked");
     lua_setfield(state, -2, "__metatable");
