@@ -8,9 +8,13 @@
 #include "hxflashui/Resource/FlashFXResource.h"
 #include "tools/texture/ImageReader.h"
 
+#include <algorithm>
+
 namespace hxFlashUI {
 
 namespace {
+
+constexpr std::uint64_t cMaxImageSide = 4096;
 
 // Level 0 of an uncompressed 32-bit DDS image (B, G, R, A in memory) as RGBA.
 std::shared_ptr<hxUiKit::Image> DecodeDds(const std::uint8_t* data, std::uint32_t size)
@@ -38,8 +42,23 @@ std::shared_ptr<hxUiKit::Image> DecodeDds(const std::uint8_t* data, std::uint32_
     return image;
 }
 
+// The reader sizes its buffer from the header: a header that claims more pixels than the data can
+// describe (128 a run-length packet at most) or a side over 4096 is refused before it allocates.
+bool PlausibleTga(const std::uint8_t* data, std::uint32_t size)
+{
+    if (size < 18)
+        return false;
+    const std::uint64_t width = data[12] | (data[13] << 8), height = data[14] | (data[15] << 8);
+    const bool rle = (data[2] & 8) != 0;
+    const std::uint64_t bytes = std::max<std::uint64_t>(data[16] / 8, 1);
+    const std::uint64_t most = rle ? 128ull * size : size / bytes;
+    return width <= cMaxImageSide && height <= cMaxImageSide && width * height <= most;
+}
+
 std::shared_ptr<hxUiKit::Image> DecodeTga(const std::uint8_t* data, std::uint32_t size)
 {
+    if (!PlausibleTga(data, size))
+        return nullptr;
     hxTools::RgbaImage rgba;
     std::string error;
     if (!hxTools::ReadTga(std::vector<std::uint8_t>(data, data + size), rgba, &error))
@@ -52,6 +71,13 @@ std::shared_ptr<hxUiKit::Image> DecodeTga(const std::uint8_t* data, std::uint32_
 }
 
 } // namespace
+
+std::shared_ptr<hxUiKit::Image> DecodeImage(std::uint32_t format, const std::uint8_t* data, std::uint32_t size)
+{
+    if (format == FlashFXResource::eFormat_DDS)
+        return DecodeDds(data, size);
+    return format == FlashFXResource::eFormat_TGA ? DecodeTga(data, size) : nullptr;
+}
 
 std::unique_ptr<hxUiKit::File> FUIFileOpener::OpenFile(const char* url, std::int32_t, std::int32_t)
 {
@@ -79,8 +105,8 @@ std::unique_ptr<hxUiKit::ImageInfo> TakeImage(const FUIContainerRegistry& regist
     }
     std::shared_ptr<hxUiKit::Image> image;
     switch (entry.format) {
-    case FlashFXResource::eFormat_DDS: image = DecodeDds(entry.data, entry.size); break;
-    case FlashFXResource::eFormat_TGA: image = DecodeTga(entry.data, entry.size); break;
+    case FlashFXResource::eFormat_DDS:
+    case FlashFXResource::eFormat_TGA: image = DecodeImage(entry.format, entry.data, entry.size); break;
     case FlashFXResource::eFormat_JPEG:
         hxCore::Print("Error!  FFX texture source format (eFFXSrcFormat_JPEG) not yet support..\n");
         return nullptr;

@@ -17,6 +17,9 @@ private:
     FUIContainerRegistry& mRegistry;
 };
 
+// An entry's image data (0 DDS, 1 TGA) decoded to RGBA; null for data the readers refuse.
+std::shared_ptr<hxUiKit::Image> DecodeImage(std::uint32_t format, const std::uint8_t* data, std::uint32_t size);
+
 // Imported images come out of the container registered under the image's container name: DDS and
 // TGA entries are decoded; other formats are absent.
 std::unique_ptr<hxUiKit::ImageInfo> TakeImage(const FUIContainerRegistry& registry, const char* url);
