@@ -72,7 +72,10 @@ InputManager* TestGameApp::NewInputManager()
     return new PCInputManager(std::make_unique<NoPads>(), std::move(keys));
 }
 
-std::unique_ptr<hxUiKit::Kit> TestGameApp::CreateUiKit() { return std::make_unique<hxUiKit::FakeKit>(); }
+std::unique_ptr<hxUiKit::Kit> TestGameApp::CreateUiKit()
+{
+    return mRealUiKit ? VexaroonApp::CreateUiKit() : std::make_unique<hxUiKit::FakeKit>();
+}
 
 RunOptions GameFixture::Headless()
 {
@@ -91,6 +94,7 @@ void GameFixture::StartGame(const RunOptions& options, std::vector<const char*> 
     app = std::make_unique<TestGameApp>();
     app->SetRunOptions(options);
     app->mDataRoot = dataRoot;
+    app->mRealUiKit = mRealUiKit;
     app->Initialise();
     app->Start();
 }

@@ -50,6 +50,7 @@ public:
     std::vector<std::string> mLines;
     // The data folder in place of DATA/PC, when a test has written one.
     std::string mDataRoot;
+    bool mRealUiKit = false; // the Lua movie kit in place of the recording fake
 
 protected:
     void CreateDevice() override;
@@ -69,6 +70,8 @@ protected:
     // The command line is "vexaroon -headless" and the further arguments; dataRoot replaces DATA/PC.
     void StartGame(const RunOptions& options = Headless(), std::vector<const char*> arguments = {},
                    const std::string& dataRoot = {});
+    // The next StartGame plays movies through the real kit.
+    void UseRealUiKit() { mRealUiKit = true; }
     void TearDown() override;
 
     // Update, then render unless the update ended the run; the last update's result is kept.
@@ -80,6 +83,7 @@ protected:
     std::unique_ptr<TestGameApp> app;
     int mLastUpdate = 1;
     std::vector<const char*> mArguments; // the command line keeps pointers into it
+    bool mRealUiKit = false;
 };
 
 } // namespace hxTest
