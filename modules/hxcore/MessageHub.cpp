@@ -1,5 +1,7 @@
 #include "hxcore/MessageHub.h"
 
+#include "hxcore/Containers.h"
+
 MessageHub& MessageHub::GetInstance()
 {
     static MessageHub hub;
@@ -27,8 +29,10 @@ void MessageHub::Remove(std::uint32_t messageId, const hxCore::MessageListener& 
         return true;
     });
     // An id nobody listens to keeps no memory (sends in progress hold copies of their lists).
-    if (found->second.empty())
+    if (found->second.empty()) {
         mLists.erase(found);
+        hxCore::ReleaseIfEmpty(mLists);
+    }
 }
 
 void MessageHub::Send(std::uint32_t messageId, std::uintptr_t arg1, std::uintptr_t arg2)

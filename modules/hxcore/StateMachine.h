@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hxcore/Application.h"
+#include "hxcore/Containers.h"
 #include "hxcore/Hash.h"
 
 #include <algorithm>
@@ -117,6 +118,7 @@ public:
             mpCurrentState->Exit();
         mpCurrentState = nullptr;
         mStates.clear();
+        hxCore::ReleaseIfEmpty(mStates);
         mInitialised = false;
     }
 

@@ -283,6 +283,7 @@ TEST(Harness, RecordingTextIsCheckedLineByLine)
         {"<InputList>\n<Input Time=\"0.5\">\n<Input JumpPressed=\"2\"/>\n</Input>\n</InputList>", false},
         {"<InputList>\n<Input Time=\"1\">\n</Input>\n<Input Time=\"0.5\">\n</Input>\n</InputList>", false},
         {"<InputList>\n<Input Time=\"nan\">\n</Input>\n</InputList>", false},
+        {"<InputList>\n<Input Time=>\n</Input>\n</InputList>", false},
         {"<InputList>\n<Input Time=\"0.5\">\n</InputList>", false},
         {"<InputList>\n<Input AnalogLeftX=\"0.5\"/>\n</InputList>", false},
         {"<InputList>", false},

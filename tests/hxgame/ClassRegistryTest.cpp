@@ -137,9 +137,13 @@ TEST_F(ClassRegistryTest, RegisteringAgainKeepsTableAndInstanceCount)
 TEST_F(ClassRegistryTest, ManagersComeAndGoWhileClassesStay)
 {
     const uint32_t size = Manager().WriteObject(nullptr, *Make<SampleAllKinds>("First"));
+    const hxGame::SerialiserBase* table = ClassFactory::GetInstance().FindClass(SerialisedFirst::sClassId)->mpSerialiser;
     for (int round = 0; round < 2; ++round) {
         ObjectManager::Shutdown();
+        // A manager's end empties the property tables; the records stay for the next one.
+        EXPECT_EQ(table->Find(CRC32String("Value")), nullptr);
         ObjectManager::Initialise(new ObjectManager);
+        EXPECT_NE(table->Find(CRC32String("Value")), nullptr);
         SampleAllKinds* again = Make<SampleAllKinds>("Again");
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(Manager().WriteObject(nullptr, *again), size); // tables filled once, not twice

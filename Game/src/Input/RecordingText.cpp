@@ -112,7 +112,7 @@ bool ParseRecordingText(const std::string& text, std::vector<DemFrame>& frames, 
             if (!inFrame)
                 return fail("</Input> outside a frame");
             inFrame = false;
-        } else if (Between(line, "<Input Time=", ">", inner) && inner.back() != '/') {
+        } else if (Between(line, "<Input Time=", ">", inner) && (inner.empty() || inner.back() != '/')) {
             double time = 0;
             if (inFrame)
                 return fail("frame not closed");

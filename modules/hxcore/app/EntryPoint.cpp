@@ -18,6 +18,9 @@ int RunApplication(int argc, const char* const* argv, MessagePump& pump, Timer* 
         std::fprintf(stderr, "ERROR!  No application object to run\n");
         return 1;
     }
+    // Blocks made before the run (static registrations, the singletons main made first) are released
+    // by the exit processing after the report; the report counts what the run left behind.
+    const std::size_t madeBeforeRun = Memory::GetTotalBytes(0) - Memory::GetFreeBytes(0);
     MemTrack::Enable(0);
     CommandLine::GetInstance().Set(argc, argv);
     app->Initialise();
@@ -33,7 +36,7 @@ int RunApplication(int argc, const char* const* argv, MessagePump& pump, Timer* 
     if (!frameTimer)
         Timer::Destroy(timer);
     Memory::PrintReport();
-    Memory::PrintLeaks();
+    Memory::PrintLeaks(madeBeforeRun);
     MemTrack::Disable();
     MemTrack::PrintReport();
     return timer ? 0 : 1;

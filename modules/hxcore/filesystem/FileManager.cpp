@@ -1,6 +1,7 @@
 #include "hxcore/filesystem/FileManager.h"
 
 #include "hxcore/Application.h"
+#include "hxcore/Containers.h"
 #include "hxcore/debug/Assert.h"
 #include "hxcore/filesystem/PC/PCFileDevice.h"
 
@@ -40,6 +41,9 @@ FileManager& FileManager::GetInstance()
 
 FileManager::FileManager()
 {
+    // The manager is made before the run and outlives its exit report: room for the usual mounts
+    // keeps the list where it was, so the run's mounts leave nothing behind in the report.
+    mDevices.reserve(kUsualDeviceCount);
     auto* host = new PCFileDevice();
     AddDevice(host);
     mDefaultDevice = host->GetDeviceId();
@@ -150,6 +154,7 @@ bool FileManager::UnloadFile(void** buffer)
             *buffer = nullptr;
             if (device->GetLoadedFileCount() == 0) {
                 mRetired.erase(it);
+                hxCore::ReleaseIfEmpty(mRetired);
                 delete device;
             }
             return true;

@@ -55,6 +55,7 @@ private:
     template <class Op>
     FileDevice* FirstChosen(const char* path, DeviceId device, Op op);
 
+    static constexpr std::size_t kUsualDeviceCount = 16;
     std::vector<FileDevice*> mDevices; // "host" first, then packs in mount order
     std::vector<FileDevice*> mRetired; // unmounted, deleted when their last file is unloaded
     DeviceId mDefaultDevice = 0;

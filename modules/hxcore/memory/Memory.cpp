@@ -39,11 +39,12 @@ void PrintReport()
     hxCore::Print("------------------------------------------------------------\n");
 }
 
-void PrintLeaks()
+void PrintLeaks(std::size_t keptBytes)
 {
-    const std::size_t leaked = GetTotalBytes(0) - GetFreeBytes(0);
-    if (leaked == 0)
+    const std::size_t used = GetTotalBytes(0) - GetFreeBytes(0);
+    if (used <= keptBytes)
         return;
+    const std::size_t leaked = used - keptBytes;
     char line[128];
     std::snprintf(line, sizeof(line), "System memory leaked %zu bytes (%f MB)\n", leaked, Megabytes(leaked));
     hxCore::Print("%s", line);

@@ -18,7 +18,8 @@ inline void Zero(void* destination, std::size_t size) { std::memset(destination,
 
 // Free, used and total bytes of the main heap, through the log.
 void PrintReport();
-// One line through the log when the main heap still holds blocks.
-void PrintLeaks();
+// One line through the log when the main heap holds more than keptBytes: what was made before the
+// run and lives until exit by design (static registrations, the first singletons).
+void PrintLeaks(std::size_t keptBytes = 0);
 
 } // namespace Memory

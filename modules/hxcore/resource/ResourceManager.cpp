@@ -1,6 +1,7 @@
 #include "hxcore/resource/ResourceManager.h"
 
 #include "hxcore/Application.h"
+#include "hxcore/Containers.h"
 #include "hxcore/Hash.h"
 #include "hxcore/filesystem/FileManager.h"
 
@@ -41,6 +42,7 @@ std::unique_ptr<hxCore::ResourceHandler> ResourceManager::UnregisterHandler(cons
         return nullptr;
     std::unique_ptr<hxCore::ResourceHandler> handler = std::move(found->second);
     mHandlers.erase(found);
+    hxCore::ReleaseIfEmpty(mHandlers);
     return handler;
 }
 
@@ -116,6 +118,7 @@ int32_t ResourceManager::Release(hxCore::Resource* resource)
     if (left > 0)
         return left;
     mLoaded.erase(resource->GetNameHash());
+    hxCore::ReleaseIfEmpty(mLoaded);
     if (hxCore::ResourceHandler* handler = FindHandler(resource->GetTypeHash())) {
         handler->Destroy(resource);
     } else {

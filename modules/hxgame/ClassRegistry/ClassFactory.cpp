@@ -56,6 +56,13 @@ void ClassFactory::Initialise()
     }
 }
 
+void ClassFactory::DestroyAll()
+{
+    for (const auto& [id, info] : mClasses)
+        if (info->mpSerialiser != nullptr)
+            info->mpSerialiser->Clear();
+}
+
 void ClassFactory::RegisterScriptType(const ClassInfo& info) const
 {
     const int methodsTable = info.mLuaRegister();

@@ -51,6 +51,9 @@ public:
 
     // Fills every property table (again, for a later manager) and builds the script types.
     void Initialise();
+    // Empties every property table. The records stay: static registrars made them, and a later
+    // manager needs them.
+    void DestroyAll();
     // The scripting layer installs this to pop the two tables each register function leaves.
     void SetScriptStackPop(ScriptStackPopFunc pop) { mScriptStackPop = pop; }
 

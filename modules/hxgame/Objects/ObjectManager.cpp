@@ -41,6 +41,7 @@ ObjectManager::~ObjectManager()
     PurgeDeadObjects();
     mLists.clear();
     UnloadMetaTypes();
+    ClassFactory::GetInstance().DestroyAll();
     sManagerExists = false;
 }
 

@@ -1,5 +1,6 @@
 #include "hxgame/Serialisation/Serialiser.h"
 
+#include "hxcore/Containers.h"
 #include "hxcore/filesystem/Streams/IOStream.h"
 #include "hxgame/ClassRegistry/ClassFactory.h"
 
@@ -28,6 +29,8 @@ void SerialiserBase::Clear()
 {
     mVariables.clear();
     mIndex.clear();
+    hxCore::ReleaseIfEmpty(mVariables);
+    hxCore::ReleaseIfEmpty(mIndex);
 }
 
 const SerialiseVariable* SerialiserBase::Find(uint32_t nameId) const

@@ -24,6 +24,14 @@ TEST(Memory, ReportAndLeakLineFollowTheMainHeap)
     EXPECT_EQ(app.mLines, std::vector<std::string>{"System memory leaked " + std::to_string(used) + " bytes (" + mb +
                                                    " MB)\n"});
 
+    // Bytes kept from before the run are not the run's leak; only what lies beyond them is.
+    app.mLines.clear();
+    Memory::PrintLeaks(1 << 20);
+    Memory::PrintLeaks(std::size_t{2} << 20);
+    EXPECT_TRUE(app.mLines.empty());
+    Memory::PrintLeaks((1 << 20) - 4096);
+    EXPECT_EQ(app.mLines, std::vector<std::string>{"System memory leaked 4096 bytes (0.003906 MB)\n"});
+
     app.mLines.clear();
     Memory::PrintReport();
     ASSERT_EQ(app.mLines.size(), 6u);

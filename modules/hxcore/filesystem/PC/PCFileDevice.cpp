@@ -1,6 +1,7 @@
 #include "hxcore/filesystem/PC/PCFileDevice.h"
 
 #include "hxcore/Application.h"
+#include "hxcore/Containers.h"
 #include "hxcore/memory/PC/PCMemoryHandler.h"
 
 #include <algorithm>
@@ -177,6 +178,7 @@ bool PCFileDevice::UnloadFile(const void* buffer)
                 if (it->owned)
                     PCMemoryHandler::Free(it->buffer);
                 list->erase(it);
+                hxCore::ReleaseIfEmpty(*list);
                 return true;
             }
         }
@@ -254,6 +256,7 @@ bool PCFileDevice::CloseStream(StreamHandle stream)
         if (it->stream == stream) {
             std::fclose(it->file);
             mOpen.erase(it);
+            hxCore::ReleaseIfEmpty(mOpen);
             return true;
         }
     }
