@@ -3,6 +3,7 @@
 // ratio printed at the end is the kit's cost as a multiple of that baseline (goal: at most 2).
 
 #include "RatioReporter.h"
+#include "platform/uikit/kit/KitSupport.h"
 #include "platform/uikit/kit/MovieData.h"
 #include "platform/uikit/lua/LuaKit.h"
 
@@ -68,38 +69,14 @@ public:
         data.source = cMovie;
         mBytes = data.Write();
     }
-    std::unique_ptr<hxUiKit::File> OpenFile(const char*, std::int32_t, std::int32_t) override;
+    std::unique_ptr<hxUiKit::File> OpenFile(const char*, std::int32_t, std::int32_t) override
+    {
+        return std::make_unique<hxUiKit::MemoryFile>(mBytes.data(), mBytes.size());
+    }
 
 private:
-    class File;
     std::vector<std::uint8_t> mBytes;
 };
-
-class MovieBytes::File final : public hxUiKit::File {
-public:
-    explicit File(const std::vector<std::uint8_t>& bytes) : mBytes(bytes) {}
-    bool IsValid() const override { return true; }
-    std::int32_t GetErrorCode() const override { return 0; }
-    std::int32_t GetLength() const override { return static_cast<std::int32_t>(mBytes.size()); }
-    std::int32_t Tell() const override { return mPosition; }
-    std::int32_t Read(void* buffer, std::int32_t count) override
-    {
-        const std::int32_t copied = std::max(0, std::min(count, GetLength() - mPosition));
-        std::memcpy(buffer, mBytes.data() + mPosition, static_cast<std::size_t>(copied));
-        mPosition += copied;
-        return copied;
-    }
-    std::int32_t Seek(std::int32_t offset, std::int32_t) override { return mPosition = std::clamp(offset, 0, GetLength()); }
-
-private:
-    const std::vector<std::uint8_t>& mBytes;
-    std::int32_t mPosition = 0;
-};
-
-std::unique_ptr<hxUiKit::File> MovieBytes::OpenFile(const char*, std::int32_t, std::int32_t)
-{
-    return std::make_unique<File>(mBytes);
-}
 
 void Kit(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // Loads arbitrary bytes as a movie through the Lua kit and plays its first frames: whatever the
 // script does, the sandbox must stop it and the program must go on.
 #include "QuietRun.h"
+#include "platform/uikit/kit/KitSupport.h"
 #include "platform/uikit/lua/LuaKit.h"
 
 #include <algorithm>
@@ -10,34 +11,12 @@
 
 namespace {
 
-class Bytes final : public hxUiKit::File {
-public:
-    Bytes(const uint8_t* data, size_t size) : mData(data), mSize(static_cast<std::int32_t>(size)) {}
-    bool IsValid() const override { return true; }
-    std::int32_t GetErrorCode() const override { return 0; }
-    std::int32_t GetLength() const override { return mSize; }
-    std::int32_t Tell() const override { return mPosition; }
-    std::int32_t Read(void* buffer, std::int32_t count) override
-    {
-        const std::int32_t copied = std::max(0, std::min(count, mSize - mPosition));
-        std::memcpy(buffer, mData + mPosition, static_cast<size_t>(copied));
-        mPosition += copied;
-        return copied;
-    }
-    std::int32_t Seek(std::int32_t offset, std::int32_t) override { return mPosition = std::clamp(offset, 0, mSize); }
-
-private:
-    const uint8_t* mData;
-    std::int32_t mSize;
-    std::int32_t mPosition = 0;
-};
-
 struct Host final : hxUiKit::FileOpener, hxUiKit::Canvas, hxUiKit::ExternalInterface {
     const uint8_t* data = nullptr;
     size_t size = 0;
     std::unique_ptr<hxUiKit::File> OpenFile(const char*, std::int32_t, std::int32_t) override
     {
-        return std::make_unique<Bytes>(data, size);
+        return std::make_unique<hxUiKit::MemoryFile>(data, size);
     }
     void DrawRect(const hxUiKit::Transform&, float, float, std::uint32_t) override {}
     void DrawImage(const hxUiKit::Transform&, float, float, const hxUiKit::ImageInfo&, float) override {}

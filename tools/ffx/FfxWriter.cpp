@@ -1,6 +1,7 @@
 #include "tools/ffx/FfxWriter.h"
 
 #include "hxcore/Hash.h"
+#include "platform/uikit/kit/KitSupport.h"
 #include "platform/uikit/lua/LuaKit.h"
 #include "tools/sound/SoundWriter.h"
 
@@ -77,30 +78,9 @@ private:
     std::vector<std::uint8_t> mMovie;
 };
 
-class MemoryFile final : public hxUiKit::File {
-public:
-    explicit MemoryFile(const std::vector<std::uint8_t>& bytes) : mBytes(bytes) {}
-    bool IsValid() const override { return true; }
-    std::int32_t GetErrorCode() const override { return 0; }
-    std::int32_t GetLength() const override { return static_cast<std::int32_t>(mBytes.size()); }
-    std::int32_t Tell() const override { return mPosition; }
-    std::int32_t Read(void* buffer, std::int32_t count) override
-    {
-        const std::int32_t copied = std::max(0, std::min(count, GetLength() - mPosition));
-        std::memcpy(buffer, mBytes.data() + mPosition, static_cast<std::size_t>(copied));
-        mPosition += copied;
-        return copied;
-    }
-    std::int32_t Seek(std::int32_t offset, std::int32_t) override { return mPosition = std::clamp(offset, 0, GetLength()); }
-
-private:
-    const std::vector<std::uint8_t>& mBytes;
-    std::int32_t mPosition = 0;
-};
-
 std::unique_ptr<hxUiKit::File> ProbeFiles::OpenFile(const char*, std::int32_t, std::int32_t)
 {
-    return std::make_unique<MemoryFile>(mMovie);
+    return std::make_unique<hxUiKit::MemoryFile>(mMovie.data(), mMovie.size());
 }
 
 class LogToString final : public hxUiKit::Log {

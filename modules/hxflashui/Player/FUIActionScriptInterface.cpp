@@ -67,17 +67,22 @@ template <class T> hxUiKit::Value FromNumber(const T& v) { return hxUiKit::Value
 
 } // namespace
 
+FUIPlayer::Scratch* FUIActionScriptInterface::Enter(FUIMovie* movie, const char* path, std::uint32_t count)
+{
+    if (!movie || !path || !mpPlayer)
+        return nullptr;
+    if (count > cMaxValues) {
+        RefuseTooMany();
+        return nullptr;
+    }
+    return mpPlayer->EnterScratch();
+}
+
 template <class T, class Convert>
 std::int32_t FUIActionScriptInterface::Get(FUIMovie* movie, T* out, std::uint32_t index, std::uint32_t count,
                                            const char* path, bool array, Convert convert)
 {
-    if (!movie || !out || !path || !mpPlayer)
-        return 0;
-    if (count > cMaxValues) {
-        RefuseTooMany();
-        return 0;
-    }
-    FUIPlayer::Scratch* scratch = mpPlayer->EnterScratch();
+    FUIPlayer::Scratch* scratch = out ? Enter(movie, path, count) : nullptr;
     if (!scratch)
         return 0;
     bool read = false;
@@ -102,13 +107,7 @@ template <class T, class Convert>
 std::int32_t FUIActionScriptInterface::Set(FUIMovie* movie, const char* path, std::uint32_t index, const T* values,
                                            std::uint32_t count, bool array, Convert convert)
 {
-    if (!movie || !path || !mpPlayer || (count > 0 && !values))
-        return 0;
-    if (count > cMaxValues) {
-        RefuseTooMany();
-        return 0;
-    }
-    FUIPlayer::Scratch* scratch = mpPlayer->EnterScratch();
+    FUIPlayer::Scratch* scratch = count == 0 || values ? Enter(movie, path, count) : nullptr;
     if (!scratch)
         return 0;
     for (std::uint32_t i = 0; i < count; ++i)
@@ -127,13 +126,7 @@ std::int32_t FUIActionScriptInterface::Set(FUIMovie* movie, const char* path, st
 const FUIValue* FUIActionScriptInterface::Invoke(FUIMovie* movie, const char* method, const FUIValue* arguments,
                                                  std::uint32_t count)
 {
-    if (!movie || !method || !mpPlayer || (count > 0 && !arguments))
-        return nullptr;
-    if (count > cMaxValues) {
-        RefuseTooMany();
-        return nullptr;
-    }
-    FUIPlayer::Scratch* scratch = mpPlayer->EnterScratch();
+    FUIPlayer::Scratch* scratch = count == 0 || arguments ? Enter(movie, method, count) : nullptr;
     if (!scratch)
         return nullptr;
     for (std::uint32_t i = 0; i < count; ++i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hxflashui/Player/FUIPlayer.h"
 #include "hxflashui/Player/FUIValue.h"
 #include "platform/uikit/kit/Kit.h"
 
@@ -9,8 +10,6 @@ class WideStringRef;
 
 namespace hxFlashUI {
 
-class FUIMovie;
-class FUIPlayer;
 
 // Game code's calls into movies: invoking their functions and reading and writing their variables
 // by path. The set type (0 normal, 1 sticky, 2 permanent) is passed on as 0 by this kit. Typed
@@ -74,6 +73,9 @@ public:
     virtual void SetPlayer(FUIPlayer* player) { mpPlayer = player; }
 
 private:
+    // The scratch of a call on the movie's path with count values; null (logged when too many) when
+    // the call cannot be made.
+    FUIPlayer::Scratch* Enter(FUIMovie* movie, const char* path, std::uint32_t count);
     template <class T, class Convert>
     std::int32_t Get(FUIMovie* movie, T* out, std::uint32_t index, std::uint32_t count, const char* path, bool array,
                      Convert convert);

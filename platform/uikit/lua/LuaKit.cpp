@@ -1,9 +1,8 @@
 #include "platform/uikit/lua/LuaKit.h"
 
+#include "platform/uikit/kit/KitSupport.h"
 #include "platform/uikit/lua/LuaView.h"
 
-#include <cstdarg>
-#include <cstdio>
 
 namespace hxUiKit {
 
@@ -26,30 +25,18 @@ std::unique_ptr<View> LuaMovieDef::CreateView(bool initFirstFrame)
     return view;
 }
 
-void LuaKit::Log(const char* format, ...)
-{
-    if (!mHandlers.log)
-        return;
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    mHandlers.log->LogMessage(text);
-}
-
 std::shared_ptr<MovieDef> LuaKit::CreateMovie(const char* url, std::uint32_t)
 {
     if (!url)
         return nullptr;
     std::unique_ptr<File> file = mpOpener ? mpOpener->OpenFile(url, 0x21, 0666) : nullptr;
     if (!file || !file->IsValid() || file->GetErrorCode() != 0) {
-        Log("Error: GFxLoader failed to open '%s'\n", url);
+        PrintTo(mHandlers.log, "Error: GFxLoader failed to open '%s'\n", url);
         return nullptr;
     }
     const std::int32_t length = file->GetLength();
     if (length < 0 || length > cMaxMovieSize) {
-        Log("Error: movie '%s' has a bad length %d\n", url, length);
+        PrintTo(mHandlers.log, "Error: movie '%s' has a bad length %d\n", url, length);
         return nullptr;
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
@@ -57,14 +44,14 @@ std::shared_ptr<MovieDef> LuaKit::CreateMovie(const char* url, std::uint32_t)
     MovieData data;
     std::string error;
     if (read != length || !data.Parse(bytes.data(), bytes.size(), error)) {
-        Log("Error: movie '%s' refused: %s\n", url, read != length ? "short read" : error.c_str());
+        PrintTo(mHandlers.log, "Error: movie '%s' refused: %s\n", url, read != length ? "short read" : error.c_str());
         return nullptr;
     }
     auto def = std::make_shared<LuaMovieDef>(url, std::move(data), mHandlers);
     LuaView::Imports imports;
     LuaView probe(def, &imports);
     if (!probe.Start(false)) {
-        Log("Error: movie '%s' refused: its script fails\n", url);
+        PrintTo(mHandlers.log, "Error: movie '%s' refused: its script fails\n", url);
         return nullptr;
     }
     def->SetStage(probe.GetStageWidth(), probe.GetStageHeight(), probe.GetRoot().totalFrames);
@@ -77,7 +64,7 @@ std::shared_ptr<MovieDef> LuaKit::CreateMovie(const char* url, std::uint32_t)
         if (image && image->image)
             def->AddImage(importUrl, std::move(image));
         else
-            Log("Warning: movie '%s' draws without the image '%s'\n", url, importUrl.c_str());
+            PrintTo(mHandlers.log, "Warning: movie '%s' draws without the image '%s'\n", url, importUrl.c_str());
     }
     return def;
 }

@@ -19,8 +19,6 @@ public:
     std::shared_ptr<MovieDef> CreateMovie(const char* url, std::uint32_t flags) override;
 
 private:
-    void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
-
     LuaHandlers mHandlers;
     FileOpener* mpOpener = nullptr;
     ImageCreator* mpImageCreator = nullptr;

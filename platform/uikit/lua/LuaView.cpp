@@ -1,5 +1,6 @@
 #include "platform/uikit/lua/LuaView.h"
 
+#include "platform/uikit/kit/KitSupport.h"
 #include "platform/uikit/lua/LuaMovieDef.h"
 #include "platform/uikit/lua/LuaSupport.h"
 
@@ -38,15 +39,10 @@ LuaView::~LuaView() = default;
 
 void LuaView::Print(const char* format, ...)
 {
-    hxUiKit::Log* log = mpDef->GetHandlers().log;
-    if (!log)
-        return;
-    char text[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    VPrintTo(mpDef->GetHandlers().log, format, args);
     va_end(args);
-    log->LogMessage(text);
 }
 
 bool LuaView::Protected(const char* what, const std::function<void(lua_State*)>& fn)
