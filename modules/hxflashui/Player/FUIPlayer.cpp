@@ -4,12 +4,21 @@
 #include "hxcore/Hash.h"
 #include "hxflashui/Player/FUIActionScriptInterface.h"
 #include "hxflashui/Player/FUIStringListener.h"
+#include "hxcore/MessageHub.h"
+#include "hxflashui/Render/FUIRenderer.h"
 #include "hxdisplay/DisplayDevice/DisplayDevice.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace hxFlashUI {
+
+namespace {
+
+constexpr std::uint32_t cInvalidateDeviceObjects = CRC32String("InvalidateDeviceObjects");
+constexpr std::uint32_t cResetDeviceObjects = CRC32String("ResetDeviceObjects");
+
+} // namespace
 
 // Kit messages go to the engine's log.
 class FUIPlayer::Log final : public hxUiKit::Log {
@@ -51,7 +60,15 @@ FUIPlayer::~FUIPlayer() { Shutdown(); }
 
 std::int32_t FUIPlayer::Initialise(void*, DisplayDevice* device, bool)
 {
+    MessageHub& hub = MessageHub::GetInstance();
+    hub.Subscribe(cInvalidateDeviceObjects, this, &FUIPlayer::OnInvalidateDeviceObjects);
+    hub.Subscribe(cResetDeviceObjects, this, &FUIPlayer::OnResetDeviceObjects);
+    mSubscribed = true;
     mpDisplayDevice = device;
+    if (device) {
+        mpRenderer = std::make_unique<FUIRenderer>(device->GetGpu());
+        mpKit->SetCanvas(mpRenderer.get());
+    }
     mListeners.clear();
     mpLog = std::make_unique<Log>();
     mpKit->SetLog(mpLog.get());
@@ -72,6 +89,12 @@ std::int32_t FUIPlayer::Initialise(void*, DisplayDevice* device, bool)
 
 void FUIPlayer::Shutdown()
 {
+    if (mSubscribed) {
+        MessageHub& hub = MessageHub::GetInstance();
+        hub.Unsubscribe(cInvalidateDeviceObjects, this, &FUIPlayer::OnInvalidateDeviceObjects);
+        hub.Unsubscribe(cResetDeviceObjects, this, &FUIPlayer::OnResetDeviceObjects);
+        mSubscribed = false;
+    }
     if (mListeners.size() > (mpStringListener ? 1u : 0u))
         hxCore::Print("Listeners still active on FUIPlayer!\n");
     if (!mMovies.empty())
@@ -87,7 +110,9 @@ void FUIPlayer::Shutdown()
         mpKit->SetFileOpener(nullptr);
         mpKit->SetImageCreator(nullptr);
         mpKit->SetImageLoader(nullptr);
+        mpKit->SetCanvas(nullptr);
     }
+    mpRenderer.reset();
     mpImageLoader.reset();
     mpImageCreator.reset();
     mpOpener.reset();
@@ -236,12 +261,34 @@ void FUIPlayer::Advance(float seconds)
             movie->Advance(seconds, 0);
 }
 
+int FUIPlayer::OnInvalidateDeviceObjects(std::uint32_t, std::uintptr_t, std::uintptr_t)
+{
+    if (mpRenderer)
+        mpRenderer->Invalidate();
+    return 0;
+}
+
+int FUIPlayer::OnResetDeviceObjects(std::uint32_t, std::uintptr_t, std::uintptr_t)
+{
+    if (mpRenderer)
+        mpRenderer->Restore();
+    return 0;
+}
+
+void FUIPlayer::BeginDisplay()
+{
+    if (mpRenderer)
+        mpRenderer->BeginFrame();
+}
+
 void FUIPlayer::DisplayAll()
 {
+    BeginDisplay();
     for (FUIMovie* movie : mMovies)
         movie->Display();
     if (mpDisplayDevice)
         mpDisplayDevice->ResetRenderStates();
+    EndDisplay();
 }
 
 FUIPlayer::Scratch* FUIPlayer::EnterScratch()

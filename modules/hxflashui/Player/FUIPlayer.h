@@ -77,7 +77,7 @@ public:
     void RemoveListener(FUIActionScriptListener* listener);
     FUIActionScriptInterface* GetActionScriptInterface() const { return mpInterface.get(); }
     void Advance(float seconds);
-    void BeginDisplay() {}
+    void BeginDisplay();
     void DisplayAll();
     void EndDisplay() {}
     const std::vector<FUIMovie*>& GetMovies() const { return mMovies; }
@@ -85,7 +85,11 @@ public:
     hxUiKit::Kit& GetKit() const { return *mpKit; }
     const FUIContainerRegistry& GetContainerRegistry() const { return mRegistry; }
 
-    // A movie's call to the game, offered to the listeners in order (Part of the external interface).
+    // Device loss: the renderer lets go of its graphics objects, and makes them again after the reset.
+    int OnInvalidateDeviceObjects(std::uint32_t message, std::uintptr_t, std::uintptr_t);
+    int OnResetDeviceObjects(std::uint32_t message, std::uintptr_t, std::uintptr_t);
+
+    // A movie's call to the game, offered to the listeners in order.
     void DispatchCall(hxUiKit::View& view, const char* method, const hxUiKit::Value* arguments, std::uint32_t count);
     // The scratch of the call about to be made; null past the deepest nesting.
     Scratch* EnterScratch();
@@ -110,6 +114,8 @@ private:
     std::unique_ptr<FUIFileOpener> mpOpener;
     std::unique_ptr<FUIImageCreator> mpImageCreator;
     std::unique_ptr<FUIImageLoader> mpImageLoader;
+    std::unique_ptr<class FUIRenderer> mpRenderer; // with a display device only
+    bool mSubscribed = false;
     std::vector<std::unique_ptr<Scratch>> mScratch;
     std::uint32_t mScratchDepth = 0;
     std::uint32_t mCallDepth = 0;
