@@ -33,7 +33,10 @@ if(HX_SANITIZE)
   target_link_options(hx_common INTERFACE ${HX_SAN_FLAGS})
 endif()
 if(HX_FUZZ)
-  target_compile_options(hx_common INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Optimised even in a debug tree: unoptimised engine loops cost most fuzz targets more than half
+  # their runs a second.
+  target_compile_options(hx_common INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                         -O2 -gline-tables-only)
   target_link_options(hx_common INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -55,8 +58,9 @@ function(hx_library name)
   target_link_libraries(${name} PUBLIC hx_common ${A_DEPS})
 endfunction()
 
-# hx_test(name [SOURCES ...] DEPS ... [LABELS ...]): a GoogleTest program registered with CTest;
-# its tests carry the labels (ctest -L).
+# hx_test(name [SOURCES ...] DEPS ... [LABELS ...]): a GoogleTest program registered with CTest; its tests
+# carry the labels (ctest -L). A parameterised case is listed by the name its suite gives it
+# (hxTest::CaseName), not by a dump of its parameter's bytes.
 function(hx_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT A_SOURCES)
@@ -64,9 +68,9 @@ function(hx_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE hx_common hx_testsupport ${A_DEPS} GTest::gtest GTest::gmock)
+  set(properties)
   if(A_LABELS)
-    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "${A_LABELS}")
+    set(properties PROPERTIES LABELS "${A_LABELS}")
     # hx_tsan_tests builds every program of the "tsan" label, for the ThreadSanitizer build.
     if("tsan" IN_LIST A_LABELS)
       if(NOT TARGET hx_tsan_tests)
@@ -74,9 +78,9 @@ function(hx_test name)
       endif()
       add_dependencies(hx_tsan_tests ${name})
     endif()
-  else()
-    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
   endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+    ${properties})
 endfunction()
 
 # hx_bench(name [SOURCES ...] DEPS ...): a Google Benchmark program.
@@ -89,14 +93,29 @@ function(hx_bench name)
   target_link_libraries(${name} PRIVATE hx_common ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# hx_fuzz(name SOURCES ... DEPS ...): a libFuzzer target; scripts/test runs each one briefly.
+# hx_fuzz(name SOURCES ... DEPS ... [SEEDS file ...]): a libFuzzer target. scripts/fuzz starts it from the
+# seeds checked in under fuzz/seeds/<name> and from the SEEDS, files the build writes, copied into
+# <build>/seeds/<name> whenever the target is built.
 function(hx_fuzz name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;SEEDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE hx_common ${A_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/support)
   set_property(GLOBAL APPEND PROPERTY HX_FUZZ_TARGETS ${name})
+  if(A_SEEDS)
+    set(dir ${CMAKE_BINARY_DIR}/seeds/${name})
+    set(copies)
+    foreach(seed ${A_SEEDS})
+      get_filename_component(file ${seed} NAME)
+      add_custom_command(OUTPUT ${dir}/${file}
+        COMMAND ${CMAKE_COMMAND} -E copy ${seed} ${dir}/${file}
+        DEPENDS ${seed})
+      list(APPEND copies ${dir}/${file})
+    endforeach()
+    add_custom_target(${name}_seeds DEPENDS ${copies})
+    add_dependencies(${name} ${name}_seeds)
+  endif()
 endfunction()
 
 # Adds every subfolder that has its own CMakeLists.txt, so new modules need no edit here.

@@ -4,8 +4,8 @@
 
 #include "RatioReporter.h"
 
-#include "hxrender/animation/Animator.h"
-#include "hxrender/animation/KeyframeDecoder.h"
+#include "hxrender/Animation/Animator.h"
+#include "hxrender/Animation/KeyframeDecoder.h"
 
 #include "tools/animation/AnimationWriter.h"
 #include "tools/animation/MemoryAnimation.h"

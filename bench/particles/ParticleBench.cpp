@@ -9,7 +9,7 @@
 #include "hxrender/RenderModule/RenderModule.h"
 #include "hxrender/Renderer/Renderer.h"
 #include "hxrender/Renderer/Viewport.h"
-#include "hxrender/particles/QuadParticleEmitter.h"
+#include "hxrender/Particles/QuadParticleEmitter.h"
 #include "platform/gpu/null/NullDevice.h"
 
 #include <benchmark/benchmark.h>

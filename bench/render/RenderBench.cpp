@@ -1,5 +1,6 @@
-// 10,000 fragments queued, sorted and drawn per frame through the renderer on the recording
-// backend, against a plain sort of the same keys. The ratio is printed at the end.
+// 10,000 fragments per frame against a plain sort of the same keys: queued and sorted only (the render
+// queue's own cost), and queued, sorted and drawn through the renderer on the recording backend. The
+// ratios are printed at the end.
 
 #include "RatioReporter.h"
 
@@ -100,6 +101,18 @@ void RendererFrame(benchmark::State& state)
     }
 }
 
+void QueueAndSort(benchmark::State& state)
+{
+    Scene scene;
+    for (auto _ : state) {
+        scene.renderer->Begin();
+        for (std::uint32_t i = 0; i < cFragments; ++i)
+            scene.renderer->DrawFragment(scene.viewport, &scene.fragments[i], Placement(i));
+        benchmark::DoNotOptimize(scene.viewport->GetQueue().GetSorted().data());
+    }
+    scene.renderer->End();
+}
+
 void PlainSort(benchmark::State& state)
 {
     Scene scene;
@@ -113,8 +126,9 @@ void PlainSort(benchmark::State& state)
     }
 }
 
-BENCHMARK(PlainSort)->Name("Fragments10000/baseline")->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(RendererFrame)->Name("Fragments10000/renderer")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(PlainSort)->Name("Fragments10000/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(QueueAndSort)->Name("Fragments10000/queue")->Unit(benchmark::kMillisecond);
+BENCHMARK(RendererFrame)->Name("Fragments10000/renderer")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,10 +12,18 @@ in vec4 vColour;
 in vec2 vTexCoord;
 in vec3 vWorld;
 in vec3 vEye;
+in vec3 vNormal;
+in vec3 vTangent;
 void main()
 {
     vec4 diffuse = texture(PtlDiffuseSampler, vTexCoord) * vColour;
-    vec3 n = normalize(mix(vec3(0.0, 0.0, 1.0), texture(PtlNormalSampler, vTexCoord).xyz * 2.0 - 1.0, BumpPower));
+    // The map's normal is in the quad's own frame (x right, y up, z out of the face): bring it to world
+    // space, where the light is, before lighting with it.
+    vec3 normal = normalize(vNormal);
+    vec3 up = normalize(vTangent - normal * dot(normal, vTangent));
+    vec3 right = cross(up, normal);
+    vec3 m = mix(vec3(0.0, 0.0, 1.0), texture(PtlNormalSampler, vTexCoord).xyz * 2.0 - 1.0, BumpPower);
+    vec3 n = normalize(right * m.x + up * m.y + normal * m.z);
     vec3 centre = mix(vWorld, PtlEmitterPos, PtlVolumeContrib);
     vec3 l = normalize(PtlLightPos - centre);
     vec3 h = normalize(l + normalize(vEye));

@@ -1,4 +1,4 @@
-// Particles: camera-facing quads already expanded by the emitter, lit from one point light.
+// Particles: camera-facing quads already expanded by the emitter.
 uniform mat4 WvpXf;
 uniform mat4 WorldXf;
 uniform mat4 WorldITXf;

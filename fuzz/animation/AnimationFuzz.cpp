@@ -1,12 +1,12 @@
 // Feeds arbitrary bytes to the animation and skeleton readers; whatever they accept is decoded and
 // evaluated, so every offset the checks let through is also read.
-#include "QuietRun.h"
+#include "QuietStart.h"
 
-#include "hxrender/animation/AnimEvaluation.h"
-#include "hxrender/animation/AnimationBlock.h"
-#include "hxrender/animation/KeyframeDecoder.h"
-#include "hxrender/animation/Skeleton.h"
-#include "hxrender/animation/SkeletonBlock.h"
+#include "hxrender/Animation/AnimEvaluation.h"
+#include "hxrender/Animation/AnimationBlock.h"
+#include "hxrender/Animation/KeyframeDecoder.h"
+#include "hxrender/Animation/Skeleton.h"
+#include "hxrender/Animation/SkeletonBlock.h"
 
 #include <cstdint>
 #include <cstring>
@@ -53,8 +53,6 @@ void EvaluateSkeleton(const AlignedBytes& block, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static hxFuzz::QuietRun run;
-
     // Blocks are read in place from 16-byte aligned memory, exactly as large as the file.
     AlignedBytes block = MakeAlignedBytes(size == 0 ? 1 : size);
     if (size != 0)

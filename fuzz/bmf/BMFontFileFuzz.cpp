@@ -1,4 +1,5 @@
 // Feeds arbitrary bytes to the ".bmf" font reader and looks up every glyph it accepts.
+#include "QuietStart.h"
 #include "hxrender/Font/BMFontFile.h"
 
 #include <cstddef>

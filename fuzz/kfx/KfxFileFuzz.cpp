@@ -1,4 +1,5 @@
 // Feeds arbitrary bytes to the ".kfx" container reader and walks whatever it accepts.
+#include "QuietStart.h"
 #include "hxrender/Effect/KfxFile.h"
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the level information reader and reads every name it accepted.
-#include "QuietRun.h"
+#include "QuietStart.h"
 
 #include "Level/LevelInfo.h"
 
@@ -9,7 +9,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static hxFuzz::QuietRun run;
     LevelInfo info;
     if (!info.Parse(data, static_cast<std::uint32_t>(size), "fuzz.inf"))
         return 0;

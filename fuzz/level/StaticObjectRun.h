@@ -2,9 +2,10 @@
 
 // Writes the fuzz input as the file a static level object names and runs that object through its
 // life on the recording display device: creation (loads and builds), activation, deactivation and
-// destruction.
+// destruction. Include it from the target's one source file: it holds the target's set-up.
 #include "HostFolder.h"
 #include "NullDisplay.h"
+#include "Once.h"
 #include "QuietRun.h"
 
 #include "Level/LevelServices.h"
@@ -23,29 +24,35 @@
 
 namespace hxFuzz {
 
-inline void RunStaticObject(std::uint32_t classId, const char* property, const std::string& folder,
-                            const std::uint8_t* data, std::size_t size)
-{
-    static QuietRun run;
-    static HostFolder host("level");
-    static const bool ready = [] {
+// The handlers, the object manager and the host folder a static object needs, made once per run.
+struct StaticObjectSetup {
+    QuietRun run;
+    HostFolder host{"level"};
+
+    StaticObjectSetup()
+    {
         RegisterRenderResourceHandlers(NullDisplayDevice());
         RegisterTextureResourceHandler(NullDisplayDevice());
         RegisterStaticResourceHandlers();
         hxGame::ObjectManager::Initialise(new hxGame::ObjectManager);
         GetLevelServices().mpDisplayDevice = NullDisplayDevice();
-        // Before the file manager's own exit, which would otherwise free the render module's pack under it.
-        std::atexit([] {
-            hxGame::ObjectManager::Shutdown();
-            UnregisterStaticResourceHandlers();
-            UnregisterTextureResourceHandler();
-            UnregisterRenderResourceHandlers();
-        });
-        return true;
-    }();
-    (void)ready;
-    if (!host.Write(folder + "/fuzz.bin", data, size))
-        return;
+    }
+    // Ahead of the file manager, which would otherwise delete the render module's pack under it.
+    ~StaticObjectSetup()
+    {
+        hxGame::ObjectManager::Shutdown();
+        UnregisterStaticResourceHandlers();
+        UnregisterTextureResourceHandler();
+        UnregisterRenderResourceHandlers();
+    }
+    StaticObjectSetup(const StaticObjectSetup&) = delete;
+    StaticObjectSetup& operator=(const StaticObjectSetup&) = delete;
+};
+
+inline void RunStaticObject(std::uint32_t classId, const char* property, const std::string& folder,
+                            const std::uint8_t* data, std::size_t size)
+{
+    Once<StaticObjectSetup>().host.Write(folder + "/fuzz.bin", data, size);
     hxTools::PropertyWriter properties;
     properties.Text(property, "fuzz.bin", 64);
     hxTools::RecordFileWriter records;
@@ -63,6 +70,13 @@ inline void RunStaticObject(std::uint32_t classId, const char* property, const s
     }
     manager.DestroyObjectById(id);
     manager.PurgeDeadObjects();
+    EndInput(NullDisplayDevice());
 }
 
 } // namespace hxFuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    hxFuzz::Once<hxFuzz::StaticObjectSetup>();
+    return 0;
+}

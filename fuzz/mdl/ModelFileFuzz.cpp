@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the checks a ".mdl" image passes when it loads as a model resource,
 // then touches everything they resolved and hands the skeleton blob to a Skeleton.
-#include "QuietRun.h"
+#include "QuietStart.h"
 
 #include "hxrender/Model/ModelData.h"
-#include "hxrender/animation/AlignedBuffer.h"
-#include "hxrender/animation/Skeleton.h"
+#include "hxrender/Animation/AlignedBuffer.h"
+#include "hxrender/Animation/Skeleton.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +12,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static hxFuzz::QuietRun run;
-
     // Loaded images are 16-byte aligned, exactly as large as the file, and written by the relocation.
     AlignedBytes image = MakeAlignedBytes(size == 0 ? 1 : size);
     if (size != 0)

@@ -1,7 +1,7 @@
 // The packfile reader over arbitrary bytes: a refused image must leave nothing behind, and an accepted one
 // must answer every operation within its bounds.
 
-#include "QuietRun.h"
+#include "QuietStart.h"
 #include "hxcore/filesystem/PackFile.h"
 
 #include <cstdarg>
@@ -37,7 +37,6 @@ void Exercise(PackFile& pack, int heap)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static hxFuzz::QuietRun run;
     if (size == 0)
         return 0;
     // The first byte picks mode and heap; the rest is the image, in a block of its exact size.

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the string-table reader and reads every text a found key leads to.
-#include "QuietRun.h"
+#include "QuietStart.h"
 #include "hxcore/string/StringTable.h"
 
 #include <cstdint>
@@ -8,8 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static hxFuzz::QuietRun run;
-
     // The engine hands the reader 16-byte aligned images.
     std::vector<uint8_t> image(data, data + size);
     StringTable table;

@@ -2,6 +2,7 @@
 
 #include "hxdisplay/Display/DisplayConfig.h"
 #include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
+#include "platform/gpu/null/NullDevice.h"
 
 namespace hxFuzz {
 
@@ -17,6 +18,16 @@ inline PCDisplayDevice* NullDisplayDevice()
         return d;
     }();
     return device;
+}
+
+// Ends an input on that device: GPU objects are freed two frames after their release, and the
+// recording backend logs every call. Left alone, both grow with every input, and every input that
+// ends with more blocks than it began with makes the fuzzer scan the heap for leaks.
+inline void EndInput(PCDisplayDevice* device)
+{
+    while (device->GetPendingReleaseCount() > 0)
+        device->ClearScreen();
+    static_cast<hxGpu::NullDevice&>(device->GetGpu()).ClearCalls();
 }
 
 } // namespace hxFuzz

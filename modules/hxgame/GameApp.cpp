@@ -14,7 +14,7 @@
 #include "hxrender/RenderModule/RenderModule.h"
 #include "hxrender/Renderer/Renderer.h"
 #include "hxrender/Renderer/Viewport.h"
-#include "hxrender/animation/AnimationData.h"
+#include "hxrender/Animation/AnimationData.h"
 
 #include <memory>
 

@@ -9,8 +9,9 @@
 
 namespace hxGpu {
 
-// The graphics layer the display device drives. A handle of 0 names nothing; calls given an unknown
-// handle do nothing.
+// The graphics layer the display device drives. A handle of 0 names nothing. Every backend goes through
+// the checks of CheckedDevice: calls GL would refuse (unknown handles among them) are refused with a
+// log line and do nothing.
 //
 // Orientation: row 0 of every texture is the top row of its picture and v = 0 addresses it, for
 // loaded textures and render targets alike; clip-space +y is up on every target. ReadPixels returns
@@ -31,6 +32,7 @@ public:
     virtual Handle CreateDepthBuffer(int width, int height, DepthFormat format) = 0;
     virtual void DestroyDepthBuffer(Handle depth) = 0;
     virtual Handle CreateBuffer(std::size_t bytes) = 0;
+    // A write at offset 0 starts the buffer over: bytes past it are undefined until written again.
     virtual void UpdateBuffer(Handle buffer, std::size_t offset, const void* data, std::size_t bytes) = 0;
     virtual void DestroyBuffer(Handle buffer) = 0;
     virtual Handle CreateVertexLayout(const VertexElement* elements, int count, int stride) = 0;
@@ -68,13 +70,16 @@ public:
     virtual int BackBufferHeight() const = 0;
     // RGBA8 pixels of the bound target, rows top first.
     virtual std::vector<std::uint8_t> ReadPixels(int x, int y, int width, int height) = 0;
+    // Errors the driver has reported since the device was made; 0 on backends without a driver.
+    virtual int ErrorCount() = 0;
 };
 
 // The full text a backend compiles: a preamble (version, HX_* attribute locations, hxFragColour and
 // the alpha test), the program's own source, and for fragment programs the main that runs the test.
 std::string ProgramSource(Stage stage, const std::string& source);
 
-// Reads the uniforms a GLSL source declares, in order; samplers get units in declaration order.
-std::vector<Uniform> ParseUniforms(const std::string& source);
+// Reads the uniforms a GLSL source of one stage declares, in order; samplers get the stage's units in
+// declaration order.
+std::vector<Uniform> ParseUniforms(Stage stage, const std::string& source);
 
 } // namespace hxGpu

@@ -1,4 +1,4 @@
-#include "platform/gpu/Device.h"
+#include "platform/gpu/CheckedDevice.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -123,14 +123,15 @@ bool IsQualifier(const std::string& word)
 }
 
 // Reads "[layout(...)] uniform [qualifiers] TYPE name[N], name2 ..." from the tokens after "uniform".
-void ReadDeclaration(const std::vector<std::string>& tokens, std::vector<Uniform>& out, int& nextUnit)
+// False when a declaration of a type the engine sets cannot be read whole.
+bool ReadDeclaration(const std::vector<std::string>& tokens, std::vector<Uniform>& out, int& nextUnit)
 {
     std::size_t i = 0;
     while (i < tokens.size() && IsQualifier(tokens[i])) {
         ++i;
     }
     if (i >= tokens.size()) {
-        return;
+        return false;
     }
     const std::string& typeName = tokens[i++];
     const UniformType* type = nullptr;
@@ -140,21 +141,25 @@ void ReadDeclaration(const std::vector<std::string>& tokens, std::vector<Uniform
         }
     }
     if (type == nullptr) {
-        return; // blocks and types the engine does not set
+        return true; // blocks and types the engine does not set
+    }
+    if (i >= tokens.size()) {
+        return false;
     }
     while (i < tokens.size()) {
         Uniform u;
         u.name = tokens[i++];
         u.type = *type;
         if (i < tokens.size() && tokens[i] == "[") {
-            if (i + 2 >= tokens.size() || tokens[i + 2] != "]") {
-                return;
+            if (i + 2 >= tokens.size() || tokens[i + 2] != "]" ||
+                tokens[i + 1].find_first_not_of("0123456789") != std::string::npos) {
+                return false;
             }
             u.arraySize = std::atoi(tokens[i + 1].c_str());
             i += 3;
         }
-        if (u.arraySize < 1 || !IsWordChar(u.name[0])) {
-            return;
+        if (u.arraySize < 1 || !IsWordChar(u.name[0]) || std::isdigit(static_cast<unsigned char>(u.name[0]))) {
+            return false;
         }
         if (IsSampler(u.type)) {
             u.samplerUnit = nextUnit;
@@ -169,6 +174,63 @@ void ReadDeclaration(const std::vector<std::string>& tokens, std::vector<Uniform
         }
         ++i;
     }
+    return true;
+}
+
+// Every uniform declaration in order; false with the reason when one cannot be read.
+bool ReadUniforms(Stage stage, const std::string& source, std::vector<Uniform>& out, std::string* reason)
+{
+    const std::string text = StripComments(source);
+    int nextUnit = FirstSamplerUnit(stage);
+    std::size_t pos = 0;
+    while ((pos = text.find("uniform", pos)) != std::string::npos) {
+        const bool wordStart = pos == 0 || !IsWordChar(text[pos - 1]);
+        const std::size_t after = pos + 7;
+        pos = after;
+        if (!wordStart || (after < text.size() && IsWordChar(text[after]))) {
+            continue;
+        }
+        const std::size_t end = text.find_first_of(";{", after);
+        if (end == std::string::npos) {
+            *reason = "a uniform declaration has no end";
+            return false;
+        }
+        if (!ReadDeclaration(Tokens(text.substr(after, end - after)), out, nextUnit)) {
+            *reason = "uniform declaration \"" + text.substr(after, end - after) + "\" cannot be read";
+            return false;
+        }
+        pos = end;
+    }
+    return true;
+}
+
+bool Balanced(const std::string& text)
+{
+    std::string open;
+    for (char c : text) {
+        if (c == '(' || c == '[' || c == '{') {
+            open.push_back(c);
+        } else if (c == ')' || c == ']' || c == '}') {
+            const char expected = c == ')' ? '(' : c == ']' ? '[' : '{';
+            if (open.empty() || open.back() != expected) {
+                return false;
+            }
+            open.pop_back();
+        }
+    }
+    return open.empty();
+}
+
+// True when the text defines "void main(".
+bool DefinesMain(const std::string& text)
+{
+    const std::vector<std::string> tokens = Tokens(text);
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        if (tokens[i] == "void" && tokens[i + 1] == "main" && tokens[i + 2] == "(") {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -183,27 +245,45 @@ std::string ProgramSource(Stage stage, const std::string& source)
            "        discard;\n    }\n}\n";
 }
 
-std::vector<Uniform> ParseUniforms(const std::string& source)
+std::vector<Uniform> ParseUniforms(Stage stage, const std::string& source)
 {
-    const std::string text = StripComments(source);
     std::vector<Uniform> out;
-    int nextUnit = 0;
-    std::size_t pos = 0;
-    while ((pos = text.find("uniform", pos)) != std::string::npos) {
-        const bool wordStart = pos == 0 || !IsWordChar(text[pos - 1]);
-        const std::size_t after = pos + 7;
-        pos = after;
-        if (!wordStart || (after < text.size() && IsWordChar(text[after]))) {
-            continue;
-        }
-        const std::size_t end = text.find_first_of(";{", after);
-        if (end == std::string::npos) {
-            break;
-        }
-        ReadDeclaration(Tokens(text.substr(after, end - after)), out, nextUnit);
-        pos = end;
-    }
+    std::string reason;
+    ReadUniforms(stage, source, out, &reason);
     return out;
+}
+
+bool CheckProgramSource(Stage stage, const std::string& source, std::string* log)
+{
+    const auto refuse = [&](const std::string& reason) {
+        *log = std::string(stage == Stage::Vertex ? "vertex" : "fragment") + " program: " + reason;
+        return false;
+    };
+    if (source.find('\0') != std::string::npos) {
+        return refuse("the source holds a NUL byte");
+    }
+    const std::string text = StripComments(source);
+    if (text.find("#version") != std::string::npos) {
+        return refuse("the source declares its own #version");
+    }
+    if (!DefinesMain(text)) {
+        return refuse("the source defines no void main()");
+    }
+    if (!Balanced(text)) {
+        return refuse("the source's brackets do not pair up");
+    }
+    std::vector<Uniform> uniforms;
+    std::string reason;
+    if (!ReadUniforms(stage, source, uniforms, &reason)) {
+        return refuse(reason);
+    }
+    const int end = FirstSamplerUnit(stage) + SamplerUnitCount(stage);
+    for (const Uniform& u : uniforms) {
+        if (u.samplerUnit >= 0 && u.samplerUnit + u.arraySize > end) {
+            return refuse("sampler " + u.name + " needs a unit past the last");
+        }
+    }
+    return true;
 }
 
 } // namespace hxGpu

@@ -99,6 +99,16 @@ int ComponentCount(UniformType type)
     return 1;
 }
 
+int FirstSamplerUnit(Stage stage)
+{
+    return stage == Stage::Vertex ? 16 : 0;
+}
+
+int SamplerUnitCount(Stage stage)
+{
+    return stage == Stage::Vertex ? kSamplerUnits - 16 : 16;
+}
+
 bool IsSampler(UniformType type)
 {
     return type == UniformType::Sampler2D || type == UniformType::SamplerCube;

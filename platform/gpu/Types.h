@@ -8,6 +8,8 @@
 // display device hands values through without a second table.
 namespace hxGpu {
 
+enum class Stage : int { Vertex, Fragment };
+
 // Names a backend object; 0 is "none".
 using Handle = std::uint32_t;
 
@@ -86,11 +88,18 @@ enum class IndexType : int { U16, U32 };
 // Primitives a draw of count vertices (or indices) makes.
 int PrimitiveCount(Primitive type, int count);
 
+// Texture units, numbered across both stages so a vertex sampler never shares a unit with a fragment
+// one: fragment samplers take units 0-15, vertex samplers 16-19.
+constexpr int kSamplerUnits = 20;
+int FirstSamplerUnit(Stage stage);
+int SamplerUnitCount(Stage stage);
+
 struct SamplerState {
     Address address = Address::Wrap;
     Filter min = Filter::Point;
     Filter mag = Filter::Point;
     Filter mip = Filter::None;
+    bool operator==(const SamplerState&) const = default;
 };
 
 struct StencilState {
@@ -102,6 +111,7 @@ struct StencilState {
     StencilOp fail = StencilOp::Keep;
     StencilOp depthFail = StencilOp::Keep;
     StencilOp pass = StencilOp::Keep;
+    bool operator==(const StencilState&) const = default;
 };
 
 struct BlendState {
@@ -110,6 +120,7 @@ struct BlendState {
     BlendFactor dest = BlendFactor::Zero;
     BlendOp op = BlendOp::Add;
     BlendOp opAlpha = BlendOp::Add;
+    bool operator==(const BlendState&) const = default;
 };
 
 enum ClearFlags : std::uint32_t { kClearColour = 1, kClearDepth = 2, kClearStencil = 4 };
@@ -130,7 +141,6 @@ struct VertexElement {
 // coordinates 0-3, 8 blend weight, 9 blend indices, 10-11 colours 0-1; -1 when it has none.
 int AttributeLocation(Usage usage, int usageIndex);
 
-enum class Stage : int { Vertex, Fragment };
 
 enum class UniformType : int {
     Float, Vec2, Vec3, Vec4,
@@ -147,7 +157,7 @@ struct Uniform {
     std::string name;
     UniformType type = UniformType::Float;
     int arraySize = 1;
-    int samplerUnit = -1; // samplers only: the unit, in declaration order
+    int samplerUnit = -1; // samplers only: the unit, in declaration order from the stage's first
 };
 
 } // namespace hxGpu

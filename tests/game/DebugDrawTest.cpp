@@ -1,4 +1,4 @@
-#include "tests/render/EffectFilesFixture.h"
+#include "tests/hxrender/EffectFilesFixture.h"
 
 #include "Debug/DebugPostEffect.h"
 #include "Debug/vxDebugFragment.h"

@@ -1,4 +1,4 @@
-#include "tests/render/EffectFilesFixture.h"
+#include "tests/hxrender/EffectFilesFixture.h"
 
 #include "Debug/FrameTimers.h"
 #include "hxcore/platform/Timer.h"

@@ -1,4 +1,5 @@
 // Start-up, shut-down and the road through the states at boot and after a level.
+#include "CaseName.h"
 #include "GameFixture.h"
 #include "Analytics/PCAnalytics.h"
 #include "GameStates/FrontEndState.h"
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "ERROR!  The autosave did not load"},
                       BootCase{"FailedSaveGoesOnAndFailsTheRun", false, eSaveGameOp_AutoSave, cFullRoad, false, 1,
                                "ERROR!  The autosave failed"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    hxTest::CaseName());
 
 TEST_F(GameStartupTest, FrontEndFollowsOnTheLoadingStatesSecondFrame)
 {
@@ -155,6 +156,7 @@ TEST_F(GameStartupTest, TestRunStartsInTheLevel)
 }
 
 struct LevelCompleteCase {
+    const char* name;
     std::int32_t pending;
     bool autoSave;
     std::int32_t entryReason;
@@ -185,15 +187,16 @@ TEST_P(LevelCompleteTest, LevelCompleteGoesToItsTargetThroughTheAutosave)
 }
 
 INSTANTIATE_TEST_SUITE_P(PendingCutscenes, LevelCompleteTest,
-                         ::testing::Values(LevelCompleteCase{0, true, 6, "FrontEndState"},
-                                           LevelCompleteCase{0, false, 6, "FrontEndState"},
-                                           LevelCompleteCase{1, true, 6, "FrontEndState"},
-                                           LevelCompleteCase{2, true, 3, "CutsceneState"},
-                                           LevelCompleteCase{2, false, 3, "CutsceneState"},
-                                           LevelCompleteCase{3, true, 4, "CutsceneState"},
-                                           LevelCompleteCase{4, false, 6, "CutsceneState"},
-                                           LevelCompleteCase{6, true, 7, "FrontEndState"},
-                                           LevelCompleteCase{6, false, 7, "FrontEndState"}));
+                         ::testing::Values(LevelCompleteCase{"Pending0Autosave", 0, true, 6, "FrontEndState"},
+                                           LevelCompleteCase{"Pending0NoAutosave", 0, false, 6, "FrontEndState"},
+                                           LevelCompleteCase{"Pending1Autosave", 1, true, 6, "FrontEndState"},
+                                           LevelCompleteCase{"Pending2Autosave", 2, true, 3, "CutsceneState"},
+                                           LevelCompleteCase{"Pending2NoAutosave", 2, false, 3, "CutsceneState"},
+                                           LevelCompleteCase{"Pending3Autosave", 3, true, 4, "CutsceneState"},
+                                           LevelCompleteCase{"Pending4NoAutosave", 4, false, 6, "CutsceneState"},
+                                           LevelCompleteCase{"Pending6Autosave", 6, true, 7, "FrontEndState"},
+                                           LevelCompleteCase{"Pending6NoAutosave", 6, false, 7, "FrontEndState"}),
+                         hxTest::CaseName());
 
 TEST_F(GameStartupTest, OnlyTheWayToTheFrontEndSendsTheAnalyticsQueue)
 {

@@ -1,4 +1,5 @@
 // The loading screen, the story movies' road and the end of a test run.
+#include "CaseName.h"
 #include "GameFixture.h"
 #include "GameStates/BootStates.h"
 #include "ScratchDir.h"
@@ -142,6 +143,6 @@ INSTANTIATE_TEST_SUITE_P(
     Results, TestRunTest,
     ::testing::Values(TestRunCase{"Written", true, 0, 31, 0}, TestRunCase{"Unwritable", false, 0, 31, 1},
                       TestRunCase{"CutShortByTheFrameCap", true, 10, 10, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    hxTest::CaseName());
 
 } // namespace

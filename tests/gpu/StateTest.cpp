@@ -1,4 +1,8 @@
+#include "CaseName.h"
 #include "GpuFixture.h"
+
+#include <string>
+#include <tuple>
 
 namespace hxTest {
 namespace {
@@ -40,6 +44,7 @@ TEST_F(StateTest, WriteMasks)
 }
 
 struct BlendCase {
+    const char* name;
     BlendFactor src;
     BlendFactor dest;
     BlendOp op;
@@ -60,20 +65,22 @@ TEST_P(BlendTest, CombinesSourceAndDestination)
 
 INSTANTIATE_TEST_SUITE_P(
     Factors, BlendTest,
-    ::testing::Values(BlendCase{BlendFactor::One, BlendFactor::Zero, BlendOp::Add, {128, 64, 255, 191}},
-                      BlendCase{BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, BlendOp::Add, {112, 80, 239, 175}},
-                      BlendCase{BlendFactor::One, BlendFactor::One, BlendOp::Add, {191, 191, 255, 255}},
-                      BlendCase{BlendFactor::One, BlendFactor::One, BlendOp::Subtract, {64, 0, 64, 64}},
-                      BlendCase{BlendFactor::One, BlendFactor::One, BlendOp::RevSubtract, {0, 64, 0, 0}},
-                      BlendCase{BlendFactor::One, BlendFactor::One, BlendOp::Min, {64, 64, 191, 128}},
-                      BlendCase{BlendFactor::One, BlendFactor::One, BlendOp::Max, {128, 128, 255, 191}},
-                      BlendCase{BlendFactor::DestColour, BlendFactor::Zero, BlendOp::Add, {32, 32, 191, 96}},
-                      BlendCase{BlendFactor::InvDestColour, BlendFactor::Zero, BlendOp::Add, {96, 32, 64, 96}},
-                      BlendCase{BlendFactor::DestAlpha, BlendFactor::Zero, BlendOp::Add, {64, 32, 128, 96}},
-                      BlendCase{BlendFactor::InvDestAlpha, BlendFactor::SrcColour, BlendOp::Add, {96, 64, 255, 191}},
-                      BlendCase{BlendFactor::Zero, BlendFactor::InvSrcColour, BlendOp::Add, {32, 96, 0, 32}}));
+    ::testing::Values(BlendCase{"OneZero", BlendFactor::One, BlendFactor::Zero, BlendOp::Add, {128, 64, 255, 191}},
+                      BlendCase{"SrcAlphaInvSrcAlpha", BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, BlendOp::Add, {112, 80, 239, 175}},
+                      BlendCase{"OneOne", BlendFactor::One, BlendFactor::One, BlendOp::Add, {191, 191, 255, 255}},
+                      BlendCase{"OneOneSubtract", BlendFactor::One, BlendFactor::One, BlendOp::Subtract, {64, 0, 64, 64}},
+                      BlendCase{"OneOneRevSubtract", BlendFactor::One, BlendFactor::One, BlendOp::RevSubtract, {0, 64, 0, 0}},
+                      BlendCase{"OneOneMin", BlendFactor::One, BlendFactor::One, BlendOp::Min, {64, 64, 191, 128}},
+                      BlendCase{"OneOneMax", BlendFactor::One, BlendFactor::One, BlendOp::Max, {128, 128, 255, 191}},
+                      BlendCase{"DestColourZero", BlendFactor::DestColour, BlendFactor::Zero, BlendOp::Add, {32, 32, 191, 96}},
+                      BlendCase{"InvDestColourZero", BlendFactor::InvDestColour, BlendFactor::Zero, BlendOp::Add, {96, 32, 64, 96}},
+                      BlendCase{"DestAlphaZero", BlendFactor::DestAlpha, BlendFactor::Zero, BlendOp::Add, {64, 32, 128, 96}},
+                      BlendCase{"InvDestAlphaSrcColour", BlendFactor::InvDestAlpha, BlendFactor::SrcColour, BlendOp::Add, {96, 64, 255, 191}},
+                      BlendCase{"ZeroInvSrcColour", BlendFactor::Zero, BlendFactor::InvSrcColour, BlendOp::Add, {32, 96, 0, 32}}),
+    CaseName());
 
 struct CompareCase {
+    const char* name;
     Compare func;
     float value; // depth of the quad, or its alpha
     bool drawn;
@@ -92,16 +99,17 @@ TEST_P(DepthTest, ComparesAgainstClearedDepth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, DepthTest,
-                         ::testing::Values(CompareCase{Compare::Never, 0.25f, false},
-                                           CompareCase{Compare::Less, 0.25f, true},
-                                           CompareCase{Compare::Less, 0.75f, false},
-                                           CompareCase{Compare::Equal, 0.75f, false},
-                                           CompareCase{Compare::LessEqual, 0.25f, true},
-                                           CompareCase{Compare::Greater, 0.75f, true},
-                                           CompareCase{Compare::Greater, 0.25f, false},
-                                           CompareCase{Compare::GreaterEqual, 0.75f, true},
-                                           CompareCase{Compare::NotEqual, 0.25f, true},
-                                           CompareCase{Compare::Always, 0.75f, true}));
+                         ::testing::Values(CompareCase{"NeverNear", Compare::Never, 0.25f, false},
+                                           CompareCase{"LessNear", Compare::Less, 0.25f, true},
+                                           CompareCase{"LessFar", Compare::Less, 0.75f, false},
+                                           CompareCase{"EqualFar", Compare::Equal, 0.75f, false},
+                                           CompareCase{"LessEqualNear", Compare::LessEqual, 0.25f, true},
+                                           CompareCase{"GreaterFar", Compare::Greater, 0.75f, true},
+                                           CompareCase{"GreaterNear", Compare::Greater, 0.25f, false},
+                                           CompareCase{"GreaterEqualFar", Compare::GreaterEqual, 0.75f, true},
+                                           CompareCase{"NotEqualNear", Compare::NotEqual, 0.25f, true},
+                                           CompareCase{"AlwaysFar", Compare::Always, 0.75f, true}),
+                         CaseName());
 
 class AlphaTest : public StateTest, public ::testing::WithParamInterface<CompareCase> {};
 
@@ -115,16 +123,17 @@ TEST_P(AlphaTest, ComparesAlphaWithReference)
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, AlphaTest,
-                         ::testing::Values(CompareCase{Compare::Never, 200, false},
-                                           CompareCase{Compare::Less, 127, true},
-                                           CompareCase{Compare::Less, 128, false},
-                                           CompareCase{Compare::Equal, 128, true},
-                                           CompareCase{Compare::Equal, 129, false},
-                                           CompareCase{Compare::LessEqual, 128, true},
-                                           CompareCase{Compare::Greater, 128, false},
-                                           CompareCase{Compare::GreaterEqual, 128, true},
-                                           CompareCase{Compare::NotEqual, 128, false},
-                                           CompareCase{Compare::Always, 0, true}));
+                         ::testing::Values(CompareCase{"NeverAlpha200", Compare::Never, 200, false},
+                                           CompareCase{"LessAlpha127", Compare::Less, 127, true},
+                                           CompareCase{"LessAlpha128", Compare::Less, 128, false},
+                                           CompareCase{"EqualAlpha128", Compare::Equal, 128, true},
+                                           CompareCase{"EqualAlpha129", Compare::Equal, 129, false},
+                                           CompareCase{"LessEqualAlpha128", Compare::LessEqual, 128, true},
+                                           CompareCase{"GreaterAlpha128", Compare::Greater, 128, false},
+                                           CompareCase{"GreaterEqualAlpha128", Compare::GreaterEqual, 128, true},
+                                           CompareCase{"NotEqualAlpha128", Compare::NotEqual, 128, false},
+                                           CompareCase{"AlwaysAlpha0", Compare::Always, 0, true}),
+                         CaseName());
 
 TEST_F(StateTest, AlphaTestOffDrawsEverything)
 {
@@ -136,6 +145,7 @@ TEST_F(StateTest, AlphaTestOffDrawsEverything)
 }
 
 struct StencilCase {
+    const char* name;
     Compare func;
     int ref;
     bool drawn;
@@ -154,11 +164,12 @@ TEST_P(StencilTest, ComparesReferenceWithClearedStencil)
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, StencilTest,
-                         ::testing::Values(StencilCase{Compare::Equal, 1, true}, StencilCase{Compare::Equal, 2, false},
-                                           StencilCase{Compare::NotEqual, 2, true},
-                                           StencilCase{Compare::Less, 0, true},
-                                           StencilCase{Compare::Greater, 0, false},
-                                           StencilCase{Compare::Never, 1, false}));
+                         ::testing::Values(StencilCase{"EqualRef1", Compare::Equal, 1, true}, StencilCase{"EqualRef2", Compare::Equal, 2, false},
+                                           StencilCase{"NotEqualRef2", Compare::NotEqual, 2, true},
+                                           StencilCase{"LessRef0", Compare::Less, 0, true},
+                                           StencilCase{"GreaterRef0", Compare::Greater, 0, false},
+                                           StencilCase{"NeverRef1", Compare::Never, 1, false}),
+                         CaseName());
 
 TEST_F(StateTest, StencilOperationsWriteThroughTheWriteMask)
 {
@@ -175,6 +186,7 @@ TEST_F(StateTest, StencilOperationsWriteThroughTheWriteMask)
 }
 
 struct CullCase {
+    const char* name;
     CullMode mode;
     bool drawn;
 };
@@ -200,10 +212,14 @@ TEST_P(CullTest, DropsTheNamedWinding)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CullTest,
-                         ::testing::Combine(::testing::Values(CullCase{CullMode::None, true},
-                                                              CullCase{CullMode::Clockwise, false},
-                                                              CullCase{CullMode::CounterClockwise, true}),
-                                            ::testing::Bool()));
+                         ::testing::Combine(::testing::Values(CullCase{"CullNone", CullMode::None, true},
+                                                              CullCase{"CullClockwise", CullMode::Clockwise, false},
+                                                              CullCase{"CullCounterClockwise", CullMode::CounterClockwise, true}),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<CullCase, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "IntoTarget" : "OnScreen");
+                         });
 
 } // namespace
 } // namespace hxTest

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "GpuFixture.h"
 
 #include <cstring>
@@ -15,6 +16,7 @@ constexpr float kWhite[4] = {1, 1, 1, 1};
 using TextureTest = GpuFixture;
 
 struct FormatCase {
+    const char* name;
     Format format;
     std::vector<std::uint8_t> unit; // one pixel, or one 4x4 block
     Rgba expected;
@@ -50,21 +52,22 @@ std::vector<std::uint8_t> Floats(std::initializer_list<float> values)
 INSTANTIATE_TEST_SUITE_P(
     EveryFormat, FormatTest,
     ::testing::Values(
-        FormatCase{Format::R5G6B5, {0x1F, 0xF8}, {255, 0, 255, 255}},
-        FormatCase{Format::A8R8G8B8, {0x10, 0x20, 0x30, 0x40}, {48, 32, 16, 64}},
-        FormatCase{Format::X8R8G8B8, {0x10, 0x20, 0x30, 0x00}, {48, 32, 16, 255}},
-        FormatCase{Format::A16B16G16R16F, {0x00, 0x3C, 0x00, 0x38, 0x00, 0x00, 0x00, 0x3C}, {255, 128, 0, 255}},
-        FormatCase{Format::A32B32G32R32F, Floats({0.25f, 0.5f, 0.75f, 1.0f}), {64, 128, 191, 255}},
-        FormatCase{Format::R32F, Floats({0.5f}), {128, 255, 255, 255}},
-        FormatCase{Format::A8L8, {0x40, 0x80}, {64, 64, 64, 128}},
-        FormatCase{Format::A8, {0x80}, {0, 0, 0, 128}},
-        FormatCase{Format::L8, {0x40}, {64, 64, 64, 255}},
-        FormatCase{Format::DXT1, {0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0}, {255, 0, 0, 255}},
-        FormatCase{Format::DXT3,
+        FormatCase{"R5G6B5", Format::R5G6B5, {0x1F, 0xF8}, {255, 0, 255, 255}},
+        FormatCase{"A8R8G8B8", Format::A8R8G8B8, {0x10, 0x20, 0x30, 0x40}, {48, 32, 16, 64}},
+        FormatCase{"X8R8G8B8", Format::X8R8G8B8, {0x10, 0x20, 0x30, 0x00}, {48, 32, 16, 255}},
+        FormatCase{"A16B16G16R16F", Format::A16B16G16R16F, {0x00, 0x3C, 0x00, 0x38, 0x00, 0x00, 0x00, 0x3C}, {255, 128, 0, 255}},
+        FormatCase{"A32B32G32R32F", Format::A32B32G32R32F, Floats({0.25f, 0.5f, 0.75f, 1.0f}), {64, 128, 191, 255}},
+        FormatCase{"R32F", Format::R32F, Floats({0.5f}), {128, 255, 255, 255}},
+        FormatCase{"A8L8", Format::A8L8, {0x40, 0x80}, {64, 64, 64, 128}},
+        FormatCase{"A8", Format::A8, {0x80}, {0, 0, 0, 128}},
+        FormatCase{"L8", Format::L8, {0x40}, {64, 64, 64, 255}},
+        FormatCase{"DXT1", Format::DXT1, {0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0}, {255, 0, 0, 255}},
+        FormatCase{"DXT3", Format::DXT3,
                    {0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0},
                    {255, 0, 0, 136}},
-        FormatCase{Format::DXT5, {0x80, 0x00, 0, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0},
-                   {255, 0, 0, 128}}));
+        FormatCase{"DXT5", Format::DXT5, {0x80, 0x00, 0, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0},
+                   {255, 0, 0, 128}}),
+    CaseName());
 
 // A 2 x 1 texture, black on the left and white on the right.
 hxGpu::Handle BlackWhite(hxGpu::Device& device)
@@ -76,6 +79,7 @@ hxGpu::Handle BlackWhite(hxGpu::Device& device)
 }
 
 struct AddressCase {
+    const char* name;
     Address address;
     Rgba expected; // at u = 1.27
 };
@@ -92,10 +96,11 @@ TEST_P(AddressTest, ResolvesCoordinatesPastTheEdge)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AddressTest,
-                         ::testing::Values(AddressCase{Address::Wrap, {0, 0, 0, 255}},
-                                           AddressCase{Address::Mirror, {255, 255, 255, 255}},
-                                           AddressCase{Address::Clamp, {255, 255, 255, 255}},
-                                           AddressCase{Address::Border, {0, 0, 0, 0}}));
+                         ::testing::Values(AddressCase{"Wrap", Address::Wrap, {0, 0, 0, 255}},
+                                           AddressCase{"Mirror", Address::Mirror, {255, 255, 255, 255}},
+                                           AddressCase{"Clamp", Address::Clamp, {255, 255, 255, 255}},
+                                           AddressCase{"Border", Address::Border, {0, 0, 0, 0}}),
+                         CaseName());
 
 TEST_F(TextureTest, PointAndLinearFiltering)
 {
@@ -207,7 +212,7 @@ void main() { hxFragColour = texture(uCube, uDirection); }
     std::string log;
     const hxGpu::Handle program = mDevice->CreateProgram(hxGpu::Stage::Fragment, source, &log);
     ASSERT_NE(program, 0u) << log;
-    const auto uniforms = hxGpu::ParseUniforms(source);
+    const auto uniforms = hxGpu::ParseUniforms(hxGpu::Stage::Fragment, source);
     ASSERT_EQ(uniforms.size(), 2u);
 
     const hxGpu::Handle cube = mDevice->CreateTexture({TextureKind::Cube, Format::A8R8G8B8, 1, 1, 1, false});
@@ -228,6 +233,44 @@ void main() { hxFragColour = texture(uCube, uDirection); }
     }
     mDevice->DestroyTexture(cube);
     mDevice->DestroyProgram(program);
+}
+
+TEST_F(TextureTest, VertexAndFragmentSamplersNeverShareAUnit)
+{
+    const char* vertexSource = R"(
+layout(location = HX_POSITION) in vec4 aPosition;
+uniform sampler2D uVertexTexture;
+out vec4 vColour;
+void main() { gl_Position = aPosition; vColour = textureLod(uVertexTexture, vec2(0.5), 0.0); }
+)";
+    const char* fragmentSource = R"(
+in vec4 vColour;
+uniform sampler2D uFragmentTexture;
+void main() { hxFragColour = vColour + texture(uFragmentTexture, vec2(0.5)); }
+)";
+    std::string log;
+    const hxGpu::Handle vertex = mDevice->CreateProgram(hxGpu::Stage::Vertex, vertexSource, &log);
+    ASSERT_NE(vertex, 0u) << log;
+    const hxGpu::Handle fragment = mDevice->CreateProgram(hxGpu::Stage::Fragment, fragmentSource, &log);
+    ASSERT_NE(fragment, 0u) << log;
+    const int vertexUnit = hxGpu::ParseUniforms(hxGpu::Stage::Vertex, vertexSource)[0].samplerUnit;
+    const int fragmentUnit = hxGpu::ParseUniforms(hxGpu::Stage::Fragment, fragmentSource)[0].samplerUnit;
+    ASSERT_NE(vertexUnit, fragmentUnit);
+
+    const std::uint8_t red[4] = {0, 0, 0xFF, 0xFF}; // B, G, R, A
+    const std::uint8_t green[4] = {0, 0xFF, 0, 0xFF};
+    const hxGpu::Handle vertexTexture = mDevice->CreateTexture({TextureKind::Plane, Format::A8R8G8B8, 1, 1, 1, false});
+    const hxGpu::Handle fragmentTexture = mDevice->CreateTexture({TextureKind::Plane, Format::A8R8G8B8, 1, 1, 1, false});
+    mDevice->UpdateTexture(vertexTexture, {0, 0, 0, 0, 1, 1}, red);
+    mDevice->UpdateTexture(fragmentTexture, {0, 0, 0, 0, 1, 1}, green);
+    mDevice->BindProgram(hxGpu::Stage::Vertex, vertex);
+    mDevice->BindProgram(hxGpu::Stage::Fragment, fragment);
+    mDevice->SetSampler(vertexUnit, vertexTexture, {});
+    mDevice->SetSampler(fragmentUnit, fragmentTexture, {});
+    DrawQuad(-1, -1, 1, 1, kWhite);
+    EXPECT_EQ(Pixel(32, 32), (Rgba{255, 255, 0, 255})) << "each stage reads its own texture";
+    mDevice->DestroyTexture(vertexTexture);
+    mDevice->DestroyTexture(fragmentTexture);
 }
 
 } // namespace

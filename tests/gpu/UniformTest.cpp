@@ -20,7 +20,7 @@ uniform samplerCube uSky;
 uniform Settings { vec4 uInBlock; };
 uniformly vec4 notOne;
 )";
-    const auto u = ParseUniforms(source);
+    const auto u = ParseUniforms(Stage::Fragment, source);
     ASSERT_EQ(u.size(), 7u);
     const struct {
         const char* name;
@@ -45,7 +45,7 @@ TEST(ParseUniforms, SurvivesTruncatedAndBrokenSource)
 {
     for (const char* source : {"uniform", "uniform vec4", "uniform vec4 a[", "uniform vec4 a[0];", "uniform ;",
                                "uniform vec4 a[-1];", "/* uniform vec4 a;"}) {
-        EXPECT_TRUE(ParseUniforms(source).empty()) << source;
+        EXPECT_TRUE(ParseUniforms(Stage::Fragment, source).empty()) << source;
     }
 }
 
@@ -66,17 +66,20 @@ TEST(PrimitiveCount, FollowsThePrimitiveType)
 TEST(NullDevice, TracksObjectsAndDraws)
 {
     NullDevice device(640, 480);
-    const Handle buffer = device.CreateBuffer(64);
+    const VertexElement position{0, ComponentType::Float, 4, Usage::Position, 0};
+    const Handle layout = device.CreateVertexLayout(&position, 1, 16);
+    const Handle buffer = device.CreateBuffer(96);
     const Handle texture = device.CreateTexture({TextureKind::Plane, Format::L8, 4, 4, 1, false});
     EXPECT_EQ(device.CreateTexture({TextureKind::Plane, static_cast<Format>(13), 4, 4, 1, false}), 0u);
-    EXPECT_EQ(device.LiveObjects(), 2);
-    device.Draw(Primitive::TriangleStrip, 0, buffer, 0, IndexType::U16, 0, 4);
-    device.Draw(Primitive::TriangleList, 0, buffer, 0, IndexType::U16, 0, 6);
+    EXPECT_EQ(device.LiveObjects(), 3);
+    device.Draw(Primitive::TriangleStrip, layout, buffer, 0, IndexType::U16, 0, 4);
+    device.Draw(Primitive::TriangleList, layout, buffer, 0, IndexType::U16, 0, 6);
     EXPECT_EQ(device.Count(NullDevice::Op::Draw), 2);
     EXPECT_EQ(device.Primitives(), 4);
     device.DestroyBuffer(buffer);
     device.DestroyBuffer(buffer);
     device.DestroyTexture(texture);
+    device.DestroyVertexLayout(layout);
     EXPECT_EQ(device.LiveObjects(), 0);
     EXPECT_EQ(device.Count(NullDevice::Op::DestroyBuffer), 1);
 }

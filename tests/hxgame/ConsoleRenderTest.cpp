@@ -1,4 +1,4 @@
-#include "tests/render/FontFixture.h"
+#include "tests/hxrender/FontFixture.h"
 
 #include "hxcore/resource/ResourceManager.h"
 #include "hxdisplay/Display/TextureResHandler.h"
@@ -66,8 +66,8 @@ protected:
     std::vector<const hxRender::Fragment*> Queued() const
     {
         std::vector<const hxRender::Fragment*> fragments;
-        for (const auto& [key, entry] : mViewport->GetQueue().GetSortedTree())
-            fragments.push_back(entry->fragment);
+        for (const RenderQueueKey& queued : mViewport->GetQueue().GetSorted())
+            fragments.push_back(queued.fragment);
         return fragments;
     }
     // The vertex counts of the frame's draws, sorted.

@@ -1,5 +1,5 @@
 #include "ShrinkingFileDevice.h"
-#include "tests/render/FontFixture.h"
+#include "tests/hxrender/FontFixture.h"
 
 #include "hxcore/filesystem/FileManager.h"
 #include "hxcore/filesystem/PackFile.h"
@@ -11,8 +11,8 @@
 #include "hxgame/Scripting/ScriptResource.h"
 #include "hxrender/Effect/BuiltInEffects.h"
 #include "hxrender/Model/ModelData.h"
-#include "hxrender/animation/AnimationData.h"
-#include "hxrender/particles/ParticleSystemData.h"
+#include "hxrender/Animation/AnimationData.h"
+#include "hxrender/Particles/ParticleSystemData.h"
 #include "tools/animation/AnimationWriter.h"
 #include "tools/model/ModelWriter.h"
 #include "tools/objects/ObjectWriter.h"

@@ -1,4 +1,4 @@
-#include "tests/render/FontFixture.h"
+#include "tests/hxrender/FontFixture.h"
 
 #include "hxcore/input/InputActionMapper.h"
 #include "hxcore/input/InputManager.h"

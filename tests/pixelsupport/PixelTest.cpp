@@ -51,16 +51,27 @@ bool ReadPng(const std::string& path, std::vector<std::uint8_t>& pixels, int& wi
     return true;
 }
 
+void MissingGlContext()
+{
+    if (std::getenv("CI") != nullptr) {
+        FAIL() << "no headless OpenGL 4.5 context, and CI is set";
+    }
+    GTEST_SKIP() << "no headless OpenGL 4.5 context on this machine";
+}
+
 void PixelTest::SetUp()
 {
     mDevice = hxGpu::CreateHeadlessGlDevice(kSize, kSize);
     if (!mDevice) {
-        GTEST_SKIP() << "no headless OpenGL 4.5 context on this machine";
+        MissingGlContext();
     }
 }
 
 void PixelTest::TearDown()
 {
+    if (mDevice) {
+        EXPECT_EQ(mDevice->ErrorCount(), mExpectedErrors) << "the driver reported GL errors (logged above)";
+    }
     if (mDevice && HasFailure()) {
         mDevice->SetRenderTarget(0, 0);
         const int width = mDevice->BackBufferWidth();
@@ -85,6 +96,37 @@ Rgba PixelTest::Pixel(int x, int y)
         return {-1, -1, -1, -1};
     }
     return {p[0], p[1], p[2], p[3]};
+}
+
+::testing::AssertionResult MatchesReference(const std::vector<std::uint8_t>& actual, int width, int height,
+                                            const std::string& referencePath, const std::string& name)
+{
+    constexpr int kTolerance = 8;
+    const int strayAllowed = width * height / 500;
+    std::vector<std::uint8_t> expected;
+    int expectedWidth = 0;
+    int expectedHeight = 0;
+    const bool read = ReadPng(referencePath, expected, expectedWidth, expectedHeight);
+    const bool sameSize = read && expectedWidth == width && expectedHeight == height &&
+                          actual.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    int stray = 0;
+    for (std::size_t p = 0; sameSize && p < actual.size(); p += 4) {
+        for (std::size_t c = 0; c < 4; ++c) {
+            if (std::abs(actual[p + c] - expected[p + c]) > kTolerance) {
+                ++stray;
+                break;
+            }
+        }
+    }
+    if (sameSize && stray <= strayAllowed) {
+        return ::testing::AssertionSuccess();
+    }
+    if (actual.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        WritePng(name + ".actual.png", actual.data(), width, height);
+    }
+    return ::testing::AssertionFailure() << referencePath << (read ? "" : " is missing")
+                                         << (sameSize || !read ? "" : " has another size") << "; " << stray
+                                         << " pixels differ; the frame is in " << name << ".actual.png";
 }
 
 ::testing::AssertionResult Near(const Rgba& actual, const Rgba& expected, int tolerance)

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "SoundTestSupport.h"
 
 #include <cstdlib>
@@ -71,6 +72,7 @@ TEST_F(SoundSystemTest, PausedChannelHoldsItsPlace)
 }
 
 struct GainCase {
+    const char* name;
     float volume;
     bool mute;
     float masterVolume;
@@ -100,15 +102,16 @@ TEST_P(GainTest, ChannelAndMasterGainsMultiply)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gains, GainTest, ::testing::Values(
-    GainCase{1.0f, false, 1.0f, false, 0.0f, 0.5f, 0.5f},
-    GainCase{0.5f, false, 1.0f, false, 0.0f, 0.25f, 0.25f},
-    GainCase{1.0f, false, 0.5f, false, 0.0f, 0.25f, 0.25f},
-    GainCase{0.5f, false, 0.5f, false, 0.0f, 0.125f, 0.125f},
-    GainCase{1.0f, true, 1.0f, false, 0.0f, 0.0f, 0.0f},
-    GainCase{1.0f, false, 1.0f, true, 0.0f, 0.0f, 0.0f},
-    GainCase{1.0f, false, 1.0f, false, 1.0f, 0.0f, 0.5f},
-    GainCase{1.0f, false, 1.0f, false, -1.0f, 0.5f, 0.0f},
-    GainCase{1.0f, false, 1.0f, false, 0.5f, 0.25f, 0.5f}));
+    GainCase{"Unity", 1.0f, false, 1.0f, false, 0.0f, 0.5f, 0.5f},
+    GainCase{"HalfVolume", 0.5f, false, 1.0f, false, 0.0f, 0.25f, 0.25f},
+    GainCase{"HalfMaster", 1.0f, false, 0.5f, false, 0.0f, 0.25f, 0.25f},
+    GainCase{"HalfVolumeHalfMaster", 0.5f, false, 0.5f, false, 0.0f, 0.125f, 0.125f},
+    GainCase{"Muted", 1.0f, true, 1.0f, false, 0.0f, 0.0f, 0.0f},
+    GainCase{"MasterMuted", 1.0f, false, 1.0f, true, 0.0f, 0.0f, 0.0f},
+    GainCase{"PannedRight", 1.0f, false, 1.0f, false, 1.0f, 0.0f, 0.5f},
+    GainCase{"PannedLeft", 1.0f, false, 1.0f, false, -1.0f, 0.5f, 0.0f},
+    GainCase{"HalfRight", 1.0f, false, 1.0f, false, 0.5f, 0.25f, 0.5f}),
+    hxTest::CaseName());
 
 TEST_F(SoundSystemTest, VoicesAddUp)
 {

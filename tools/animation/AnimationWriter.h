@@ -2,7 +2,7 @@
 
 #include "tools/animation/KeyPacking.h"
 
-#include "hxrender/animation/AnimationBlock.h"
+#include "hxrender/Animation/AnimationBlock.h"
 
 #include <cstdint>
 #include <vector>

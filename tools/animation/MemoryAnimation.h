@@ -1,8 +1,8 @@
 #pragma once
 
-#include "hxrender/animation/AlignedBuffer.h"
-#include "hxrender/animation/AnimationBlock.h"
-#include "hxrender/animation/IAnimationData.h"
+#include "hxrender/Animation/AlignedBuffer.h"
+#include "hxrender/Animation/AnimationBlock.h"
+#include "hxrender/Animation/IAnimationData.h"
 
 #include <cstring>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "tools/animation/SkeletonWriter.h"
 
-#include "hxrender/animation/SkeletonBlock.h"
+#include "hxrender/Animation/SkeletonBlock.h"
 
 #include "hxcore/Hash.h"
 

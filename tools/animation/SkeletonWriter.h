@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hxrender/animation/JointPose.h"
+#include "hxrender/Animation/JointPose.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "hxrender/particles/EmitterLayout.h"
-#include "hxrender/particles/ParticleAffector.h"
-#include "hxrender/particles/TextureAnimation.h"
+#include "hxrender/Particles/EmitterLayout.h"
+#include "hxrender/Particles/ParticleAffector.h"
+#include "hxrender/Particles/TextureAnimation.h"
 
 #include <cstdint>
 #include <string>

@@ -54,7 +54,7 @@ void EffectPass::SendSemantics(bool perDraw)
     for (int pixel = 0; pixel < 2; ++pixel) {
         ShaderProgram* program = pixel ? mPixelProgram : mVertexProgram;
         for (const SemanticBinding& b : mSemantics[pixel][perDraw])
-            EffectSemantics::Apply(mDevice, program, b);
+            EffectSemantics::Apply(mDevice, program, b, &mViewProjection);
     }
 }
 

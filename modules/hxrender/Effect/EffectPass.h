@@ -61,4 +61,5 @@ private:
     EffectParamList mValues;
     RenderStateBlock mRenderStates;
     std::vector<SemanticBinding> mSemantics[2][2]; // [vertex, pixel][per pass, per draw]
+    EffectSemantics::ViewProjectionCache mViewProjection;
 };

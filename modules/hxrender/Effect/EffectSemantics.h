@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hxcore/maths/Matrix44.h"
 #include "hxdisplay/Shader/ShaderProgram.h"
 
 #include <cstdint>
@@ -26,8 +27,18 @@ const char* GetName(std::uint32_t index);
 Kind GetKind(std::uint32_t index);
 inline std::uint32_t GetCount() { return cCount; }
 
+// The view and projection transforms and their product, kept by a caller that sends matrix semantics for
+// many draws under one camera: each draw then multiplies in only its own world transform.
+struct ViewProjectionCache {
+    Matrix44 view;
+    Matrix44 projection;
+    Matrix44 product;
+    bool known = false;
+};
+
 // Computes the binding's value from the device's transforms, lights, states and configuration and
 // sets it on the program's constant.
-void Apply(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& binding);
+void Apply(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& binding,
+           ViewProjectionCache* cache = nullptr);
 
 } // namespace EffectSemantics

@@ -3,7 +3,9 @@
 #include "hxrender/Effect/EffectSemantics.h"
 #include "hxrender/Fragment/Fragment.h"
 
-#include <vector>
+#include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace EffectSemantics {
 namespace {
@@ -20,42 +22,58 @@ Matrix44 Transform(DisplayDevice* device, std::int32_t index)
 // a then b, as row vectors: a point goes through a first. (Matrix44's A * B applies B first.)
 Matrix44 Then(const Matrix44& a, const Matrix44& b) { return b * a; }
 
-// The matrix a semantic sends, or false when the semantic is not a plain matrix.
-bool MatrixValue(DisplayDevice* device, std::uint32_t semantic, Matrix44& out)
+// What each matrix semantic sends: a product of the world (w), view (v) and projection (p)
+// transforms, then whether it is inverted and transposed.
+enum Base : std::uint8_t { kW, kV, kP, kWV, kWVP, kVP };
+struct MatrixForm {
+    Base base;
+    bool inverse;
+    bool transpose;
+};
+constexpr MatrixForm kMatrixForms[] = {
+    {kW, false, false},   {kV, false, false},   {kP, false, false},  {kW, false, true},   {kV, false, true},
+    {kP, false, true},    {kWV, false, false},  {kWVP, false, false}, {kW, true, false},  {kV, true, false},
+    {kP, true, false},    {kW, true, true},     {kV, true, true},    {kP, true, true},    {kWV, true, false},
+    {kWV, false, true},   {kWV, true, true},    {kWVP, true, false}, {kWVP, false, true}, {kWVP, true, true},
+    {kVP, false, false},  {kVP, false, true},   {kVP, true, false},  {kVP, true, true},
+};
+
+Matrix44 ViewProjection(DisplayDevice* device, ViewProjectionCache* cache)
 {
-    const Matrix44 w = Transform(device, cTransformWorld);
     const Matrix44 v = Transform(device, cTransformView);
     const Matrix44 p = Transform(device, cTransformProjection);
-    const Matrix44 wv = Then(w, v);
-    const Matrix44 wvp = Then(wv, p);
-    const Matrix44 vp = Then(v, p);
-    switch (semantic) {
-    case 0: out = w; return true;
-    case 1: out = v; return true;
-    case 2: out = p; return true;
-    case 3: out = Transpose(w); return true;
-    case 4: out = Transpose(v); return true;
-    case 5: out = Transpose(p); return true;
-    case 6: out = wv; return true;
-    case 7: out = wvp; return true;
-    case 8: out = Matrix44::Inverse(w); return true;
-    case 9: out = Matrix44::Inverse(v); return true;
-    case 10: out = Matrix44::Inverse(p); return true;
-    case 11: out = Transpose(Matrix44::Inverse(w)); return true;
-    case 12: out = Transpose(Matrix44::Inverse(v)); return true;
-    case 13: out = Transpose(Matrix44::Inverse(p)); return true;
-    case 14: out = Matrix44::Inverse(wv); return true;
-    case 15: out = Transpose(wv); return true;
-    case 16: out = Transpose(Matrix44::Inverse(wv)); return true;
-    case 17: out = Matrix44::Inverse(wvp); return true;
-    case 18: out = Transpose(wvp); return true;
-    case 19: out = Transpose(Matrix44::Inverse(wvp)); return true;
-    case 20: out = vp; return true;
-    case 21: out = Transpose(vp); return true;
-    case 22: out = Matrix44::Inverse(vp); return true;
-    case 23: out = Transpose(Matrix44::Inverse(vp)); return true;
-    default: return false;
+    if (!cache)
+        return Then(v, p);
+    if (!cache->known || std::memcmp(&v, &cache->view, sizeof(v)) != 0 ||
+        std::memcmp(&p, &cache->projection, sizeof(p)) != 0) {
+        cache->view = v;
+        cache->projection = p;
+        cache->product = Then(v, p);
+        cache->known = true;
     }
+    return cache->product;
+}
+
+// The matrix a semantic sends, or false when the semantic is not a plain matrix. Only the transforms
+// and products the semantic needs are read and made: this runs for every draw.
+bool MatrixValue(DisplayDevice* device, std::uint32_t semantic, ViewProjectionCache* cache, Matrix44& out)
+{
+    if (semantic >= std::size(kMatrixForms))
+        return false;
+    const MatrixForm& form = kMatrixForms[semantic];
+    switch (form.base) {
+    case kW: out = Transform(device, cTransformWorld); break;
+    case kV: out = Transform(device, cTransformView); break;
+    case kP: out = Transform(device, cTransformProjection); break;
+    case kWV: out = Then(Transform(device, cTransformWorld), Transform(device, cTransformView)); break;
+    case kVP: out = ViewProjection(device, cache); break;
+    case kWVP: out = Then(Transform(device, cTransformWorld), ViewProjection(device, cache)); break;
+    }
+    if (form.inverse)
+        out = Matrix44::Inverse(out);
+    if (form.transpose)
+        out = Transpose(out);
+    return true;
 }
 
 void ColourFloats(const Colour& c, float out[3])
@@ -70,7 +88,7 @@ void ColourFloats(const Colour& c, float out[3])
 void LightArray(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& b)
 {
     const std::uint32_t c = b.count;
-    std::vector<float> values(c * 3, 0.0f);
+    float values[std::numeric_limits<decltype(b.count)>::max() * 3] = {};
     const std::uint32_t lights = device->GetDisplayConfig()->GetLightCount();
     const bool point = b.semantic == 31 || b.semantic == 32;
     const bool position = b.semantic == 31 || b.semantic == 33;
@@ -90,7 +108,7 @@ void LightArray(DisplayDevice* device, ShaderProgram* program, const SemanticBin
         }
         ++found;
     }
-    program->SetVectorArrayByParam(device, b.handle, values.data(), c, 3);
+    program->SetVectorArrayByParam(device, b.handle, values, c, 3);
 }
 
 void ShadowLights(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& b)
@@ -166,12 +184,12 @@ void AmbientValue(DisplayDevice* device, ShaderProgram* program, const SemanticB
 
 } // namespace
 
-void Apply(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& b)
+void Apply(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& b, ViewProjectionCache* cache)
 {
     if (!device || !program)
         return;
     Matrix44 m;
-    if (MatrixValue(device, b.semantic, m)) {
+    if (MatrixValue(device, b.semantic, cache, m)) {
         program->SetMatrixByParam(device, b.handle, m);
         return;
     }

@@ -156,8 +156,9 @@ std::int32_t FontRenderer::AddText(const char16_t* text, std::uint32_t length, c
     std::uint32_t plainLength = length;
     const char16_t* plain = TextMarkup::ProcessColours(text, length, colour, &spans, &spanCount, &plainLength);
 
-    std::vector<std::uint32_t> ends;
-    std::vector<float> widths;
+    // Kept between calls, so laying text out does not allocate once they have grown.
+    std::vector<std::uint32_t>& ends = mLineEnds;
+    std::vector<float>& widths = mLineWidths;
     const float lineHeight = mFont->GetLineHeight();
     for (;;) {
         const std::int32_t lines = BreakLines(plain, plainLength, rect, xScale, ends, widths);

@@ -73,4 +73,6 @@ private:
     std::vector<PageBatch> mPages;
     std::uint32_t mMaxCharacters;
     std::int32_t mScaleToScreen = 0;
+    std::vector<std::uint32_t> mLineEnds; // where each line of the text being added ends
+    std::vector<float> mLineWidths;
 };

@@ -8,7 +8,7 @@
 #include "hxrender/Effect/Effect.h"
 #include "hxrender/Material/Material.h"
 #include "hxrender/Model/ModelData.h"
-#include "hxrender/animation/Skeleton.h"
+#include "hxrender/Animation/Skeleton.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "hxcore/Application.h"
 #include "hxcore/filesystem/FileManager.h"
-#include "hxrender/animation/SkeletonBlock.h"
+#include "hxrender/Animation/SkeletonBlock.h"
 
 bool ModelData::Load(const char* path)
 {

@@ -7,7 +7,7 @@
 #include "hxrender/Effect/BuiltInEffects.h"
 #include "hxrender/Effect/Effect.h"
 #include "hxrender/Model/ModelData.h"
-#include "hxrender/particles/ParticleSystemData.h"
+#include "hxrender/Particles/ParticleSystemData.h"
 
 #include <memory>
 #include <new>

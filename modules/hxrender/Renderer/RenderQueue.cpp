@@ -6,22 +6,37 @@
 #include "hxrender/Material/Material.h"
 #include "hxrender/Renderer/Viewport.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 RenderQueue::RenderQueue(Viewport* viewport, std::uint32_t capacity)
-    : mViewport(viewport), mEntries(capacity), mPositions(capacity)
+    : mViewport(viewport), mEntries(capacity), mKeys(capacity), mScratch(capacity)
 {
 }
 
-RenderQueue::SortedTree::iterator* RenderQueue::Insert(hxRender::Fragment* fragment, const Matrix44& world)
+const RenderQueueEntry* RenderQueue::Insert(hxRender::Fragment* fragment, const Matrix44& world)
 {
     if (mCount >= mEntries.size())
         return nullptr;
     RenderQueueEntry& entry = mEntries[mCount];
     entry.fragment = fragment;
     entry.world = world;
-    // upper_bound keeps equal keys in insertion order.
-    const std::uint32_t key = MakeSortKey(fragment, world);
-    mPositions[mCount] = mTree.insert(mTree.upper_bound(key), {key, &entry});
-    return &mPositions[mCount++];
+    mKeys[mCount] = {MakeSortKey(fragment, world), mCount, fragment};
+    ++mCount;
+    mSorted = false;
+    return &entry;
+}
+
+const Vector3& RenderQueue::EyePosition(Camera& camera) const
+{
+    const Matrix44& view = *camera.GetViewMatrix();
+    if (!mEyeKnown || std::memcmp(&view, &mEyeView, sizeof(Matrix44)) != 0) {
+        mEyeView = view;
+        mEye = Matrix44::Inverse(view).GetTranslation();
+        mEyeKnown = true;
+    }
+    return mEye;
 }
 
 std::uint32_t RenderQueue::MakeSortKey(const hxRender::Fragment* fragment, const Matrix44& world) const
@@ -32,7 +47,7 @@ std::uint32_t RenderQueue::MakeSortKey(const hxRender::Fragment* fragment, const
         tag = m->mTechniqueTag ? m->mTechniqueTag : (m->mEffect ? m->mEffect->GetTechniqueTag() : 0);
     std::uint32_t key = tag << 28;
     if (Camera* camera = mViewport ? mViewport->GetCamera() : nullptr) {
-        const Vector3 eye = Matrix44::Inverse(*camera->GetViewMatrix()).GetTranslation();
+        const Vector3& eye = EyePosition(*camera);
         // The bounds centre through the whole world transform, translation included.
         Vector4 p;
         world.TransformPoint(p, fragment->GetBounds()->GetCentre());
@@ -55,8 +70,35 @@ std::uint32_t RenderQueue::MakeSortKey(const hxRender::Fragment* fragment, const
     return key;
 }
 
+std::span<const RenderQueueKey> RenderQueue::GetSorted() const
+{
+    if (!mSorted) {
+        // A stable radix sort, a byte a pass, so equal keys keep the order they were queued in; bytes
+        // that every key shares are skipped.
+        RenderQueueKey* from = mKeys.data();
+        RenderQueueKey* to = mScratch.data();
+        for (std::uint32_t shift = 0; shift < 32; shift += 8) {
+            std::uint32_t offsets[256] = {};
+            for (std::uint32_t i = 0; i < mCount; ++i)
+                ++offsets[(from[i].key >> shift) & 0xFF];
+            if (offsets[(from[0].key >> shift) & 0xFF] == mCount)
+                continue;
+            std::uint32_t total = 0;
+            for (std::uint32_t& offset : offsets)
+                total += std::exchange(offset, total);
+            for (std::uint32_t i = 0; i < mCount; ++i)
+                to[offsets[(from[i].key >> shift) & 0xFF]++] = from[i];
+            std::swap(from, to);
+        }
+        if (from != mKeys.data())
+            std::copy(from, from + mCount, mKeys.data());
+        mSorted = true;
+    }
+    return {mKeys.data(), mCount};
+}
+
 void RenderQueue::Clear()
 {
     mCount = 0;
-    mTree.clear();
+    mSorted = true;
 }

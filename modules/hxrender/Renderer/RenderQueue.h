@@ -1,11 +1,13 @@
 #pragma once
 
 #include "hxcore/maths/Matrix44.h"
+#include "hxcore/maths/Vector3.h"
 
 #include <cstdint>
-#include <map>
+#include <span>
 #include <vector>
 
+class Camera;
 class Viewport;
 namespace hxRender {
 class Fragment;
@@ -16,27 +18,53 @@ struct RenderQueueEntry {
     Matrix44 world;
 };
 
-// A viewport's fragments for one frame, kept in draw order by a key of draw tag and distance.
+// One queued fragment's place in draw order: its key, its entry's index and, so that a walk over the
+// order reads the fragment without going through its entry, the fragment.
+struct RenderQueueKey {
+    std::uint32_t key;
+    std::uint32_t index;
+    hxRender::Fragment* fragment;
+};
+
+// A viewport's fragments for one frame, drawn in the order of a key of draw tag and distance. Entries and
+// keys live in arrays sized once; the keys are sorted once when the order is first asked for after a change.
 class RenderQueue {
 public:
-    using SortedTree = std::multimap<std::uint32_t, RenderQueueEntry*>;
-
     RenderQueue(Viewport* viewport, std::uint32_t capacity);
 
     // Null when the frame already holds capacity fragments: further ones are dropped.
-    SortedTree::iterator* Insert(hxRender::Fragment* fragment, const Matrix44& world);
+    const RenderQueueEntry* Insert(hxRender::Fragment* fragment, const Matrix44& world);
     std::uint32_t MakeSortKey(const hxRender::Fragment* fragment, const Matrix44& world) const;
     void Clear();
 
     const RenderQueueEntry* GetEntries() const { return mEntries.data(); }
     std::uint32_t GetCount() const { return mCount; }
     std::uint32_t GetCapacity() const { return static_cast<std::uint32_t>(mEntries.size()); }
-    const SortedTree& GetSortedTree() const { return mTree; }
+    // The queued fragments in draw order; equal keys keep the order they were queued in.
+    std::span<const RenderQueueKey> GetSorted() const;
+    const RenderQueueEntry& GetEntry(const RenderQueueKey& key) const { return mEntries[key.index]; }
+    // Starts loading the entry and fragment a walk over the sorted keys reads a few keys after at: the
+    // sorted order scatters those reads over memory.
+    void Prefetch(std::span<const RenderQueueKey> sorted, std::size_t at) const
+    {
+        constexpr std::size_t cAhead = 8;
+        if (at + cAhead < sorted.size()) {
+            __builtin_prefetch(sorted[at + cAhead].fragment);
+            __builtin_prefetch(&mEntries[sorted[at + cAhead].index]);
+        }
+    }
 
 private:
+    // The camera's position, from the inverse of its view matrix, taken again only when the view changes.
+    const Vector3& EyePosition(Camera& camera) const;
+
     Viewport* mViewport;
-    SortedTree mTree;
     std::vector<RenderQueueEntry> mEntries;
-    std::vector<SortedTree::iterator> mPositions;
+    mutable std::vector<RenderQueueKey> mKeys;
+    mutable std::vector<RenderQueueKey> mScratch; // the other half of each sorting pass
     std::uint32_t mCount = 0;
+    mutable bool mSorted = true;
+    mutable Matrix44 mEyeView;
+    mutable Vector3 mEye;
+    mutable bool mEyeKnown = false;
 };

@@ -58,7 +58,7 @@ void Renderer::End()
     mInFrame = 0;
 }
 
-RenderQueue::SortedTree::iterator* Renderer::DrawFragment(ViewportBase* viewport, hxRender::Fragment* fragment,
+const RenderQueueEntry* Renderer::DrawFragment(ViewportBase* viewport, hxRender::Fragment* fragment,
                                                           const Matrix44& world)
 {
     if (viewport->GetTypeId() != CRC32String("Viewport")) {

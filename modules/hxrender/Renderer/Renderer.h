@@ -37,7 +37,7 @@ public:
     void End();
     bool IsInFrame() const { return mInFrame != 0; }
 
-    RenderQueue::SortedTree::iterator* DrawFragment(ViewportBase* viewport, hxRender::Fragment* fragment,
+    const RenderQueueEntry* DrawFragment(ViewportBase* viewport, hxRender::Fragment* fragment,
                                                     const Matrix44& world);
     void DrawRenderable(ViewportBase* viewport, Renderable* renderable);
 

@@ -224,8 +224,10 @@ std::uint32_t Viewport::DrawQueuePass(std::uint32_t pass)
     Effect* effect = nullptr;
     std::uint32_t begun = 0, drawn = 0;
     const Material* previous = nullptr;
-    for (const auto& [key, entry] : mQueue.GetSortedTree()) {
-        hxRender::Fragment* f = entry->fragment;
+    const std::span<const RenderQueueKey> sorted = mQueue.GetSorted();
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        mQueue.Prefetch(sorted, i);
+        hxRender::Fragment* f = sorted[i].fragment;
         const Material* m = f->GetMaterial();
         if (!m)
             continue;
@@ -248,7 +250,7 @@ std::uint32_t Viewport::DrawQueuePass(std::uint32_t pass)
         if (f->GetRenderStateBlock())
             mDevice->PushRenderStateBlock(f->GetRenderStateBlock());
         SetBones(f);
-        mDevice->SetTransform(cTransformWorld, entry->world);
+        mDevice->SetTransform(cTransformWorld, mQueue.GetEntry(sorted[i]).world);
         if (applyValues) {
             effect->GetOwnParameters().Apply(mDevice, effect);
             effect->GetPass(pass)->Apply(m, false);
@@ -271,8 +273,10 @@ void Viewport::DrawQueueForPostEffect()
         mDevice->Clear(eClear_Depth, 0, 1.0f, 0);
     const Material* previous = nullptr;
     bool first = true;
-    for (const auto& [key, entry] : mQueue.GetSortedTree()) {
-        hxRender::Fragment* f = entry->fragment;
+    const std::span<const RenderQueueKey> sorted = mQueue.GetSorted();
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        mQueue.Prefetch(sorted, i);
+        hxRender::Fragment* f = sorted[i].fragment;
         const Material* m = f->GetMaterial();
         const bool applyValues = !m || first || m != previous || previous->mBatched != 1;
         previous = m;
@@ -280,7 +284,7 @@ void Viewport::DrawQueueForPostEffect()
         if (!f->IsValid() || !PassesTagTest(m) || (f->GetPassMask() & mCurrentPass->mPassMask) == 0)
             continue;
         SetBones(f);
-        mDevice->SetTransform(cTransformWorld, entry->world);
+        mDevice->SetTransform(cTransformWorld, mQueue.GetEntry(sorted[i]).world);
         if (applyValues) {
             mCurrentPass->Apply(nullptr, false);
             mCurrentPass->BindMaterialTextures(m);

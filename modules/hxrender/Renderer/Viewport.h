@@ -40,7 +40,7 @@ public:
     const RenderQueue& GetQueue() const { return mQueue; }
     const hxRender::Fragment& GetLightVolumes() const { return mLightVolumes; }
 
-    RenderQueue::SortedTree::iterator* AddFragment(hxRender::Fragment* fragment, const Matrix44& world)
+    const RenderQueueEntry* AddFragment(hxRender::Fragment* fragment, const Matrix44& world)
     {
         return mQueue.Insert(fragment, world);
     }

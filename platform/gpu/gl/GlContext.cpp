@@ -10,6 +10,13 @@ namespace hxGpu {
 
 namespace {
 
+// Debug builds ask for a debug context, whose driver reports every error through debug output.
+#ifdef NDEBUG
+constexpr EGLint kDebugContext = EGL_FALSE;
+#else
+constexpr EGLint kDebugContext = EGL_TRUE;
+#endif
+
 class SurfacelessContext : public GlContext {
 public:
     SurfacelessContext(EGLDisplay display, EGLContext context) : mDisplay(display), mContext(context) {}
@@ -63,7 +70,8 @@ std::unique_ptr<GlContext> CreateSurfacelessContext()
         return nullptr;
     }
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
-                                 EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+                                 EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                 EGL_CONTEXT_OPENGL_DEBUG, kDebugContext, EGL_NONE};
     EGLContext context = EGL_NO_CONTEXT;
     if (eglBindAPI(EGL_OPENGL_API)) {
         context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
@@ -97,6 +105,7 @@ void PrepareGlWindowAttributes()
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, kDebugContext == EGL_TRUE ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);

@@ -16,11 +16,6 @@ int NullDevice::Count(Op op) const
     return static_cast<int>(std::count_if(mCalls.begin(), mCalls.end(), [op](const Call& c) { return c.op == op; }));
 }
 
-int NullDevice::LiveObjects() const
-{
-    return static_cast<int>(mObjects.size());
-}
-
 std::int64_t NullDevice::Primitives() const
 {
     std::int64_t total = 0;
@@ -30,172 +25,131 @@ std::int64_t NullDevice::Primitives() const
     return total;
 }
 
-Handle NullDevice::Add(Kind kind)
-{
-    mObjects.emplace(++mNext, kind);
-    return mNext;
-}
-
-bool NullDevice::Remove(Handle handle, Kind kind)
-{
-    const auto it = mObjects.find(handle);
-    if (it == mObjects.end() || it->second != kind) {
-        return false;
-    }
-    mObjects.erase(it);
-    return true;
-}
-
 void NullDevice::Record(Op op, std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d, std::int64_t e)
 {
     mCalls.push_back(Call{op, a, b, c, d, e});
 }
 
-Handle NullDevice::CreateTexture(const TextureDesc& desc)
+void NullDevice::DoCreateTexture(Handle texture, const TextureDesc& desc)
 {
-    if (!IsValidFormat(static_cast<int>(desc.format)) || desc.width < 1 || desc.height < 1 || desc.levels < 1) {
-        return 0;
-    }
-    const Handle handle = Add(Kind::Texture);
-    Record(Op::CreateTexture, handle, desc.width, desc.height, desc.levels, static_cast<int>(desc.format));
-    return handle;
+    Record(Op::CreateTexture, texture, desc.width, desc.height, desc.levels, static_cast<int>(desc.format));
 }
 
-void NullDevice::UpdateTexture(Handle texture, const Region& region, const void*)
+void NullDevice::DoUpdateTexture(Handle texture, const Region& region, const void*)
 {
     Record(Op::UpdateTexture, texture, region.level, region.width, region.height, region.face);
 }
 
-void NullDevice::GenerateMips(Handle texture)
+void NullDevice::DoGenerateMips(Handle texture)
 {
     Record(Op::GenerateMips, texture);
 }
 
-void NullDevice::DestroyTexture(Handle texture)
+void NullDevice::DoDestroyTexture(Handle texture)
 {
-    if (Remove(texture, Kind::Texture)) {
-        Record(Op::DestroyTexture, texture);
-    }
+    Record(Op::DestroyTexture, texture);
 }
 
-Handle NullDevice::CreateDepthBuffer(int width, int height, DepthFormat format)
+void NullDevice::DoCreateDepthBuffer(Handle depth, int width, int height, DepthFormat format)
 {
-    if (format == DepthFormat::None || width < 1 || height < 1) {
-        return 0;
-    }
-    const Handle handle = Add(Kind::Depth);
-    Record(Op::CreateDepthBuffer, handle, width, height, static_cast<int>(format));
-    return handle;
+    Record(Op::CreateDepthBuffer, depth, width, height, static_cast<int>(format));
 }
 
-void NullDevice::DestroyDepthBuffer(Handle depth)
+void NullDevice::DoDestroyDepthBuffer(Handle depth)
 {
-    if (Remove(depth, Kind::Depth)) {
-        Record(Op::DestroyDepthBuffer, depth);
-    }
+    Record(Op::DestroyDepthBuffer, depth);
 }
 
-Handle NullDevice::CreateBuffer(std::size_t bytes)
+void NullDevice::DoCreateBuffer(Handle buffer, std::size_t bytes)
 {
-    const Handle handle = Add(Kind::Buffer);
-    Record(Op::CreateBuffer, handle, static_cast<std::int64_t>(bytes));
-    return handle;
+    Record(Op::CreateBuffer, buffer, static_cast<std::int64_t>(bytes));
 }
 
-void NullDevice::UpdateBuffer(Handle buffer, std::size_t offset, const void*, std::size_t bytes)
+void NullDevice::DoUpdateBuffer(Handle buffer, std::size_t offset, const void*, std::size_t bytes)
 {
     Record(Op::UpdateBuffer, buffer, static_cast<std::int64_t>(offset), static_cast<std::int64_t>(bytes));
 }
 
-void NullDevice::DestroyBuffer(Handle buffer)
+void NullDevice::DoDestroyBuffer(Handle buffer)
 {
-    if (Remove(buffer, Kind::Buffer)) {
-        Record(Op::DestroyBuffer, buffer);
-    }
+    Record(Op::DestroyBuffer, buffer);
 }
 
-Handle NullDevice::CreateVertexLayout(const VertexElement*, int count, int stride)
+void NullDevice::DoCreateVertexLayout(Handle layout, const VertexElement*, int count, int stride)
 {
-    const Handle handle = Add(Kind::Layout);
-    Record(Op::CreateVertexLayout, handle, count, stride);
-    return handle;
+    Record(Op::CreateVertexLayout, layout, count, stride);
 }
 
-void NullDevice::DestroyVertexLayout(Handle layout)
+void NullDevice::DoDestroyVertexLayout(Handle layout)
 {
-    if (Remove(layout, Kind::Layout)) {
-        Record(Op::DestroyVertexLayout, layout);
-    }
+    Record(Op::DestroyVertexLayout, layout);
 }
 
-Handle NullDevice::CreateProgram(Stage stage, const std::string&, std::string*)
+bool NullDevice::DoCreateProgram(Handle program, Stage stage, const std::string&, std::string*)
 {
-    const Handle handle = Add(Kind::Program);
-    Record(Op::CreateProgram, handle, static_cast<int>(stage));
-    return handle;
+    Record(Op::CreateProgram, program, static_cast<int>(stage));
+    return true;
 }
 
-void NullDevice::DestroyProgram(Handle program)
+void NullDevice::DoDestroyProgram(Handle program)
 {
-    if (Remove(program, Kind::Program)) {
-        Record(Op::DestroyProgram, program);
-    }
+    Record(Op::DestroyProgram, program);
 }
 
-void NullDevice::BindProgram(Stage stage, Handle program)
+void NullDevice::DoBindProgram(Stage stage, Handle program)
 {
     Record(Op::BindProgram, program, static_cast<int>(stage));
 }
 
-void NullDevice::SetUniform(Handle program, const Uniform& uniform, const float*, int count)
+void NullDevice::DoSetUniform(Handle program, const Uniform& uniform, const float*, int count)
 {
     Record(Op::SetUniform, program, static_cast<int>(uniform.type), count);
 }
 
-void NullDevice::SetUniform(Handle program, const Uniform& uniform, const int*, int count)
+void NullDevice::DoSetUniform(Handle program, const Uniform& uniform, const int*, int count)
 {
     Record(Op::SetUniform, program, static_cast<int>(uniform.type), count);
 }
 
-void NullDevice::SetSampler(int unit, Handle texture, const SamplerState& state)
+void NullDevice::DoSetSampler(int unit, Handle texture, const SamplerState& state)
 {
     Record(Op::SetSampler, texture, unit, static_cast<int>(state.address), static_cast<int>(state.min),
            static_cast<int>(state.mip));
 }
 
-void NullDevice::SetWriteMask(bool red, bool green, bool blue, bool alpha, bool depth)
+void NullDevice::DoSetWriteMask(WriteMask mask, const WriteMask*)
 {
-    Record(Op::SetWriteMask, red | green << 1 | blue << 2 | alpha << 3 | depth << 4);
+    Record(Op::SetWriteMask, mask);
 }
 
-void NullDevice::SetDepthTest(bool enable, Compare func)
+void NullDevice::DoSetDepthTest(const DepthTest& test, const DepthTest*)
 {
-    Record(Op::SetDepthTest, enable, static_cast<int>(func));
+    Record(Op::SetDepthTest, test.enable, static_cast<int>(test.func));
 }
 
-void NullDevice::SetAlphaTest(bool enable, Compare func, int reference)
+void NullDevice::DoSetAlphaTest(const AlphaTest& test, const AlphaTest*)
 {
-    Record(Op::SetAlphaTest, enable, static_cast<int>(func), reference);
+    Record(Op::SetAlphaTest, test.enable, static_cast<int>(test.func), test.reference);
 }
 
-void NullDevice::SetBlend(const BlendState& blend)
+void NullDevice::DoSetBlend(const BlendState& blend, const BlendState*)
 {
     Record(Op::SetBlend, blend.enable, static_cast<int>(blend.src), static_cast<int>(blend.dest),
            static_cast<int>(blend.op), static_cast<int>(blend.opAlpha));
 }
 
-void NullDevice::SetStencil(const StencilState& stencil)
+void NullDevice::DoSetStencil(const StencilState& stencil, const StencilState*)
 {
     Record(Op::SetStencil, stencil.enable, static_cast<int>(stencil.func), stencil.ref,
            static_cast<int>(stencil.pass));
 }
 
-void NullDevice::SetCullMode(CullMode mode)
+void NullDevice::DoSetCullMode(CullMode mode, const CullMode*)
 {
     Record(Op::SetCullMode, static_cast<int>(mode));
 }
 
-void NullDevice::SetRenderTarget(Handle colour, Handle depth)
+void NullDevice::DoSetRenderTarget(Handle colour, Handle depth)
 {
     Record(Op::SetRenderTarget, colour, depth);
 }
@@ -207,7 +161,7 @@ void NullDevice::Clear(std::uint32_t flags, const float rgba[4], float, int sten
            stencil);
 }
 
-void NullDevice::Draw(Primitive type, Handle layout, Handle, Handle, IndexType, int start, int count)
+void NullDevice::DoDraw(Primitive type, Handle layout, Handle, Handle, IndexType, int start, int count)
 {
     Record(Op::Draw, layout, static_cast<int>(type), start, count, PrimitiveCount(type, count));
 }
@@ -229,11 +183,10 @@ void NullDevice::ResizeBackBuffer(int width, int height)
     Record(Op::ResizeBackBuffer, mWidth, mHeight);
 }
 
-std::vector<std::uint8_t> NullDevice::ReadPixels(int x, int y, int width, int height)
+std::vector<std::uint8_t> NullDevice::DoReadPixels(int x, int y, int width, int height)
 {
     Record(Op::ReadPixels, x, y, width, height);
-    return std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(width, 0)) *
-                                     static_cast<std::size_t>(std::max(height, 0)) * 4);
+    return std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
 }
 
 std::unique_ptr<Device> CreateNullDevice(int backBufferWidth, int backBufferHeight)

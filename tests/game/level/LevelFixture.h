@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/render/ModelFixture.h"
+#include "tests/hxrender/ModelFixture.h"
 #include "tests/support/RecordingDialog.h"
 
 #include "Level/LevelServices.h"

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "RecordingApp.h"
 #include "ScratchDir.h"
 
@@ -84,7 +85,7 @@ TEST_P(FileStreamTest, ReadsAPackEntryTheSameWay)
     files.RemoveDevice(pack.get());
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, FileStreamTest, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(ByteOrders, FileStreamTest, ::testing::Values(0, 1), hxTest::ByteOrderName());
 
 TEST(FileStream, OperationsOnAClosedStreamAssertAndDoNothing)
 {

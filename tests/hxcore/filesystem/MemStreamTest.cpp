@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "hxcore/filesystem/Streams/MemStream.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST_P(ByteOrderRoundTrip, TypedValuesComeBackAndLandInTheStreamsOrder)
     EXPECT_EQ(std::string(text.begin(), text.end()), longLine + "|42");
 }
 
-INSTANTIATE_TEST_SUITE_P(LittleAndBig, ByteOrderRoundTrip, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(LittleAndBig, ByteOrderRoundTrip, ::testing::Values(0, 1), hxTest::ByteOrderName());
 
 TEST(MemStream, ReadU16FollowsTheByteOrderFlag)
 {

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "RecordingApp.h"
 
 #include "hxcore/Hash.h"
@@ -96,7 +97,7 @@ TEST_P(PackFileOrders, StreamsReadIndependentlyAndSeekWithinTheEntry)
     EXPECT_FALSE(pack->CreateStream(&first, "levels/new.inf"));
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, PackFileOrders, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(ByteOrders, PackFileOrders, ::testing::Bool(), hxTest::ByteOrderName());
 
 TEST(PackFile, BigEndianWordsAreSwapped)
 {

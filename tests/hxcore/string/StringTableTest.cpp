@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "RecordingApp.h"
 
 #include "hxcore/string/StringTable.h"
@@ -148,8 +149,7 @@ const BadTable kBadTables[] = {
     {"LastTextUnterminated", [](auto& image) { image.resize(image.size() - 2); }, "not terminated inside the file"},
 };
 
-INSTANTIATE_TEST_SUITE_P(All, StringTableBadFile, testing::ValuesIn(kBadTables),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, StringTableBadFile, testing::ValuesIn(kBadTables), hxTest::CaseName());
 
 TEST(StringTable, ABucketPastTheEntriesLosesOnlyItsOwnKeys)
 {

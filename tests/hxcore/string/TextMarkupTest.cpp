@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "RecordingApp.h"
 
 #include "hxcore/string/StringTable.h"
@@ -96,8 +97,7 @@ TEST_P(TextMarkupCases, Process)
     EXPECT_EQ(Process(GetParam().input), GetParam().output);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, TextMarkupCases, testing::ValuesIn(kMarkupCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, TextMarkupCases, testing::ValuesIn(kMarkupCases), hxTest::CaseName());
 
 TEST_F(TextMarkupTest, StringTagsWithoutATableDisappear)
 {

@@ -132,6 +132,8 @@ private:
     void Enqueue(DeviceResource* resource);
     void ReleaseAll();
     void ApplyRenderState(std::int32_t kind);
+    // Restores one block's states and applies another's, sending each group they touch once.
+    void ApplyBlockStates(const RenderStateBlock* restore, const RenderStateBlock* apply);
     bool IsUsableMode(const DisplayMode& mode) const;
 
     GpuBackend mBackendKind;
@@ -142,6 +144,8 @@ private:
     void* mPlatform = nullptr;
     Texture* mCurrentTarget = nullptr;
     std::vector<const RenderStateBlock*> mStateStack;
+    bool mBatchingStates = false;
+    std::uint32_t mPendingKinds = 0; // grouped kinds set while a block is being applied, a bit each
     std::int32_t mFrameCount = 0;
     std::array<std::int32_t, eRenderState_Count> mRenderStates{};
     std::array<Matrix44, cTransformCount> mTransforms;

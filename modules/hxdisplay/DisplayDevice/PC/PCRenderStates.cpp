@@ -16,6 +16,32 @@ constexpr std::int32_t kLastBlendOp = 4;
 constexpr std::int32_t kLastStencilOp = 7;
 constexpr std::int32_t kLastCull = 2;
 
+// The kind that sends a group, for the kinds the graphics layer takes together; -1 for kinds sent alone.
+std::int32_t GroupLead(std::int32_t kind)
+{
+    switch (kind) {
+    case eRenderState_DepthTest:
+    case eRenderState_DepthFunc: return eRenderState_DepthTest;
+    case eRenderState_AlphaTest:
+    case eRenderState_AlphaFunc:
+    case eRenderState_AlphaRef: return eRenderState_AlphaTest;
+    case eRenderState_AlphaBlend:
+    case eRenderState_SrcBlend:
+    case eRenderState_DestBlend:
+    case eRenderState_BlendOp:
+    case eRenderState_BlendOpAlpha: return eRenderState_AlphaBlend;
+    case eRenderState_StencilEnable:
+    case eRenderState_StencilFunc:
+    case eRenderState_StencilRef:
+    case eRenderState_StencilMask:
+    case eRenderState_StencilWriteMask:
+    case eRenderState_StencilFail:
+    case eRenderState_StencilZFail:
+    case eRenderState_StencilPass: return eRenderState_StencilEnable;
+    default: return -1;
+    }
+}
+
 } // namespace
 
 std::int32_t PCDisplayDevice::GetRenderState(std::int32_t kind) const
@@ -29,7 +55,33 @@ void PCDisplayDevice::SetRenderState(std::int32_t kind, std::int32_t value)
         return;
     }
     mRenderStates[static_cast<std::size_t>(kind)] = value;
+    if (mBatchingStates && GroupLead(kind) >= 0) {
+        mPendingKinds |= 1u << kind;
+        return;
+    }
     ApplyRenderState(kind);
+}
+
+void PCDisplayDevice::ApplyBlockStates(const RenderStateBlock* restore, const RenderStateBlock* apply)
+{
+    // A block's states of one group reach the graphics layer as one call, however many the block lists.
+    mBatchingStates = true;
+    if (restore != nullptr) {
+        restore->Restore(this);
+    }
+    if (apply != nullptr) {
+        apply->Apply(this);
+    }
+    mBatchingStates = false;
+    std::uint32_t sent = 0; // group leads
+    for (std::int32_t kind = 0; kind < eRenderState_Count; ++kind) {
+        const std::int32_t lead = GroupLead(kind);
+        if ((mPendingKinds & (1u << kind)) != 0 && (sent & (1u << lead)) == 0) {
+            ApplyRenderState(kind);
+            sent |= 1u << lead;
+        }
+    }
+    mPendingKinds = 0;
 }
 
 void PCDisplayDevice::ResetRenderStates()
@@ -53,22 +105,20 @@ void PCDisplayDevice::ApplyRenderState(std::int32_t kind)
     const auto refuse = [kind, &v]() {
         hxCore::Print("ERROR!  Render state %d has no translation for %d\n", kind, v(kind));
     };
-    switch (kind) {
+    const std::int32_t lead = GroupLead(kind);
+    switch (lead >= 0 ? lead : kind) {
     case eRenderState_WriteMask: {
         const std::int32_t m = v(kind);
         mGpu->SetWriteMask((m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0, (m & 16) != 0);
         break;
     }
     case eRenderState_DepthTest:
-    case eRenderState_DepthFunc:
         if (!InRange(v(eRenderState_DepthFunc), kLastCompare)) {
             return refuse();
         }
         mGpu->SetDepthTest(v(eRenderState_DepthTest) == 1, static_cast<hxGpu::Compare>(v(eRenderState_DepthFunc)));
         break;
     case eRenderState_AlphaTest:
-    case eRenderState_AlphaFunc:
-    case eRenderState_AlphaRef:
         if (!InRange(v(eRenderState_AlphaFunc), kLastCompare)) {
             return refuse();
         }
@@ -76,10 +126,6 @@ void PCDisplayDevice::ApplyRenderState(std::int32_t kind)
                            v(eRenderState_AlphaRef));
         break;
     case eRenderState_AlphaBlend:
-    case eRenderState_SrcBlend:
-    case eRenderState_DestBlend:
-    case eRenderState_BlendOp:
-    case eRenderState_BlendOpAlpha:
         if (!InRange(v(eRenderState_SrcBlend), kLastBlendFactor) || !InRange(v(eRenderState_DestBlend), kLastBlendFactor) ||
             !InRange(v(eRenderState_BlendOp), kLastBlendOp) || !InRange(v(eRenderState_BlendOpAlpha), kLastBlendOp)) {
             return refuse();
@@ -101,13 +147,6 @@ void PCDisplayDevice::ApplyRenderState(std::int32_t kind)
         }
         break;
     case eRenderState_StencilEnable:
-    case eRenderState_StencilFunc:
-    case eRenderState_StencilRef:
-    case eRenderState_StencilMask:
-    case eRenderState_StencilWriteMask:
-    case eRenderState_StencilFail:
-    case eRenderState_StencilZFail:
-    case eRenderState_StencilPass:
         if (!InRange(v(eRenderState_StencilFunc), kLastCompare) || !InRange(v(eRenderState_StencilFail), kLastStencilOp) ||
             !InRange(v(eRenderState_StencilZFail), kLastStencilOp) || !InRange(v(eRenderState_StencilPass), kLastStencilOp)) {
             return refuse();
@@ -131,7 +170,7 @@ void PCDisplayDevice::PushRenderStateBlock(const RenderStateBlock* block)
         return;
     }
     mStateStack.push_back(block);
-    block->Apply(this);
+    ApplyBlockStates(nullptr, block);
 }
 
 const RenderStateBlock* PCDisplayDevice::PopRenderStateBlock()
@@ -141,9 +180,6 @@ const RenderStateBlock* PCDisplayDevice::PopRenderStateBlock()
     }
     const RenderStateBlock* top = mStateStack.back();
     mStateStack.pop_back();
-    top->Restore(this);
-    if (!mStateStack.empty()) {
-        mStateStack.back()->Apply(this);
-    }
+    ApplyBlockStates(top, mStateStack.empty() ? nullptr : mStateStack.back());
     return top;
 }

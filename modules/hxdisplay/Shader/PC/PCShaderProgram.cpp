@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kSamplerUnits = 16;
-
 hxGpu::Filter ToFilter(std::int32_t value)
 {
     return value == 1 || value == 3 ? hxGpu::Filter::Linear : hxGpu::Filter::Point;
@@ -42,7 +40,8 @@ std::int32_t PCShaderProgram::LoadFromMemory(DisplayDevice* device, const void* 
             hxCore::Print("ERROR!  Shader program does not compile:\n%s\n", log.c_str());
         }
     }
-    mUniforms = hxGpu::ParseUniforms(mCode);
+    mUniforms = hxGpu::ParseUniforms(type == eShaderProgram_Vertex ? hxGpu::Stage::Vertex : hxGpu::Stage::Fragment,
+                                     mCode);
     for (std::size_t i = 0; i < mUniforms.size(); ++i) {
         const std::uint32_t nameId = CRC32String(mUniforms[i].name.c_str(), 1);
         mParameters[nameId] = {static_cast<std::uint32_t>(i + 1), nameId};
@@ -184,7 +183,7 @@ void PCShaderProgram::SetSamplerByParam(DisplayDevice* device, const ShaderParam
     if (device == nullptr || u == nullptr || !hxGpu::IsSampler(u->type)) {
         return;
     }
-    if (u->samplerUnit < 0 || u->samplerUnit >= kSamplerUnits || states.address < 0 || states.address > 3) {
+    if (u->samplerUnit < 0 || u->samplerUnit >= hxGpu::kSamplerUnits || states.address < 0 || states.address > 3) {
         hxCore::Print("ERROR!  Sampler %s has no usable slot or address mode\n", u->name.c_str());
         return;
     }

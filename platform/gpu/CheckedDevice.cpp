@@ -1,0 +1,512 @@
+#include "platform/gpu/CheckedDevice.h"
+
+#include "hxcore/Application.h"
+
+#include <algorithm>
+
+namespace hxGpu {
+
+namespace {
+
+// What every GL 4.5 driver offers at least; larger sizes fail on some.
+constexpr int kMaxTextureSize = 16384;
+constexpr int kMaxVertexStride = 2048;
+
+template <typename E>
+bool InRange(E value, E first, E last)
+{
+    return static_cast<int>(value) >= static_cast<int>(first) && static_cast<int>(value) <= static_cast<int>(last);
+}
+
+int LevelExtent(int size, int level)
+{
+    return std::max(1, size >> level);
+}
+
+int MaxLevels(int width, int height)
+{
+    int levels = 1;
+    for (int size = std::max(width, height); size > 1; size >>= 1) {
+        ++levels;
+    }
+    return levels;
+}
+
+// Compressed uploads must start on a block and cover whole blocks or reach the level's edge.
+bool BlockAligned(int offset, int size, int extent)
+{
+    return offset % 4 == 0 && (size % 4 == 0 || offset + size == extent);
+}
+
+bool UsableTexture(const TextureDesc& d)
+{
+    const bool cube = d.kind == TextureKind::Cube;
+    return InRange(d.kind, TextureKind::Plane, TextureKind::Cube) && IsValidFormat(static_cast<int>(d.format)) &&
+           d.width >= 1 && d.height >= 1 && d.width <= kMaxTextureSize && d.height <= kMaxTextureSize &&
+           d.levels >= 1 && d.levels <= MaxLevels(d.width, d.height) && (!cube || d.width == d.height) &&
+           (!d.renderTarget || (!cube && d.levels == 1 && !IsCompressed(d.format)));
+}
+
+bool UsableElement(const VertexElement& e, int stride)
+{
+    const int size = e.type == ComponentType::Float ? 4 : e.type == ComponentType::Int16 ? 2 : 1;
+    return InRange(e.type, ComponentType::Float, ComponentType::UInt8) &&
+           InRange(e.usage, Usage::Position, Usage::Colour) && e.count >= 1 && e.count <= 4 && e.offset >= 0 &&
+           e.offset <= stride - e.count * size;
+}
+
+bool UsableSampler(const SamplerState& s)
+{
+    return InRange(s.address, Address::Wrap, Address::Border) && InRange(s.min, Filter::None, Filter::Linear) &&
+           InRange(s.mag, Filter::None, Filter::Linear) && InRange(s.mip, Filter::None, Filter::Linear);
+}
+
+bool UsableBlend(const BlendState& b)
+{
+    return InRange(b.src, BlendFactor::Zero, BlendFactor::InvDestAlpha) &&
+           InRange(b.dest, BlendFactor::Zero, BlendFactor::InvDestAlpha) && InRange(b.op, BlendOp::Add, BlendOp::Max) &&
+           InRange(b.opAlpha, BlendOp::Add, BlendOp::Max);
+}
+
+bool UsableStencil(const StencilState& s)
+{
+    const auto op = [](StencilOp o) { return InRange(o, StencilOp::Keep, StencilOp::Invert); };
+    return InRange(s.func, Compare::Never, Compare::Always) && op(s.fail) && op(s.depthFail) && op(s.pass);
+}
+
+const char* KindName(int kind)
+{
+    static const char* const kNames[] = {"texture", "depth buffer", "buffer", "vertex layout", "program"};
+    return kNames[kind];
+}
+
+} // namespace
+
+Handle CheckedDevice::Add(Object object)
+{
+    if (mSlots.empty()) {
+        mSlots.emplace_back(); // slot 0 stays free
+    }
+    std::uint32_t slot = 0;
+    Handle reuses = 0;
+    if (!mFreeSlots.empty()) {
+        slot = mFreeSlots.back();
+        mFreeSlots.pop_back();
+        reuses = ((mSlots[slot].handle >> kSlotBits) + 1) << kSlotBits;
+    } else if (mSlots.size() <= kSlotMask) {
+        slot = static_cast<std::uint32_t>(mSlots.size());
+        mSlots.emplace_back();
+    } else {
+        hxCore::Print("ERROR!  The graphics layer holds %d objects, as many as it can name\n", mLive);
+        return 0;
+    }
+    object.handle = reuses | slot;
+    mSlots[slot] = object;
+    ++mLive;
+    return object.handle;
+}
+
+void CheckedDevice::Free(Handle handle)
+{
+    Object& object = mSlots[handle & kSlotMask];
+    // The slot keeps its count of reuses in the handle bits until it is issued again.
+    object.handle = handle & ~kSlotMask;
+    object.kind = Kind::Free;
+    mFreeSlots.push_back(handle & kSlotMask);
+    --mLive;
+}
+
+template <typename Make>
+Handle CheckedDevice::Create(const Object& object, Make make)
+{
+    const Handle handle = Add(object);
+    if (handle != 0 && !make(handle)) {
+        Free(handle);
+        return 0;
+    }
+    return handle;
+}
+
+const CheckedDevice::Object* CheckedDevice::Find(Handle handle, Kind kind, const char* call) const
+{
+    const std::uint32_t slot = handle & kSlotMask;
+    if (handle == 0 || slot >= mSlots.size() || mSlots[slot].handle != handle || mSlots[slot].kind != kind) {
+        hxCore::Print("ERROR!  %s was given %u, which is no %s\n", call, handle, KindName(static_cast<int>(kind)));
+        return nullptr;
+    }
+    return &mSlots[slot];
+}
+
+bool CheckedDevice::Remove(Handle handle, Kind kind, const char* call)
+{
+    if (handle == 0 || Find(handle, kind, call) == nullptr) {
+        return false;
+    }
+    Free(handle);
+    return true;
+}
+
+Handle CheckedDevice::CreateTexture(const TextureDesc& desc)
+{
+    if (!UsableTexture(desc)) {
+        hxCore::Print("ERROR!  Texture %dx%d, %d levels, format %d, kind %d%s cannot be made\n", desc.width,
+                      desc.height, desc.levels, static_cast<int>(desc.format), static_cast<int>(desc.kind),
+                      desc.renderTarget ? " (target)" : "");
+        return 0;
+    }
+    Object object{Kind::Texture};
+    object.texture = desc;
+    return Create(object, [&](Handle handle) {
+        DoCreateTexture(handle, desc);
+        return true;
+    });
+}
+
+void CheckedDevice::UpdateTexture(Handle texture, const Region& region, const void* data)
+{
+    const Object* object = Find(texture, Kind::Texture, "UpdateTexture");
+    if (object == nullptr) {
+        return;
+    }
+    const TextureDesc& desc = object->texture;
+    const int faces = desc.kind == TextureKind::Cube ? 6 : 1;
+    const int width = LevelExtent(desc.width, region.level);
+    const int height = LevelExtent(desc.height, region.level);
+    const bool inside = data != nullptr && region.face >= 0 && region.face < faces && region.level >= 0 &&
+                        region.level < desc.levels && region.x >= 0 && region.y >= 0 && region.width > 0 &&
+                        region.height > 0 && region.x <= width - region.width && region.y <= height - region.height;
+    if (!inside || (IsCompressed(desc.format) && !(BlockAligned(region.x, region.width, width) &&
+                                                   BlockAligned(region.y, region.height, height)))) {
+        hxCore::Print("ERROR!  Texture region %d,%d %dx%d of face %d lies outside level %d\n", region.x, region.y,
+                      region.width, region.height, region.face, region.level);
+        return;
+    }
+    DoUpdateTexture(texture, region, data);
+}
+
+void CheckedDevice::GenerateMips(Handle texture)
+{
+    const Object* object = Find(texture, Kind::Texture, "GenerateMips");
+    if (object != nullptr && object->texture.levels > 1) {
+        DoGenerateMips(texture);
+    }
+}
+
+void CheckedDevice::DestroyTexture(Handle texture)
+{
+    if (Remove(texture, Kind::Texture, "DestroyTexture")) {
+        if (mTarget == texture) {
+            SetRenderTarget(0, 0);
+        }
+        DoDestroyTexture(texture);
+    }
+}
+
+Handle CheckedDevice::CreateDepthBuffer(int width, int height, DepthFormat format)
+{
+    if (!InRange(format, DepthFormat::D16, DepthFormat::D24S8) || width < 1 || height < 1 ||
+        width > kMaxTextureSize || height > kMaxTextureSize) {
+        hxCore::Print("ERROR!  Depth buffer %dx%d, format %d cannot be made\n", width, height,
+                      static_cast<int>(format));
+        return 0;
+    }
+    return Create(Object{Kind::Depth}, [&](Handle handle) {
+        DoCreateDepthBuffer(handle, width, height, format);
+        return true;
+    });
+}
+
+void CheckedDevice::DestroyDepthBuffer(Handle depth)
+{
+    if (Remove(depth, Kind::Depth, "DestroyDepthBuffer")) {
+        DoDestroyDepthBuffer(depth);
+    }
+}
+
+Handle CheckedDevice::CreateBuffer(std::size_t bytes)
+{
+    Object object{Kind::Buffer};
+    object.bytes = bytes;
+    return Create(object, [&](Handle handle) {
+        DoCreateBuffer(handle, bytes);
+        return true;
+    });
+}
+
+void CheckedDevice::UpdateBuffer(Handle buffer, std::size_t offset, const void* data, std::size_t bytes)
+{
+    const Object* object = Find(buffer, Kind::Buffer, "UpdateBuffer");
+    if (object == nullptr || bytes == 0) {
+        return;
+    }
+    if (data == nullptr || offset > object->bytes || bytes > object->bytes - offset) {
+        hxCore::Print("ERROR!  Buffer write of %zu bytes at %zu passes its end (%zu)\n", bytes, offset, object->bytes);
+        return;
+    }
+    DoUpdateBuffer(buffer, offset, data, bytes);
+}
+
+void CheckedDevice::DestroyBuffer(Handle buffer)
+{
+    if (Remove(buffer, Kind::Buffer, "DestroyBuffer")) {
+        DoDestroyBuffer(buffer);
+    }
+}
+
+Handle CheckedDevice::CreateVertexLayout(const VertexElement* elements, int count, int stride)
+{
+    bool usable = count >= 0 && (count == 0 || elements != nullptr) && stride > 0 && stride <= kMaxVertexStride;
+    for (int i = 0; usable && i < count; ++i) {
+        usable = UsableElement(elements[i], stride);
+    }
+    if (!usable) {
+        hxCore::Print("ERROR!  Vertex layout of %d elements, stride %d cannot be made\n", count, stride);
+        return 0;
+    }
+    Object object{Kind::Layout};
+    object.stride = stride;
+    return Create(object, [&](Handle handle) {
+        DoCreateVertexLayout(handle, elements, count, stride);
+        return true;
+    });
+}
+
+void CheckedDevice::DestroyVertexLayout(Handle layout)
+{
+    if (Remove(layout, Kind::Layout, "DestroyVertexLayout")) {
+        DoDestroyVertexLayout(layout);
+    }
+}
+
+Handle CheckedDevice::CreateProgram(Stage stage, const std::string& source, std::string* log)
+{
+    std::string reason;
+    if (!InRange(stage, Stage::Vertex, Stage::Fragment) || !CheckProgramSource(stage, source, &reason)) {
+        hxCore::Print("ERROR!  Program refused: %s\n", reason.empty() ? "no such stage" : reason.c_str());
+        if (log != nullptr) {
+            *log = reason;
+        }
+        return 0;
+    }
+    Object object{Kind::Program};
+    object.stage = stage;
+    return Create(object, [&](Handle handle) { return DoCreateProgram(handle, stage, source, log); });
+}
+
+void CheckedDevice::DestroyProgram(Handle program)
+{
+    if (Remove(program, Kind::Program, "DestroyProgram")) {
+        DoDestroyProgram(program);
+    }
+}
+
+void CheckedDevice::BindProgram(Stage stage, Handle program)
+{
+    if (!InRange(stage, Stage::Vertex, Stage::Fragment)) {
+        return;
+    }
+    const Object* object = program != 0 ? Find(program, Kind::Program, "BindProgram") : nullptr;
+    if (program != 0 && object == nullptr) {
+        return;
+    }
+    if (object != nullptr && object->stage != stage) {
+        hxCore::Print("ERROR!  Program %u is not a %s program\n", program,
+                      stage == Stage::Vertex ? "vertex" : "fragment");
+        return;
+    }
+    DoBindProgram(stage, program);
+}
+
+template <typename T>
+bool CheckedDevice::CheckUniform(Handle program, const Uniform& uniform, const T* values, int& count) const
+{
+    if (Find(program, Kind::Program, "SetUniform") == nullptr) {
+        return false;
+    }
+    if (!InRange(uniform.type, UniformType::Float, UniformType::SamplerCube) || IsSampler(uniform.type) ||
+        uniform.arraySize < 1 || values == nullptr) {
+        hxCore::Print("ERROR!  Uniform %s cannot be set that way\n", uniform.name.c_str());
+        return false;
+    }
+    const int components = ComponentCount(uniform.type);
+    const int elements = std::min(std::max(count, 0) / components, uniform.arraySize);
+    if (elements == 0) {
+        hxCore::Print("ERROR!  Uniform %s was given %d values, fewer than one element\n", uniform.name.c_str(),
+                      count);
+        return false;
+    }
+    count = elements * components;
+    return true;
+}
+
+void CheckedDevice::SetUniform(Handle program, const Uniform& uniform, const float* values, int count)
+{
+    if (CheckUniform(program, uniform, values, count)) {
+        DoSetUniform(program, uniform, values, count);
+    }
+}
+
+void CheckedDevice::SetUniform(Handle program, const Uniform& uniform, const int* values, int count)
+{
+    if (CheckUniform(program, uniform, values, count)) {
+        DoSetUniform(program, uniform, values, count);
+    }
+}
+
+void CheckedDevice::SetSampler(int unit, Handle texture, const SamplerState& state)
+{
+    if (unit < 0 || unit >= kSamplerUnits || !UsableSampler(state)) {
+        hxCore::Print("ERROR!  Sampler unit %d cannot take that state\n", unit);
+        return;
+    }
+    if (texture != 0 && Find(texture, Kind::Texture, "SetSampler") == nullptr) {
+        return;
+    }
+    DoSetSampler(unit, texture, state);
+}
+
+template <typename T, typename Send>
+void CheckedDevice::Filter(Sent<T>& sent, const T& value, Send send)
+{
+    if (sent.known && sent.value == value) {
+        return;
+    }
+    send(sent.Last());
+    sent.value = value;
+    sent.known = true;
+}
+
+void CheckedDevice::SetWriteMask(bool red, bool green, bool blue, bool alpha, bool depth)
+{
+    const WriteMask mask = (red ? 1u : 0u) | (green ? 2u : 0u) | (blue ? 4u : 0u) | (alpha ? 8u : 0u) |
+                           (depth ? 16u : 0u);
+    Filter(mWriteMask, mask, [&](const WriteMask* last) { DoSetWriteMask(mask, last); });
+}
+
+void CheckedDevice::SetDepthTest(bool enable, Compare func)
+{
+    if (!InRange(func, Compare::Never, Compare::Always)) {
+        hxCore::Print("ERROR!  Depth test has no comparison %d\n", static_cast<int>(func));
+        return;
+    }
+    const DepthTest test{enable, func};
+    Filter(mDepthTest, test, [&](const DepthTest* last) { DoSetDepthTest(test, last); });
+}
+
+void CheckedDevice::SetAlphaTest(bool enable, Compare func, int reference)
+{
+    if (!InRange(func, Compare::Never, Compare::Always)) {
+        hxCore::Print("ERROR!  Alpha test has no comparison %d\n", static_cast<int>(func));
+        return;
+    }
+    const AlphaTest test{enable, func, reference};
+    Filter(mAlphaTest, test, [&](const AlphaTest* last) { DoSetAlphaTest(test, last); });
+}
+
+void CheckedDevice::SetBlend(const BlendState& blend)
+{
+    if (!UsableBlend(blend)) {
+        hxCore::Print("ERROR!  Blend state has a factor or operation out of range\n");
+        return;
+    }
+    Filter(mBlend, blend, [&](const BlendState* last) { DoSetBlend(blend, last); });
+}
+
+void CheckedDevice::SetStencil(const StencilState& stencil)
+{
+    if (!UsableStencil(stencil)) {
+        hxCore::Print("ERROR!  Stencil state has a comparison or operation out of range\n");
+        return;
+    }
+    Filter(mStencil, stencil, [&](const StencilState* last) { DoSetStencil(stencil, last); });
+}
+
+void CheckedDevice::SetCullMode(CullMode mode)
+{
+    if (!InRange(mode, CullMode::CounterClockwise, CullMode::None)) {
+        hxCore::Print("ERROR!  No cull mode %d\n", static_cast<int>(mode));
+        return;
+    }
+    Filter(mCullMode, mode, [&](const CullMode* last) { DoSetCullMode(mode, last); });
+}
+
+void CheckedDevice::SetRenderTarget(Handle colour, Handle depth)
+{
+    if (colour == 0) {
+        mTarget = 0;
+        DoSetRenderTarget(0, 0);
+        return;
+    }
+    const Object* target = Find(colour, Kind::Texture, "SetRenderTarget");
+    if (target == nullptr || (depth != 0 && Find(depth, Kind::Depth, "SetRenderTarget") == nullptr)) {
+        return;
+    }
+    if (!target->texture.renderTarget) {
+        hxCore::Print("ERROR!  Texture %u is no render target\n", colour);
+        return;
+    }
+    mTarget = colour;
+    DoSetRenderTarget(colour, depth);
+}
+
+int CheckedDevice::TargetWidth() const
+{
+    return mTarget == 0 ? BackBufferWidth() : mSlots[mTarget & kSlotMask].texture.width;
+}
+
+int CheckedDevice::TargetHeight() const
+{
+    return mTarget == 0 ? BackBufferHeight() : mSlots[mTarget & kSlotMask].texture.height;
+}
+
+bool CheckedDevice::CheckDrawRange(const Object& vertices, const Object& layout, Handle indices,
+                                   IndexType indexType, int start, int count) const
+{
+    const auto end = static_cast<std::size_t>(start) + static_cast<std::size_t>(count);
+    if (indices == 0) {
+        if (end * static_cast<std::size_t>(layout.stride) > vertices.bytes) {
+            hxCore::Print("ERROR!  Draw of vertices %d-%zu passes the buffer's end\n", start, end);
+            return false;
+        }
+        return true;
+    }
+    const Object* index = Find(indices, Kind::Buffer, "Draw");
+    if (index == nullptr) {
+        return false;
+    }
+    if (end * (indexType == IndexType::U16 ? 2u : 4u) > index->bytes) {
+        hxCore::Print("ERROR!  Draw of indices %d-%zu passes the buffer's end\n", start, end);
+        return false;
+    }
+    return true;
+}
+
+void CheckedDevice::Draw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType,
+                         int start, int count)
+{
+    const Object* l = Find(layout, Kind::Layout, "Draw");
+    const Object* v = l != nullptr ? Find(vertices, Kind::Buffer, "Draw") : nullptr;
+    if (v == nullptr) {
+        return;
+    }
+    if (!InRange(type, Primitive::TriangleList, Primitive::PointList) ||
+        !InRange(indexType, IndexType::U16, IndexType::U32) || start < 0 || count < 0) {
+        hxCore::Print("ERROR!  Draw of primitive %d, %d from %d cannot be made\n", static_cast<int>(type), count,
+                      start);
+        return;
+    }
+    if (count > 0 && CheckDrawRange(*v, *l, indices, indexType, start, count)) {
+        DoDraw(type, layout, vertices, indices, indexType, start, count);
+    }
+}
+
+std::vector<std::uint8_t> CheckedDevice::ReadPixels(int x, int y, int width, int height)
+{
+    if (x < 0 || y < 0 || width < 1 || height < 1 || x > TargetWidth() - width || y > TargetHeight() - height) {
+        hxCore::Print("ERROR!  Pixels %d,%d %dx%d lie outside the target\n", x, y, width, height);
+        return {};
+    }
+    return DoReadPixels(x, y, width, height);
+}
+
+} // namespace hxGpu

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "platform/gpu/Device.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hxGpu {
+
+// The checks every backend shares. Calls that GL would refuse (bad sizes, levels, flags, ranges, unknown
+// handles, GLSL that cannot compile) are refused here with one log line, whatever backend sits below, so
+// logic tests on the recording backend catch the misuse the real one would. Fixed-function state that
+// repeats what was last sent is dropped here too. Backends implement the Do* calls, which see only
+// checked arguments and handles the layer has issued.
+class CheckedDevice : public Device {
+public:
+    Handle CreateTexture(const TextureDesc& desc) final;
+    void UpdateTexture(Handle texture, const Region& region, const void* data) final;
+    void GenerateMips(Handle texture) final;
+    void DestroyTexture(Handle texture) final;
+    Handle CreateDepthBuffer(int width, int height, DepthFormat format) final;
+    void DestroyDepthBuffer(Handle depth) final;
+    Handle CreateBuffer(std::size_t bytes) final;
+    void UpdateBuffer(Handle buffer, std::size_t offset, const void* data, std::size_t bytes) final;
+    void DestroyBuffer(Handle buffer) final;
+    Handle CreateVertexLayout(const VertexElement* elements, int count, int stride) final;
+    void DestroyVertexLayout(Handle layout) final;
+    Handle CreateProgram(Stage stage, const std::string& source, std::string* log) final;
+    void DestroyProgram(Handle program) final;
+
+    void BindProgram(Stage stage, Handle program) final;
+    void SetUniform(Handle program, const Uniform& uniform, const float* values, int count) final;
+    void SetUniform(Handle program, const Uniform& uniform, const int* values, int count) final;
+    void SetSampler(int unit, Handle texture, const SamplerState& state) final;
+
+    void SetWriteMask(bool red, bool green, bool blue, bool alpha, bool depth) final;
+    void SetDepthTest(bool enable, Compare func) final;
+    void SetAlphaTest(bool enable, Compare func, int reference) final;
+    void SetBlend(const BlendState& blend) final;
+    void SetStencil(const StencilState& stencil) final;
+    void SetCullMode(CullMode mode) final;
+
+    void SetRenderTarget(Handle colour, Handle depth) final;
+    void Draw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType, int start,
+              int count) final;
+    std::vector<std::uint8_t> ReadPixels(int x, int y, int width, int height) final;
+
+    // Objects made and not yet destroyed, of every kind.
+    int LiveObjects() const { return mLive; }
+
+protected:
+    // The write masks as one value: bit 0 red, 1 green, 2 blue, 3 alpha, 4 depth.
+    using WriteMask = std::uint32_t;
+    struct DepthTest {
+        bool enable;
+        Compare func;
+        bool operator==(const DepthTest&) const = default;
+    };
+    struct AlphaTest {
+        bool enable;
+        Compare func;
+        int reference;
+        bool operator==(const AlphaTest&) const = default;
+    };
+
+    // The last value of each state group that reached the backend; null until the first one has.
+    template <typename T>
+    struct Sent {
+        T value{};
+        bool known = false;
+        const T* Last() const { return known ? &value : nullptr; }
+    };
+
+    virtual void DoCreateTexture(Handle texture, const TextureDesc& desc) = 0;
+    virtual void DoUpdateTexture(Handle texture, const Region& region, const void* data) = 0;
+    virtual void DoGenerateMips(Handle texture) = 0;
+    virtual void DoDestroyTexture(Handle texture) = 0;
+    virtual void DoCreateDepthBuffer(Handle depth, int width, int height, DepthFormat format) = 0;
+    virtual void DoDestroyDepthBuffer(Handle depth) = 0;
+    virtual void DoCreateBuffer(Handle buffer, std::size_t bytes) = 0;
+    // A write at offset 0 starts the buffer over: what lay past it need not survive.
+    virtual void DoUpdateBuffer(Handle buffer, std::size_t offset, const void* data, std::size_t bytes) = 0;
+    virtual void DoDestroyBuffer(Handle buffer) = 0;
+    virtual void DoCreateVertexLayout(Handle layout, const VertexElement* elements, int count, int stride) = 0;
+    virtual void DoDestroyVertexLayout(Handle layout) = 0;
+    // The source has passed the layer's own checks; false (with the compiler's log) when it still fails.
+    virtual bool DoCreateProgram(Handle program, Stage stage, const std::string& source, std::string* log) = 0;
+    virtual void DoDestroyProgram(Handle program) = 0;
+    // Program 0 leaves the stage empty.
+    virtual void DoBindProgram(Stage stage, Handle program) = 0;
+    // count is a whole number of elements, at most the uniform's array size.
+    virtual void DoSetUniform(Handle program, const Uniform& uniform, const float* values, int count) = 0;
+    virtual void DoSetUniform(Handle program, const Uniform& uniform, const int* values, int count) = 0;
+    virtual void DoSetSampler(int unit, Handle texture, const SamplerState& state) = 0;
+    // Each state call gets the new value and the one last sent (null when nothing was), so a backend can
+    // send only the parts that changed.
+    virtual void DoSetWriteMask(WriteMask mask, const WriteMask* last) = 0;
+    virtual void DoSetDepthTest(const DepthTest& test, const DepthTest* last) = 0;
+    virtual void DoSetAlphaTest(const AlphaTest& test, const AlphaTest* last) = 0;
+    virtual void DoSetBlend(const BlendState& blend, const BlendState* last) = 0;
+    virtual void DoSetStencil(const StencilState& stencil, const StencilState* last) = 0;
+    virtual void DoSetCullMode(CullMode mode, const CullMode* last) = 0;
+    // colour 0 is the back buffer; depth 0 is none.
+    virtual void DoSetRenderTarget(Handle colour, Handle depth) = 0;
+    virtual void DoDraw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType,
+                        int start, int count) = 0;
+    virtual std::vector<std::uint8_t> DoReadPixels(int x, int y, int width, int height) = 0;
+
+    // The size of the target bound last.
+    int TargetWidth() const;
+    int TargetHeight() const;
+
+private:
+    enum class Kind { Texture, Depth, Buffer, Layout, Program, Free };
+    static constexpr Handle kSlotBits = 20;
+    static constexpr Handle kSlotMask = (Handle{1} << kSlotBits) - 1;
+    struct Object {
+        Kind kind = Kind::Free;
+        Handle handle = 0;     // the handle that names it; 0 while its slot is free
+        TextureDesc texture{}; // textures
+        std::size_t bytes = 0; // buffers
+        int stride = 0;        // layouts
+        Stage stage = Stage::Vertex;
+    };
+
+    Handle Add(Object object);
+    void Free(Handle handle);
+    // Issues a handle for the object and has the backend make it (make answers whether it could); 0 when
+    // either fails.
+    template <typename Make>
+    Handle Create(const Object& object, Make make);
+    // The object behind a handle of the given kind; null (and a log line naming the call) otherwise.
+    const Object* Find(Handle handle, Kind kind, const char* call) const;
+    bool Remove(Handle handle, Kind kind, const char* call);
+    template <typename T>
+    bool CheckUniform(Handle program, const Uniform& uniform, const T* values, int& count) const;
+    bool CheckDrawRange(const Object& vertices, const Object& layout, Handle indices, IndexType indexType,
+                        int start, int count) const;
+    template <typename T, typename Send>
+    void Filter(Sent<T>& sent, const T& value, Send send);
+
+    // Objects by the low bits of their handles; the high bits count the slot's reuses, so a stale handle
+    // names nothing. Slot 0 is never used: handle 0 is "none".
+    std::vector<Object> mSlots;
+    std::vector<std::uint32_t> mFreeSlots;
+    int mLive = 0;
+    Handle mTarget = 0; // 0: the back buffer
+
+    Sent<WriteMask> mWriteMask;
+    Sent<DepthTest> mDepthTest;
+    Sent<AlphaTest> mAlphaTest;
+    Sent<BlendState> mBlend;
+    Sent<StencilState> mStencil;
+    Sent<CullMode> mCullMode;
+};
+
+// The checks the layer makes on a program's source before any compiler sees it: the text is one
+// stage's GLSL without a #version line (the layer supplies it), defines main, has balanced brackets,
+// and every uniform of a type the engine sets is declared in a form the layer can read. False with the
+// reason in *log otherwise.
+bool CheckProgramSource(Stage stage, const std::string& source, std::string* log);
+
+} // namespace hxGpu
