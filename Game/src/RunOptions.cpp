@@ -37,7 +37,7 @@ const char* GetRunOptionsHelp()
            "  -windowed            open in a window (full screen otherwise)\n"
            "  -w N, -h N           window size in pixels\n"
            "  -log                 also write the log to vexaroon-<time>.log\n"
-           "  -headless            no window or sound: null graphics, null sound, the fake UI kit\n"
+           "  -headless            no window or sound: null graphics, null sound; movies play unseen\n"
            "  -testrun             start in the level and end after -duration seconds of game time\n"
            "  -level NAME          the level a test run plays (\"test\" by default, up to 63 characters)\n"
            "  -harness             replay the input recording NAME.dem\n"

@@ -6,7 +6,9 @@
 #include "Input/RumbleController.h"
 #include "Level/LevelServices.h"
 #include "GameStates/SaveGameState.h"
-#include "UI/FlashLayers.h"
+#include "UI/VexaroonFUIListener.h"
+#include "hxflashui/Viewport/FUIViewport.h"
+#include "platform/uikit/lua/LuaKit.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "hxcore/filesystem/PackFile.h"
 #include "Input/vxInputActionMapper.h"
@@ -98,16 +100,18 @@ std::int32_t VexaroonApp::IsUIInputEnabled() const { return mpUIListener && mpUI
 void VexaroonApp::SetUIInputEnabled(std::int32_t enabled)
 {
     if (mpUIListener)
-        mpUIListener->SetInputEnabled(enabled != 0);
+        enabled ? mpUIListener->EnableInput() : mpUIListener->DisableInput();
 }
+
+std::unique_ptr<hxUiKit::Kit> VexaroonApp::CreateUiKit() { return std::make_unique<hxUiKit::LuaKit>(); }
 
 void VexaroonApp::CreateFlashUI()
 {
-    mpFlashPlayer = new VexaroonFlashPlayer();
+    mpFlashPlayer = new VexaroonFlashPlayer(CreateUiKit());
     mpFlashPlayer->Initialise(mpSystemServices, mpDisplayDevice, true);
-    mpFlashViewportHigh = new FUIViewport(6, mpFlashPlayer);
-    mpFlashViewportLow = new FUIViewport(0, mpFlashPlayer);
-    mpFlashViewportMid = new FUIViewport(3, mpFlashPlayer);
+    mpFlashViewportHigh = FUIViewport::Create(6, mpFlashPlayer);
+    mpFlashViewportLow = FUIViewport::Create(0, mpFlashPlayer);
+    mpFlashViewportMid = FUIViewport::Create(3, mpFlashPlayer);
     if (mpRenderer) {
         mpRenderer->AddViewport(mpFlashViewportHigh);
         mpRenderer->AddViewport(mpFlashViewportLow);
@@ -127,7 +131,7 @@ void VexaroonApp::DestroyFlashUI()
     for (FUIViewport** viewport : {&mpFlashViewportMid, &mpFlashViewportLow, &mpFlashViewportHigh}) {
         if (mpRenderer)
             mpRenderer->RemoveViewport(*viewport);
-        delete *viewport;
+        FUIViewport::Destroy(*viewport);
         *viewport = nullptr;
     }
     mpFlashPlayer->Shutdown();

@@ -35,6 +35,9 @@ class vxInputActionMapper;
 class Timer;
 class VexaroonFlashPlayer;
 class VexaroonFUIListener;
+namespace hxUiKit {
+class Kit;
+}
 namespace hxGame {
 class ObjectList;
 }
@@ -180,6 +183,8 @@ protected:
     // The game's mapper, or a harness mapper, bound to the keyboard and the first pad; tests replace it
     // with a scripted one.
     virtual vxInputActionMapper* CreateInputMapper();
+    // The movie kit the Flash player plays through.
+    virtual std::unique_ptr<hxUiKit::Kit> CreateUiKit();
     void DestroyInputMapper();
 
 private:

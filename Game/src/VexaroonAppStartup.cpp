@@ -1,5 +1,6 @@
 // Start-up and shut-down of the game's application object.
 #include "VexaroonApp.h"
+#include "hxflashui/Resource/FlashFXResource.h"
 
 #include "Analytics/PCAnalytics.h"
 #include "Debug/vxDebugFragment.h"
@@ -141,6 +142,7 @@ void VexaroonApp::CreateDevice()
 void VexaroonApp::RegisterResourceHandlers()
 {
     hxAudio::RegisterResourceHandlers();
+    RegisterFlashResourceHandler();
     hxGame::GameApp::RegisterResourceHandlers();
     RegisterStaticResourceHandlers();
     const EmbeddedImage fonts = hxRender::GetFontPackImage();
@@ -375,6 +377,7 @@ void VexaroonApp::UnregisterResourceHandlers()
         ResourceManager::GetInstance().ReleasePackFile(mFontPack);
     mFontPack = nullptr;
     hxGame::GameApp::UnregisterResourceHandlers();
+    UnregisterFlashResourceHandler();
     hxAudio::UnregisterResourceHandlers();
 }
 

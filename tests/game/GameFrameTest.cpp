@@ -2,6 +2,7 @@
 // and the end of the loop.
 #include "GameFixture.h"
 #include "UI/VexaroonFlashPlayer.h"
+#include "platform/uikit/fake/FakeKit.h"
 #include "hxaudio/AudioManager.h"
 #include "hxcore/Hash.h"
 #include "hxcore/MessageHub.h"
@@ -65,13 +66,16 @@ public:
     float total = 0.0f;
 };
 
-// The Flash player's advances, read back from the fake kit's record.
+hxUiKit::FakeKit& Kit(VexaroonFlashPlayer& player) { return static_cast<hxUiKit::FakeKit&>(player.GetKit()); }
+
+// The Flash player's advances of the probe movie, read back from the fake kit's record.
 std::vector<float> Advances(VexaroonFlashPlayer& player)
 {
+    const std::string prefix = "Advance probe.ffx ";
     std::vector<float> advances;
-    for (const std::string& call : player.GetKit().GetCalls())
-        if (call.rfind("Advance ", 0) == 0)
-            advances.push_back(std::strtof(call.c_str() + 8, nullptr));
+    for (const std::string& call : Kit(player).GetCalls())
+        if (call.rfind(prefix, 0) == 0)
+            advances.push_back(std::strtof(call.c_str() + prefix.size(), nullptr));
     return advances;
 }
 
@@ -95,16 +99,23 @@ protected:
         probe = static_cast<FrameProbe*>(objects.CreateObjectByName("FrameProbe", "Probe", 0).GetPointer());
         probe->SetActive(1);
         objects.EnableUpdate(probe->GetId(), 1);
-        app->GetFlashPlayer()->GetKit().ClearCalls();
+        VexaroonFlashPlayer& player = *app->GetFlashPlayer();
+        movieDef = player.LoadMovie("probe.ffx");
+        movie = player.CreateMovie(movieDef, nullptr, nullptr, false);
+        Kit(player).ClearCalls();
         action.total = 0.0f;
     }
     void TearDown() override
     {
+        app->GetFlashPlayer()->DestroyMovie(movie);
+        app->GetFlashPlayer()->ReleaseMovie(movieDef);
         app->GetPhysicsWorld()->RemoveAction(&action);
         GameFixture::TearDown();
     }
 
     ProbeAction action;
+    hxFlashUI::FUIMovieDef* movieDef = nullptr;
+    hxFlashUI::FUIMovie* movie = nullptr;
     ProbeState* state = nullptr;
     FrameProbe* probe = nullptr;
 };

@@ -5,7 +5,6 @@
 #include "GameStates/FrontEndState.h"
 #include "GameStates/SaveGameState.h"
 #include "SaveGame/SaveGameManager.h"
-#include "UI/FlashLayers.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "hxcore/Hash.h"
 #include "hxcore/MessageHub.h"

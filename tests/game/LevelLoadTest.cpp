@@ -5,6 +5,7 @@
 #include "ScratchDir.h"
 #include "tools/stringtable/StringTableWriter.h"
 #include "UI/VexaroonFlashPlayer.h"
+#include "platform/uikit/fake/FakeKit.h"
 
 #include <set>
 #include <string>
@@ -19,7 +20,7 @@ protected:
         StartGame(options);
         Frame();
     }
-    hxUiKit::FakeKit& Kit() { return app->GetFlashPlayer()->GetKit(); }
+    hxUiKit::FakeKit& Kit() { return static_cast<hxUiKit::FakeKit&>(app->GetFlashPlayer()->GetKit()); }
     LevelLoadState& Loading() { return *static_cast<LevelLoadState*>(app->GetCurrentState()); }
 };
 
@@ -63,7 +64,7 @@ TEST_F(LevelLoadTest, LoadingTextIsTheLoadingTitleAndTheHelpPage)
         app->ChangeState("LevelLoadState");
         Frame();
         const std::string expected =
-            "Invoke loading_01.ffx SetLoadingText Loading Help" + std::to_string(Loading().GetHelpPage());
+            "Invoke loading_01.ffx SetLoadingText \"Loading\" \"Help" + std::to_string(Loading().GetHelpPage()) + "\"";
         EXPECT_TRUE(Kit().WasCalled(expected)) << expected;
         app->ChangeState("LevelState");
         Frame();
@@ -73,7 +74,7 @@ TEST_F(LevelLoadTest, LoadingTextIsTheLoadingTitleAndTheHelpPage)
 TEST_F(LevelLoadTest, AMissingLoadingMovieDoesNotHoldTheLoad)
 {
     StartInLevel();
-    Kit().Refuse("loading_01.ffx");
+    Kit().SetMissing("loading_01.ffx");
     app->ChangeState("LevelLoadState");
     Frame(2);
     EXPECT_STREQ(CurrentState(), "LevelState");

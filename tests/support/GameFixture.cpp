@@ -14,6 +14,7 @@
 #include "tools/particles/PoolEffect.h"
 #include "hxcore/input/InputManager.h"
 #include "hxcore/platform/CommandLine.h"
+#include "platform/uikit/fake/FakeKit.h"
 
 #include <cstdio>
 
@@ -81,6 +82,11 @@ InputManager* TestGameApp::NewInputManager()
     return new PCInputManager(std::make_unique<NoPads>(), std::move(keys));
 }
 
+std::unique_ptr<hxUiKit::Kit> TestGameApp::CreateUiKit()
+{
+    return mRealUiKit ? VexaroonApp::CreateUiKit() : std::make_unique<hxUiKit::FakeKit>();
+}
+
 RunOptions GameFixture::Headless()
 {
     RunOptions options;
@@ -98,6 +104,7 @@ void GameFixture::StartGame(const RunOptions& options, std::vector<const char*> 
     app = std::make_unique<TestGameApp>();
     app->SetRunOptions(options);
     app->mDataRoot = dataRoot;
+    app->mRealUiKit = mRealUiKit;
     app->Initialise();
     app->Start();
 }

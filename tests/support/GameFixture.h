@@ -59,11 +59,13 @@ public:
     std::vector<std::string> mLines;
     // The data folder in place of DATA/PC, when a test has written one.
     std::string mDataRoot;
+    bool mRealUiKit = false; // the Lua movie kit in place of the recording fake
 
 protected:
     void CreateDevice() override;
     vxInputActionMapper* CreateInputMapper() override;
     InputManager* NewInputManager() override;
+    std::unique_ptr<hxUiKit::Kit> CreateUiKit() override;
 };
 
 // A clock that moves only when a test moves it.
@@ -100,6 +102,8 @@ protected:
     // The command line is "vexaroon -headless" and the further arguments; dataRoot replaces DATA/PC.
     void StartGame(const RunOptions& options = Headless(), std::vector<const char*> arguments = {},
                    const std::string& dataRoot = {});
+    // The next StartGame plays movies through the real kit.
+    void UseRealUiKit() { mRealUiKit = true; }
     void TearDown() override;
 
     // Update, then render unless the update ended the run; the last update's result is kept.
@@ -141,6 +145,7 @@ protected:
     hxGame::ObjectRef<Room> mRoom;
     std::vector<std::unique_ptr<hxPhysics::PhysicsObject>> mStatics;
     std::vector<const char*> mArguments; // the command line keeps pointers into it
+    bool mRealUiKit = false;
 
 private:
     void StopLevelWorld();

@@ -1,7 +1,7 @@
 #include "GameStates/BootStates.h"
 
-#include "UI/FlashLayers.h"
 #include "UI/VexaroonFlashPlayer.h"
+#include "hxflashui/Player/FUIActionScriptInterface.h"
 #include "hxcore/Random.h"
 #include "hxcore/string/StringManager.h"
 #include "hxcore/string/WideString.h"
@@ -24,15 +24,6 @@ constexpr StoryMovie cStoryMovies[] = {
     {"pc_cutscene3.ffx", 0.0155f},
     {"pc_cutscene4.ffx", 0.0225f},
 };
-
-std::string LookUp(const char* key)
-{
-    WideString text;
-    StringManager::GetInstance().GetString(text, key, -1);
-    char utf8[512] = {};
-    text.ToUTF8(utf8, sizeof(utf8));
-    return utf8;
-}
 
 } // namespace
 
@@ -65,19 +56,22 @@ void LevelLoadState::Enter()
     mHelpPage = Random::RangeInt(0, cHelpPageCount - 1);
     VexaroonFlashPlayer* player = mpOwner->GetFlashPlayer();
     mpMovieDef = player ? player->LoadMovie(cLoadingMovie) : nullptr;
-    mpMovie = player ? player->CreateMovie(mpMovieDef, nullptr, nullptr, false) : nullptr;
+    std::uint32_t movieId = 0;
+    mpMovie = player ? player->CreateMovie(mpMovieDef, &movieId, nullptr, false) : nullptr;
     if (!mpMovie) {
         // Nothing would ever report the end of loading: go on at once.
         hxCore::Print("ERROR!  The loading movie %s did not load; the level loads without it\n", cLoadingMovie);
         mFinished = 1;
         return;
     }
-    player->SetMovieViewport(mpMovie->GetId(), mpOwner->GetFlashViewportHigh());
+    player->SetMovieViewport(movieId, mpOwner->GetFlashViewportHigh());
     player->AddListener(this);
+    StringManager::GetInstance().GetString(mTexts[0], "cSTRING_LOADING", -1);
+    StringManager::GetInstance().GetString(mTexts[1], cHelpPages[mHelpPage], -1);
     hxFlashUI::FUIValue texts[2];
-    texts[0].SetWideString(LookUp("cSTRING_LOADING"));
-    texts[1].SetWideString(LookUp(cHelpPages[mHelpPage]));
-    player->Invoke(*mpMovie, "SetLoadingText", texts, 2);
+    texts[0].SetWideString(mTexts[0].GetBuffer() ? mTexts[0].GetBuffer() : u"");
+    texts[1].SetWideString(mTexts[1].GetBuffer() ? mTexts[1].GetBuffer() : u"");
+    player->GetActionScriptInterface()->Invoke(mpMovie, "SetLoadingText", texts, 2);
 }
 
 void LevelLoadState::Update(float)
@@ -98,7 +92,7 @@ void LevelLoadState::Exit()
 }
 
 const hxFlashUI::FUIValue* LevelLoadState::OnCall(hxFlashUI::FUIMovie*, const char* method,
-                                                 const hxFlashUI::FUIValue*, std::int32_t)
+                                                 const hxFlashUI::FUIValue*, std::uint32_t)
 {
     if (std::strcmp(method, "Loading_Finished") == 0)
         mFinished = 1;

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "Level/LevelState.h"
-#include "UI/FlashTypes.h"
 #include "VexaroonApp.h"
-#include "platform/uikit/fake/FakeKit.h"
+#include "hxcore/string/WideString.h"
+#include "hxflashui/Player/FUIActionScriptListener.h"
+
+namespace hxFlashUI {
+class FUIMovieDef;
+}
 
 // The first real state after the boot-time save check: the front end follows on its second frame.
 class InitialLoadingState : public VexaroonApp::AppState {
@@ -29,7 +33,7 @@ public:
     void Enter() override;
     void Exit() override;
     const hxFlashUI::FUIValue* OnCall(hxFlashUI::FUIMovie* movie, const char* method,
-                                      const hxFlashUI::FUIValue* arguments, std::int32_t count) override;
+                                      const hxFlashUI::FUIValue* arguments, std::uint32_t count) override;
 
     std::int32_t GetHelpPage() const { return mHelpPage; }
 
@@ -37,8 +41,9 @@ private:
     LevelState* mpLevelState;
     std::int32_t mFinished = 0;
     std::int32_t mHelpPage = 0;
-    const hxUiKit::FakeMovieDef* mpMovieDef = nullptr;
+    hxFlashUI::FUIMovieDef* mpMovieDef = nullptr;
     hxFlashUI::FUIMovie* mpMovie = nullptr;
+    WideString mTexts[2]; // the loading text's two lines, alive while the movie may read them
 };
 
 // Plays the pending story movie. No cutscene player exists yet, so the movie counts as finished at

@@ -1,0 +1,72 @@
+#include "platform/uikit/lua/LuaKit.h"
+
+#include "platform/uikit/kit/KitSupport.h"
+#include "platform/uikit/lua/LuaView.h"
+
+
+namespace hxUiKit {
+
+namespace {
+
+constexpr std::int32_t cMaxMovieSize = 64 << 20;
+
+} // namespace
+
+const ImageInfo* LuaMovieDef::FindImage(const std::string& url) const
+{
+    const auto found = mImages.find(url);
+    return found == mImages.end() ? nullptr : found->second.get();
+}
+
+std::unique_ptr<View> LuaMovieDef::CreateView(bool initFirstFrame)
+{
+    auto view = std::make_unique<LuaView>(shared_from_this(), nullptr);
+    view->Start(initFirstFrame);
+    return view;
+}
+
+std::shared_ptr<MovieDef> LuaKit::CreateMovie(const char* url, std::uint32_t)
+{
+    if (!url)
+        return nullptr;
+    std::unique_ptr<File> file = mpOpener ? mpOpener->OpenFile(url, 0x21, 0666) : nullptr;
+    if (!file || !file->IsValid() || file->GetErrorCode() != 0) {
+        PrintTo(mHandlers.log, "Error: GFxLoader failed to open '%s'\n", url);
+        return nullptr;
+    }
+    const std::int32_t length = file->GetLength();
+    if (length < 0 || length > cMaxMovieSize) {
+        PrintTo(mHandlers.log, "Error: movie '%s' has a bad length %d\n", url, length);
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    const std::int32_t read = length > 0 ? file->Read(bytes.data(), length) : 0;
+    MovieData data;
+    std::string error;
+    if (read != length || !data.Parse(bytes.data(), bytes.size(), error)) {
+        PrintTo(mHandlers.log, "Error: movie '%s' refused: %s\n", url, read != length ? "short read" : error.c_str());
+        return nullptr;
+    }
+    auto def = std::make_shared<LuaMovieDef>(url, std::move(data), mHandlers);
+    LuaView::Imports imports;
+    LuaView probe(def, &imports);
+    if (!probe.Start(false)) {
+        PrintTo(mHandlers.log, "Error: movie '%s' refused: its script fails\n", url);
+        return nullptr;
+    }
+    def->SetStage(probe.GetStageWidth(), probe.GetStageHeight(), probe.GetRoot().totalFrames);
+    for (const auto& [importUrl, size] : imports.list) {
+        std::unique_ptr<ImageInfo> image;
+        if (size.first > 0 && size.second > 0 && mpImageCreator)
+            image = mpImageCreator->CreateImage(2, importUrl.c_str(), size.first, size.second);
+        else if (mpImageLoader)
+            image = mpImageLoader->LoadImage(importUrl.c_str());
+        if (image && image->image)
+            def->AddImage(importUrl, std::move(image));
+        else
+            PrintTo(mHandlers.log, "Warning: movie '%s' draws without the image '%s'\n", url, importUrl.c_str());
+    }
+    return def;
+}
+
+} // namespace hxUiKit

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/uikit/kit/Kit.h"
+#include "platform/uikit/lua/Node.h"
+#include "platform/uikit/lua/Sandbox.h"
+
+#include <deque>
+#include <functional>
+
+namespace hxUiKit {
+
+class LuaMovieDef;
+
+// A movie view over its own sandboxed Lua state running the movie's source. The root clip's table
+// is the script's environment, over a library table with the movie API.
+class LuaView final : public View {
+public:
+    static constexpr std::uint32_t cMaxStepsPerAdvance = 4;
+    static constexpr std::uint32_t cMaxErrors = 16;
+
+    // A probe runs the top level only to learn the stage and imports; its call-outs are dropped.
+    struct Imports {
+        std::vector<std::pair<std::string, std::pair<std::int32_t, std::int32_t>>> list; // url, size (0 = own)
+    };
+
+    LuaView(std::shared_ptr<const LuaMovieDef> def, Imports* probe);
+    ~LuaView() override;
+
+    // Runs the top level and, when asked, enters frame 1; false when the script failed.
+    bool Start(bool enterFirstFrame);
+
+    void Advance(float seconds, std::uint32_t catchUp) override;
+    void Display() override;
+    void SetPlaying(bool playing) override { mPlaying = playing; }
+    bool IsPlaying() const override { return mPlaying; }
+    std::uint32_t GetCurrentFrame() const override;
+    void SetViewport(std::int32_t bufferWidth, std::int32_t bufferHeight, std::int32_t x, std::int32_t y,
+                     std::int32_t width, std::int32_t height) override;
+    void SetScaleMode(ScaleMode mode) override { mScaleMode = mode; }
+    void SetAlignment(std::int32_t alignment) override { mAlignment = alignment; }
+    void SetBackgroundAlpha(float alpha) override { mBackgroundAlpha = alpha; }
+    bool HandleEvent(const InputEvent& event) override;
+    bool Invoke(const char* path, const Value* arguments, std::uint32_t count, Value* result) override;
+    bool GetVariable(const char* path, Value* out) override;
+    bool SetVariable(const char* path, const Value& value, std::int32_t setType) override;
+    bool GetArrayElements(const char* path, std::uint32_t index, Value* out, std::uint32_t count) override;
+    bool SetArrayElements(const char* path, std::uint32_t index, const Value* values, std::uint32_t count) override;
+    bool GetDisplayInfo(const char* path, DisplayInfo* out) override;
+    bool SetDisplayInfo(const char* path, const DisplayInfo& info) override;
+    bool GotoFrame(const char* path, std::uint32_t frame, bool play) override;
+    bool GotoLabel(const char* path, const char* label, bool play) override;
+    void SetExternalInterfaceReturnValue(const Value& value) override { mReturnValue = value; }
+
+    std::uint32_t GetErrorCount() const { return mErrors; }
+    const Node& GetRoot() const { return *mpRoot; }
+    std::uint32_t GetStageWidth() const { return mStageWidth; }
+    std::uint32_t GetStageHeight() const { return mStageHeight; }
+
+    // For the script API (LuaApi.cpp), which runs inside the view's protected entries.
+    const LuaMovieDef& GetDef() const { return *mpDef; }
+    Imports* GetProbe() const { return mpProbe; }
+    Node* FindNode(lua_State* state, int index) const;
+    Node* NewNode(lua_State* state, Node::Kind kind, Node* parent, const char* name);
+    void RemoveNode(lua_State* state, Node* node);
+    // Gotos asked for by actions run after the actions; others at once.
+    void RequestGoto(Node& clip, std::uint32_t frame, bool play);
+    bool IsInFrameActions() const { return mInFrameActions; }
+    void RunPendingGotos(lua_State* state);
+    void SetStage(std::uint32_t width, std::uint32_t height, float fps);
+    double GetClock() const { return mClock; }
+    bool CallScript(lua_State* state, int arguments, int results, const char* what);
+    void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The answer of the host to ExternalInterface.call, pushed; nil for a probe.
+    void CallOut(lua_State* state, const char* method, int first, int count);
+    Transform GetWorldTransform(const Node& node) const;
+    std::size_t GetNodeCount() const;
+
+private:
+    // Runs fn inside a protected entry; a failure is logged and counted.
+    bool Protected(const char* what, const std::function<void(lua_State*)>& fn);
+    void ReportError(const char* what, const char* message);
+    bool Scripted() const { return mSandbox.IsOpen() && mErrors < cMaxErrors; }
+    bool IsLive(const Node* node) const;
+    void Step();
+    void EnterFrame(lua_State* state, Node& clip, std::uint32_t frame);
+    void RunFrameAction(lua_State* state, Node& clip);
+    Node* NodeAt(const char* path);
+    Transform StageToViewport() const;
+    void Draw(const Node& node, const Transform& parent, float parentAlpha);
+    bool CallRootHandler(const char* name, std::initializer_list<double> numbers);
+
+    std::shared_ptr<const LuaMovieDef> mpDef;
+    Imports* mpProbe;
+    Sandbox mSandbox;
+    std::vector<std::unique_ptr<Node>> mNodes;
+    Node* mpRoot = nullptr;
+    struct Goto {
+        Node* clip;
+        std::uint32_t frame;
+        bool play;
+    };
+    std::deque<Goto> mPendingGotos;
+    bool mInFrameActions = false;
+
+    std::uint32_t mStageWidth = 1280, mStageHeight = 720;
+    float mFrameRate = 30.0f;
+    bool mPlaying = true;
+    double mClock = 0.0;      // seconds kept while playing (getTimer)
+    double mStepTime = 0.0;   // time not yet stepped
+    std::uint32_t mErrors = 0;
+    Value mReturnValue;
+    ScaleMode mScaleMode = ScaleMode::NoScale;
+    std::int32_t mAlignment = 5;
+    float mBackgroundAlpha = 1.0f;
+    std::int32_t mViewportX = 0, mViewportY = 0, mViewportWidth = 1280, mViewportHeight = 720;
+};
+
+} // namespace hxUiKit
