@@ -4,6 +4,8 @@
 #include "RunOptions.h"
 #include "Debug/DebugPostEffect.h"
 #include "Level/ModelPoolManager.h"
+#include "Managers/DebrisManager.h"
+#include "Managers/ObjectCuller.h"
 #include "SaveGame/Progress.h"
 #include "Settings/GameSettings.h"
 #include "UI/ScreenStandIns.h"
@@ -84,6 +86,8 @@ public:
     vxDebugFragment* GetDebugFragment() const { return mpDebugFragment; }
     DebugPostEffect* GetDebugPostEffect() { return &mDebugPostEffect; }
     ModelPoolManager* GetModelPoolManager() { return &mModelPools; }
+    DebrisManager* GetDebrisManager() { return &mDebris; }
+    ObjectCuller* GetCuller() const { return mpCuller.get(); }
     GameSettings* GetGameSettings() { return &mSettings; }
     RumbleController* GetRumbleController() const { return mpRumble.get(); }
     PCAnalytics* GetAnalytics() const { return mpAnalytics.get(); }
@@ -251,6 +255,8 @@ private:
     std::unique_ptr<PCAnalytics> mpAnalytics; // made once the user folder is known
     DebugPostEffect mDebugPostEffect;
     ModelPoolManager mModelPools;
+    DebrisManager mDebris;
+    std::unique_ptr<ObjectCuller> mpCuller; // made once the object manager exists
 
     // The frame's own values.
     float mAppliedGamma = 0.0f;

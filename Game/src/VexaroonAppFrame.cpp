@@ -6,6 +6,9 @@
 #include "Input/vxHarnessInputMapper.h"
 #include "Input/vxHarnessInputRecorder.h"
 #include "SaveGame/SaveGameManager.h"
+#include "Managers/ExplosionManager.h"
+#include "Managers/ObjectCuller.h"
+#include "Objects/Light/Light.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "hxaudio/AudioManager.h"
 #include "hxcore/filesystem/Streams/FileStream.h"
@@ -91,6 +94,7 @@ int VexaroonApp::Update(float dt)
     if (mpRumble)
         mpRumble->Update(g, IsGamePaused() != 0);
     UpdateCameraBoxes();
+    Light::ResetLightTable();
     if (hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance())
         objects->Update(g);
 
@@ -130,6 +134,12 @@ int VexaroonApp::Update(float dt)
         }
         result = 0;
     }
+    // 19.
+    if (mpCuller) {
+        if (mpCuller->IsEnabled() != ObjectCuller::kCullingSwitch)
+            mpCuller->SetEnabled(ObjectCuller::kCullingSwitch);
+        mpCuller->Update();
+    }
     CapFrameRate();
     return result;
 }
@@ -144,8 +154,8 @@ int VexaroonApp::EndTestRun()
     hxCore::FileStream stream;
     bool written = mpResultsDevice && stream.OpenWrite(path, 0) != 0;
     if (written) {
-        written = stream.Printf("<ObjectList>\n") > 0 && stream.Printf("</ObjectList>") > 0;
-        written = stream.Close() != 0 && written;
+        ExportObjectListXml(stream);
+        written = stream.Close() != 0;
     }
     if (!written) {
         hxCore::Print("ERROR!  Cannot write the test results %s\n", path);

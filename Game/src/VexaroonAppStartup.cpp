@@ -13,6 +13,7 @@
 #include "Input/vxHarnessInputRecorder.h"
 #include "Input/vxInputActionMapper.h"
 #include "Level/LevelServices.h"
+#include "Managers/ObjectCuller.h"
 #include "Level/PakPair.h"
 #include "Level/Static/StaticResources.h"
 #include "SaveGame/SaveGameManager.h"
@@ -247,6 +248,8 @@ int VexaroonApp::OnInitialise()
     level.mpDisplayDevice = mpDisplayDevice;
     level.mpSceneViewport = mpSceneViewport;
     level.mpGameCamera = mpGameCamera;
+    level.mpRenderer = mpRenderer;
+    level.mpRealFrameTime = [] { return VexaroonApp::GetInstance()->GetFrameTime(); };
     hxAudio::AudioManager& audio = hxAudio::AudioManager::GetInstance();
     audio.Initialise(mOptions.headless ? hxSound::OutputType::NoSound : hxSound::OutputType::Auto);
     audio.Set3DSettings(1.0f, 1.0f, 1.0f);
@@ -275,6 +278,7 @@ int VexaroonApp::OnInitialise()
 
     // 13: debug aids.
     mpDebugFragment = new vxDebugFragment(mpDisplayDevice);
+    GetLevelServices().mpDebugFragment = mpDebugFragment;
     mDebugPostEffect.Create(mpSceneViewport);
     CreateAnalytics();
 
@@ -294,6 +298,9 @@ int VexaroonApp::OnInitialise()
 
     // 18.
     mpTimer = Timer::Create();
+    mpCuller = std::make_unique<ObjectCuller>();
+    GetLevelServices().mpObjectCuller = mpCuller.get();
+    GetLevelServices().mpDebrisManager = &mDebris;
     mpFader = new Fader();
     mpFader->Initialise();
     return 0;
@@ -311,6 +318,10 @@ void VexaroonApp::OnShutdown()
     mpSaveGameState = nullptr;
     DestroyInputMapper();
     mpRumble.reset();
+    GetLevelServices().mpObjectCuller = nullptr;
+    mpCuller.reset();
+    // The shards are objects: they go while their manager is still there.
+    mDebris.Clear();
     DestroyPhysicsWorld();
     if (hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance()) {
         objects->DeleteList(cExplodableObjects);

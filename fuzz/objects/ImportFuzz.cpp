@@ -1,37 +1,81 @@
-// Imports arbitrary bytes as a stream of object records, then runs a frame and writes the objects
-// back. Records can name the sample classes, which cover every property kind.
+// Imports arbitrary bytes as a room's object file: the room is made from it, activated and run for
+// ten frames of gameplay (actors with their bodies, explosions, debris, lights and the level's
+// managers), then the objects are written back. Records can name the sample classes, which cover
+// every property kind, and the game's level classes.
+#include "HostFolder.h"
 #include "ObjectWorld.h"
 #include "Once.h"
+
+#include "Level/LevelServices.h"
+#include "Managers/DebrisManager.h"
+#include "Managers/LevelManagers.h"
+#include "Managers/ObjectCuller.h"
+#include "Objects/Actor/Actor.h"
+#include "Objects/Light/Light.h"
 #include "hxcore/filesystem/Streams/MemStream.h"
+#include "hxphysics/PhysicsWorld.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace {
 
-constexpr const char* kList = "Room";
+constexpr const char* kRoom = "fuzzroom";
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The run's object manager, the folder the room's file is read from and the level's physics world.
+struct ActorWorld {
+    ActorWorld() { physics.SetGravity(Vector3(0.0f, -50.625f, 0.0f)); }
+
+    hxFuzz::ObjectWorld objects;
+    hxFuzz::HostFolder folder{"object_import"};
+    hxPhysics::PhysicsWorld physics{nullptr, nullptr};
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    hxFuzz::Once<hxFuzz::ObjectWorld>();
+    hxFuzz::Once<ActorWorld>();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const hxFuzz::ObjectWorld& world = hxFuzz::Once<hxFuzz::ObjectWorld>();
-    hxGame::ObjectManager& manager = world.Manager();
-    std::vector<uint8_t> bytes(data, data + size);
-    hxCore::MemStream in;
-    in.Open(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
-    manager.ImportObjects(in, manager.CreateList(kList));
-    manager.Update(0.0f);
+    ActorWorld& world = hxFuzz::Once<ActorWorld>();
+    world.folder.Write("fuzzroom.hxo", data, size);
+    hxGame::ObjectManager& manager = world.objects.Manager();
+    manager.CreateList(Actor::kExplodableList);
+    DebrisManager debris;
+    ObjectCuller culler;
+    LevelServices& services = GetLevelServices();
+    services.mpPhysicsWorld = &world.physics;
+    services.mpDebrisManager = &debris;
+    services.mpObjectCuller = &culler;
+    LevelManagers::Create();
+
+    hxGame::ObjectRef<hxGame::Object> room = manager.CreateObjectByName("Room", kRoom, 0);
+    if (hxGame::Object* made = room.Get()) {
+        made->SetActive(1);
+        for (int frame = 0; frame < 10; ++frame) {
+            Light::ResetLightTable();
+            manager.Update(kFrame);
+            world.physics.Step(kFrame);
+            culler.Update();
+            manager.Render();
+        }
+        made->SetActive(0);
+    }
     std::vector<uint8_t> written(manager.WriteObjects(nullptr, nullptr));
     hxCore::MemStream out;
     if (!written.empty() && out.Open(written.data(), static_cast<uint32_t>(written.size()), 0))
         manager.WriteObjects(&out, nullptr);
-    world.Clear(kList);
+
+    // The level's exit order: managers, debris, then the rest.
+    LevelManagers::Destroy();
+    debris.Clear();
+    room.Reset();
+    world.objects.Clear(Actor::kExplodableList);
+    services = LevelServices();
     return 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Fail.h"
 #include "QuietRun.h"
 #include "hxgame/Objects/ObjectManager.h"
 
+#include <string>
 #include <vector>
 
 namespace hxFuzz {
@@ -33,11 +35,9 @@ public:
         if (list)
             manager.DeleteList(list);
         manager.UnloadMetaTypes();
-        // An object registered under id 0 has no valid handle, so only a new manager is rid of it.
-        if (manager.GetNumObjects() != 0) {
-            hxGame::ObjectManager::Shutdown();
-            hxGame::ObjectManager::Initialise(new hxGame::ObjectManager);
-        }
+        // An object that outlives its destruction would leak and leak into the next input.
+        if (manager.GetNumObjects() != 0)
+            Fail("objects survive their destruction", std::to_string(manager.GetNumObjects()).c_str());
     }
 
 private:

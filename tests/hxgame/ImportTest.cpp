@@ -1,9 +1,11 @@
 #include "ObjectsFixture.h"
 
 #include "hxcore/filesystem/Streams/MemStream.h"
+#include "hxgame/ClassRegistry/ClassFactory.h"
 #include "tools/objects/ObjectWriter.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hxTest {
@@ -66,16 +68,75 @@ TEST_F(ImportTest, ARegisteredObjectIsReusedAndCreatedAgain)
     EXPECT_EQ(existing->mCreates, 2);
 }
 
-TEST_F(ImportTest, ARecordOfAnUnknownTypeIsSkipped)
+TEST_F(ImportTest, ARecordThatMakesNoObjectIsSkipped)
 {
-    ObjectFileWriter room;
-    room.Add(NameId("NoSuchClass"), NameId("Ghost"), PropertyWriter().S32("Count", 1).F32("Speed", 1.0f));
-    room.Add(SampleBase::sClassId, NameId("Real"), PropertyWriter().S32("Count", 3));
-    Import(room.Bytes());
-    EXPECT_TRUE(mApp.Logged("ERROR!  ")) << mApp.All();
-    EXPECT_FALSE(Manager().ObjectExists(NameId("Ghost")));
-    ASSERT_NE(Find<SampleBase>("Real"), nullptr);
-    EXPECT_EQ(Find<SampleBase>("Real")->mCount, 3);
+    struct Case {
+        const char* what;
+        uint32_t typeId;
+        uint32_t objectId;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"unknown type", NameId("NoSuchClass"), NameId("Ghost"), "has unknown type"},
+        {"object id 0", SampleBase::sClassId, 0, "has object id 0"},
+    };
+    for (const Case& c : cases) {
+        mApp.mLines.clear();
+        ObjectFileWriter room;
+        room.Add(c.typeId, c.objectId, PropertyWriter().S32("Count", 1).F32("Speed", 1.0f));
+        room.Add(SampleBase::sClassId, NameId("Real"), PropertyWriter().S32("Count", 3));
+        Import(room.Bytes());
+        EXPECT_TRUE(mApp.Logged(c.logged)) << c.what << ": " << mApp.All();
+        EXPECT_FALSE(Manager().ObjectExists(c.objectId)) << c.what;
+        ASSERT_NE(Find<SampleBase>("Real"), nullptr) << c.what;
+        EXPECT_EQ(Find<SampleBase>("Real")->mCount, 3) << c.what;
+        Manager().DestroyObjectByName("Real");
+        Manager().Update(0.0f);
+    }
+}
+
+// Objects whose references name each other, or themselves, hold each other once resolved; the
+// manager must still free them when they are destroyed and when it shuts down with them alive.
+TEST_F(ImportTest, ObjectsThatReferToEachOtherAreFreed)
+{
+    const auto live = [] {
+        return hxGame::ClassFactory::GetInstance().FindClass(SampleAllKinds::sClassId)->mLiveInstances;
+    };
+    using Targets = std::vector<std::pair<const char*, const char*>>;
+    struct Case {
+        const char* what;
+        Targets targets; // object name, the name its Target holds
+        bool atShutdown;
+    };
+    const Targets itself = {{"Switch", "Switch"}};
+    const Targets pair = {{"Door", "Switch"}, {"Switch", "Door"}};
+    const Case cases[] = {
+        {"itself, destroyed", itself, false},
+        {"itself, at shutdown", itself, true},
+        {"each other, destroyed", pair, false},
+        {"each other, at shutdown", pair, true},
+    };
+    for (const Case& c : cases) {
+        const int before = live();
+        ObjectFileWriter room;
+        for (const auto& [name, target] : c.targets)
+            room.Add(SampleAllKinds::sClassId, NameId(name), PropertyWriter().U32("Target", NameId(target)));
+        Import(room.Bytes());
+        for (const auto& [name, target] : c.targets) {
+            ASSERT_NE(Find<SampleAllKinds>(name), nullptr) << c.what;
+            EXPECT_TRUE(Find<SampleAllKinds>(name)->mTargetFoundOnCreate) << c.what;
+        }
+        ASSERT_EQ(live(), before + static_cast<int>(c.targets.size())) << c.what;
+        if (c.atShutdown) {
+            hxGame::ObjectManager::Shutdown();
+            hxGame::ObjectManager::Initialise(new hxGame::ObjectManager);
+        } else {
+            for (const auto& [name, target] : c.targets)
+                Manager().DestroyObjectByName(name);
+            Manager().Update(0.0f);
+        }
+        EXPECT_EQ(live(), before) << c.what;
+    }
 }
 
 TEST_F(ImportTest, AStreamWhoseRecordsDoNotFitIsRefusedWhole)

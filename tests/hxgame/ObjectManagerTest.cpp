@@ -5,6 +5,7 @@
 #include "hxgame/ClassRegistry/ClassFactory.h"
 #include "tools/objects/ObjectWriter.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,27 @@ TEST_F(ObjectManagerTest, ADuplicateIdIsRefusedAndTheOriginalStays)
     Manager().DestroyObjectByName("Twin");
     Manager().Update(0.0f);
     EXPECT_FALSE(Manager().ObjectExists(Id("Twin")));
+}
+
+TEST_F(ObjectManagerTest, IdZeroIsRefusedForNoHandleCouldReachIt)
+{
+    const hxGame::ClassInfo* info = hxGame::ClassFactory::GetInstance().FindClass(SampleBase::sClassId);
+    const int live = info->mLiveInstances;
+    struct Case {
+        const char* what;
+        std::function<ObjectRef<hxGame::Object>()> create;
+    };
+    const Case cases[] = {
+        {"by id", [&] { return Manager().CreateObject(SampleBase::sClassId, 0, 0); }},
+        {"by the empty name", [&] { return Manager().CreateNamedObject(SampleBase::sClassId, "", 0); }},
+    };
+    for (const Case& c : cases) {
+        mApp.mLines.clear();
+        EXPECT_EQ(c.create().GetPointer(), nullptr) << c.what;
+        EXPECT_TRUE(mApp.Logged("Object id 0 is not a valid id")) << c.what << ": " << mApp.All();
+        EXPECT_EQ(info->mLiveInstances, live) << c.what; // the refused object is gone again
+        EXPECT_EQ(Manager().GetNumObjects(), 0) << c.what;
+    }
 }
 
 TEST_F(ObjectManagerTest, AnObjectBuiltOutsideCreationTakesNoStaleName)

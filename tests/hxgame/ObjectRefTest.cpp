@@ -5,7 +5,6 @@
 namespace hxTest {
 namespace {
 
-using hxGame::ObjectManager;
 using hxGame::ObjectRef;
 using hxGame::ObjectRefBase;
 using hxSample::SampleBase;
@@ -32,23 +31,6 @@ TEST_F(ObjectRefTest, EachHolderCountsOnceAndTheLastOneDeletes)
     EXPECT_EQ(LiveSampleBases(), live + 1);
     handle.Reset();
     EXPECT_EQ(LiveSampleBases(), live);
-}
-
-TEST_F(ObjectRefTest, AnObjectWithIdZeroIsReleasedLikeAnyOther)
-{
-    const int live = LiveSampleBases();
-    {
-        ObjectRef<hxGame::Object> handle = Manager().CreateObject(SampleBase::sClassId, 0, 0);
-        ASSERT_NE(handle.GetPointer(), nullptr);
-        EXPECT_EQ(handle.GetId(), 0u);
-        EXPECT_FALSE(handle.IsValid());
-        ObjectRef<hxGame::Object> copy(handle.GetPointer());
-        EXPECT_EQ(copy.GetRefCount(), 3);
-    }
-    // Only the manager's list holds it now; shutting the manager down must free it.
-    ObjectManager::Shutdown();
-    EXPECT_EQ(LiveSampleBases(), live);
-    ObjectManager::Initialise(new ObjectManager);
 }
 
 TEST_F(ObjectRefTest, HandlesCompareByIdAndEmptyOnesCountMinusOne)

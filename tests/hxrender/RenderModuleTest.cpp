@@ -2,9 +2,13 @@
 #include "tests/support/RecordingDialog.h"
 
 #include "hxcore/Hash.h"
+#include "hxcore/filesystem/FileManager.h"
 #include "hxcore/filesystem/PackFile.h"
 #include "hxcore/resource/ResourceManager.h"
 #include "hxrender/RenderModule/RenderModule.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace hxTest {
 namespace {
@@ -45,6 +49,33 @@ TEST_F(RenderModuleTest, CountedRegistrationMountsTheBuiltInEffects)
     ASSERT_EQ(dialog.mTexts.size(), 2u);
     EXPECT_NE(dialog.mTexts[1].find("ERROR!  Already created.."), std::string::npos);
     RenderModule::Destroy();
+}
+
+TEST_F(RenderModuleTest, AFileStillLoadedKeepsTheBuiltInPackUntilItIsUnloaded)
+{
+    FileManager& files = FileManager::GetInstance();
+    const char* path = "halcyx/effect/particle_post.kfx";
+    RegisterRenderResourceHandlers(mDevice.get());
+    void* buffer = nullptr;
+    std::uint32_t delivered = 0;
+    ASSERT_TRUE(files.LoadFile(path, &buffer, 0, 16, 0, 0, &delivered));
+    const std::vector<std::uint8_t> before(static_cast<std::uint8_t*>(buffer),
+                                           static_cast<std::uint8_t*>(buffer) + delivered);
+
+    UnregisterRenderResourceHandlers();
+    EXPECT_EQ(RenderModule::Get(), nullptr);
+    EXPECT_FALSE(files.FileExists(path));
+    ASSERT_TRUE(files.IsFileLoaded(buffer));
+    EXPECT_EQ(std::vector<std::uint8_t>(static_cast<std::uint8_t*>(buffer),
+                                        static_cast<std::uint8_t*>(buffer) + delivered),
+              before);
+    EXPECT_TRUE(files.UnloadFile(&buffer)); // the last file: the pack goes with it
+    EXPECT_FALSE(files.UnloadFile(&buffer));
+
+    // A later module mounts a pack of its own.
+    RegisterRenderResourceHandlers(mDevice.get());
+    EXPECT_TRUE(files.FileExists(path));
+    UnregisterRenderResourceHandlers();
 }
 
 TEST(ParticleScratchBuffer, OnlyGrowsUntilFreed)

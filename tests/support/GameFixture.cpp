@@ -1,7 +1,17 @@
 #include "GameFixture.h"
 
+#include "Level/LevelServices.h"
+#include "Managers/LevelManagers.h"
+#include "Managers/ParticleManager.h"
+#include "Objects/Light/Light.h"
 #include "SaveGame/SaveGameManager.h"
 #include "hxcore/filesystem/FileManager.h"
+#include "hxphysics/CollisionPrimitives.h"
+#include "hxphysics/PhysicsWorld.h"
+#include "hxrender/Camera/OrbitCamera.h"
+#include "hxrender/Renderer/Renderer.h"
+#include "hxrender/Renderer/Viewport.h"
+#include "tools/particles/PoolEffect.h"
 #include "hxcore/input/InputManager.h"
 #include "hxcore/platform/CommandLine.h"
 
@@ -96,6 +106,7 @@ void GameFixture::TearDown()
 {
     if (!app)
         return;
+    StopLevelWorld();
     app->Shutdown();
     app.reset();
 }
@@ -122,6 +133,109 @@ const char* GameFixture::CurrentState() const
 {
     const VexaroonApp::AppState* state = app->GetCurrentState();
     return state ? state->GetName() : "";
+}
+
+} // namespace hxTest
+
+namespace hxTest {
+
+void GameFixture::StartLevelWorld()
+{
+    mLevelDir = std::make_unique<ScratchDir>();
+    StartGame(Headless(), {}, mLevelDir->Name());
+    app->CreatePhysicsWorld();
+    LevelServices& services = GetLevelServices();
+    services.mpDisplayDevice = app->GetDisplayDevice();
+    // The game camera looks down -z at the room's origin from 30 units.
+    OrbitCamera* camera = app->GetGameCamera();
+    camera->SetPitch(0.0f);
+    camera->SetYaw(0.0f);
+    camera->SetTarget(0.0f, 0.0f, 0.0f);
+    camera->SetDistance(cCameraDistance);
+    camera->GetViewMatrix();
+    camera->GetFrustum()->Update();
+    mpSceneViewport = std::make_unique<Viewport>(app->GetDisplayDevice(), 1, cSceneLights, 512);
+    mpSceneViewport->SetCamera(camera);
+    services.mpSceneViewport = mpSceneViewport.get();
+    services.mpGameCamera = camera;
+    services.mpPhysicsWorld = static_cast<hxPhysics::PhysicsWorld*>(app->GetPhysicsWorld());
+    auto clock = std::make_unique<ManualTimer>();
+    mpSoundClock = clock.get();
+    mpDebris = std::make_unique<DebrisManager>(std::move(clock));
+    mpCuller = std::make_unique<ObjectCuller>();
+    services.mpDebrisManager = mpDebris.get();
+    services.mpObjectCuller = mpCuller.get();
+    for (std::uint32_t i = 0; i < ParticleManager::kPoolCount; ++i) {
+        const char* file = ParticleManager::GetPoolFile(i);
+        WriteDataFile(std::string("particlefx/") + file, PtlWriter::WritePoolEffect({file}));
+    }
+    LevelManagers::Create();
+}
+
+// The level's exit order: the managers go first, then debris, then the rooms.
+void GameFixture::StopLevelWorld()
+{
+    if (!mLevelDir)
+        return;
+    LevelManagers::Destroy();
+    mpDebris->Clear();
+    Objects().DestroyObject(mRoom);
+    mRoom.Reset();
+    Objects().PurgeDeadObjects();
+    Objects().UnloadMetaTypes();
+    mStatics.clear();
+    GetLevelServices() = {};
+    mpDebris.reset();
+    mpCuller.reset();
+    mpSceneViewport.reset();
+    app->DestroyPhysicsWorld();
+    mLevelDir.reset();
+}
+
+void GameFixture::WriteDataFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    mLevelDir->Write(path, bytes);
+}
+
+Room* GameFixture::LoadRoom(const hxTools::RecordFileWriter& objects, const hxTools::RecordFileWriter* types)
+{
+    if (types != nullptr) {
+        WriteDataFile("testroom.omt", types->Bytes());
+        Objects().LoadMetaTypes("testroom.omt");
+    }
+    WriteDataFile("testroom.hxo", objects.Bytes());
+    mRoom = Objects().CreateObjectByName("Room", "testroom", 0);
+    return mRoom.Get();
+}
+
+hxPhysics::PhysicsObject* GameFixture::AddStaticBox(const Vector3& centre, const Vector3& size, int tag)
+{
+    auto body = std::make_unique<hxPhysics::PhysicsObject>(new hxPhysics::BoxPrimitive(size), 0.0f,
+                                                           hxPhysics::cKindStatic, true);
+    body->SetTransform(Matrix44::MakeTranslation(centre));
+    body->SetTag(tag);
+    body->AddToWorld(GetLevelServices().mpPhysicsWorld, 0, cStaticGroup, 0xFFFF, 0);
+    mStatics.push_back(std::move(body));
+    return mStatics.back().get();
+}
+
+std::uint32_t GameFixture::GameFrame(int count, float dt)
+{
+    std::uint32_t fragments = 0;
+    for (int i = 0; i < count; ++i) {
+        Light::ResetLightTable();
+        Objects().Update(dt);
+        if (hxPhysics::PhysicsWorld* world = GetLevelServices().mpPhysicsWorld)
+            world->Step(dt);
+        mpCuller->Update();
+        Renderer* renderer = app->GetRenderer();
+        renderer->Begin();
+        mpSceneViewport->Begin();
+        Objects().Render();
+        fragments = mpSceneViewport->GetFragmentCount();
+        renderer->End();
+    }
+    return fragments;
 }
 
 } // namespace hxTest

@@ -1,8 +1,17 @@
 #pragma once
 
+#include "ScratchDir.h"
 #include "VexaroonApp.h"
 #include "Input/vxInputActionMapper.h"
+#include "Level/Room.h"
+#include "Managers/DebrisManager.h"
+#include "Managers/ObjectCuller.h"
 #include "hxcore/input/InputSources.h"
+#include "hxcore/platform/Timer.h"
+#include "hxgame/Objects/ObjectManager.h"
+#include "hxphysics/PhysicsObject.h"
+#include "hxrender/Renderer/Viewport.h"
+#include "tools/objects/ObjectWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +66,34 @@ protected:
     InputManager* NewInputManager() override;
 };
 
+// A clock that moves only when a test moves it.
+class ManualTimer : public Timer {
+public:
+    void Reset() override { mStart = mNow; }
+    std::uint64_t GetElapsedMicroseconds() override { return mNow - mStart; }
+    std::uint64_t GetDeltaMicroseconds() override
+    {
+        const std::uint64_t delta = mNow - mLast;
+        mLast = mNow;
+        return delta;
+    }
+    void AdvanceMilliseconds(std::uint64_t ms) { mNow += ms * 1000; }
+
+private:
+    std::uint64_t mNow = 0;
+    std::uint64_t mStart = 0;
+    std::uint64_t mLast = 0;
+};
+
 // A headless game run frame by frame at a fixed 1/60 s: null graphics and sound, the fake UI kit,
 // scripted input. Saves start empty.
 class GameFixture : public ::testing::Test {
 public:
     static constexpr float cFrameTime = 1.0f / 60.0f;
+    // The group of the fixture's static boxes: one that plain actors collide with.
+    static constexpr std::uint16_t cStaticGroup = 4;
+    static constexpr std::uint32_t cSceneLights = 8;
+    static constexpr float cCameraDistance = 30.0f;
 
 protected:
     static RunOptions Headless();
@@ -76,9 +108,42 @@ protected:
     const char* CurrentState() const;
     ScriptedActionMapper& Mapper() { return *app->mpMapper; }
 
+    // Gameplay without the level state: the headless game's services, a scene viewport of 8 light
+    // slots seen by the game camera, a physics world at the tuned gravity, the debris manager (on a
+    // manual sound clock), the object culler and the level's managers with their particle pools.
+    // Files the level reads are written below a scratch folder that becomes the data root.
+    void StartLevelWorld();
+    void WriteDataFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+    // One room made from its object file, and object types when given; not yet active.
+    Room* LoadRoom(const hxTools::RecordFileWriter& objects, const hxTools::RecordFileWriter* types = nullptr);
+    void ActivateRoom() { mRoom->SetActive(1); }
+    // A static box in the world, tagged (4 blocks explosions).
+    hxPhysics::PhysicsObject* AddStaticBox(const Vector3& centre, const Vector3& size, int tag = 0);
+    // Fixed 1/60 s frames of gameplay in the application's order: the light table, the objects,
+    // the physics step and the culler; then the objects draw. Answers the scene's fragment count.
+    std::uint32_t GameFrame(int count = 1, float dt = cFrameTime);
+    hxGame::ObjectManager& Objects() { return *hxGame::GetObjectManager(); }
+
+    template <class T>
+    T* Find(const char* name)
+    {
+        hxGame::Object* object = Objects().FindObjectByName(name).GetPointer();
+        return object != nullptr && object->IsA(T::sClassId) ? static_cast<T*>(object) : nullptr;
+    }
+
     std::unique_ptr<TestGameApp> app;
     int mLastUpdate = 1;
+    std::unique_ptr<ScratchDir> mLevelDir;
+    std::unique_ptr<DebrisManager> mpDebris;
+    std::unique_ptr<ObjectCuller> mpCuller;
+    std::unique_ptr<Viewport> mpSceneViewport;
+    ManualTimer* mpSoundClock = nullptr; // owned by the debris manager
+    hxGame::ObjectRef<Room> mRoom;
+    std::vector<std::unique_ptr<hxPhysics::PhysicsObject>> mStatics;
     std::vector<const char*> mArguments; // the command line keeps pointers into it
+
+private:
+    void StopLevelWorld();
 };
 
 } // namespace hxTest

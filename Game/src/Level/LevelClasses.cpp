@@ -1,6 +1,13 @@
 #include "Level/LevelClasses.h"
 
+#include "Debris/Debris.h"
+#include "Debris/DebrisTypeTemplate.h"
 #include "Level/Room.h"
+#include "Managers/ChargeOrbManager.h"
+#include "Managers/ExplosionManager.h"
+#include "Managers/ParticleManager.h"
+#include "Objects/Actor/PlayerCharacter.h"
+#include "Objects/Light/Light.h"
 #include "Level/Skybox.h"
 #include "Level/Static/StaticCollisionObject.h"
 #include "Level/Static/StaticGeomObject.h"
@@ -13,6 +20,10 @@ int CountLevelClasses()
 {
     static const hxGame::CreateFunc kFactories[] = {&MapObject::Create,          &PlayerSpawnPoint::Create,
                                                     &Room::Create,               &Skybox::Create,
-                                                    &StaticCollisionObject::Create, &StaticGeomObject::Create};
+                                                    &StaticCollisionObject::Create, &StaticGeomObject::Create,
+                                                    &Actor::Create,              &PlayerCharacter::Create,
+                                                    &Light::Create,              &Debris::Create,
+                                                    &DebrisTypeTemplate::Create, &ParticleManager::Create,
+                                                    &ExplosionManager::Create,   &ChargeOrbManager::Create};
     return static_cast<int>(std::size(kFactories));
 }

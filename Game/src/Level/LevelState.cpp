@@ -1,8 +1,12 @@
 #include "Level/LevelState.h"
 
 #include "Level/LevelClasses.h"
+#include "Level/LevelServices.h"
 #include "Level/ModelCache.h"
 #include "Level/PakPair.h"
+#include "Managers/DebrisManager.h"
+#include "Managers/LevelManagers.h"
+#include "Managers/ObjectCuller.h"
 #include "hxcore/Hash.h"
 #include "hxcore/MessageHub.h"
 #include "hxcore/debug/Assert.h"
@@ -86,6 +90,9 @@ bool LevelState::Load()
     }
     Manager().LoadMetaTypes("vexaroon.omt");
     mIngameMenuPaks = LoadPakPair("pc_ingamemenus", nullptr);
+    LevelManagers::Create();
+    if (ObjectCuller* culler = GetLevelServices().mpObjectCuller)
+        culler->SetEnabled(ObjectCuller::kCullingSwitch);
     mRooms.Create(mLevelInfo);
     mRooms.SnapshotRooms();
     MessageHub& hub = MessageHub::GetInstance();
@@ -108,10 +115,16 @@ void LevelState::Unload()
     MessageHub& hub = MessageHub::GetInstance();
     hub.Unsubscribe(kInvalidateDeviceObjects, this, &LevelState::OnInvalidateDeviceObjects);
     hub.Unsubscribe(kResetDeviceObjects, this, &LevelState::OnResetDeviceObjects);
+    if (ObjectCuller* culler = GetLevelServices().mpObjectCuller)
+        culler->SetEnabled(0);
+    LevelManagers::Destroy();
+    if (DebrisManager* debris = GetLevelServices().mpDebrisManager)
+        debris->Clear();
     mpOwner->GetModelPoolManager()->Clear();
     if (Room* current = mRooms.GetCurrentRoom().Get())
         current->SetActive(0);
     mRooms.Destroy();
+    LevelManagers::DestroyPlayer();
     Manager().PurgeDeadObjects();
     ReleaseLightingEffect();
     ModelCache::Clear();

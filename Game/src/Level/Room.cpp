@@ -3,6 +3,8 @@
 #include "Level/LevelServices.h"
 #include "Level/ModelCache.h"
 #include "Level/PakPair.h"
+#include "Managers/DebrisManager.h"
+#include "Objects/Actor/Actor.h"
 #include "Objects/MapObjects/MapObject.h"
 #include "VexaroonApp.h"
 #include "hxcore/debug/Assert.h"
@@ -25,6 +27,19 @@ constexpr uint32_t kSwitchId = CRC32String("Switch");
 constexpr int32_t kFadeFrames = 4;
 
 hxGame::ObjectManager& Manager() { return *hxGame::GetObjectManager(); }
+
+// Calls the operation on every actor of the list.
+template <class Call>
+void ForEachActor(hxGame::ObjectList* list, Call&& call)
+{
+    if (list == nullptr)
+        return;
+    list->Walk([&](hxGame::ObjectRef<hxGame::Object>& entry) {
+        hxGame::Object* object = entry.Get();
+        if (object != nullptr && object->IsA(Actor::sClassId))
+            call(*static_cast<Actor*>(object));
+    });
+}
 
 } // namespace
 
@@ -122,6 +137,7 @@ void Room::OnActivate()
         HX_FATAL_CHECK(false, "Error loading room pak: %s", GetName());
         return;
     }
+    ForEachActor(mpObjectList, [](Actor& actor) { actor.OnRoomActivated(); });
     if (mpObjectList != nullptr)
         Manager().SetListActive(mpObjectList, 1);
     if (mpPhysicsWorld != nullptr)
@@ -137,6 +153,9 @@ void Room::OnDeactivate()
         mpPhysicsWorld->SetRunning(0);
     if (mpObjectList != nullptr)
         Manager().SetListActive(mpObjectList, 0);
+    ForEachActor(mpObjectList, [](Actor& actor) { actor.Discard(); });
+    if (DebrisManager* debris = GetLevelServices().mpDebrisManager)
+        debris->RecycleAllShards();
     // The renderer may still hold draw requests of the shared models.
     VexaroonApp* app = VexaroonApp::GetInstance();
     if (app != nullptr)

@@ -4,6 +4,7 @@
 #include "hxcore/debug/Assert.h"
 #include "hxcore/Hash.h"
 #include "hxgame/ClassRegistry/ClassFactory.h"
+#include "hxgame/Serialisation/Serialiser.h"
 
 #include <vector>
 
@@ -29,10 +30,17 @@ ObjectManager::ObjectManager()
 ObjectManager::~ObjectManager()
 {
     PurgeDeadObjects();
-    // The map goes first, so no lookup hands out an object whose last list entry has gone. Then
-    // the lists drop their references while the manager is still whole: the destructors of the
-    // objects that go now may still call it.
+    // The map goes first, so no lookup hands out an object whose last list entry has gone. The
+    // objects then let go of each other, and the lists drop their references while the manager is
+    // still whole: the destructors of the objects that go now may still call it.
+    std::vector<ObjectRef<Object>> objects;
+    objects.reserve(mObjects.size());
+    for (const auto& [id, object] : mObjects)
+        objects.emplace_back(object);
     mObjects.clear();
+    for (ObjectRef<Object>& object : objects)
+        ReleasePropertyHandles(*object.GetPointer());
+    objects.clear();
     std::vector<ObjectList*> lists;
     for (const auto& [id, list] : mLists)
         lists.push_back(list.get());
@@ -114,6 +122,11 @@ ObjectRef<Object> ObjectManager::CreateFromClass(uint32_t classId, uint32_t obje
 bool ObjectManager::RegisterObject(Object* object)
 {
     const uint32_t id = object->GetId();
+    if (id == 0) {
+        // Every handle reads id 0 as empty: such an object could never be found or destroyed.
+        hxCore::Print("ERROR!  Object id 0 is not a valid id; object not registered.\n");
+        return false;
+    }
     if (mObjects.count(id) != 0) {
         HX_FATAL_CHECK(false, "Object with same ID (0x%x) already exists! Object names must be unique!", id);
         return false;
@@ -275,7 +288,19 @@ void ObjectManager::PurgeDeadObjects()
         if (found != mObjects.end() && found->second == handle.GetPointer())
             mObjects.erase(found);
         RemoveFromAllLists(handle);
+        ReleasePropertyHandles(*handle.GetPointer());
     }
+}
+
+// Objects whose properties name each other, or themselves, would otherwise keep each other alive
+// once the manager lets go of them.
+void ObjectManager::ReleasePropertyHandles(Object& object) const
+{
+    const ClassFactory& classes = ClassFactory::GetInstance();
+    classes.WalkChain(classes.FindClass(object.GetClassId()), [&](const ClassInfo& record) {
+        if (record.mpSerialiser != nullptr)
+            record.mpSerialiser->ReleaseHandles(object);
+    });
 }
 
 // --- Frame passes ----------------------------------------------------------------------------

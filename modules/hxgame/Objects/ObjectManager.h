@@ -40,7 +40,7 @@ public:
     ObjectRef<Object> CreateNamedObject(uint32_t typeId, const char* objectName, int deferred);
     ObjectRef<Object> CreateObjectByName(const char* typeName, const char* objectName, int deferred);
 
-    // Called by the Object constructor; false when the id is taken (the object stays unregistered).
+    // Called by the Object constructor; false when the id is 0 or taken (the object stays unregistered).
     bool RegisterObject(Object* object);
     uint32_t GetPendingId() const { return mPendingId; }
     const char* GetPendingName() const { return mpPendingName; }
@@ -104,6 +104,7 @@ private:
     ObjectRef<Object> CreateFromType(uint32_t typeId, uint32_t objectId, const char* name, int deferred);
     void ReadTypeBody(ObjectRef<Object>& handle, const MetaTypeTable::MetaType& type);
     void ImportRecords(hxCore::IOStream& in, uint32_t size, ObjectList* list);
+    void ReleasePropertyHandles(Object& object) const;
 
     ObjectMap mObjects;
     std::unordered_map<uint32_t, std::unique_ptr<ObjectList>> mLists;

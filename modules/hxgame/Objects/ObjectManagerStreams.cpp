@@ -101,12 +101,18 @@ void ObjectManager::ImportRecords(hxCore::IOStream& in, uint32_t size, ObjectLis
         in.ReadU32(objectId);
         size -= 8 + length;
         // An object already registered is reused as it is, whatever the record's type.
-        ObjectRef<Object> handle = FindObject(objectId);
-        if (handle.GetPointer() == nullptr)
-            handle = CreateObject(typeId, objectId, 1);
+        ObjectRef<Object> handle;
+        if (objectId == 0) {
+            hxCore::Print("ERROR!  Object stream: record of type 0x%x has object id 0; record skipped.\n", typeId);
+        } else {
+            handle = FindObject(objectId);
+            if (handle.GetPointer() == nullptr)
+                handle = CreateObject(typeId, objectId, 1);
+            if (handle.GetPointer() == nullptr)
+                hxCore::Print("ERROR!  Object stream: object 0x%x has unknown type 0x%x; record skipped.\n",
+                              objectId, typeId);
+        }
         if (handle.GetPointer() == nullptr) {
-            hxCore::Print("ERROR!  Object stream: object 0x%x has unknown type 0x%x; record skipped.\n", objectId,
-                          typeId);
             Skip(in, length - 4);
             continue;
         }

@@ -323,6 +323,11 @@ public:
     {
         out.WriteU32((static_cast<const T&>(object).*mField).GetId());
     }
+    void ReleaseHandle(Object& object) const override
+    {
+        ObjectRef<R>& handle = static_cast<T&>(object).*mField;
+        handle.SetId(handle.GetId());
+    }
     void WriteSchema(hxCore::IOStream& out) const override
     {
         out.Printf("\t\t<Variable Name=\"%s\" Type=\"ObjRef\" ClassType=\"%s\" Metadata=\"%s\"/>\n", GetName(),

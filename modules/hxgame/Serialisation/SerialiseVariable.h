@@ -30,6 +30,8 @@ public:
     virtual void ReadPayload(Object& object, IInputStream& in) const = 0;
     virtual void WritePayload(const Object& object, IOutputStream& out) const = 0;
     virtual void WriteSchema(hxCore::IOStream& out) const = 0;
+    // Drops the reference an object-handle field holds (keeping its id); other kinds hold none.
+    virtual void ReleaseHandle(Object&) const {}
 
     // Writes the whole property record; returns its size. A null stream only measures.
     uint32_t Write(const Object& object, IOutputStream* out) const;

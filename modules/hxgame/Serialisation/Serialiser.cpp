@@ -47,6 +47,12 @@ uint32_t SerialiserBase::Write(IOutputStream* out, const Object& object) const
     return total;
 }
 
+void SerialiserBase::ReleaseHandles(Object& object) const
+{
+    for (const auto& variable : mVariables)
+        variable->ReleaseHandle(object);
+}
+
 void SerialiserBase::WriteSchema(hxCore::IOStream& out) const
 {
     for (const auto& variable : mVariables)

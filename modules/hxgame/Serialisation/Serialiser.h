@@ -29,6 +29,8 @@ public:
     // Writes this class's property records; returns their size. A null stream only measures.
     uint32_t Write(IOutputStream* out, const Object& object) const;
     void WriteSchema(hxCore::IOStream& out) const;
+    // Drops the references this class's object-handle properties hold on other objects.
+    void ReleaseHandles(Object& object) const;
 
 private:
     std::vector<std::unique_ptr<SerialiseVariable>> mVariables;

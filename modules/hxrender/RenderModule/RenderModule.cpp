@@ -15,7 +15,7 @@
 namespace {
 
 int gRegistrations = 0;
-std::unique_ptr<PackFile> gModule;
+PackFile* gModule = nullptr; // owned by the file manager while mounted
 ParticleScratchBuffer gScratch;
 
 } // namespace
@@ -52,12 +52,13 @@ void RenderModule::Create()
         return;
     }
     const EmbeddedImage image = hxRender::GetEffectPackImage();
-    gModule = PackFile::Create(image.data, image.size, PackFile::kResident, 0);
-    if (!gModule) {
+    std::unique_ptr<PackFile> pack = PackFile::Create(image.data, image.size, PackFile::kResident, 0);
+    if (!pack) {
         hxCore::Print("ERROR!  The built-in effect pack is damaged\n");
         return;
     }
-    ResourceManager::GetInstance().MountPackFile(gModule.get());
+    gModule = pack.release();
+    ResourceManager::GetInstance().MountPackFile(gModule);
 }
 
 void RenderModule::Destroy()
@@ -66,11 +67,12 @@ void RenderModule::Destroy()
         HX_FATAL_CHECK(false, "ERROR!  Already deleted..");
         return;
     }
-    ResourceManager::GetInstance().UnmountPackFile(gModule.get());
-    gModule.reset();
+    // A file still loaded from the pack keeps it alive until that file is unloaded.
+    ResourceManager::GetInstance().ReleasePackFile(gModule);
+    gModule = nullptr;
 }
 
-PackFile* RenderModule::Get() { return gModule.get(); }
+PackFile* RenderModule::Get() { return gModule; }
 
 void* ParticleScratchBuffer::Reserve(std::size_t bytes)
 {

@@ -48,6 +48,7 @@ public:
     {
         return mQueue.Insert(fragment, world);
     }
+    std::uint32_t GetLightCount() const { return mLightCount; }
     void SetLightState(std::uint32_t index, const LightState& light);
     LightState* GetLightState(std::uint32_t index);
 

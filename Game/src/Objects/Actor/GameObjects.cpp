@@ -1,0 +1,48 @@
+#include "Objects/Actor/GameObjects.h"
+
+#include "Level/Room.h"
+#include "Objects/MapObjects/MapObject.h"
+#include "hxcore/Application.h"
+
+namespace GameObjects {
+
+hxGame::ObjectRef<hxGame::Object> CreateChecked(uint32_t typeId, const char* name, uint32_t requiredClass,
+                                                const hxGame::Object& owner, const char* property)
+{
+    hxGame::ObjectManager* manager = hxGame::GetObjectManager();
+    if (manager == nullptr || typeId == 0 || manager->FindObjectByName(name).GetId() != 0)
+        return {};
+    // Made without its creation step, so an object of the wrong class never runs it.
+    hxGame::ObjectRef<hxGame::Object> made = manager->CreateNamedObject(typeId, name, 1);
+    hxGame::Object* object = made.Get();
+    if (object == nullptr) {
+        hxCore::Print("%s: %s %08x makes no object\n", owner.GetName(), property, typeId);
+        return {};
+    }
+    if (!object->IsA(requiredClass)) {
+        hxCore::Print("%s: %s %08x makes a %s, not the class it needs\n", owner.GetName(), property, typeId,
+                      object->GetClassName());
+        manager->DestroyObject(made);
+        return {};
+    }
+    object->OnCreate();
+    return made;
+}
+
+MapObject* CreateChild(uint32_t typeId, const char* name, uint32_t requiredClass, MapObject& owner,
+                       const char* property, bool activate)
+{
+    hxGame::ObjectRef<hxGame::Object> made = CreateChecked(typeId, name, requiredClass, owner, property);
+    auto* child = static_cast<MapObject*>(made.Get());
+    if (child == nullptr)
+        return nullptr;
+    if (activate)
+        child->SetActive(1);
+    hxGame::ObjectRef<Room> room = owner.GetParent();
+    child->SetParent(room);
+    if (Room* parent = room.Get())
+        parent->AddObject(made);
+    return child;
+}
+
+} // namespace GameObjects

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "hxgame/Objects/ObjectManager.h"
+
+#include <cstdint>
+
+class MapObject;
+
+// Finding and making the objects that level objects create or reach by name. Ids and names come
+// from level data, so every result is checked against the class the caller needs.
+namespace GameObjects {
+
+// The object of that name when it is a T, else null (also without an object manager).
+template <class T>
+T* FindNamed(const char* name)
+{
+    hxGame::ObjectManager* manager = hxGame::GetObjectManager();
+    if (manager == nullptr)
+        return nullptr;
+    hxGame::ObjectRef<hxGame::Object> found = manager->FindObjectByName(name);
+    hxGame::Object* object = found.Get();
+    return object != nullptr && object->IsA(T::sClassId) ? static_cast<T*>(object) : nullptr;
+}
+
+// Makes an object of a class or object type under a name, created and checked to be a
+// requiredClass. A name already taken, an id that makes nothing or an object of another class
+// (destroyed at once) give an empty handle; the last two are logged with the owner and property.
+hxGame::ObjectRef<hxGame::Object> CreateChecked(uint32_t typeId, const char* name, uint32_t requiredClass,
+                                                const hxGame::Object& owner, const char* property);
+
+// Makes a run-time child of a map object: created as above, given the owner's parent room and
+// joined to that room's object list; activated when asked. Null when nothing was made.
+MapObject* CreateChild(uint32_t typeId, const char* name, uint32_t requiredClass, MapObject& owner,
+                       const char* property, bool activate);
+
+} // namespace GameObjects
