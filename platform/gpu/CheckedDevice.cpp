@@ -127,14 +127,10 @@ Handle CheckedDevice::Create(const Object& object, Make make)
     return handle;
 }
 
-const CheckedDevice::Object* CheckedDevice::Find(Handle handle, Kind kind, const char* call) const
+const CheckedDevice::Object* CheckedDevice::Refuse(Handle handle, Kind kind, const char* call) const
 {
-    const std::uint32_t slot = handle & kSlotMask;
-    if (handle == 0 || slot >= mSlots.size() || mSlots[slot].handle != handle || mSlots[slot].kind != kind) {
-        hxCore::Print("ERROR!  %s was given %u, which is no %s\n", call, handle, KindName(static_cast<int>(kind)));
-        return nullptr;
-    }
-    return &mSlots[slot];
+    hxCore::Print("ERROR!  %s was given %u, which is no %s\n", call, handle, KindName(static_cast<int>(kind)));
+    return nullptr;
 }
 
 bool CheckedDevice::Remove(Handle handle, Kind kind, const char* call)

@@ -131,7 +131,16 @@ private:
     template <typename Make>
     Handle Create(const Object& object, Make make);
     // The object behind a handle of the given kind; null (and a log line naming the call) otherwise.
-    const Object* Find(Handle handle, Kind kind, const char* call) const;
+    // Inline: every draw and uniform looks its handles up.
+    const Object* Find(Handle handle, Kind kind, const char* call) const
+    {
+        const std::uint32_t slot = handle & kSlotMask;
+        if (handle == 0 || slot >= mSlots.size() || mSlots[slot].handle != handle || mSlots[slot].kind != kind) {
+            return Refuse(handle, kind, call);
+        }
+        return &mSlots[slot];
+    }
+    const Object* Refuse(Handle handle, Kind kind, const char* call) const;
     bool Remove(Handle handle, Kind kind, const char* call);
     template <typename T>
     bool CheckUniform(Handle program, const Uniform& uniform, const T* values, int& count) const;

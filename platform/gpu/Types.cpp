@@ -48,18 +48,6 @@ std::size_t LevelSize(Format format, int width, int height)
     return RowPitch(format, width) * static_cast<std::size_t>(rows > 0 ? rows : 0);
 }
 
-int PrimitiveCount(Primitive type, int count)
-{
-    switch (type) {
-    case Primitive::TriangleList: return count / 3;
-    case Primitive::TriangleStrip:
-    case Primitive::TriangleFan: return count > 2 ? count - 2 : 0;
-    case Primitive::LineList: return count / 2;
-    case Primitive::PointList: return count;
-    }
-    return 0;
-}
-
 int AttributeLocation(Usage usage, int usageIndex)
 {
     switch (usage) {
@@ -75,30 +63,6 @@ int AttributeLocation(Usage usage, int usageIndex)
     return -1;
 }
 
-int ComponentCount(UniformType type)
-{
-    switch (type) {
-    case UniformType::Float:
-    case UniformType::Int:
-    case UniformType::Bool:
-    case UniformType::Sampler2D:
-    case UniformType::SamplerCube: return 1;
-    case UniformType::Vec2:
-    case UniformType::IVec2:
-    case UniformType::BVec2: return 2;
-    case UniformType::Vec3:
-    case UniformType::IVec3:
-    case UniformType::BVec3: return 3;
-    case UniformType::Vec4:
-    case UniformType::IVec4:
-    case UniformType::BVec4:
-    case UniformType::Mat2: return 4;
-    case UniformType::Mat3: return 9;
-    case UniformType::Mat4: return 16;
-    }
-    return 1;
-}
-
 int FirstSamplerUnit(Stage stage)
 {
     return stage == Stage::Vertex ? 16 : 0;
@@ -107,11 +71,6 @@ int FirstSamplerUnit(Stage stage)
 int SamplerUnitCount(Stage stage)
 {
     return stage == Stage::Vertex ? kSamplerUnits - 16 : 16;
-}
-
-bool IsSampler(UniformType type)
-{
-    return type == UniformType::Sampler2D || type == UniformType::SamplerCube;
 }
 
 } // namespace hxGpu

@@ -86,7 +86,17 @@ enum class Filter : int { None, Point, Linear };
 enum class IndexType : int { U16, U32 };
 
 // Primitives a draw of count vertices (or indices) makes.
-int PrimitiveCount(Primitive type, int count);
+constexpr int PrimitiveCount(Primitive type, int count)
+{
+    switch (type) {
+    case Primitive::TriangleList: return count / 3;
+    case Primitive::TriangleStrip:
+    case Primitive::TriangleFan: return count > 2 ? count - 2 : 0;
+    case Primitive::LineList: return count / 2;
+    case Primitive::PointList: return count;
+    }
+    return 0;
+}
 
 // Texture units, numbered across both stages so a vertex sampler never shares a unit with a fragment
 // one: fragment samplers take units 0-15, vertex samplers 16-19.
@@ -149,8 +159,34 @@ enum class UniformType : int {
     Mat2, Mat3, Mat4,
     Sampler2D, SamplerCube,
 };
-int ComponentCount(UniformType type);
-bool IsSampler(UniformType type);
+constexpr int ComponentCount(UniformType type)
+{
+    switch (type) {
+    case UniformType::Float:
+    case UniformType::Int:
+    case UniformType::Bool:
+    case UniformType::Sampler2D:
+    case UniformType::SamplerCube: return 1;
+    case UniformType::Vec2:
+    case UniformType::IVec2:
+    case UniformType::BVec2: return 2;
+    case UniformType::Vec3:
+    case UniformType::IVec3:
+    case UniformType::BVec3: return 3;
+    case UniformType::Vec4:
+    case UniformType::IVec4:
+    case UniformType::BVec4:
+    case UniformType::Mat2: return 4;
+    case UniformType::Mat3: return 9;
+    case UniformType::Mat4: return 16;
+    }
+    return 1;
+}
+
+constexpr bool IsSampler(UniformType type)
+{
+    return type == UniformType::Sampler2D || type == UniformType::SamplerCube;
+}
 
 // One uniform as its declaration gives it.
 struct Uniform {

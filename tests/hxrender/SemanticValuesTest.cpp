@@ -45,6 +45,27 @@ TEST_F(SemanticValuesTest, ProductsApplyTheTransformsInTheOrderOfTheirNames)
     }
 }
 
+// A caller's kept view-projection product follows every camera change, even to an equal matrix and back.
+TEST_F(SemanticValuesTest, KeptViewProjectionFollowsTheCamera)
+{
+    ShaderParameter handle{};
+    mProgram.FindParameter("c", handle);
+    const SemanticBinding binding{EffectSemantics::FindSemantic("viewprojection"), handle, 1};
+    EffectSemantics::ViewProjectionCache cache;
+    const auto originX = [&] {
+        EffectSemantics::Apply(mDevice.get(), &mProgram, binding, &cache);
+        return mProgram.mMatrices["c"][0].Transform(Vector4(0, 0, 0, 1)).x;
+    };
+    mDevice->SetTransform(cTransformView, Matrix44::MakeTranslation(Vector3(1, 0, 0)));
+    EXPECT_NEAR(originX(), 1.0f, 1e-5f);
+    mDevice->SetTransform(cTransformWorld, Matrix44::MakeTranslation(Vector3(7, 0, 0)));
+    EXPECT_NEAR(originX(), 1.0f, 1e-5f);
+    mDevice->SetTransform(cTransformProjection, Matrix44::MakeTranslation(Vector3(2, 0, 0)));
+    EXPECT_NEAR(originX(), 3.0f, 1e-5f);
+    mDevice->SetTransform(cTransformView, Matrix44::Identity());
+    EXPECT_NEAR(originX(), 2.0f, 1e-5f);
+}
+
 TEST_F(SemanticValuesTest, PointLightsFillThenZeros)
 {
     PointLight(0, Vector3(1, 2, 3), 1);

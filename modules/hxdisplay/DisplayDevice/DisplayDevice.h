@@ -94,6 +94,8 @@ public:
 
     virtual void SetTransform(std::int32_t index, const Matrix44& m) = 0;
     virtual void GetTransform(Matrix44& out, std::int32_t index) const = 0;
+    // Counts the settings of the view and projection transforms, so a caller can keep their product.
+    virtual std::uint64_t GetCameraChanges() const = 0;
     virtual void SetSkinnedBoneCount(std::int32_t count) = 0;
     virtual std::int32_t GetSkinnedBoneCount() const = 0;
     virtual void SetLightState(std::uint32_t index, const LightState& light) = 0;

@@ -61,6 +61,7 @@ void EffectPass::SendSemantics(bool perDraw)
 void EffectPass::Begin(DisplayDevice* device)
 {
     mDevice = device;
+    mViewProjection = {}; // a device made where an old one stood may count the same camera changes
     if (mPixelProgram)
         device->SetShaderProgram(mPixelProgram);
     if (mVertexProgram)

@@ -27,13 +27,13 @@ const char* GetName(std::uint32_t index);
 Kind GetKind(std::uint32_t index);
 inline std::uint32_t GetCount() { return cCount; }
 
-// The view and projection transforms and their product, kept by a caller that sends matrix semantics for
-// many draws under one camera: each draw then multiplies in only its own world transform.
+// The product of the view and projection transforms, kept by a caller that sends matrix semantics for
+// many draws under one camera: each draw then multiplies in only its own world transform. It holds for
+// one device, while that device's camera changes stay as counted here.
 struct ViewProjectionCache {
-    Matrix44 view;
-    Matrix44 projection;
+    const DisplayDevice* device = nullptr;
+    std::uint64_t cameraChanges = 0;
     Matrix44 product;
-    bool known = false;
 };
 
 // Computes the binding's value from the device's transforms, lights, states and configuration and

@@ -3,7 +3,6 @@
 #include "hxrender/Effect/EffectSemantics.h"
 #include "hxrender/Fragment/Fragment.h"
 
-#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -40,16 +39,13 @@ constexpr MatrixForm kMatrixForms[] = {
 
 Matrix44 ViewProjection(DisplayDevice* device, ViewProjectionCache* cache)
 {
-    const Matrix44 v = Transform(device, cTransformView);
-    const Matrix44 p = Transform(device, cTransformProjection);
     if (!cache)
-        return Then(v, p);
-    if (!cache->known || std::memcmp(&v, &cache->view, sizeof(v)) != 0 ||
-        std::memcmp(&p, &cache->projection, sizeof(p)) != 0) {
-        cache->view = v;
-        cache->projection = p;
-        cache->product = Then(v, p);
-        cache->known = true;
+        return Then(Transform(device, cTransformView), Transform(device, cTransformProjection));
+    const std::uint64_t changes = device->GetCameraChanges();
+    if (cache->device != device || cache->cameraChanges != changes) {
+        cache->product = Then(Transform(device, cTransformView), Transform(device, cTransformProjection));
+        cache->device = device;
+        cache->cameraChanges = changes;
     }
     return cache->product;
 }

@@ -1,6 +1,5 @@
 #include "hxrender/Renderer/Renderer.h"
 
-#include "hxcore/Hash.h"
 #include "hxcore/debug/Assert.h"
 #include "hxrender/Renderer/Viewport.h"
 
@@ -61,7 +60,7 @@ void Renderer::End()
 const RenderQueueEntry* Renderer::DrawFragment(ViewportBase* viewport, hxRender::Fragment* fragment,
                                                           const Matrix44& world)
 {
-    if (viewport->GetTypeId() != CRC32String("Viewport")) {
+    if (viewport->GetTypeId() != Viewport::cTypeId) {
         HX_FATAL_CHECK(false, "Cannot draw fragments on custom viewports.");
         return nullptr;
     }
@@ -72,7 +71,7 @@ const RenderQueueEntry* Renderer::DrawFragment(ViewportBase* viewport, hxRender:
 
 void Renderer::DrawRenderable(ViewportBase* viewport, Renderable* renderable)
 {
-    if (viewport->GetTypeId() != CRC32String("Viewport")) {
+    if (viewport->GetTypeId() != Viewport::cTypeId) {
         HX_FATAL_CHECK(false, "Cannot draw renderables on custom viewports.");
         return;
     }

@@ -1,6 +1,5 @@
 #include "hxrender/Renderer/Viewport.h"
 
-#include "hxcore/Hash.h"
 #include "hxcore/debug/Assert.h"
 #include "hxcore/debug/DebugPrim.h"
 #include "hxcore/resource/ResourceManager.h"
@@ -58,8 +57,6 @@ Viewport::~Viewport()
     if (mPostQuad.GetVertexBuffer())
         mDevice->DestroyVertexBuffer(mPostQuad.GetVertexBuffer());
 }
-
-std::uint32_t Viewport::GetTypeId() const { return CRC32String("Viewport"); }
 
 void Viewport::SetPostEffect(Effect* effect)
 {
@@ -222,6 +219,7 @@ void Viewport::DrawQueue()
 std::uint32_t Viewport::DrawQueuePass(std::uint32_t pass)
 {
     Effect* effect = nullptr;
+    EffectPass* effectPass = nullptr;
     std::uint32_t begun = 0, drawn = 0;
     const Material* previous = nullptr;
     const std::span<const RenderQueueKey> sorted = mQueue.GetSorted();
@@ -240,8 +238,9 @@ std::uint32_t Viewport::DrawQueuePass(std::uint32_t pass)
                 effect->EndPass();
             effect = m->mEffect;
             begun = effect ? effect->BeginPass(pass, mDevice) : 0;
+            // Nothing in the loop changes an effect's technique, so its pass holds until the effect does.
+            effectPass = effect ? effect->GetPass(pass) : nullptr;
         }
-        const EffectPass* effectPass = effect ? effect->GetPass(pass) : nullptr;
         if (!begun || !f->IsValid() || !PassesTagTest(m) || !effectPass ||
             (f->GetPassMask() & effectPass->mPassMask) == 0)
             continue;
@@ -253,7 +252,7 @@ std::uint32_t Viewport::DrawQueuePass(std::uint32_t pass)
         mDevice->SetTransform(cTransformWorld, mQueue.GetEntry(sorted[i]).world);
         if (applyValues) {
             effect->GetOwnParameters().Apply(mDevice, effect);
-            effect->GetPass(pass)->Apply(m, false);
+            effectPass->Apply(m, false);
         }
         f->Render(mDevice);
         if (f->GetRenderStateBlock())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hxcore/Hash.h"
 #include "hxdisplay/DisplayDevice/LightState.h"
 #include "hxrender/Fragment/Fragment.h"
 #include "hxrender/Renderer/RenderQueue.h"
@@ -17,6 +18,9 @@ class VertexBuffer;
 // One layer of the frame: a camera, a queue, lights, an optional depth clear and post effect.
 class Viewport : public ViewportBase {
 public:
+    // Hashed once: the renderer checks it on every fragment it is given.
+    static constexpr std::uint32_t cTypeId = CRC32String("Viewport");
+
     Viewport(DisplayDevice* device, std::uint8_t priority, std::uint32_t lightCount, std::uint32_t queueCapacity);
     ~Viewport() override;
     Viewport(const Viewport&) = delete;
@@ -26,7 +30,7 @@ public:
     void SetPriority(std::uint8_t priority) override { mPriority = priority; }
     void SetPostEffect(Effect* effect) override;
     Effect* GetPostEffect() const { return mPostEffect; }
-    std::uint32_t GetTypeId() const override;
+    std::uint32_t GetTypeId() const override { return cTypeId; }
     void Begin() override { mQueue.Clear(); }
     void Render() override;
     void SetOwned(std::uint32_t owned) override { mOwned = owned; }

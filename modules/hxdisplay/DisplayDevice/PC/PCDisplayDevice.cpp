@@ -333,6 +333,8 @@ void PCDisplayDevice::SetTransform(std::int32_t index, const Matrix44& m)
 {
     if (index >= 0 && index < cTransformCount) {
         mTransforms[static_cast<std::size_t>(index)] = m;
+        if (index == cTransformView || index == cTransformProjection)
+            ++mCameraChanges;
     }
 }
 
@@ -358,8 +360,11 @@ LightState* PCDisplayDevice::GetLightState(std::uint32_t index)
 void PCDisplayDevice::DrawPrimitives(VertexBuffer* buffer, std::int32_t type, std::int32_t start, std::int32_t count,
                                      IndexBuffer* indices)
 {
-    if (buffer == nullptr || count <= 0 || type < ePrimitive_TriangleList || type > ePrimitive_PointList ||
-        buffer->GetGpuBuffer() == 0) {
+    if (buffer == nullptr || count <= 0 || type < ePrimitive_TriangleList || type > ePrimitive_PointList) {
+        return;
+    }
+    const hxGpu::Handle vertices = buffer->GetGpuBuffer();
+    if (vertices == 0) {
         return;
     }
     const auto primitive = static_cast<hxGpu::Primitive>(type);
@@ -373,7 +378,7 @@ void PCDisplayDevice::DrawPrimitives(VertexBuffer* buffer, std::int32_t type, st
                       static_cast<long long>(limit));
         return;
     }
-    mGpu->Draw(primitive, buffer->GetGpuLayout(), buffer->GetGpuBuffer(),
+    mGpu->Draw(primitive, buffer->GetGpuLayout(), vertices,
                indices != nullptr ? indices->GetGpuBuffer() : 0,
                indices != nullptr && indices->GetIndexType() == 0 ? hxGpu::IndexType::U16 : hxGpu::IndexType::U32,
                start, count);

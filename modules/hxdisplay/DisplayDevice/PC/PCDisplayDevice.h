@@ -74,6 +74,7 @@ public:
 
     void SetTransform(std::int32_t index, const Matrix44& m) override;
     void GetTransform(Matrix44& out, std::int32_t index) const override;
+    std::uint64_t GetCameraChanges() const override { return mCameraChanges; }
     void SetSkinnedBoneCount(std::int32_t count) override { mSkinnedBoneCount = count; }
     std::int32_t GetSkinnedBoneCount() const override { return mSkinnedBoneCount; }
     void SetLightState(std::uint32_t index, const LightState& light) override;
@@ -149,6 +150,7 @@ private:
     std::int32_t mFrameCount = 0;
     std::array<std::int32_t, eRenderState_Count> mRenderStates{};
     std::array<Matrix44, cTransformCount> mTransforms;
+    std::uint64_t mCameraChanges = 0;
     std::vector<LightState> mLights;
     std::int32_t mSkinnedBoneCount = 0;
     std::vector<DeviceResource*> mReleaseQueue;
