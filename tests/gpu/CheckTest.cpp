@@ -182,6 +182,17 @@ TEST(CheckedHandles, AHandleOutlivesNothingItNamed)
     EXPECT_EQ(device.LiveObjects(), 1);
 }
 
+TEST(NullRecord, AFullRecordStartsOverAtThePresent)
+{
+    NullDevice device(64, 64);
+    const float black[4] = {0, 0, 0, 1};
+    for (int call = 0; call <= (1 << 20); ++call)
+        device.Clear(kClearColour, black, 1.0f, 0);
+    device.Present();
+    ASSERT_EQ(device.Calls().size(), 1u) << "a headless run's record must stay bounded";
+    EXPECT_EQ(device.Calls().back().op, NullDevice::Op::Present);
+}
+
 TEST(CheckedState, ARepeatedStateNeverReachesTheBackend)
 {
     NullDevice device(64, 64);

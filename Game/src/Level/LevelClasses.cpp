@@ -18,7 +18,8 @@
 
 int CountLevelClasses()
 {
-    static const hxGame::CreateFunc kFactories[] = {&MapObject::Create,          &PlayerSpawnPoint::Create,
+    // Kept in optimised builds too: the references are what pull the classes' registrations into a program.
+    [[gnu::used]] static const hxGame::CreateFunc kFactories[] = {&MapObject::Create,          &PlayerSpawnPoint::Create,
                                                     &Room::Create,               &Skybox::Create,
                                                     &StaticCollisionObject::Create, &StaticGeomObject::Create,
                                                     &Actor::Create,              &PlayerCharacter::Create,

@@ -168,6 +168,10 @@ void NullDevice::DoDraw(Primitive type, Handle layout, Handle, Handle, IndexType
 
 void NullDevice::Present()
 {
+    // A long headless run would grow the log for ever; tests read far fewer calls than this.
+    constexpr std::size_t kMaxKeptCalls = 1u << 20;
+    if (mCalls.size() > kMaxKeptCalls)
+        mCalls.clear();
     Record(Op::Present);
 }
 

@@ -7,7 +7,8 @@
 
 namespace hxGpu {
 
-// A backend that draws nothing and records every call, for tests and benchmarks.
+// A backend that draws nothing and records every call, for tests and benchmarks. A present starts
+// the record over once it holds more than a million calls.
 class NullDevice : public CheckedDevice {
 public:
     enum class Op {
