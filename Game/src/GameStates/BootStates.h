@@ -38,7 +38,7 @@ public:
     std::int32_t GetHelpPage() const { return mHelpPage; }
 
 private:
-    LevelState* mpLevelState;
+    [[maybe_unused]] LevelState* mpLevelState; // kept from construction; the level state loads itself
     std::int32_t mFinished = 0;
     std::int32_t mHelpPage = 0;
     hxFlashUI::FUIMovieDef* mpMovieDef = nullptr;
