@@ -53,6 +53,22 @@ TEST(DrawTest, ShowAllFitsTheStageEvenlyElseOneToOne)
     EXPECT_EQ(harness.drawn.front(), "rect at 0,280 scale 2,2 size 640x360 colour 000000FF") << "centred";
 }
 
+TEST(DrawTest, AColourOutsideThirtyTwoBitsKeepsTheDefault)
+{
+    KitHarness harness;
+    auto view = harness.Start(R"(
+        stage{width = 640, height = 360}
+        rect(_root, "plain", {width = 1, height = 1})
+        rect(_root, "huge", {width = 1, height = 1, color = 6.4e13})
+        rect(_root, "negative", {width = 1, height = 1, color = -1})
+    )");
+    ASSERT_NE(view, nullptr) << harness.log;
+    view->Display();
+    ASSERT_EQ(harness.drawn.size(), 3u);
+    EXPECT_EQ(harness.drawn[1], harness.drawn[0]);
+    EXPECT_EQ(harness.drawn[2], harness.drawn[0]);
+}
+
 TEST(DrawTest, RemovedObjectsAndTheirChildrenAreGone)
 {
     KitHarness harness;

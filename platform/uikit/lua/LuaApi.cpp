@@ -284,7 +284,10 @@ void ApplyProps(lua_State* state, Node& node, int props)
     };
     node.width = static_cast<float>(readNumber("width", node.width));
     node.height = static_cast<float>(readNumber("height", node.height));
-    node.colour = static_cast<std::uint32_t>(readNumber("color", node.colour));
+    // A script's colour can be any number; only what fits 32 bits is a colour.
+    const double colour = readNumber("color", node.colour);
+    if (colour >= 0 && colour <= 4294967295.0)
+        node.colour = static_cast<std::uint32_t>(colour);
     const double frames = readNumber("frames", node.totalFrames);
     node.totalFrames = frames >= 1 && frames <= 100000 ? static_cast<std::uint32_t>(frames) : 1;
     lua_getfield(state, props, "visible");
