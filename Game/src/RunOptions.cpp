@@ -91,7 +91,7 @@ bool RunOptions::Parse(int argc, const char* const* argv, std::string& error)
         } else if (name == "-level") {
             if (!needValue("a level name"))
                 return false;
-            if (std::strlen(value) == 0 || std::strlen(value) > cMaxLevelName)
+            if (std::strlen(value) == 0 || std::strlen(value) > kMaxLevelName)
                 return bad("1 to 63 characters");
             levelName = value;
             ++i;

@@ -6,7 +6,7 @@
 // switches ("-log", "-windowed", "-fullscreen", "-w", "-h") are read where they are used and only
 // checked here.
 struct RunOptions {
-    static constexpr std::size_t cMaxLevelName = 63;
+    static constexpr std::size_t kMaxLevelName = 63;
 
     bool help = false;
     bool headless = false;

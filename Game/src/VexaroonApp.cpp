@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr float cGameFov = 23.0f / 180.0f * 3.14159265358979f;
-constexpr float cTunedGravity = -50.625f;
+constexpr float kGameFov = 23.0f / 180.0f * 3.14159265358979f;
+constexpr float kTunedGravity = -50.625f;
 
 } // namespace
 
@@ -68,14 +68,14 @@ std::uint32_t VexaroonApp::GetInputFocus() const
     if (!mpInputMapper)
         return 0;
     const std::uint32_t focus = mpInputMapper->GetFocus();
-    return focus == CRC32String("VarDirectoryFocus") ? cFocusDebugMenu : focus;
+    return focus == CRC32String("VarDirectoryFocus") ? kFocusDebugMenu : focus;
 }
 
 namespace {
 
 std::int32_t MenuPressed(const vxInputActionMapper* mapper, std::uint32_t action, float repeat)
 {
-    const bool pressed = mapper && mapper->IsPressed(action, VexaroonApp::cFocusMenus);
+    const bool pressed = mapper && mapper->IsPressed(action, VexaroonApp::kFocusMenus);
     return pressed || repeat < 0.0f ? 1 : 0;
 }
 
@@ -148,7 +148,7 @@ void VexaroonApp::RecreateFlashUI()
 void VexaroonApp::CreatePhysicsWorld()
 {
     auto* world = new hxPhysics::PhysicsWorld(mpSystemServices, mpDebugFragment);
-    world->SetGravity(Vector3(0.0f, cTunedGravity, 0.0f));
+    world->SetGravity(Vector3(0.0f, kTunedGravity, 0.0f));
     mpPhysicsWorld = world;
     GetLevelServices().mpPhysicsWorld = world;
 }
@@ -187,7 +187,7 @@ ScreenPosition VexaroonApp::WorldToScreen(const Vector3& world) const
     const Vector4 clip = camera->GetProjectionMatrix()->Transform(view);
     const float x = clip.x / clip.w;
     const float y = clip.y / clip.w;
-    return ScreenPosition(cScreenWidth * 0.5f * (x + 1.0f), cScreenHeight * 0.5f * (y + 1.0f), 0.0f);
+    return ScreenPosition(kScreenWidth * 0.5f * (x + 1.0f), kScreenHeight * 0.5f * (y + 1.0f), 0.0f);
 }
 
 void VexaroonApp::ScreenToWorld(const ScreenPosition& screen, Vector3& nearPoint, Vector3& farPoint) const
@@ -195,10 +195,10 @@ void VexaroonApp::ScreenToWorld(const ScreenPosition& screen, Vector3& nearPoint
     Camera* camera = mpSceneViewport ? mpSceneViewport->GetCamera() : nullptr;
     if (!camera)
         return;
-    const float halfHeight = std::tan(cGameFov * 0.5f);
+    const float halfHeight = std::tan(kGameFov * 0.5f);
     const float x = static_cast<float>(static_cast<int>(screen.x));
     const float y = static_cast<float>(static_cast<int>(screen.y));
-    const Vector3 direction(halfHeight * (cScreenWidth / cScreenHeight) * (x / 640.0f - 1.0f),
+    const Vector3 direction(halfHeight * (kScreenWidth / kScreenHeight) * (x / 640.0f - 1.0f),
                             halfHeight * (1.0f - y / 360.0f), 1.0f);
     const Matrix44& view = *camera->GetViewMatrix();
     const Matrix33 inverse = Inverse(view.GetMatrix33());

@@ -53,13 +53,13 @@ class VexaroonApp : public hxGame::GameApp,
 public:
     using AppState = hxGame::StateMachine<VexaroonApp>::BaseState;
 
-    static constexpr float cScreenWidth = 1280.0f;
-    static constexpr float cScreenHeight = 720.0f;
-    static constexpr std::uint32_t cFocusGameplay = 1;
-    static constexpr std::uint32_t cFocusCutscene = 2;
-    static constexpr std::uint32_t cFocusDebugList = 3;
-    static constexpr std::uint32_t cFocusMenus = 4;
-    static constexpr std::uint32_t cFocusDebugMenu = 8;
+    static constexpr float kScreenWidth = 1280.0f;
+    static constexpr float kScreenHeight = 720.0f;
+    static constexpr std::uint32_t kFocusGameplay = 1;
+    static constexpr std::uint32_t kFocusCutscene = 2;
+    static constexpr std::uint32_t kFocusDebugList = 3;
+    static constexpr std::uint32_t kFocusMenus = 4;
+    static constexpr std::uint32_t kFocusDebugMenu = 8;
 
     VexaroonApp();
     ~VexaroonApp() override;
@@ -111,8 +111,8 @@ public:
     Fader* GetFader() const { return mpFader; }
     std::int32_t GetPendingCutscene() const { return mPendingCutscene; }
     void SetPendingCutscene(std::int32_t cutscene) { mPendingCutscene = cutscene; }
-    static float GetScreenWidth() { return cScreenWidth; }
-    static float GetScreenHeight() { return cScreenHeight; }
+    static float GetScreenWidth() { return kScreenWidth; }
+    static float GetScreenHeight() { return kScreenHeight; }
     std::int32_t GetFrameRate() const;
     std::int32_t IsPaused() const { return mPaused; }
     std::int32_t IsLetterboxActive() const { return mLetterbox; }

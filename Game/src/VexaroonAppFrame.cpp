@@ -32,17 +32,17 @@
 
 namespace {
 
-constexpr float cDisplayGamma = 1.25f;
-constexpr float cTunedGravity = -50.625f;
-constexpr float cMenuRepeatSeconds = 0.25f;
-constexpr float cMenuStickThreshold = 0.6f;
-constexpr float cHotKeyLockOutSeconds = 2.0f;
-constexpr float cGameFov = 0.40142575f;
-constexpr float cGameAspect = 1.7777778f;
-constexpr int cKeyEnter = 3;
-constexpr int cKeyF1 = 86;
-constexpr int cKeyLeftAlt = 114;
-constexpr int cKeyboardGroup = 1;
+constexpr float kDisplayGamma = 1.25f;
+constexpr float kTunedGravity = -50.625f;
+constexpr float kMenuRepeatSeconds = 0.25f;
+constexpr float kMenuStickThreshold = 0.6f;
+constexpr float kHotKeyLockOutSeconds = 2.0f;
+constexpr float kGameFov = 0.40142575f;
+constexpr float kGameAspect = 1.7777778f;
+constexpr int kKeyEnter = 3;
+constexpr int kKeyF1 = 86;
+constexpr int kKeyLeftAlt = 114;
+constexpr int kKeyboardGroup = 1;
 
 // One menu direction's auto-repeat: held counts down in real time, released resets.
 void StepRepeat(float& timer, bool held, float dt) { timer = held ? timer - dt : 0.0f; }
@@ -55,10 +55,10 @@ int VexaroonApp::Update(float dt)
     // A quit asked for in the last frame ends the loop now, after that frame's render.
     if (mSettings.IsQuit())
         return 0;
-    if (mAppliedGamma != cDisplayGamma) {
-        mAppliedGamma = cDisplayGamma;
+    if (mAppliedGamma != kDisplayGamma) {
+        mAppliedGamma = kDisplayGamma;
         if (mpDisplayDevice)
-            static_cast<PCDisplayDevice*>(mpDisplayDevice)->SetGamma(cDisplayGamma);
+            static_cast<PCDisplayDevice*>(mpDisplayDevice)->SetGamma(kDisplayGamma);
     }
     if (mSuspended) {
         hxAudio::AudioManager::GetInstance().SetMasterMute(true);
@@ -150,7 +150,7 @@ int VexaroonApp::EndTestRun()
         if (!recorder->Save(GetCurrentLevelName()))
             SetFailed();
     char path[96];
-    std::snprintf(path, sizeof(path), "%s%s_results.xml", ResultsFileDevice::cPrefix, GetCurrentLevelName());
+    std::snprintf(path, sizeof(path), "%s%s_results.xml", ResultsFileDevice::kPrefix, GetCurrentLevelName());
     hxCore::FileStream stream;
     bool written = mpResultsDevice && stream.OpenWrite(path, 0) != 0;
     if (written) {
@@ -186,8 +186,8 @@ void VexaroonApp::UpdatePhysics(float t)
         return;
     Vector3 gravity(0.0f, 0.0f, 0.0f);
     mpPhysicsWorld->GetGravity(gravity);
-    if (gravity.y != cTunedGravity)
-        mpPhysicsWorld->SetGravity(Vector3(0.0f, cTunedGravity, 0.0f));
+    if (gravity.y != kTunedGravity)
+        mpPhysicsWorld->SetGravity(Vector3(0.0f, kTunedGravity, 0.0f));
     if (t > 0.0f)
         mpPhysicsWorld->Step(t);
 }
@@ -211,28 +211,28 @@ void VexaroonApp::UpdateCameraBoxes()
         return;
     const Vector3& target = mpGameCamera->GetTarget();
     const Vector3 p(target.x, target.y, target.z + mpGameCamera->GetDistance());
-    const float slope = 2.0f * std::tan(cGameFov * 0.5f);
-    const float aspect = mpDisplayConfig ? mpDisplayConfig->GetAspectRatio() : cGameAspect;
+    const float slope = 2.0f * std::tan(kGameFov * 0.5f);
+    const float aspect = mpDisplayConfig ? mpDisplayConfig->GetAspectRatio() : kGameAspect;
     const float h = slope * p.z;
     const float w = h * aspect;
     mCameraBox = AABB(p, w, h, 1e38f);
     mExtendedCameraBox = AABB(p, 1.5f * w, 1.5f * h, 1e38f);
-    mFarCameraBox = AABB(p, slope * cCameraFar * aspect, slope * cCameraFar, 1e38f);
+    mFarCameraBox = AABB(p, slope * kCameraFar * aspect, slope * kCameraFar, 1e38f);
 }
 
 void VexaroonApp::UpdateMenuRepeat()
 {
     for (float* timer : {&mMenuRepeatUp, &mMenuRepeatDown, &mMenuRepeatLeft, &mMenuRepeatRight})
         if (*timer < 0.0f)
-            *timer = cMenuRepeatSeconds;
+            *timer = kMenuRepeatSeconds;
     const bool quitting = mpSystemServices && mpSystemServices->IsQuitRequested();
     const float d = quitting ? 0.0f : mFrameTime;
-    const float moveX = mpInputMapper ? mpInputMapper->GetMoveX(cFocusMenus) : 0.0f;
-    const float moveY = mpInputMapper ? mpInputMapper->GetValue(cActionMoveY, cFocusMenus) : 0.0f;
-    StepRepeat(mMenuRepeatUp, moveY < -cMenuStickThreshold, d);
-    StepRepeat(mMenuRepeatDown, moveY > cMenuStickThreshold, d);
-    StepRepeat(mMenuRepeatLeft, moveX < -cMenuStickThreshold, d);
-    StepRepeat(mMenuRepeatRight, moveX > cMenuStickThreshold, d);
+    const float moveX = mpInputMapper ? mpInputMapper->GetMoveX(kFocusMenus) : 0.0f;
+    const float moveY = mpInputMapper ? mpInputMapper->GetValue(kActionMoveY, kFocusMenus) : 0.0f;
+    StepRepeat(mMenuRepeatUp, moveY < -kMenuStickThreshold, d);
+    StepRepeat(mMenuRepeatDown, moveY > kMenuStickThreshold, d);
+    StepRepeat(mMenuRepeatLeft, moveX < -kMenuStickThreshold, d);
+    StepRepeat(mMenuRepeatRight, moveX > kMenuStickThreshold, d);
 }
 
 void VexaroonApp::UpdateHotKeys()
@@ -241,13 +241,13 @@ void VexaroonApp::UpdateHotKeys()
         mHotKeyLockOut -= mFrameTime;
         return;
     }
-    InputDevice* keyboard = mpInputManager ? mpInputManager->GetDevice(0, cKeyboardGroup) : nullptr;
+    InputDevice* keyboard = mpInputManager ? mpInputManager->GetDevice(0, kKeyboardGroup) : nullptr;
     if (!keyboard)
         return;
-    if (keyboard->IsHeld(cKeyLeftAlt) && keyboard->IsHeld(cKeyEnter)) {
+    if (keyboard->IsHeld(kKeyLeftAlt) && keyboard->IsHeld(kKeyEnter)) {
         ToggleFullScreen();
-        mHotKeyLockOut = cHotKeyLockOutSeconds;
-    } else if (keyboard->IsReleased(cKeyF1)) {
+        mHotKeyLockOut = kHotKeyLockOutSeconds;
+    } else if (keyboard->IsReleased(kKeyF1)) {
         CycleHUDScale();
     }
 }
@@ -275,7 +275,7 @@ void VexaroonApp::Render()
         objects->Render();
     hxGame::StateMachine<VexaroonApp>::Render();
     if (mpGameCamera)
-        mpGameCamera->SetPerspective(cGameFov, cGameAspect, cCameraNear, cCameraFar);
+        mpGameCamera->SetPerspective(kGameFov, kGameAspect, kCameraNear, kCameraFar);
     if (mpFader)
         mpFader->Render();
     if (mpRenderer)

@@ -51,13 +51,13 @@
 
 namespace {
 
-const std::int32_t cGameLanguages[] = {0, 2, 3, 4}; // ENGLISH, FRENCH, GERMAN, SPANISH
-constexpr const char* cTitleId = "VEXAROON";
-constexpr const char* cDebugFontName = "syntax16.bmf";
-constexpr const char* cExplodableObjects = "VexaroonApp::ExplodableObjects";
-constexpr float cGameFov = 0.40142575f;
-constexpr std::uint32_t cViewportLights = 64;
-constexpr std::uint32_t cViewportQueue = 10000;
+const std::int32_t kGameLanguages[] = {0, 2, 3, 4}; // ENGLISH, FRENCH, GERMAN, SPANISH
+constexpr const char* kTitleId = "VEXAROON";
+constexpr const char* kDebugFontName = "syntax16.bmf";
+constexpr const char* kExplodableObjects = "VexaroonApp::ExplodableObjects";
+constexpr float kGameFov = 0.40142575f;
+constexpr std::uint32_t kViewportLights = 64;
+constexpr std::uint32_t kViewportQueue = 10000;
 
 } // namespace
 
@@ -66,7 +66,7 @@ void VexaroonApp::OnPreInitialise()
     if (CommandLine::GetInstance().HasArgument("-log"))
         mLog.EnableFile();
     hxCore::PCSystemInfo& info = hxCore::PCSystemInfo::GetInstance();
-    info.Configure(4, cGameLanguages, 0, cTitleId);
+    info.Configure(4, kGameLanguages, 0, kTitleId);
     MessageHub& hub = MessageHub::GetInstance();
     hub.Subscribe(CRC32String("WindowLostFocus"), this, &VexaroonApp::OnWindowLostFocus);
     hub.Subscribe(CRC32String("WindowGotFocus"), this, &VexaroonApp::OnWindowGotFocus);
@@ -131,11 +131,11 @@ void VexaroonApp::CreateDevice()
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     mSuspended = 0;
     CreateRenderer();
-    mpOverlayViewport = mpRenderer->CreateViewport(50, cViewportLights, cViewportQueue);
+    mpOverlayViewport = mpRenderer->CreateViewport(50, kViewportLights, kViewportQueue);
     mpOverlayViewport->SetClearDepth(1);
     mpOverlayViewport->SetCamera(mpOrthoCamera);
-    mpOrthoCamera->SetOrthographic(0.0f, cScreenWidth, 0.0f, cScreenHeight, 0.0f, 10.0f);
-    mpPerspectiveCamera->SetPerspective(cCameraFov, cScreenWidth / cScreenHeight, cCameraNear, cCameraFar);
+    mpOrthoCamera->SetOrthographic(0.0f, kScreenWidth, 0.0f, kScreenHeight, 0.0f, 10.0f);
+    mpPerspectiveCamera->SetPerspective(kCameraFov, kScreenWidth / kScreenHeight, kCameraNear, kCameraFar);
     CreateInput();
 }
 
@@ -218,7 +218,7 @@ int VexaroonApp::OnInitialise()
 
     // 3-4: input, dialogs and saves.
     mpInputMapper = CreateInputMapper();
-    SetInputFocus(cFocusGameplay);
+    SetInputFocus(kFocusGameplay);
     // In a replay run this also loads the level's recording.
     mSettings.SetCurrentLevelName(mOptions.levelName.c_str());
     mpRumble = std::make_unique<RumbleController>(mSettings, *mpInputManager);
@@ -232,18 +232,18 @@ int VexaroonApp::OnInitialise()
     CreateFlashUI();
     auto* objects = new hxGame::ObjectManager();
     hxGame::ObjectManager::Initialise(objects);
-    mpExplodableObjects = objects->CreateList(cExplodableObjects);
+    mpExplodableObjects = objects->CreateList(kExplodableObjects);
     mpPhysicsWorld = nullptr;
 
     // 8-10: cameras and audio.
     const float aspect = mpDisplayConfig->GetAspectRatio();
     mpGameCamera = new OrbitCamera(aspect);
-    mpGameCamera->SetPerspective(cGameFov, aspect, cCameraNear, cCameraFar);
+    mpGameCamera->SetPerspective(kGameFov, aspect, kCameraNear, kCameraFar);
     mpGameCamera->SetDistance(600.0f);
     mpGameCamera->SetYaw(0.0f);
     mpGameCamera->SetPitch(0.47f);
     mpFreeCamera = new FreeCamera(aspect);
-    mpFreeCamera->SetPerspective(cGameFov, aspect, cCameraNear, cCameraFar);
+    mpFreeCamera->SetPerspective(kGameFov, aspect, kCameraNear, kCameraFar);
     mFreeCameraActive = 0;
     mpSceneViewport->SetCamera(mpGameCamera);
     LevelServices& level = GetLevelServices();
@@ -261,7 +261,7 @@ int VexaroonApp::OnInitialise()
     audio.SetListener(0, &origin, &origin, &forward, &up);
 
     // 11-12: debug font and strings.
-    mpDebugFont = new TextRenderable(mpDisplayDevice, cDebugFontName, 2000);
+    mpDebugFont = new TextRenderable(mpDisplayDevice, kDebugFontName, 2000);
     StringManager& strings = StringManager::GetInstance();
     strings.LoadResidentSystemTables();
     hxCore::PCSystemInfo& info = hxCore::PCSystemInfo::GetInstance();
@@ -326,7 +326,7 @@ void VexaroonApp::OnShutdown()
     mDebris.Clear();
     DestroyPhysicsWorld();
     if (hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance()) {
-        objects->DeleteList(cExplodableObjects);
+        objects->DeleteList(kExplodableObjects);
         mpExplodableObjects = nullptr;
         objects->PurgeDeadObjects();
         hxGame::ObjectManager::Shutdown(); // deletes it

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int cBoxCount = 100000;
+constexpr int kBoxCount = 100000;
 
 Frustum MakeFrustum()
 {
@@ -26,8 +26,8 @@ std::vector<AABB> MakeBoxes()
     std::mt19937 rng(1234);
     std::uniform_real_distribution<float> pos(-400.0f, 400.0f), size(0.5f, 30.0f);
     std::vector<AABB> boxes;
-    boxes.reserve(cBoxCount);
-    for (int i = 0; i < cBoxCount; ++i)
+    boxes.reserve(kBoxCount);
+    for (int i = 0; i < kBoxCount; ++i)
         boxes.emplace_back(Vector3(pos(rng), pos(rng) * 0.25f, pos(rng) + 300.0f), size(rng), size(rng), size(rng));
     return boxes;
 }
@@ -68,7 +68,7 @@ void RunClassify(benchmark::State& state, Classify classify)
         benchmark::DoNotOptimize(visible);
     }
     state.counters["visible"] = static_cast<double>(visible);
-    state.SetItemsProcessed(state.iterations() * cBoxCount);
+    state.SetItemsProcessed(state.iterations() * kBoxCount);
 }
 
 void BM_FrustumContainsAABB(benchmark::State& state)
@@ -83,12 +83,12 @@ void BM_FrustumReferenceCorners(benchmark::State& state)
 }
 BENCHMARK(BM_FrustumReferenceCorners);
 
-constexpr int cMatrixCount = 1024;
+constexpr int kMatrixCount = 1024;
 
 std::vector<Matrix44> MakeMatrices()
 {
     std::vector<Matrix44> out;
-    for (int i = 0; i < cMatrixCount; ++i)
+    for (int i = 0; i < kMatrixCount; ++i)
         out.push_back(Matrix44::MakeRotationEuler(Vector3(0.01f * i, 0.02f * i, 0.03f * i)) *
                       Matrix44::MakeTranslation(Vector3(1.0f * i, 2.0f, 3.0f)));
     return out;
@@ -111,12 +111,12 @@ void BM_Matrix44Product(benchmark::State& state)
     const std::vector<Matrix44> m = MakeMatrices();
     Matrix44 acc = Matrix44::Identity();
     for (auto _ : state) {
-        for (int i = 0; i + 1 < cMatrixCount; ++i) {
+        for (int i = 0; i + 1 < kMatrixCount; ++i) {
             acc = m[i] * m[i + 1];
             benchmark::DoNotOptimize(acc);
         }
     }
-    state.SetItemsProcessed(state.iterations() * (cMatrixCount - 1));
+    state.SetItemsProcessed(state.iterations() * (kMatrixCount - 1));
 }
 BENCHMARK(BM_Matrix44Product);
 
@@ -125,20 +125,20 @@ void BM_Matrix44ReferenceLoops(benchmark::State& state)
     struct Raw {
         float e[4][4];
     };
-    std::vector<Raw> raw(cMatrixCount);
+    std::vector<Raw> raw(kMatrixCount);
     const std::vector<Matrix44> m = MakeMatrices();
-    for (int i = 0; i < cMatrixCount; ++i)
+    for (int i = 0; i < kMatrixCount; ++i)
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c)
                 raw[i].e[r][c] = m[i].GetElement(r, c);
     Raw acc;
     for (auto _ : state) {
-        for (int i = 0; i + 1 < cMatrixCount; ++i) {
+        for (int i = 0; i + 1 < kMatrixCount; ++i) {
             ReferenceProduct(acc.e, raw[i].e, raw[i + 1].e);
             benchmark::DoNotOptimize(acc);
         }
     }
-    state.SetItemsProcessed(state.iterations() * (cMatrixCount - 1));
+    state.SetItemsProcessed(state.iterations() * (kMatrixCount - 1));
 }
 BENCHMARK(BM_Matrix44ReferenceLoops);
 

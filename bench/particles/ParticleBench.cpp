@@ -22,8 +22,8 @@ namespace {
 
 namespace Q = PtlFormat::Quad;
 
-constexpr std::uint32_t cParticles = 10000;
-constexpr float cFrame = 1.0f / 60.0f;
+constexpr std::uint32_t kParticles = 10000;
+constexpr float kFrame = 1.0f / 60.0f;
 
 template <typename T>
 void Put(std::vector<std::uint8_t>& body, std::uint32_t offset, T value)
@@ -35,7 +35,7 @@ void Put(std::vector<std::uint8_t>& body, std::uint32_t offset, T value)
 std::vector<std::uint8_t> QuadRecord()
 {
     std::vector<std::uint8_t> body(Q::kSize, 0);
-    Put(body, Q::kCapacity, cParticles);
+    Put(body, Q::kCapacity, kParticles);
     Put(body, Q::kEmissionMode, 1u);
     Put(body, Q::kShapeKind, 2u);
     for (std::uint32_t i = 0; i < 4; ++i) {
@@ -82,7 +82,7 @@ struct Scene {
         const std::vector<std::uint8_t> body = QuadRecord();
         emitter.Load(nullptr, &device, body.data());
         emitter.Start();
-        emitter.Update(cFrame, true);
+        emitter.Update(kFrame, true);
     }
     ~Scene()
     {
@@ -102,7 +102,7 @@ void UpdateOnly(benchmark::State& state)
 {
     Scene scene;
     for (auto _ : state)
-        scene.emitter.Update(cFrame, true);
+        scene.emitter.Update(kFrame, true);
     state.counters["live"] = scene.emitter.GetParticleCount();
 }
 
@@ -110,7 +110,7 @@ void UpdateAndBillboards(benchmark::State& state)
 {
     Scene scene;
     for (auto _ : state) {
-        scene.emitter.Update(cFrame, true);
+        scene.emitter.Update(kFrame, true);
         scene.renderer->Begin();
         scene.emitter.Render(scene.viewport, scene.renderer.get());
         scene.renderer->End();

@@ -21,14 +21,14 @@
 
 namespace {
 
-constexpr int cColumns = 50;
-constexpr int cRows = 20;
-constexpr int cSteps = 300; // two substeps of 1/120 s each
-constexpr float cFrame = 1.0f / 60.0f;
+constexpr int kColumns = 50;
+constexpr int kRows = 20;
+constexpr int kSteps = 300; // two substeps of 1/120 s each
+constexpr float kFrame = 1.0f / 60.0f;
 
 btVector3 BoxPosition(int i)
 {
-    return btVector3(float(i % cColumns) * 1.5f - 37.0f, float(i / cColumns) * 1.1f + 0.6f, 0.0f);
+    return btVector3(float(i % kColumns) * 1.5f - 37.0f, float(i / kColumns) * 1.1f + 0.6f, 0.0f);
 }
 
 void EngineWorld(benchmark::State& state)
@@ -39,13 +39,13 @@ void EngineWorld(benchmark::State& state)
         world->SetRunning(1);
         std::vector<std::unique_ptr<hxPhysics::PhysicsObject>> bodies;
         bodies.push_back(std::make_unique<hxPhysics::PhysicsObject>(
-            new hxPhysics::BoxPrimitive(Vector3(100, 1, 10)), 0.0f, hxPhysics::cKindStatic, true));
+            new hxPhysics::BoxPrimitive(Vector3(100, 1, 10)), 0.0f, hxPhysics::kKindStatic, true));
         Matrix44 m = Matrix44::Identity();
         m.SetTranslation(Vector3(0, -0.5f, 0));
         bodies.back()->SetTransform(m);
-        for (int i = 0; i < cColumns * cRows; ++i) {
+        for (int i = 0; i < kColumns * kRows; ++i) {
             bodies.push_back(std::make_unique<hxPhysics::PhysicsObject>(
-                new hxPhysics::BoxPrimitive(Vector3(1, 1, 1)), 1.0f, hxPhysics::cKindDynamic, true));
+                new hxPhysics::BoxPrimitive(Vector3(1, 1, 1)), 1.0f, hxPhysics::kKindDynamic, true));
             const btVector3 p = BoxPosition(i);
             m.SetTranslation(Vector3(p.x(), p.y(), p.z()));
             bodies.back()->SetTransform(m);
@@ -54,8 +54,8 @@ void EngineWorld(benchmark::State& state)
             body->AddToWorld(world.get(), 0, 1, 0xFFFF, 0);
         state.ResumeTiming();
 
-        for (int step = 0; step < cSteps; ++step)
-            world->Step(cFrame);
+        for (int step = 0; step < kSteps; ++step)
+            world->Step(kFrame);
 
         state.PauseTiming();
         bodies.clear();
@@ -81,7 +81,7 @@ struct BareWorld {
         floorShape = std::make_unique<btBoxShape>(btVector3(50, 0.5f, 5));
         boxShape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
         Add(floorShape.get(), 0.0f, btVector3(0, -0.5f, 0));
-        for (int i = 0; i < cColumns * cRows; ++i)
+        for (int i = 0; i < kColumns * kRows; ++i)
             Add(boxShape.get(), 1.0f, BoxPosition(i));
     }
 
@@ -126,8 +126,8 @@ void RawBullet(benchmark::State& state)
         auto scene = std::make_unique<BareWorld>();
         state.ResumeTiming();
 
-        for (int step = 0; step < cSteps; ++step)
-            scene->world->stepSimulation(cFrame, 60, 1.0f / 120.0f);
+        for (int step = 0; step < kSteps; ++step)
+            scene->world->stepSimulation(kFrame, 60, 1.0f / 120.0f);
 
         state.PauseTiming();
         scene.reset();

@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr std::uint32_t cFragments = 10000;
-constexpr std::uint32_t cEffects = 4;
+constexpr std::uint32_t kFragments = 10000;
+constexpr std::uint32_t kEffects = 4;
 
 Matrix44 Placement(std::uint32_t i)
 {
@@ -42,14 +42,14 @@ struct Scene {
         config.SetDefaults();
         device.Initialise(nullptr, &config);
         renderer = std::make_unique<Renderer>(&device);
-        viewport = renderer->CreateViewport(1, 4, cFragments);
+        viewport = renderer->CreateViewport(1, 4, kFragments);
         camera.SetPerspective(0.785f, 1.777f, 1.0f, 5000.0f);
         camera.LookAt(Vector3(0, 0, 100), Vector3(0, 0, 0), Vector3(0, 1, 0));
         viewport->SetCamera(&camera);
         StandardVertex quad[6];
         DebugPrim::Quad(quad, Vector3(0, 0, 0), Vector3(0, 0, 0), 1, 1, Colour());
         buffer = device.CreateVertexBuffer(GetStandardVertexDeclaration(), 6, 1, quad);
-        for (std::uint32_t e = 0; e < cEffects; ++e) {
+        for (std::uint32_t e = 0; e < kEffects; ++e) {
             KfxWriter::Effect description;
             KfxWriter::Pass pass;
             pass.vertexCode = "uniform mat4 WvpXf;\nvoid main() { gl_Position = WvpXf * vec4(1.0); }\n";
@@ -63,12 +63,12 @@ struct Scene {
             materials.push_back(std::make_unique<Material>());
             materials.back()->mEffect = effects.back().get();
         }
-        fragments.resize(cFragments);
-        for (std::uint32_t i = 0; i < cFragments; ++i) {
+        fragments.resize(kFragments);
+        for (std::uint32_t i = 0; i < kFragments; ++i) {
             fragments[i].SetVertexBuffer(buffer);
             fragments[i].SetPrimitiveType(1);
             fragments[i].SetRange(0, 6);
-            fragments[i].SetMaterial(materials[i % cEffects].get());
+            fragments[i].SetMaterial(materials[i % kEffects].get());
         }
     }
     ~Scene()
@@ -94,7 +94,7 @@ void RendererFrame(benchmark::State& state)
     Scene scene;
     for (auto _ : state) {
         scene.renderer->Begin();
-        for (std::uint32_t i = 0; i < cFragments; ++i)
+        for (std::uint32_t i = 0; i < kFragments; ++i)
             scene.renderer->DrawFragment(scene.viewport, &scene.fragments[i], Placement(i));
         scene.renderer->End();
         static_cast<hxGpu::NullDevice&>(scene.device.GetGpu()).ClearCalls();
@@ -106,7 +106,7 @@ void QueueAndSort(benchmark::State& state)
     Scene scene;
     for (auto _ : state) {
         scene.renderer->Begin();
-        for (std::uint32_t i = 0; i < cFragments; ++i)
+        for (std::uint32_t i = 0; i < kFragments; ++i)
             scene.renderer->DrawFragment(scene.viewport, &scene.fragments[i], Placement(i));
         benchmark::DoNotOptimize(scene.viewport->GetQueue().GetSorted().data());
     }
@@ -116,9 +116,9 @@ void QueueAndSort(benchmark::State& state)
 void PlainSort(benchmark::State& state)
 {
     Scene scene;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> keys(cFragments);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keys(kFragments);
     for (auto _ : state) {
-        for (std::uint32_t i = 0; i < cFragments; ++i)
+        for (std::uint32_t i = 0; i < kFragments; ++i)
             keys[i] = {scene.viewport->GetQueue().MakeSortKey(&scene.fragments[i], Placement(i)), i};
         std::stable_sort(keys.begin(), keys.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr int cViews = 20;
-constexpr int cRects = 10;
+constexpr int kViews = 20;
+constexpr int kRects = 10;
 
-constexpr const char* cMovie = R"(
+constexpr const char* kMovie = R"(
     stage{frames = 30}
     local items = {}
     for i = 1, 10 do items[i] = rect(_root, "r" .. i, {x = i * 10, y = 5, width = 20, height = 10, color = 0xFF0000FF}) end
@@ -29,7 +29,7 @@ constexpr const char* cMovie = R"(
     end
 )";
 
-constexpr const char* cBare = R"(
+constexpr const char* kBare = R"(
     items = {}
     for i = 1, 10 do items[i] = {x = i * 10, y = 5, rotation = 0} end
     function step()
@@ -66,7 +66,7 @@ public:
     MovieBytes()
     {
         hxUiKit::MovieData data;
-        data.source = cMovie;
+        data.source = kMovie;
         mBytes = data.Write();
     }
     std::unique_ptr<hxUiKit::File> OpenFile(const char*, std::int32_t, std::int32_t) override
@@ -87,7 +87,7 @@ void Kit(benchmark::State& state)
     kit.SetCanvas(&quads);
     std::shared_ptr<hxUiKit::MovieDef> def = kit.CreateMovie("bench.ffx", 0);
     std::vector<std::unique_ptr<hxUiKit::View>> views;
-    for (int i = 0; i < cViews; ++i)
+    for (int i = 0; i < kViews; ++i)
         views.push_back(def->CreateView(true));
     for (auto _ : state) {
         quads.vertices.clear();
@@ -102,10 +102,10 @@ void Kit(benchmark::State& state)
 void Baseline(benchmark::State& state)
 {
     std::vector<lua_State*> states;
-    for (int i = 0; i < cViews; ++i) {
+    for (int i = 0; i < kViews; ++i) {
         lua_State* lua = luaL_newstate();
         luaL_openlibs(lua);
-        luaL_dostring(lua, cBare);
+        luaL_dostring(lua, kBare);
         states.push_back(lua);
     }
     std::vector<Vertex> vertices;
@@ -115,7 +115,7 @@ void Baseline(benchmark::State& state)
             lua_getglobal(lua, "step");
             lua_call(lua, 0, 0);
             lua_getglobal(lua, "items");
-            for (int i = 1; i <= cRects; ++i) {
+            for (int i = 1; i <= kRects; ++i) {
                 lua_rawgeti(lua, -1, i);
                 lua_getfield(lua, -1, "x");
                 lua_getfield(lua, -2, "y");

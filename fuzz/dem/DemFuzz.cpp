@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     if (ReadDemFrames(data, size, frames, error)) {
         // Accepted frames are whole, in time order, and write back to the bytes they came from.
-        if (frames.size() != size / cDemFrameSize)
+        if (frames.size() != size / kDemFrameSize)
             __builtin_trap();
         for (std::size_t i = 0; i < frames.size(); ++i)
             if (!std::isfinite(frames[i].time) || (i > 0 && frames[i].time < frames[i - 1].time))

@@ -22,8 +22,8 @@ namespace hxGame {
 
 namespace {
 
-constexpr std::uint32_t cViewportLights = 64;
-constexpr std::uint32_t cViewportQueue = 10000;
+constexpr std::uint32_t kViewportLights = 64;
+constexpr std::uint32_t kViewportQueue = 10000;
 
 } // namespace
 
@@ -93,8 +93,8 @@ void GameApp::CreateRenderer()
 {
     mpRenderer = new Renderer(mpDisplayDevice);
     RegisterRenderResourceHandlers(mpDisplayDevice);
-    mpScreenViewport = mpRenderer->CreateViewport(2, cViewportLights, cViewportQueue);
-    mpSceneViewport = mpRenderer->CreateViewport(1, cViewportLights, cViewportQueue);
+    mpScreenViewport = mpRenderer->CreateViewport(2, kViewportLights, kViewportQueue);
+    mpSceneViewport = mpRenderer->CreateViewport(1, kViewportLights, kViewportQueue);
     mpScreenViewport->SetClearDepth(1);
     mpSceneViewport->SetClearDepth(1);
     const float aspect = mpDisplayConfig->GetAspectRatio();
@@ -127,7 +127,7 @@ void GameApp::CreateDevice()
     const float width = static_cast<float>(mpDisplayConfig->GetWidth());
     const float height = static_cast<float>(mpDisplayConfig->GetHeight());
     mpOrthoCamera->SetOrthographic(0.0f, width, 0.0f, height, 0.0f, 10.0f);
-    mpPerspectiveCamera->SetPerspective(cCameraFov, mpDisplayConfig->GetAspectRatio(), cCameraNear, cCameraFar);
+    mpPerspectiveCamera->SetPerspective(kCameraFov, mpDisplayConfig->GetAspectRatio(), kCameraNear, kCameraFar);
     CreateInput();
 }
 

@@ -9,7 +9,7 @@ class btCollisionShape;
 namespace hxPhysics {
 
 // Primitive types as GetType reports them.
-enum PrimitiveType { cPrimitiveSphere = 0, cPrimitiveBox = 1, cPrimitiveCapsule = 2, cPrimitiveMesh = 3 };
+enum PrimitiveType { kPrimitiveSphere = 0, kPrimitiveBox = 1, kPrimitiveCapsule = 2, kPrimitiveMesh = 3 };
 
 class ICollisionPrimitive {
 public:

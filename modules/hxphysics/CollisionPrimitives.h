@@ -9,7 +9,7 @@ namespace hxPhysics {
 class SpherePrimitive : public ISpherePrimitive, public CollisionPrimitive {
 public:
     explicit SpherePrimitive(float radius);
-    int GetType() const override { return cPrimitiveSphere; }
+    int GetType() const override { return kPrimitiveSphere; }
     // (diameter, diameter, diameter)
     void GetSize(Vector3& out) const override;
     CollisionPrimitive* Clone() const override;
@@ -23,7 +23,7 @@ private:
 class BoxPrimitive : public IBoxPrimitive, public CollisionPrimitive {
 public:
     explicit BoxPrimitive(const Vector3& size);
-    int GetType() const override { return cPrimitiveBox; }
+    int GetType() const override { return kPrimitiveBox; }
     void GetSize(Vector3& out) const override;
     CollisionPrimitive* Clone() const override;
     std::uint32_t GetKey() const;
@@ -36,7 +36,7 @@ private:
 class CapsulePrimitive : public ICapsulePrimitive, public CollisionPrimitive {
 public:
     CapsulePrimitive(float radius, float height);
-    int GetType() const override { return cPrimitiveCapsule; }
+    int GetType() const override { return kPrimitiveCapsule; }
     // (diameter, height, 0)
     void GetSize(Vector3& out) const override;
     CollisionPrimitive* Clone() const override;
@@ -53,7 +53,7 @@ public:
     // Nine floats per triangle; a trailing partial triangle is ignored.
     MeshPrimitive(const float* vertices, int vertexCount);
     ~MeshPrimitive() override;
-    int GetType() const override { return cPrimitiveMesh; }
+    int GetType() const override { return kPrimitiveMesh; }
     void GetSize(Vector3& out) const override;
     // Meshes are not cloned: null.
     CollisionPrimitive* Clone() const override { return nullptr; }

@@ -18,7 +18,7 @@ class PhysicsWorld;
 struct HitResult;
 
 // Body kinds; fixed at construction except among the rigid kinds.
-enum BodyKind { cKindStatic = 0, cKindDynamic = 1, cKindKinematic = 2, cKindGhost = 3, cKindCharacter = 4 };
+enum BodyKind { kKindStatic = 0, kKindDynamic = 1, kKindKinematic = 2, kKindGhost = 3, kKindCharacter = 4 };
 
 // One contact of a body with another after the last step.
 struct ContactRecord {

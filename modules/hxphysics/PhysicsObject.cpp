@@ -17,22 +17,22 @@
 namespace hxPhysics {
 namespace {
 
-constexpr float cCharacterStepHeight = 0.05f;
+constexpr float kCharacterStepHeight = 0.05f;
 
-bool IsRigidKind(int kind) { return kind >= cKindStatic && kind <= cKindKinematic; }
+bool IsRigidKind(int kind) { return kind >= kKindStatic && kind <= kKindKinematic; }
 
-bool IsMesh(const CollisionPrimitive* primitive) { return primitive && primitive->GetType() == cPrimitiveMesh; }
+bool IsMesh(const CollisionPrimitive* primitive) { return primitive && primitive->GetType() == kPrimitiveMesh; }
 
 // The kind a body is built as: unknown kinds and meshes (static geometry only) become static.
 int BuildKind(const CollisionPrimitive* primitive, int kind)
 {
-    if (kind < cKindStatic || kind > cKindCharacter) {
+    if (kind < kKindStatic || kind > kKindCharacter) {
         hxCore::Print("ERROR!  PhysicsObject: unknown body kind %d, built as a static body\n", kind);
-        return cKindStatic;
+        return kKindStatic;
     }
-    if (IsMesh(primitive) && kind != cKindStatic) {
+    if (IsMesh(primitive) && kind != kKindStatic) {
         hxCore::Print("ERROR!  PhysicsObject: a mesh serves static bodies only, kind %d built as static\n", kind);
-        return cKindStatic;
+        return kKindStatic;
     }
     return kind;
 }
@@ -44,7 +44,7 @@ PhysicsObject::PhysicsObject(CollisionPrimitive* primitive, float mass, int kind
 {
     btCollisionShape* shape = primitive ? primitive->GetShape() : nullptr;
     btVector3 inertia(0.0f, 0.0f, 0.0f);
-    if (mKind == cKindStatic)
+    if (mKind == kKindStatic)
         mMass = 0.0f;
     else if (shape)
         shape->calculateLocalInertia(mMass, inertia);
@@ -65,9 +65,9 @@ PhysicsObject::PhysicsObject(CollisionPrimitive* primitive, float mass, int kind
         mpGhost = new btPairCachingGhostObject();
         mpGhost->setCollisionShape(shape);
         mpCollisionObject = mpGhost;
-        if (mKind == cKindCharacter && shape && shape->isConvex())
+        if (mKind == kKindCharacter && shape && shape->isConvex())
             mpController = new btKinematicCharacterController(mpGhost, static_cast<btConvexShape*>(shape),
-                                                              cCharacterStepHeight, btVector3(0.0f, 1.0f, 0.0f));
+                                                              kCharacterStepHeight, btVector3(0.0f, 1.0f, 0.0f));
     }
     mpCollisionObject->setWorldTransform(btTransform::getIdentity());
     mpCollisionObject->setUserPointer(this);
@@ -88,10 +88,10 @@ PhysicsObject::~PhysicsObject()
 
 void PhysicsObject::ApplyKindFlags()
 {
-    static constexpr int cFlags[] = {btCollisionObject::CF_STATIC_OBJECT, 0, btCollisionObject::CF_KINEMATIC_OBJECT,
+    static constexpr int kFlags[] = {btCollisionObject::CF_STATIC_OBJECT, 0, btCollisionObject::CF_KINEMATIC_OBJECT,
                                      btCollisionObject::CF_NO_CONTACT_RESPONSE,
                                      btCollisionObject::CF_CHARACTER_OBJECT};
-    mpCollisionObject->setCollisionFlags(cFlags[mKind]);
+    mpCollisionObject->setCollisionFlags(kFlags[mKind]);
 }
 
 void PhysicsObject::SetTransform(const Matrix44& m)

@@ -15,12 +15,12 @@ namespace hxPhysics {
 
 // Axis-lock flag bits: translation along x, y, z, then rotation about x, y, z.
 enum AxisLock {
-    cLockTranslateX = 1 << 0,
-    cLockTranslateY = 1 << 1,
-    cLockTranslateZ = 1 << 2,
-    cLockRotateX = 1 << 3,
-    cLockRotateY = 1 << 4,
-    cLockRotateZ = 1 << 5,
+    kLockTranslateX = 1 << 0,
+    kLockTranslateY = 1 << 1,
+    kLockTranslateZ = 1 << 2,
+    kLockRotateX = 1 << 3,
+    kLockRotateY = 1 << 4,
+    kLockRotateZ = 1 << 5,
 };
 
 // One body over a collision primitive: a rigid body, a ghost, or a ghost driven by a kinematic

@@ -15,8 +15,8 @@ namespace hxPhysics {
 namespace {
 
 // The game's probe that sweeps with this mask never reports bodies of that group.
-constexpr std::uint16_t cProbeSweepMask = 0x747D;
-constexpr std::uint16_t cProbeIgnoredGroup = 0x747F;
+constexpr std::uint16_t kProbeSweepMask = 0x747D;
+constexpr std::uint16_t kProbeIgnoredGroup = 0x747F;
 
 // Group and mask 0 mean the body's own; the body itself is never a candidate.
 template <typename Callback>
@@ -95,7 +95,7 @@ bool PhysicsObject::ConvexSweep(const Vector3& from, const Vector3& to, HitResul
     record.group = record.object->GetCollisionGroup();
     if (hit)
         *hit = record;
-    if (mask == cProbeSweepMask && record.group == cProbeIgnoredGroup)
+    if (mask == kProbeSweepMask && record.group == kProbeIgnoredGroup)
         return false;
     return !mpCollider || mpCollider->AcceptHit(record, record.object);
 }

@@ -21,15 +21,15 @@
 namespace hxPhysics {
 namespace {
 
-constexpr float cFixedStep = 1.0f / 120.0f;
-constexpr int cMaxSubSteps = 60;
-constexpr int cContactPoolSize = 1024;
+constexpr float kFixedStep = 1.0f / 120.0f;
+constexpr int kMaxSubSteps = 60;
+constexpr int kContactPoolSize = 1024;
 
 btDefaultCollisionConfiguration* MakeCollisionConfiguration()
 {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = cContactPoolSize;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = cContactPoolSize;
+    info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
     return new btDefaultCollisionConfiguration(info);
 }
 
@@ -76,7 +76,7 @@ PhysicsWorld::~PhysicsWorld()
 void PhysicsWorld::Step(float dt)
 {
     if (mRunning == 1)
-        mpDynamicsWorld->stepSimulation(dt, cMaxSubSteps, cFixedStep);
+        mpDynamicsWorld->stepSimulation(dt, kMaxSubSteps, kFixedStep);
 }
 
 void PhysicsWorld::SetGravity(const Vector3& gravity)

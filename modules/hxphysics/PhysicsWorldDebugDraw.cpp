@@ -15,7 +15,7 @@
 namespace hxPhysics {
 namespace {
 
-constexpr float cCircleStepDegrees = 36.0f; // 10 segments
+constexpr float kCircleStepDegrees = 36.0f; // 10 segments
 
 btVector3 ActivationColour(int state)
 {
@@ -66,7 +66,7 @@ void PhysicsWorld::DebugDraw(btIDebugDraw* drawer)
         case SPHERE_SHAPE_PROXYTYPE: {
             const float radius = size.x * 0.5f;
             drawer->drawArc(position, btVector3(0.0f, 0.0f, 1.0f), btVector3(1.0f, 0.0f, 0.0f), radius, radius, 0.0f,
-                            SIMD_2_PI, colour, false, cCircleStepDegrees);
+                            SIMD_2_PI, colour, false, kCircleStepDegrees);
             break;
         }
         case CAPSULE_SHAPE_PROXYTYPE:

@@ -11,7 +11,7 @@ namespace hxPhysics {
 namespace {
 
 // How far below a platform's top a falling mover may start and still land on it.
-constexpr float cLandingTolerance = 0.05f;
+constexpr float kLandingTolerance = 0.05f;
 
 const btCollisionObject* ObjectOf(const btBroadphaseProxy* proxy)
 {
@@ -43,15 +43,15 @@ bool SoftCollisionFilterCallback::needBroadphaseCollision(btBroadphaseProxy* pro
     const int group1 = proxy1->m_collisionFilterGroup & 0xFFFF;
     if ((group0 & proxy1->m_collisionFilterMask & 0xFFFF) == 0 || (group1 & proxy0->m_collisionFilterMask & 0xFFFF) == 0)
         return false;
-    if (group0 == cGroupAlwaysCollides || group1 == cGroupAlwaysCollides)
+    if (group0 == kGroupAlwaysCollides || group1 == kGroupAlwaysCollides)
         return true;
 
     const btBroadphaseProxy* platform;
     const btBroadphaseProxy* mover;
-    if (group0 & cGroupOneWayPlatform) {
+    if (group0 & kGroupOneWayPlatform) {
         platform = proxy0;
         mover = proxy1;
-    } else if (group1 & cGroupOneWayPlatform) {
+    } else if (group1 & kGroupOneWayPlatform) {
         platform = proxy1;
         mover = proxy0;
     } else {
@@ -65,7 +65,7 @@ bool SoftCollisionFilterCallback::needBroadphaseCollision(btBroadphaseProxy* pro
     btVector3 platformMin, platformMax, moverMin, moverMax;
     WorldBox(ObjectOf(platform), platformMin, platformMax);
     WorldBox(ObjectOf(mover), moverMin, moverMax);
-    return moverMin.y() >= platformMax.y() - cLandingTolerance;
+    return moverMin.y() >= platformMax.y() - kLandingTolerance;
 }
 
 } // namespace hxPhysics

@@ -5,8 +5,8 @@
 namespace hxPhysics {
 
 // Collision groups with a meaning of their own in the pair filter.
-constexpr int cGroupOneWayPlatform = 2;
-constexpr int cGroupAlwaysCollides = 32;
+constexpr int kGroupOneWayPlatform = 2;
+constexpr int kGroupAlwaysCollides = 32;
 
 // The broadphase pair filter: groups and masks tested both ways, group 32 collides with everything
 // its mask allows, and one-way platforms stop only movers that come down onto them from above.

@@ -13,9 +13,9 @@ namespace hxPlatform {
 
 namespace {
 
-constexpr const char* cFolderName = "vexaroon";
-constexpr const char* cInstallIdFile = "install-id";
-constexpr std::size_t cInstallIdDigits = 32;
+constexpr const char* kFolderName = "vexaroon";
+constexpr const char* kInstallIdFile = "install-id";
+constexpr std::size_t kInstallIdDigits = 32;
 
 // Only an absolute, non-empty variable counts, as the base-directory rules say.
 const char* AbsoluteEnv(const char* name)
@@ -26,7 +26,7 @@ const char* AbsoluteEnv(const char* name)
 
 bool IsInstallId(const std::string& text)
 {
-    if (text.size() != cInstallIdDigits)
+    if (text.size() != kInstallIdDigits)
         return false;
     for (char c : text)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
@@ -53,9 +53,9 @@ UserFolder::UserFolder(std::string overrideFolder) : mPath(std::move(overrideFol
     if (!mPath.empty())
         return;
     if (const char* data = AbsoluteEnv("XDG_DATA_HOME"))
-        mPath = std::string(data) + "/" + cFolderName;
+        mPath = std::string(data) + "/" + kFolderName;
     else if (const char* home = AbsoluteEnv("HOME"))
-        mPath = std::string(home) + "/.local/share/" + cFolderName;
+        mPath = std::string(home) + "/.local/share/" + kFolderName;
     else
         hxCore::Print("ERROR!  No user folder: neither XDG_DATA_HOME nor HOME is an absolute path\n");
 }
@@ -77,7 +77,7 @@ std::string UserFolder::GetInstallId() const
 {
     if (!Create())
         return {};
-    const std::filesystem::path file = std::filesystem::path(mPath) / cInstallIdFile;
+    const std::filesystem::path file = std::filesystem::path(mPath) / kInstallIdFile;
     std::error_code error;
     if (std::filesystem::exists(file, error)) {
         std::ifstream in(file);

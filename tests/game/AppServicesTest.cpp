@@ -54,9 +54,9 @@ TEST_F(AppServicesTest, DebugMenuFocusReadsAsEight)
 {
     StartGame();
     app->SetInputFocus(CRC32String("VarDirectoryFocus"));
-    EXPECT_EQ(app->GetInputFocus(), VexaroonApp::cFocusDebugMenu);
-    app->SetInputFocus(VexaroonApp::cFocusMenus);
-    EXPECT_EQ(app->GetInputFocus(), VexaroonApp::cFocusMenus);
+    EXPECT_EQ(app->GetInputFocus(), VexaroonApp::kFocusDebugMenu);
+    app->SetInputFocus(VexaroonApp::kFocusMenus);
+    EXPECT_EQ(app->GetInputFocus(), VexaroonApp::kFocusMenus);
 }
 
 TEST_F(AppServicesTest, TheCameraTargetProjectsToTheScreenCentre)

@@ -60,7 +60,7 @@ TEST_F(DebugLevelSelectTest, ListsEveryNamedLevelThenTheShop)
     EnterList("squall_03\r\n\r\nx_02\r\nrodar_01");
     ASSERT_STREQ(CurrentState(), "DebugLevelSelect");
     EXPECT_EQ(List().GetEntries(), (Lines{"squall_03", "x_02", "rodar_01", "VEXAROON SHOP"}));
-    EXPECT_EQ(app->GetInputFocus(), VexaroonApp::cFocusDebugList);
+    EXPECT_EQ(app->GetInputFocus(), VexaroonApp::kFocusDebugList);
 }
 
 TEST_F(DebugLevelSelectTest, SelectionWrapsAtBothEnds)
@@ -81,7 +81,7 @@ TEST_F(DebugLevelSelectTest, ConfirmingALevelLoadsIt)
     Press(1054);
     EXPECT_STREQ(CurrentState(), "LevelLoadState");
     EXPECT_STREQ(app->GetCurrentLevelName(), "squall_03");
-    EXPECT_EQ(app->GetInputFocus(), VexaroonApp::cFocusGameplay);
+    EXPECT_EQ(app->GetInputFocus(), VexaroonApp::kFocusGameplay);
 }
 
 TEST_F(DebugLevelSelectTest, TheShopReturnsToTheListWhenItCloses)
@@ -92,7 +92,7 @@ TEST_F(DebugLevelSelectTest, TheShopReturnsToTheListWhenItCloses)
     EXPECT_STREQ(CurrentState(), "ShopState");
     Frame(); // no shop screen to show: it has closed at once
     EXPECT_STREQ(CurrentState(), "DebugLevelSelect");
-    EXPECT_EQ(app->GetInputFocus(), VexaroonApp::cFocusDebugList);
+    EXPECT_EQ(app->GetInputFocus(), VexaroonApp::kFocusDebugList);
     EXPECT_EQ(List().GetEntries(), (Lines{"a", "VEXAROON SHOP"}));
 }
 

@@ -120,7 +120,7 @@ protected:
     FrameProbe* probe = nullptr;
 };
 
-constexpr float cDt = hxTest::GameFixture::cFrameTime;
+constexpr float kDt = hxTest::GameFixture::kFrameTime;
 
 TEST_F(GameFrameTest, GameTimeReachesObjectsStatesAndPhysicsAndRealTimeTheFlashPlayer)
 {
@@ -129,12 +129,12 @@ TEST_F(GameFrameTest, GameTimeReachesObjectsStatesAndPhysicsAndRealTimeTheFlashP
     // Objects move before physics steps (two substeps of 1/120 s); states switch after both.
     EXPECT_EQ(gOrder, (std::vector<std::string>{"object", "physics", "physics", "state"}));
     Frame();
-    EXPECT_EQ(probe->times, (std::vector<float>{cDt, cDt}));
-    EXPECT_EQ(state->times, (std::vector<float>{cDt, cDt}));
-    EXPECT_NEAR(action.total, 2 * cDt, 1e-5f);
+    EXPECT_EQ(probe->times, (std::vector<float>{kDt, kDt}));
+    EXPECT_EQ(state->times, (std::vector<float>{kDt, kDt}));
+    EXPECT_NEAR(action.total, 2 * kDt, 1e-5f);
     EXPECT_EQ(Advances(*app->GetFlashPlayer()).size(), 2u);
-    EXPECT_NEAR(Advances(*app->GetFlashPlayer())[0], cDt, 1e-5f);
-    EXPECT_EQ(app->GetLastFrameTime(), cDt);
+    EXPECT_NEAR(Advances(*app->GetFlashPlayer())[0], kDt, 1e-5f);
+    EXPECT_EQ(app->GetLastFrameTime(), kDt);
 }
 
 TEST_F(GameFrameTest, PauseStopsGameTimeButNotTheMenus)
@@ -145,7 +145,7 @@ TEST_F(GameFrameTest, PauseStopsGameTimeButNotTheMenus)
     EXPECT_EQ(state->times, (std::vector<float>{0.0f, 0.0f}));
     EXPECT_EQ(action.total, 0.0f);
     EXPECT_EQ(Advances(*app->GetFlashPlayer()).size(), 2u);
-    EXPECT_EQ(app->GetFrameTime(), cDt);
+    EXPECT_EQ(app->GetFrameTime(), kDt);
     EXPECT_EQ(app->GetGameFrameTime(), 0.0f);
 }
 
@@ -153,7 +153,7 @@ TEST_F(GameFrameTest, FreezeTimerRunsOutInRealTimeAndReleasesTheGame)
 {
     app->SetFreezeTime(0.04f); // two and a half frames
     Frame(4);
-    EXPECT_EQ(probe->times, (std::vector<float>{0.0f, 0.0f, 0.0f, cDt}));
+    EXPECT_EQ(probe->times, (std::vector<float>{0.0f, 0.0f, 0.0f, kDt}));
     EXPECT_EQ(app->IsGamePaused(), 0);
 }
 
@@ -176,7 +176,7 @@ TEST_F(GameFrameTest, LostFocusMutesAndStopsEverythingButTheDrawing)
 
 TEST_F(GameFrameTest, HeldMenuStickPressesAtOnceThenEveryQuarterSecond)
 {
-    app->SetInputFocus(VexaroonApp::cFocusMenus);
+    app->SetInputFocus(VexaroonApp::kFocusMenus);
     Mapper().SetValue(1026, -1.0f); // stick up
     std::vector<int> pressedFrames;
     for (int frame = 1; frame <= 60; ++frame) {
@@ -193,7 +193,7 @@ TEST_F(GameFrameTest, HeldMenuStickPressesAtOnceThenEveryQuarterSecond)
     Frame();
     EXPECT_FALSE(app->IsMenuUpPressed());
     Mapper().Press(1051);
-    app->Update(cDt); // the press is seen in the frame it is made
+    app->Update(kDt); // the press is seen in the frame it is made
     EXPECT_TRUE(app->IsMenuDownPressed());
 }
 

@@ -59,7 +59,7 @@ TEST_F(SettingsFixture, AnInvalidWorldKeepsTheNameAndStoresNoLevel)
     pendingCutscene = -1;
     settings.SetCurrentLevel(5, 3);
     EXPECT_EQ(settings.GetCurrentWorld(), GameSettings::cWorldNone);
-    EXPECT_EQ(settings.GetCurrentLevelIndex(), GameSettings::cLevelNone);
+    EXPECT_EQ(settings.GetCurrentLevelIndex(), GameSettings::kLevelNone);
     EXPECT_STREQ(settings.GetCurrentLevelName(), "rodar_03");
     EXPECT_EQ(pendingCutscene, -1);
 }
@@ -75,9 +75,9 @@ TEST_F(SettingsFixture, SetLevelFromNameFindsWorldAndLevelIgnoringCase)
         {"Squall_03", 2, 10, "squall_03"}, {"RODAR_01.inf", 0, 0, "rodar_01"}, {"duziz_04", 1, 7, "duziz_04"},
         {"levels/duziz_02_b", 1, 5, "duziz_02"},
         // A level number without a world is no level at all; a world without a number is no level of it.
-        {"x_02", GameSettings::cWorldNone, GameSettings::cLevelNone, ""},
-        {"squall", 2, GameSettings::cLevelNone, "squall_05"},
-        {"", GameSettings::cWorldNone, GameSettings::cLevelNone, ""},
+        {"x_02", GameSettings::cWorldNone, GameSettings::kLevelNone, ""},
+        {"squall", 2, GameSettings::kLevelNone, "squall_05"},
+        {"", GameSettings::cWorldNone, GameSettings::kLevelNone, ""},
     };
     for (const Case& c : cases) {
         GameSettings fresh;

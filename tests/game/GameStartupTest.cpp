@@ -51,7 +51,7 @@ TEST_F(GameStartupTest, StartUpMakesTheServicesAndShutDownReleasesThemAll)
     EXPECT_EQ(app->GetSceneViewport()->GetCamera(), app->GetGameCamera());
     EXPECT_EQ(app->GetOverlayViewport()->GetCamera(), app->GetScreenViewport()->GetCamera());
     EXPECT_NE(hxGame::ObjectManager::GetInstance()->FindList("VexaroonApp::ExplodableObjects"), nullptr);
-    EXPECT_EQ(app->GetInputFocus(), VexaroonApp::cFocusGameplay);
+    EXPECT_EQ(app->GetInputFocus(), VexaroonApp::kFocusGameplay);
     EXPECT_EQ(app->GetPhysicsWorld(), nullptr);
     EXPECT_EQ(app->GetCurrentState(), nullptr) << "the first state waits for the first update";
 
@@ -117,15 +117,15 @@ TEST_P(BootRoadTest, BootGoesThroughTheSaveCheckToTheFrontEnd)
     EXPECT_EQ(app->GetFrontEndState()->GetEntryReason(), 1) << "the first entry used reason 0";
 }
 
-const std::vector<std::string> cFullRoad = {"SaveGameState", "InitialLoadingState", "FrontEndState"};
+const std::vector<std::string> kFullRoad = {"SaveGameState", "InitialLoadingState", "FrontEndState"};
 
 INSTANTIATE_TEST_SUITE_P(
     Saves, BootRoadTest,
-    ::testing::Values(BootCase{"FirstStartWritesASave", false, 0, cFullRoad, false, 0, nullptr},
-                      BootCase{"ExistingSaveIsLoaded", true, 0, cFullRoad, true, 0, nullptr},
-                      BootCase{"FailedLoadStartsWithNewProgress", true, eSaveGameOp_AutoLoad, cFullRoad, false, 0,
+    ::testing::Values(BootCase{"FirstStartWritesASave", false, 0, kFullRoad, false, 0, nullptr},
+                      BootCase{"ExistingSaveIsLoaded", true, 0, kFullRoad, true, 0, nullptr},
+                      BootCase{"FailedLoadStartsWithNewProgress", true, eSaveGameOp_AutoLoad, kFullRoad, false, 0,
                                "ERROR!  The autosave did not load"},
-                      BootCase{"FailedSaveGoesOnAndFailsTheRun", false, eSaveGameOp_AutoSave, cFullRoad, false, 1,
+                      BootCase{"FailedSaveGoesOnAndFailsTheRun", false, eSaveGameOp_AutoSave, kFullRoad, false, 1,
                                "ERROR!  The autosave failed"}),
     hxTest::CaseName());
 
@@ -140,7 +140,7 @@ TEST_F(GameStartupTest, FrontEndFollowsOnTheLoadingStatesSecondFrame)
     EXPECT_STREQ(CurrentState(), "InitialLoadingState");
     Frame();
     EXPECT_STREQ(CurrentState(), "FrontEndState");
-    EXPECT_EQ(app->GetInputFocus(), VexaroonApp::cFocusMenus);
+    EXPECT_EQ(app->GetInputFocus(), VexaroonApp::kFocusMenus);
     EXPECT_FALSE(SaveGameManager::GetInstance().HasStoredSave());
 }
 

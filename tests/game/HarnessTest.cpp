@@ -18,17 +18,17 @@
 namespace {
 
 // Exact in binary and in the text's six decimals, so recorded times read back unchanged.
-constexpr float cDt = 1.0f / 64.0f;
+constexpr float kDt = 1.0f / 64.0f;
 
 // Everything the game reads through a mapper that a recording carries.
 InputSample Sample(const hxCore::InputActionMapper& mapper)
 {
     InputSample s;
-    const std::uint32_t axes[] = {cActionStickX, cActionStickY, cActionLookX, cActionLookY};
-    for (int i = 0; i < InputSample::cAnalogCount; ++i)
+    const std::uint32_t axes[] = {cActionStickX, cActionStickY, kActionLookX, kActionLookY};
+    for (int i = 0; i < InputSample::kAnalogCount; ++i)
         s.analog[i] = mapper.GetValue(axes[i], 1);
-    const std::uint32_t actions[] = {cActionJump, cActionExplode, cActionHelpBox, cActionHelpContinue, cActionDash,
-                                     cActionAim};
+    const std::uint32_t actions[] = {kActionJump, kActionExplode, kActionHelpBox, kActionHelpContinue, kActionDash,
+                                     kActionAim};
     for (int a = 0; a < 6; ++a) {
         s.flags[a * 3] = mapper.IsPressed(actions[a], 1);
         s.flags[a * 3 + 1] = mapper.IsHeld(actions[a], 1);
@@ -40,10 +40,10 @@ InputSample Sample(const hxCore::InputActionMapper& mapper)
 bool SameSample(const InputSample& a, const InputSample& b)
 {
     // The text keeps six decimals of a stick value.
-    for (int i = 0; i < InputSample::cAnalogCount; ++i)
+    for (int i = 0; i < InputSample::kAnalogCount; ++i)
         if (std::fabs(a.analog[i] - b.analog[i]) > 1e-6f)
             return false;
-    for (int i = 0; i < InputSample::cFlagCount; ++i)
+    for (int i = 0; i < InputSample::kFlagCount; ++i)
         // The held flags of Dash and Aim alone do not make a frame, so replay may lag them.
         if (i != 13 && i != 16 && a.flags[i] != b.flags[i])
             return false;
@@ -107,13 +107,13 @@ TEST(Harness, ARecordingReplaysTheSamplesItWasMadeFrom)
         float leftX;
     };
     const Step script[] = {
-        {cPadB, {}, 0.0f},  {cPadA, {}, 0.0f},   {cPadA, {}, 0.25f}, {cPadA, {}, 0.25f}, {0, {'S'}, -1.0f},
-        {cPadY, {'S'}, 0.0f}, {cPadY, {}, 0.0f}, {cPadX, {}, 0.5f},  {0, {}, 0.5f},      {0, {}, 0.0f},
+        {kPadB, {}, 0.0f},  {kPadA, {}, 0.0f},   {kPadA, {}, 0.25f}, {kPadA, {}, 0.25f}, {0, {'S'}, -1.0f},
+        {kPadY, {'S'}, 0.0f}, {kPadY, {}, 0.0f}, {kPadX, {}, 0.5f},  {0, {}, 0.5f},      {0, {}, 0.0f},
     };
     std::vector<InputSample> expected;
     for (const Step& s : script) {
         input.Poll(s.buttons, s.keys, s.leftX);
-        recorder.Update(cDt);
+        recorder.Update(kDt);
         expected.push_back(Sample(live));
     }
 
@@ -128,9 +128,9 @@ TEST(Harness, ARecordingReplaysTheSamplesItWasMadeFrom)
 
     // The recorder stamps a frame with the time after its update; replay takes a frame once its time
     // is passed, so it runs one update behind.
-    replay.Update(cDt);
+    replay.Update(kDt);
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        replay.Update(cDt);
+        replay.Update(kDt);
         SCOPED_TRACE(testing::Message() << "frame " << i);
         EXPECT_TRUE(SameSample(Sample(replay), expected[i]));
     }
@@ -146,15 +146,15 @@ TEST(Harness, RecorderWritesOnlyFramesThatChange)
     input.Poll(0);
     recorder.Update(0.5f);
     EXPECT_EQ(recorder.GetLines().size(), 1u) << "nothing differs from zero yet";
-    input.Poll(cPadY);
+    input.Poll(kPadY);
     recorder.Update(0.5f);
     ASSERT_EQ(recorder.GetLines().size(), 1u + 24u);
     EXPECT_EQ(recorder.GetLines()[1], "\t<Input Time=\"1.000000\">");
     EXPECT_EQ(recorder.GetLines()[1 + 17], "\t\t<Input DashPressed=\"1\"/>");
-    input.Poll(cPadY);
+    input.Poll(kPadY);
     recorder.Update(0.5f); // pressed 1 -> 0 and held 0 -> 1: a frame
     EXPECT_EQ(recorder.GetLines().size(), 1u + 2 * 24u);
-    input.Poll(cPadY);
+    input.Poll(kPadY);
     recorder.Update(0.5f); // only DashHeld stays: nothing
     EXPECT_EQ(recorder.GetLines().size(), 1u + 2 * 24u);
     const std::string text = recorder.GetText();
@@ -177,7 +177,7 @@ TEST(Harness, ReplayCatchesUpWithFinerRecordings)
     const float expected[] = {0.1f, 0.1f, 0.2f, 0.2f, 0.3f, 0.3f};
     for (float value : expected) {
         replay.Update(0.05f);
-        EXPECT_EQ(replay.GetValue(cActionMoveX, 0), value) << "at " << replay.GetPlaybackTime();
+        EXPECT_EQ(replay.GetValue(kActionMoveX, 0), value) << "at " << replay.GetPlaybackTime();
     }
 
     std::vector<DemFrame> fine;

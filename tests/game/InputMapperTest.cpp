@@ -27,14 +27,14 @@ protected:
 TEST_F(MapperFixture, DefaultBindingsAnswerForPadAndKeyboard)
 {
     EXPECT_EQ(mapper.GetKeyBindings(), vxInputActionMapper::GetDefaultKeyTable());
-    EXPECT_EQ(KeyOf(cActionJump), Key(VK_SPACE));
-    EXPECT_EQ(KeyOf(cActionExplode), Key('S'));
+    EXPECT_EQ(KeyOf(kActionJump), Key(VK_SPACE));
+    EXPECT_EQ(KeyOf(kActionExplode), Key('S'));
     // The keyboard's D takes set 1 of HelpContinue from pad X; pad B stays in set 2.
-    EXPECT_EQ(KeyOf(cActionHelpContinue), Key('D'));
-    EXPECT_EQ(mapper.GetBindingButton(cActionHelpContinue, 2), static_cast<std::uint32_t>(XInputPadDevice::B));
+    EXPECT_EQ(KeyOf(kActionHelpContinue), Key('D'));
+    EXPECT_EQ(mapper.GetBindingButton(kActionHelpContinue, 2), static_cast<std::uint32_t>(XInputPadDevice::B));
 
-    input.Hold(cPadA);
-    EXPECT_TRUE(mapper.IsHeld(cActionJump, 1));
+    input.Hold(kPadA);
+    EXPECT_TRUE(mapper.IsHeld(kActionJump, 1));
     input.Poll(0, {VK_SPACE});
     EXPECT_TRUE(mapper.IsJumpPressed(1));
     input.Hold(0, {'A'});
@@ -71,10 +71,10 @@ TEST_F(MapperFixture, RemappingKeepsPartnersTogether)
 
 TEST_F(MapperFixture, TwoActionsMayShareAKey)
 {
-    mapper.SetKeyBinding(cActionJump, Key('S'), &input.keyboard);
+    mapper.SetKeyBinding(kActionJump, Key('S'), &input.keyboard);
     input.Poll(0, {'S'});
-    EXPECT_TRUE(mapper.IsPressed(cActionJump, 1));
-    EXPECT_TRUE(mapper.IsPressed(cActionExplode, 1));
+    EXPECT_TRUE(mapper.IsPressed(kActionJump, 1));
+    EXPECT_TRUE(mapper.IsPressed(kActionExplode, 1));
 }
 
 TEST_F(MapperFixture, DigitalDirectionsStandInForTheStickInsideTheDeadZone)
@@ -86,11 +86,11 @@ TEST_F(MapperFixture, DigitalDirectionsStandInForTheStickInsideTheDeadZone)
         float move;
     };
     const Case cases[] = {
-        {0.5f, cPadDPadRight, {}, 1.0f},
-        {0.7f, cPadDPadRight, {}, 0.7f},
-        {0.5f, cPadDPadRight, {VK_LEFT}, -1.0f},
-        {0.7f, cPadDPadRight, {VK_LEFT}, -1.0f},
-        {0.5f, cPadDPadLeft, {}, -1.0f},
+        {0.5f, kPadDPadRight, {}, 1.0f},
+        {0.7f, kPadDPadRight, {}, 0.7f},
+        {0.5f, kPadDPadRight, {VK_LEFT}, -1.0f},
+        {0.7f, kPadDPadRight, {VK_LEFT}, -1.0f},
+        {0.5f, kPadDPadLeft, {}, -1.0f},
         {-0.3f, 0, {}, -0.3f}, // inside the dead zone with nothing held the stick stays
         {0.0f, 0, {VK_RIGHT}, 1.0f},
     };

@@ -34,7 +34,7 @@ TEST_F(LevelLoadTest, LoadingScreenShowsAHelpPageAndWaitsForItsMovie)
         ASSERT_STREQ(CurrentState(), "LevelLoadState");
         const int page = Loading().GetHelpPage();
         ASSERT_GE(page, 0);
-        ASSERT_LT(page, LevelLoadState::cHelpPageCount);
+        ASSERT_LT(page, LevelLoadState::kHelpPageCount);
         pages.insert(page);
         ASSERT_TRUE(Kit().CallOut("loading_01.ffx", "Loading_Finished"));
         Frame();
@@ -50,8 +50,8 @@ TEST_F(LevelLoadTest, LoadingTextIsTheLoadingTitleAndTheHelpPage)
     // An English table with the title and a text for each help page.
     hxTools::StringTableWriter table;
     table.AddUTF8("cSTRING_LOADING", "Loading");
-    for (int page = 0; page < LevelLoadState::cHelpPageCount; ++page)
-        table.AddUTF8(LevelLoadState::cHelpPages[page], ("Help" + std::to_string(page)).c_str());
+    for (int page = 0; page < LevelLoadState::kHelpPageCount; ++page)
+        table.AddUTF8(LevelLoadState::kHelpPages[page], ("Help" + std::to_string(page)).c_str());
     hxTest::ScratchDir data;
     data.Write("strings/english.str", table.Build());
     RunOptions options = Headless();

@@ -39,13 +39,13 @@ TEST_F(BufferTest, ReadBackCopyFollowsEveryWrite)
 
 TEST_F(BufferTest, StaticAndMixedFlagsIgnoreWrites)
 {
-    const auto mesh = std::vector<std::uint8_t>(4 * cSkinnedMeshVertexStride, 7);
+    const auto mesh = std::vector<std::uint8_t>(4 * kSkinnedMeshVertexStride, 7);
     const MeshVertexData record{4, mesh.data()};
     const auto flags = VertexBuffer::eUsageFlag_Static | VertexBuffer::eUsageFlag_OwnData;
     VertexBuffer* fixed = mDevice->CreateVertexBuffer(nullptr, 99, flags, &record);
     EXPECT_EQ(fixed->GetMaxVertices(), 4);
-    EXPECT_EQ(fixed->GetVertexDeclaration()->GetStride(), cSkinnedMeshVertexStride);
-    const auto zeros = std::vector<std::uint8_t>(cSkinnedMeshVertexStride, 0);
+    EXPECT_EQ(fixed->GetVertexDeclaration()->GetStride(), kSkinnedMeshVertexStride);
+    const auto zeros = std::vector<std::uint8_t>(kSkinnedMeshVertexStride, 0);
     fixed->SetData(zeros.data(), 0, 1);
     EXPECT_EQ(static_cast<const std::uint8_t*>(fixed->GetReadBackData())[0], 7);
 

@@ -10,7 +10,7 @@
 namespace hxTest {
 namespace {
 
-constexpr const char* cFrame = R"(
+constexpr const char* kFrame = R"(
     stage{width = 64, height = 64}
     rect(_root, "back", {width = 64, height = 64, color = 0x000000FF})
     rect(_root, "red", {x = 0, y = 0, width = 16, height = 16, color = 0xFF0000FF})
@@ -25,7 +25,7 @@ public:
     MovieFiles()
     {
         hxUiKit::MovieData data;
-        data.source = cFrame;
+        data.source = kFrame;
         mBytes = data.Write();
     }
     std::unique_ptr<hxUiKit::File> OpenFile(const char*, std::int32_t, std::int32_t) override

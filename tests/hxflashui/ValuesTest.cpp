@@ -11,7 +11,7 @@ namespace {
 using hxFlashUI::FUIMovie;
 using hxFlashUI::FUIValue;
 
-constexpr const char* cSource = R"(
+constexpr const char* kSource = R"(
     stage{frames = 3, labels = {open = 2}}
     score = 12.75
     title = "Niveau élevé"
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         FlashFixture::SetUp();
-        WriteMovie("values.ffx", cSource);
+        WriteMovie("values.ffx", kSource);
         LuaPlayer();
         def = mpPlayer->LoadMovie("values.ffx");
         ASSERT_TRUE(def->IsLoaded()) << mApp.All();

@@ -105,8 +105,8 @@ protected:
     }
     void Open()
     {
-        Frame(cPadLeftShoulder | cPadRightShoulder | cPadY);
-        Frame(cPadLeftShoulder | cPadRightShoulder);
+        Frame(kPadLeftShoulder | kPadRightShoulder | kPadY);
+        Frame(kPadLeftShoulder | kPadRightShoulder);
         Frame();
     }
     // Frames without input until the current page's animations are over.
@@ -154,7 +154,7 @@ protected:
 TEST_F(VarDirectoryMenuTest, TheShoulderComboTogglesTheMenuAndItsFocus)
 {
     mMapper.SetFocus(7);
-    Frame(cPadY);
+    Frame(kPadY);
     Frame(); // Y alone does nothing
     EXPECT_FALSE(mMenu.IsOpen());
     Open();
@@ -176,10 +176,10 @@ TEST_F(VarDirectoryMenuTest, TheDPadStepsOnceAndTheStickRepeatsWithItsDeflection
     Open();
     Settle();
     EXPECT_EQ(Highlighted(), "Sub");
-    Frame(cPadDPadDown);
-    Frame(cPadDPadDown); // held: no second step
+    Frame(kPadDPadDown);
+    Frame(kPadDPadDown); // held: no second step
     EXPECT_EQ(Highlighted(), "Lives");
-    Frame(cPadDPadUp);
+    Frame(kPadDPadUp);
     EXPECT_EQ(Highlighted(), "Sub");
 
     uint32_t values[20] = {};
@@ -187,7 +187,7 @@ TEST_F(VarDirectoryMenuTest, TheDPadStepsOnceAndTheStickRepeatsWithItsDeflection
     for (uint32_t& value : values)
         mMenu.AddU32("V", &value, 0, 0, 1, 1, "");
     mMenu.GoToRoot();
-    Press(cPadA);
+    Press(kPadA);
     Settle();
     VarDirectoryPage& sub = *mMenu.GetCurrent();
     ASSERT_STREQ(sub.GetName(), "Sub");
@@ -201,7 +201,7 @@ TEST_F(VarDirectoryMenuTest, TheDPadStepsOnceAndTheStickRepeatsWithItsDeflection
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stickY);
-        Press(cPadDPadUp);
+        Press(kPadDPadUp);
         mMenu.Highlight(sub.GetFirstChild());
         for (int i = 0; i < 64; ++i)
             Frame(0, 0, c.stickY);
@@ -215,21 +215,21 @@ TEST_F(VarDirectoryMenuTest, PagesAreEnteredAndLeftOnceTheirSlideIsOver)
 {
     Open();
     Settle();
-    Press(cPadB); // B on the root does nothing
+    Press(kPadB); // B on the root does nothing
     EXPECT_EQ(mMenu.GetCurrent(), mMenu.GetRoot());
 
     const float rootX = mMenu.GetRoot()->GetPosition()[0];
-    Press(cPadA); // "Sub" is highlighted
+    Press(kPadA); // "Sub" is highlighted
     VarDirectoryPage* sub = mMenu.GetCurrent();
     ASSERT_STREQ(sub->GetName(), "Sub");
     EXPECT_TRUE(sub->IsShown());
     EXPECT_TRUE(sub->AnimationsRunning());
-    Press(cPadB); // ignored while it slides in
+    Press(kPadB); // ignored while it slides in
     EXPECT_EQ(mMenu.GetCurrent(), sub);
     Settle();
     EXPECT_FLOAT_EQ(mMenu.GetRoot()->GetPosition()[0], rootX - 300.0f);
 
-    Press(cPadB);
+    Press(kPadB);
     EXPECT_EQ(mMenu.GetCurrent(), mMenu.GetRoot());
     EXPECT_EQ(Highlighted(), "Sub");
     EXPECT_FALSE(sub->IsShown());
@@ -239,23 +239,23 @@ TEST_F(VarDirectoryMenuTest, AVariableIsEditedUntilB)
 {
     Open();
     Settle();
-    Press(cPadDPadDown);
-    Press(cPadA);
+    Press(kPadDPadDown);
+    Press(kPadA);
     ASSERT_EQ(Highlighted(), "Lives");
     EXPECT_TRUE(mMenu.GetHighlighted()->IsEditing());
-    Press(cPadDPadRight);
-    Press(cPadDPadRight);
-    Press(cPadDPadLeft);
+    Press(kPadDPadRight);
+    Press(kPadDPadRight);
+    Press(kPadDPadLeft);
     EXPECT_EQ(mLives, 4u);
     for (int i = 0; i < 64; ++i)
         Frame(0, kStickFull, 0);
     EXPECT_EQ(mLives, 9u); // clamped
     Frame();
-    Press(cPadDPadDown); // editing: no navigation
+    Press(kPadDPadDown); // editing: no navigation
     EXPECT_EQ(Highlighted(), "Lives");
-    Press(cPadB);
+    Press(kPadB);
     EXPECT_FALSE(mMenu.GetHighlighted()->IsEditing());
-    Press(cPadDPadDown);
+    Press(kPadDPadDown);
     EXPECT_EQ(Highlighted(), "Speed");
 }
 
@@ -267,8 +267,8 @@ TEST_F(VarDirectoryMenuTest, OnlyTheOpenMenuDrawsItsRowPanels)
     // Four rows in the flat style: a shadow and a body each.
     EXPECT_EQ(DrawnPanels(), 4u * 12);
 
-    Press(cPadDPadDown);
-    Press(cPadA); // editing adds a minus and a plus, each over its shadow
+    Press(kPadDPadDown);
+    Press(kPadA); // editing adds a minus and a plus, each over its shadow
     EXPECT_EQ(DrawnPanels(), 4u * 12 + 6 * 6);
 
     mMenu.SetStyle(VarDirectory::kStyleRounded);
@@ -306,7 +306,7 @@ TEST_F(VarDirectoryMenuTest, TheCharactersOfAFrameAreBounded)
     Open();
     for (int depth = 1; depth < 5; ++depth) {
         Settle();
-        Press(cPadA);
+        Press(kPadA);
     }
     ASSERT_STREQ(mMenu.GetCurrent()->GetName(), "Page4");
     Settle();
@@ -325,11 +325,11 @@ TEST_F(VarDirectoryMenuTest, ALongPageDrawsFourteenRowsAndItsScrollMarkers)
     constexpr uint32_t kMarker = 2 * 3;
     EXPECT_EQ(DrawnPanels(), 14u * 12 + kMarker); // at the top: one marker below
     for (int i = 0; i < 15; ++i)
-        Press(cPadDPadDown);
+        Press(kPadDPadDown);
     ASSERT_EQ(mMenu.GetCurrent()->GetFirstVisible(), 2u);
     EXPECT_EQ(DrawnPanels(), 14u * 12 + 2 * kMarker); // scrolled, with more below
     for (int i = 0; i < 10; ++i)
-        Press(cPadDPadDown);
+        Press(kPadDPadDown);
     EXPECT_EQ(DrawnPanels(), 14u * 12 + kMarker); // at the bottom: one marker above
 }
 
@@ -337,7 +337,7 @@ TEST_F(VarDirectoryMenuTest, AnEnteredPageIsDrawnBesideItsParent)
 {
     Open();
     Settle();
-    Press(cPadA);
+    Press(kPadA);
     Settle();
     // The empty page draws nothing; its parent still shows its four rows.
     EXPECT_EQ(DrawnPanels(), 4u * 12);

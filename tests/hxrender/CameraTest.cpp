@@ -60,7 +60,7 @@ TEST(CameraMatrices, LookAtIsTheInverseOfTheEyeTransform)
 
 TEST(Camera, StartsAtTheDocumentedValues)
 {
-    Camera camera(cCameraWideAspect);
+    Camera camera(kCameraWideAspect);
     ExpectRow(*camera.GetViewMatrix(), 0, 1, 0, 0, 0);
     ExpectRow(*camera.GetViewMatrix(), 3, 0, 0, 0, 1);
     ExpectVector(camera.GetPosition(), 0, 0, 10);

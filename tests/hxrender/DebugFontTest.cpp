@@ -25,7 +25,7 @@ TEST(DebugFont, CharacterMap)
 
 TEST(DebugFont, GlyphSegmentsFollowThePenLifts)
 {
-    StandardVertex v[DebugFont::cMaxSegments * 2];
+    StandardVertex v[DebugFont::kMaxSegments * 2];
     EXPECT_EQ(DebugFont::GlyphLines(v, 0, 0, 0, 10, 28), 6u);  // A: 13 7 2 9 7 9 15
     EXPECT_EQ(DebugFont::GlyphLines(v, 23, 0, 0, 10, 28), 2u); // X: 1 15, lift, 3 13
     EXPECT_FLOAT_EQ(v[2].position[0], 10.0f);                   // point 3: column 2

@@ -9,8 +9,8 @@ TEST(EffectSemantics, NamesCompareWithoutCase)
     EXPECT_EQ(EffectSemantics::GetCount(), 49u);
     EXPECT_EQ(EffectSemantics::FindSemantic("WORLDVIEWPROJECTION"), 7u);
     EXPECT_EQ(EffectSemantics::FindSemantic("FogDensity"), 47u);
-    EXPECT_EQ(EffectSemantics::FindSemantic("NotASemantic"), EffectSemantics::cUnknown);
-    EXPECT_EQ(EffectSemantics::FindSemantic(""), EffectSemantics::cUnknown);
+    EXPECT_EQ(EffectSemantics::FindSemantic("NotASemantic"), EffectSemantics::kUnknown);
+    EXPECT_EQ(EffectSemantics::FindSemantic(""), EffectSemantics::kUnknown);
 }
 
 TEST(EffectSemantics, KindsSayWhenValuesAreComputed)

@@ -54,7 +54,7 @@ TEST(KfxFile, ReadsBackEveryRecordTheWriterWrote)
     EXPECT_EQ(file.samplers[0].materialSlot, 2);
     ASSERT_EQ(file.techniques.size(), 2u);
     EXPECT_EQ(file.techniques[0].id, CRC32String("main"));
-    EXPECT_EQ(file.techniques[1].type, Kfx::cPostEffectTechnique);
+    EXPECT_EQ(file.techniques[1].type, Kfx::kPostEffectTechnique);
     EXPECT_EQ(file.techniques[1].tag, 6);
     const Kfx::Pass& pass = file.techniques[0].passes[0];
     EXPECT_EQ(pass.vertexCode, "void main() {}\n");

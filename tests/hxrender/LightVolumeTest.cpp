@@ -16,7 +16,7 @@ TEST(LightVolume, SphereIsClosedAndWoundOutward)
 {
     const Vector3* v = LightVolume::GetSphere();
     EXPECT_FLOAT_EQ(v[0].y, 1.0f); // the first face touches the top pole
-    for (std::uint32_t i = 0; i < LightVolume::cVertexCount; i += 3) {
+    for (std::uint32_t i = 0; i < LightVolume::kVertexCount; i += 3) {
         for (std::uint32_t k = 0; k < 3; ++k)
             EXPECT_NEAR(Length(v[i + k]), 1.0f, 1e-5f) << i + k;
         EXPECT_GT(Dot(Cross(v[i + 1] - v[i], v[i + 2] - v[i]), v[i] + v[i + 1] + v[i + 2]), 0.0f) << i / 3;
@@ -30,12 +30,12 @@ TEST(LightVolume, VerticesCarryTheLight)
     light.SetRange(10.0f);
     light.SetColour(Colour(255, 0, 51, 255));
     light.SetIntensity(0.5f);
-    StandardVertex out[LightVolume::cVertexCount];
+    StandardVertex out[LightVolume::kVertexCount];
     LightVolume::Write(out, light);
     const Vector3 p = Vector3(1, 2, 3) + LightVolume::GetSphere()[7] * 10.0f;
     const StandardVertex& v = out[7];
     EXPECT_EQ(std::vector<float>(v.position, v.position + 4), (std::vector<float>{p.x, p.y, p.z, 1.0f}));
-    const std::vector<float> rangeAndColour{10.0f, 1.0f, 0.0f, 51 * Colour::cByteToFloat};
+    const std::vector<float> rangeAndColour{10.0f, 1.0f, 0.0f, 51 * Colour::kByteToFloat};
     EXPECT_EQ(std::vector<float>(v.normal, v.normal + 4), rangeAndColour);
     EXPECT_EQ(std::vector<float>(v.colour, v.colour + 4), (std::vector<float>{1, 2, 3, 1}));
     EXPECT_FLOAT_EQ(v.texCoord[0], 0.5f);
@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         EffectFilesFixture::SetUp();
-        WriteEffect("lightvolume.kfx", 4, LightVolume::cPassMask);
+        WriteEffect("lightvolume.kfx", 4, LightVolume::kPassMask);
         mRenderer = std::make_unique<Renderer>(mDevice.get());
         mViewport = mRenderer->CreateViewport(1, 4, 8);
         StandardVertex quad[6];

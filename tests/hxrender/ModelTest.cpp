@@ -377,7 +377,7 @@ TEST_F(ModelTest, BonePaletteCopiesOnlyTheSkeletonsJoints)
         EXPECT_EQ(model.GetBoneCount(), c.copied);
         const Matrix44* palette = model.GetBonePalette();
         ASSERT_NE(palette, nullptr);
-        for (std::uint32_t i = 0; i < hxRender::cBonePaletteSize; ++i)
+        for (std::uint32_t i = 0; i < hxRender::kBonePaletteSize; ++i)
             EXPECT_TRUE(Same(palette[i], i < c.copied ? matrices[0] : Matrix44::Identity())) << c.given << " " << i;
     }
     model.SetBonePalette(nullptr, 0);
@@ -419,11 +419,11 @@ TEST_F(ModelTest, DrawsEveryFragmentThroughTheRenderer)
     EXPECT_EQ(counts, (std::vector<std::int64_t>{6, 6}));
     EXPECT_EQ(model.GetFragments()[0].GetBonePalette(), model.GetBonePalette());
     Matrix44 sent;
-    mDevice->GetTransform(sent, cTransformFirstBone);
+    mDevice->GetTransform(sent, kTransformFirstBone);
     EXPECT_TRUE(Same(sent, bone));
-    mDevice->GetTransform(sent, cTransformFirstBone + 1);
+    mDevice->GetTransform(sent, kTransformFirstBone + 1);
     EXPECT_TRUE(Same(sent, Matrix44::Identity()));
-    mDevice->GetTransform(sent, cTransformWorld);
+    mDevice->GetTransform(sent, kTransformWorld);
     EXPECT_TRUE(Same(sent, *model.GetTransform()));
     // The lit material's integer and boolean reach their constants with their own types.
     bool sentInt = false, sentBool = false;

@@ -29,9 +29,9 @@ protected:
 
 TEST_F(SemanticValuesTest, ProductsApplyTheTransformsInTheOrderOfTheirNames)
 {
-    mDevice->SetTransform(cTransformWorld, Matrix44::MakeTranslation(Vector3(1, 0, 0)));
-    mDevice->SetTransform(cTransformView, Matrix44::MakeScale(Vector3(2, 2, 2)));
-    mDevice->SetTransform(cTransformProjection, Matrix44::MakeTranslation(Vector3(0, 0, 5)));
+    mDevice->SetTransform(kTransformWorld, Matrix44::MakeTranslation(Vector3(1, 0, 0)));
+    mDevice->SetTransform(kTransformView, Matrix44::MakeScale(Vector3(2, 2, 2)));
+    mDevice->SetTransform(kTransformProjection, Matrix44::MakeTranslation(Vector3(0, 0, 5)));
     struct Case {
         const char* semantic;
         Vector3 origin; // where the model-space origin lands
@@ -56,13 +56,13 @@ TEST_F(SemanticValuesTest, KeptViewProjectionFollowsTheCamera)
         EffectSemantics::Apply(mDevice.get(), &mProgram, binding, &cache);
         return mProgram.mMatrices["c"][0].Transform(Vector4(0, 0, 0, 1)).x;
     };
-    mDevice->SetTransform(cTransformView, Matrix44::MakeTranslation(Vector3(1, 0, 0)));
+    mDevice->SetTransform(kTransformView, Matrix44::MakeTranslation(Vector3(1, 0, 0)));
     EXPECT_NEAR(originX(), 1.0f, 1e-5f);
-    mDevice->SetTransform(cTransformWorld, Matrix44::MakeTranslation(Vector3(7, 0, 0)));
+    mDevice->SetTransform(kTransformWorld, Matrix44::MakeTranslation(Vector3(7, 0, 0)));
     EXPECT_NEAR(originX(), 1.0f, 1e-5f);
-    mDevice->SetTransform(cTransformProjection, Matrix44::MakeTranslation(Vector3(2, 0, 0)));
+    mDevice->SetTransform(kTransformProjection, Matrix44::MakeTranslation(Vector3(2, 0, 0)));
     EXPECT_NEAR(originX(), 3.0f, 1e-5f);
-    mDevice->SetTransform(cTransformView, Matrix44::Identity());
+    mDevice->SetTransform(kTransformView, Matrix44::Identity());
     EXPECT_NEAR(originX(), 2.0f, 1e-5f);
 }
 

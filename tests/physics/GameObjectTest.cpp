@@ -46,9 +46,9 @@ TEST_F(GameObjectTest, FunctorJudgesHitsByTheOwnersClass)
     hxSample::SampleLeaf* leaf = Make<hxSample::SampleLeaf>("leaf");
     ASSERT_NE(crate, nullptr);
     ASSERT_NE(leaf, nullptr);
-    AddBox(Vector3(1, 10, 1), Vector3(3, 0, 0), cKindStatic)->SetUserObject(crate);
-    AddBox(Vector3(1, 10, 1), Vector3(6, 0, 0), cKindStatic); // no owner
-    PhysicsObject* leafBody = AddBox(Vector3(1, 10, 1), Vector3(9, 0, 0), cKindStatic);
+    AddBox(Vector3(1, 10, 1), Vector3(3, 0, 0), kKindStatic)->SetUserObject(crate);
+    AddBox(Vector3(1, 10, 1), Vector3(6, 0, 0), kKindStatic); // no owner
+    PhysicsObject* leafBody = AddBox(Vector3(1, 10, 1), Vector3(9, 0, 0), kKindStatic);
     leafBody->SetUserObject(leaf);
 
     LeafSight sight;
@@ -58,7 +58,7 @@ TEST_F(GameObjectTest, FunctorJudgesHitsByTheOwnersClass)
     EXPECT_EQ(hit.object, leafBody);
     EXPECT_EQ(hit.object->GetUserObject(), leaf);
 
-    PhysicsObject* turret = AddBox(Vector3(0.5f, 0.5f, 0.5f), Vector3(0, 0, 0), cKindKinematic);
+    PhysicsObject* turret = AddBox(Vector3(0.5f, 0.5f, 0.5f), Vector3(0, 0, 0), kKindKinematic);
     SweepHitResult swept;
     ASSERT_TRUE(turret->ConvexSweep(Vector3(0, 0, 0), Vector3(20, 0, 0), &swept, &functor, nullptr, 0, 0, 0));
     EXPECT_EQ(swept.object, leafBody);

@@ -20,7 +20,7 @@ int ProxyMask(const PhysicsObject& body) { return body.GetCollisionObject()->get
 
 TEST_F(ObjectTest, StaticBodyHasNoMassAndStaysPut)
 {
-    bodies.push_back(std::make_unique<PhysicsObject>(new BoxPrimitive(Vector3(1, 1, 1)), 5.0f, cKindStatic, true));
+    bodies.push_back(std::make_unique<PhysicsObject>(new BoxPrimitive(Vector3(1, 1, 1)), 5.0f, kKindStatic, true));
     PhysicsObject& block = *bodies.back();
     block.SetTransform(At(Vector3(0, 3, 0)));
     block.AddToWorld(&world, 0, 1, 0xFFFF, 0);
@@ -32,8 +32,8 @@ TEST_F(ObjectTest, StaticBodyHasNoMassAndStaysPut)
 
 TEST_F(ObjectTest, DynamicBodiesStayInThePlaneAndKeepTheirLocks)
 {
-    PhysicsObject* free = AddBox(Vector3(1, 1, 1), Vector3(-3, 5, 0), cKindDynamic);
-    PhysicsObject* locked = AddBox(Vector3(1, 1, 1), Vector3(3, 5, 0), cKindDynamic, 1, 0xFFFF, 28);
+    PhysicsObject* free = AddBox(Vector3(1, 1, 1), Vector3(-3, 5, 0), kKindDynamic);
+    PhysicsObject* locked = AddBox(Vector3(1, 1, 1), Vector3(3, 5, 0), kKindDynamic, 1, 0xFFFF, 28);
     for (PhysicsObject* body : {free, locked}) {
         body->ApplyImpulse(Vector3(0, 0, 10));
         body->SetAngularVelocity(Vector3(3, 4, 5));
@@ -56,7 +56,7 @@ TEST_F(ObjectTest, DynamicBodiesStayInThePlaneAndKeepTheirLocks)
 
 TEST_F(ObjectTest, TransformRoundTripsAndWakesTheBody)
 {
-    PhysicsObject* crate = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), cKindDynamic);
+    PhysicsObject* crate = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), kKindDynamic);
     crate->RequestDeactivation();
     EXPECT_TRUE(crate->WantsDeactivation());
     Matrix44 m = Matrix44::MakeRotationZ(0.3f);
@@ -72,10 +72,10 @@ TEST_F(ObjectTest, TransformRoundTripsAndWakesTheBody)
 
 TEST_F(ObjectTest, SetKindAmongRigidKindsReAddsAndKeepsFilterAndUserValue)
 {
-    PhysicsObject* block = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), cKindStatic, 8, 13812);
+    PhysicsObject* block = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), kKindStatic, 8, 13812);
     block->AddToWorld(&world, 0, 8, 13812, 77);
-    block->SetKind(cKindKinematic);
-    EXPECT_EQ(block->GetKind(), cKindKinematic);
+    block->SetKind(kKindKinematic);
+    EXPECT_EQ(block->GetKind(), kKindKinematic);
     EXPECT_FALSE(block->IsStatic());
     EXPECT_TRUE(block->IsInWorld());
     EXPECT_EQ(ProxyGroup(*block), 8);
@@ -89,8 +89,8 @@ TEST_F(ObjectTest, SetKindAcrossBulletObjectsIsRefused)
     struct Case {
         int from, to;
     };
-    for (Case c : {Case{cKindDynamic, cKindGhost}, Case{cKindGhost, cKindStatic}, Case{cKindGhost, cKindCharacter},
-                   Case{cKindCharacter, cKindGhost}, Case{cKindStatic, 7}}) {
+    for (Case c : {Case{kKindDynamic, kKindGhost}, Case{kKindGhost, kKindStatic}, Case{kKindGhost, kKindCharacter},
+                   Case{kKindCharacter, kKindGhost}, Case{kKindStatic, 7}}) {
         PhysicsObject* body = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), c.from);
         app.mLines.clear();
         body->SetKind(c.to);
@@ -101,7 +101,7 @@ TEST_F(ObjectTest, SetKindAcrossBulletObjectsIsRefused)
 
 TEST_F(ObjectTest, SetCollisionFilterReAddsWithTheNewFilterAndKeepsTheUserValue)
 {
-    PhysicsObject* block = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), cKindDynamic);
+    PhysicsObject* block = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), kKindDynamic);
     block->AddToWorld(&world, 28, 1, 0xFFFF, 42);
     block->SetCollisionFilter(13812, 8);
     EXPECT_EQ(ProxyGroup(*block), 8);
@@ -115,9 +115,9 @@ TEST_F(ObjectTest, SetCollisionFilterReAddsWithTheNewFilterAndKeepsTheUserValue)
 TEST_F(ObjectTest, ContactsRespectCapacityAndGhostsHaveNone)
 {
     AddFloor();
-    AddBox(Vector3(1, 1, 1), Vector3(-0.6f, 0.5f, 0), cKindDynamic);
-    AddBox(Vector3(1, 1, 1), Vector3(0.6f, 0.5f, 0), cKindDynamic);
-    PhysicsObject* top = AddBox(Vector3(2, 1, 1), Vector3(0, 1.5f, 0), cKindDynamic);
+    AddBox(Vector3(1, 1, 1), Vector3(-0.6f, 0.5f, 0), kKindDynamic);
+    AddBox(Vector3(1, 1, 1), Vector3(0.6f, 0.5f, 0), kKindDynamic);
+    PhysicsObject* top = AddBox(Vector3(2, 1, 1), Vector3(0, 1.5f, 0), kKindDynamic);
     Simulate(30);
 
     ContactRecord records[2];
@@ -129,7 +129,7 @@ TEST_F(ObjectTest, ContactsRespectCapacityAndGhostsHaveNone)
         EXPECT_LT(contact.normal.y, -0.9f); // from the top box down towards the ones below
     }
 
-    PhysicsObject* ghost = AddBox(Vector3(1, 1, 1), Vector3(0, 1.5f, 0), cKindGhost);
+    PhysicsObject* ghost = AddBox(Vector3(1, 1, 1), Vector3(0, 1.5f, 0), kKindGhost);
     Simulate(2);
     EXPECT_FALSE(ghost->GetContacts(count, records, 2));
     EXPECT_EQ(count, 0);
@@ -137,13 +137,13 @@ TEST_F(ObjectTest, ContactsRespectCapacityAndGhostsHaveNone)
 
 TEST_F(ObjectTest, ImpulseWalksACharacterAndWakesASleeper)
 {
-    PhysicsObject* hero = Add(new CapsulePrimitive(0.5f, 2.0f), Vector3(0, 5, 0), cKindCharacter);
+    PhysicsObject* hero = Add(new CapsulePrimitive(0.5f, 2.0f), Vector3(0, 5, 0), kKindCharacter);
     hero->ApplyImpulse(Vector3(0.1f, 0, 0));
     world.Step(1.0f / 60.0f);
     EXPECT_NEAR(PositionOf(*hero).x, 0.2f, 1e-3f);
     EXPECT_NEAR(PositionOf(*hero).y, 5.0f, 1e-3f);
 
-    PhysicsObject* crate = AddBox(Vector3(1, 1, 1), Vector3(10, 0, 0), cKindDynamic);
+    PhysicsObject* crate = AddBox(Vector3(1, 1, 1), Vector3(10, 0, 0), kKindDynamic);
     crate->SetGravity(Vector3(0, 0, 0));
     crate->GetRigidBody()->setActivationState(ISLAND_SLEEPING);
     EXPECT_FALSE(crate->IsActive());
@@ -155,7 +155,7 @@ TEST_F(ObjectTest, ImpulseWalksACharacterAndWakesASleeper)
 
 TEST_F(ObjectTest, GhostsReportZeroForRigidOnlySettings)
 {
-    PhysicsObject* ghost = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), cKindGhost);
+    PhysicsObject* ghost = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), kKindGhost);
     ghost->SetFriction(0.7f);
     ghost->SetDamping(0.5f, 0.5f);
     ghost->SetLinearVelocity(Vector3(1, 1, 0));
@@ -171,7 +171,7 @@ TEST_F(ObjectTest, GhostsReportZeroForRigidOnlySettings)
 
 TEST_F(ObjectTest, HingeLimitsTheTurn)
 {
-    PhysicsObject* hatch = AddBox(Vector3(2, 0.2f, 1), Vector3(0, 0, 0), cKindDynamic);
+    PhysicsObject* hatch = AddBox(Vector3(2, 0.2f, 1), Vector3(0, 0, 0), kKindDynamic);
     hatch->SetGravity(Vector3(0, 0, 0));
     hatch->AddHinge(Vector3(0, 0, 1), Vector3(0, 0, 0));
     hatch->SetHingeLimits(-1.0f, 1.0f);
@@ -192,7 +192,7 @@ TEST_F(ObjectTest, HingeLimitsTheTurn)
 
 TEST_F(ObjectTest, ConstraintMisuseIsRefused)
 {
-    PhysicsObject* crate = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), cKindDynamic);
+    PhysicsObject* crate = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), kKindDynamic);
     crate->SetLinearLimits(Vector3(0, 0, 0), Vector3(1, 1, 1));
     crate->SetLinearMotor(Vector3(1, 0, 0), Vector3(5, 0, 0));
     crate->SetHingeLimits(-1.0f, 1.0f);
@@ -208,7 +208,7 @@ TEST_F(ObjectTest, ConstraintMisuseIsRefused)
 
 TEST_F(ObjectTest, LinearMotorDrivesAlongXOnly)
 {
-    PhysicsObject* mover = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), cKindDynamic, 1, 0xFFFF, 28);
+    PhysicsObject* mover = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), kKindDynamic, 1, 0xFFFF, 28);
     mover->SetGravity(Vector3(0, 0, 0));
     mover->DisableDeactivation();
     mover->SetLinearLimits(Vector3(0, 0, 0), Vector3(-1, -1, 0)); // lower above upper: x and y free
@@ -220,14 +220,14 @@ TEST_F(ObjectTest, LinearMotorDrivesAlongXOnly)
 
 TEST_F(ObjectTest, ClonesCopyMaterialButMeshesAreNotCloned)
 {
-    PhysicsObject* crate = AddBox(Vector3(1, 2, 1), Vector3(0, 0, 0), cKindDynamic);
+    PhysicsObject* crate = AddBox(Vector3(1, 2, 1), Vector3(0, 0, 0), kKindDynamic);
     crate->SetFriction(0.3f);
     crate->SetRestitution(0.6f);
     crate->SetDamping(0.2f, 0.4f);
     std::unique_ptr<PhysicsObject> copy(crate->Clone());
     ASSERT_NE(copy, nullptr);
     EXPECT_FALSE(copy->IsInWorld());
-    EXPECT_EQ(copy->GetKind(), cKindDynamic);
+    EXPECT_EQ(copy->GetKind(), kKindDynamic);
     EXPECT_NE(copy->GetPrimitive(), crate->GetPrimitive());
     EXPECT_FLOAT_EQ(copy->GetFriction(), 0.3f);
     EXPECT_FLOAT_EQ(copy->GetRestitution(), 0.6f);
@@ -235,7 +235,7 @@ TEST_F(ObjectTest, ClonesCopyMaterialButMeshesAreNotCloned)
     EXPECT_FLOAT_EQ(copy->GetAngularDamping(), 0.4f);
 
     const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    PhysicsObject* ground = Add(new MeshPrimitive(triangle, 3), Vector3(0, 0, 0), cKindStatic);
+    PhysicsObject* ground = Add(new MeshPrimitive(triangle, 3), Vector3(0, 0, 0), kKindStatic);
     EXPECT_EQ(ground->Clone(), nullptr);
     EXPECT_TRUE(app.Logged("ERROR!  PhysicsObject::Clone"));
 }
@@ -243,17 +243,17 @@ TEST_F(ObjectTest, ClonesCopyMaterialButMeshesAreNotCloned)
 TEST_F(ObjectTest, MeshesServeStaticBodiesOnly)
 {
     const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    for (int kind : {cKindDynamic, cKindCharacter}) {
+    for (int kind : {kKindDynamic, kKindCharacter}) {
         app.mLines.clear();
         PhysicsObject* body = Add(new MeshPrimitive(triangle, 3), Vector3(0, 0, 0), kind);
-        EXPECT_EQ(body->GetKind(), cKindStatic);
+        EXPECT_EQ(body->GetKind(), kKindStatic);
         EXPECT_TRUE(app.Logged("ERROR!  PhysicsObject: a mesh serves static bodies only"));
-        body->SetKind(cKindDynamic);
-        EXPECT_EQ(body->GetKind(), cKindStatic);
+        body->SetKind(kKindDynamic);
+        EXPECT_EQ(body->GetKind(), kKindStatic);
     }
 
     // A mesh without triangles has no shape and stays out of the world.
-    PhysicsObject* empty = Add(new MeshPrimitive(triangle, 2), Vector3(0, 0, 0), cKindStatic);
+    PhysicsObject* empty = Add(new MeshPrimitive(triangle, 2), Vector3(0, 0, 0), kKindStatic);
     EXPECT_FALSE(empty->IsInWorld());
     EXPECT_TRUE(app.Logged("ERROR!  PhysicsObject::AddToWorld"));
 }

@@ -14,7 +14,7 @@ namespace hxPhysicsTest {
 
 using hxPhysics::PhysicsObject;
 
-constexpr float cSubstep = 1.0f / 120.0f;
+constexpr float kSubstep = 1.0f / 120.0f;
 
 inline Matrix44 At(const Vector3& position)
 {
@@ -53,13 +53,13 @@ protected:
 
     PhysicsObject* AddFloor(float top = 0.0f, std::uint16_t group = 1)
     {
-        return AddBox(Vector3(100.0f, 1.0f, 10.0f), Vector3(0.0f, top - 0.5f, 0.0f), hxPhysics::cKindStatic, group);
+        return AddBox(Vector3(100.0f, 1.0f, 10.0f), Vector3(0.0f, top - 0.5f, 0.0f), hxPhysics::kKindStatic, group);
     }
 
     void Simulate(int substeps)
     {
         for (int i = 0; i < substeps; ++i)
-            world.Step(cSubstep);
+            world.Step(kSubstep);
     }
 
     hxTest::RecordingApp app;

@@ -26,7 +26,7 @@ struct ActorCollider : ICollider {
     {
         ++mAsked;
         mLastNormalY = hit.normal.y;
-        return !((static_cast<PhysicsObject*>(body)->GetCollisionGroup() & cGroupOneWayPlatform) && hit.normal.y < 0.7f);
+        return !((static_cast<PhysicsObject*>(body)->GetCollisionGroup() & kGroupOneWayPlatform) && hit.normal.y < 0.7f);
     }
     void OnContact(IPhysicsObject*) override {}
     int mAsked = 0;
@@ -45,7 +45,7 @@ protected:
 
 TEST_F(QueryTest, WorldRayFillsTheRecordOnHitAndLeavesItOnMiss)
 {
-    PhysicsObject* wall = AddBox(Vector3(1, 10, 1), Vector3(5, 0, 0), cKindStatic);
+    PhysicsObject* wall = AddBox(Vector3(1, 10, 1), Vector3(5, 0, 0), kKindStatic);
     HitResult hit;
     hit.group = 1234;
     ASSERT_TRUE(world.RayTest(Vector3(0, 0, 0), Vector3(10, 0, 0), &hit, nullptr, 1, 0xFFFF));
@@ -67,8 +67,8 @@ TEST_F(QueryTest, WorldRayFillsTheRecordOnHitAndLeavesItOnMiss)
 
 TEST_F(QueryTest, FunctorRefusalLetsTheRayGoOnToFartherBodies)
 {
-    PhysicsObject* near = AddBox(Vector3(1, 10, 1), Vector3(3, 0, 0), cKindStatic);
-    PhysicsObject* far = AddBox(Vector3(1, 10, 1), Vector3(6, 0, 0), cKindStatic);
+    PhysicsObject* near = AddBox(Vector3(1, 10, 1), Vector3(3, 0, 0), kKindStatic);
+    PhysicsObject* far = AddBox(Vector3(1, 10, 1), Vector3(6, 0, 0), kKindStatic);
     prober.mpRefused = near;
     HitResult hit;
     ASSERT_TRUE(world.RayTest(Vector3(0, 0, 0), Vector3(10, 0, 0), &hit, &filter, 1, 0xFFFF));
@@ -89,7 +89,7 @@ TEST_F(QueryTest, GroupAndMaskAreTestedBothWays)
     };
     for (Case c : {Case{1, 4, 4, 1, true}, Case{1, 4, 4, 2, false}, Case{1, 2, 4, 1, false},
                    Case{0x8000, 0x8000, 0x8000, 0x8000, true}}) {
-        PhysicsObject* wall = AddBox(Vector3(1, 10, 1), Vector3(5, 0, 0), cKindStatic, c.bodyGroup, c.bodyMask);
+        PhysicsObject* wall = AddBox(Vector3(1, 10, 1), Vector3(5, 0, 0), kKindStatic, c.bodyGroup, c.bodyMask);
         EXPECT_EQ(world.RayTest(Vector3(0, 0, 0), Vector3(10, 0, 0), nullptr, nullptr, c.queryGroup, c.queryMask),
                   c.hits)
             << c.queryGroup << "/" << c.queryMask << " vs " << c.bodyGroup << "/" << c.bodyMask;
@@ -99,9 +99,9 @@ TEST_F(QueryTest, GroupAndMaskAreTestedBothWays)
 
 TEST_F(QueryTest, BodyRayIgnoresItselfAndDefaultsToItsOwnFilter)
 {
-    PhysicsObject* probe = AddBox(Vector3(2, 2, 1), Vector3(0, 0, 0), cKindKinematic, 4, 8);
-    PhysicsObject* seen = AddBox(Vector3(1, 10, 1), Vector3(5, 0, 0), cKindStatic, 8, 4);
-    AddBox(Vector3(1, 10, 1), Vector3(3, 0, 0), cKindStatic, 16, 0xFFFF); // outside the probe's mask
+    PhysicsObject* probe = AddBox(Vector3(2, 2, 1), Vector3(0, 0, 0), kKindKinematic, 4, 8);
+    PhysicsObject* seen = AddBox(Vector3(1, 10, 1), Vector3(5, 0, 0), kKindStatic, 8, 4);
+    AddBox(Vector3(1, 10, 1), Vector3(3, 0, 0), kKindStatic, 16, 0xFFFF); // outside the probe's mask
 
     HitResult hit;
     ASSERT_TRUE(probe->RayTest(Vector3(0, 0, 0), Vector3(10, 0, 0), &hit, nullptr, 0, 0));
@@ -115,8 +115,8 @@ TEST_F(QueryTest, BodyRayIgnoresItselfAndDefaultsToItsOwnFilter)
 TEST_F(QueryTest, SweepWithReferenceDirectionSeesWallsNotFloors)
 {
     AddFloor();
-    PhysicsObject* wall = AddBox(Vector3(1, 10, 1), Vector3(9, 5, 0), cKindStatic);
-    PhysicsObject* mover = AddBox(Vector3(1, 1, 1), Vector3(0, 20, 0), cKindKinematic);
+    PhysicsObject* wall = AddBox(Vector3(1, 10, 1), Vector3(9, 5, 0), kKindStatic);
+    PhysicsObject* mover = AddBox(Vector3(1, 1, 1), Vector3(0, 20, 0), kKindKinematic);
     const Vector3 from(0, 0.6f, 0), to(10, 0.4f, 0), up(0, 1, 0);
 
     // The box sinks towards the floor as it goes: without the filter the floor is hit first.
@@ -137,8 +137,8 @@ TEST_F(QueryTest, SweepWithReferenceDirectionSeesWallsNotFloors)
 
 TEST_F(QueryTest, SweepFunctorAndTheProbeGroupRule)
 {
-    PhysicsObject* near = AddBox(Vector3(1, 10, 1), Vector3(3, 0, 0), cKindStatic, 0x747F);
-    PhysicsObject* mover = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), cKindKinematic);
+    PhysicsObject* near = AddBox(Vector3(1, 10, 1), Vector3(3, 0, 0), kKindStatic, 0x747F);
+    PhysicsObject* mover = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), kKindKinematic);
     prober.mpRefused = near;
     SweepHitResult hit;
     EXPECT_FALSE(mover->ConvexSweep(Vector3(0, 0, 0), Vector3(10, 0, 0), &hit, &filter, nullptr, 0, 0, 0));
@@ -153,8 +153,8 @@ TEST_F(QueryTest, SweepFunctorAndTheProbeGroupRule)
 
 TEST_F(QueryTest, ColliderJudgesOneWayHitsWithOrWithoutARecord)
 {
-    PhysicsObject* platform = AddBox(Vector3(4, 1, 1), Vector3(0, 0, 0), cKindStatic, cGroupOneWayPlatform);
-    PhysicsObject* probe = AddBox(Vector3(0.5f, 0.5f, 0.5f), Vector3(10, 10, 0), cKindKinematic);
+    PhysicsObject* platform = AddBox(Vector3(4, 1, 1), Vector3(0, 0, 0), kKindStatic, kGroupOneWayPlatform);
+    PhysicsObject* probe = AddBox(Vector3(0.5f, 0.5f, 0.5f), Vector3(10, 10, 0), kKindKinematic);
     ActorCollider collider;
     probe->SetCollider(&collider);
 
@@ -188,14 +188,14 @@ TEST_F(QueryTest, ColliderJudgesOneWayHitsWithOrWithoutARecord)
 
 TEST_F(QueryTest, BodyQueriesNeedAWorldAndAConvexShape)
 {
-    PhysicsObject* loose = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), cKindDynamic);
+    PhysicsObject* loose = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), kKindDynamic);
     loose->RemoveFromWorld();
     HitResult hit;
     EXPECT_FALSE(loose->RayTest(Vector3(0, 5, 0), Vector3(0, -5, 0), &hit, nullptr, 0, 0));
     EXPECT_FALSE(loose->ConvexSweep(Vector3(0, 5, 0), Vector3(0, -5, 0), &hit, nullptr, nullptr, 0, 0, 0));
 
     const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    PhysicsObject* ground = Add(new MeshPrimitive(triangle, 3), Vector3(0, 0, 0), cKindStatic);
+    PhysicsObject* ground = Add(new MeshPrimitive(triangle, 3), Vector3(0, 0, 0), kKindStatic);
     EXPECT_FALSE(ground->ConvexSweep(Vector3(0, 5, 0), Vector3(0, -5, 0), &hit, nullptr, nullptr, 0, 0, 0));
     EXPECT_TRUE(app.Logged("ERROR!  PhysicsObject::ConvexSweep"));
 }

@@ -30,7 +30,7 @@ using WorldTest = PhysicsFixture;
 TEST_F(WorldTest, OnlyRunningValueOneSimulates)
 {
     PhysicsWorld stopped(nullptr, nullptr);
-    PhysicsObject* crate = AddBox(Vector3(1, 1, 1), Vector3(0, 5, 0), cKindDynamic);
+    PhysicsObject* crate = AddBox(Vector3(1, 1, 1), Vector3(0, 5, 0), kKindDynamic);
     crate->AddToWorld(&stopped, 0, 1, 0xFFFF, 0);
     for (int flag : {0, 2}) {
         stopped.SetRunning(flag);
@@ -50,7 +50,7 @@ TEST_F(WorldTest, GravityStartsAtMinusTenAndReachesBodiesAlreadyIn)
     world.GetGravity(gravity);
     EXPECT_FLOAT_EQ(gravity.y, -10.0f);
 
-    PhysicsObject* crate = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), cKindDynamic);
+    PhysicsObject* crate = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), kKindDynamic);
     world.SetGravity(Vector3(0, 10, 0));
     Simulate(60);
     EXPECT_GT(PositionOf(*crate).y, 0.5f);
@@ -58,7 +58,7 @@ TEST_F(WorldTest, GravityStartsAtMinusTenAndReachesBodiesAlreadyIn)
 
 TEST_F(WorldTest, BodyCountFollowsAddsAndRemovalsOfEveryKind)
 {
-    for (int kind = cKindStatic; kind <= cKindCharacter; ++kind) {
+    for (int kind = kKindStatic; kind <= kKindCharacter; ++kind) {
         AddBox(Vector3(1, 1, 1), Vector3(float(kind) * 3, 0, 0), kind);
         EXPECT_EQ(world.GetBodyCount(), kind + 1);
     }
@@ -72,7 +72,7 @@ TEST_F(WorldTest, BodyCountFollowsAddsAndRemovalsOfEveryKind)
 TEST_F(WorldTest, MovingBodyToAnotherWorldMovesItsCount)
 {
     PhysicsWorld other(nullptr, nullptr);
-    PhysicsObject* crate = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), cKindDynamic);
+    PhysicsObject* crate = AddBox(Vector3(1, 1, 1), Vector3(0, 0, 0), kKindDynamic);
     crate->AddToWorld(&other, 0, 1, 0xFFFF, 0);
     EXPECT_EQ(world.GetBodyCount(), 0);
     EXPECT_EQ(other.GetBodyCount(), 1);
@@ -135,8 +135,8 @@ TEST_F(WorldTest, DestroyingTheWorldDetachesBodiesAndActions)
     std::unique_ptr<PhysicsObject> hero;
     {
         PhysicsWorld doomed(nullptr, nullptr);
-        crate = std::make_unique<PhysicsObject>(new BoxPrimitive(Vector3(1, 1, 1)), 1.0f, cKindDynamic, true);
-        hero = std::make_unique<PhysicsObject>(new CapsulePrimitive(0.5f, 2.0f), 1.0f, cKindCharacter, true);
+        crate = std::make_unique<PhysicsObject>(new BoxPrimitive(Vector3(1, 1, 1)), 1.0f, kKindDynamic, true);
+        hero = std::make_unique<PhysicsObject>(new CapsulePrimitive(0.5f, 2.0f), 1.0f, kKindCharacter, true);
         crate->AddToWorld(&doomed, 28, 1, 0xFFFF, 0);
         crate->AddHinge(Vector3(0, 0, 1), Vector3(0, 0, 0));
         hero->AddToWorld(&doomed, 0, 1, 0xFFFF, 0);
@@ -206,13 +206,13 @@ TEST_F(WorldTest, DebugDrawOutlinesEachConvexBodyInItsActivationColour)
     EXPECT_TRUE(empty.mShapes.empty());
     EXPECT_EQ(empty.mLines, 0);
 
-    PhysicsObject* box = AddBox(Vector3(2, 4, 1), Vector3(1, 2, 0), cKindDynamic);
+    PhysicsObject* box = AddBox(Vector3(2, 4, 1), Vector3(1, 2, 0), kKindDynamic);
     Matrix44 turned = Matrix44::MakeRotationZ(0.5f);
     turned.SetTranslation(Vector3(1, 2, 0));
     box->SetTransform(turned);
     box->DisableDeactivation();
     const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    Add(new MeshPrimitive(triangle, 3), Vector3(0, 0, 0), cKindStatic);
+    Add(new MeshPrimitive(triangle, 3), Vector3(0, 0, 0), kKindStatic);
 
     RecordingDrawer one;
     world.DebugDraw(&one);
@@ -227,8 +227,8 @@ TEST_F(WorldTest, DebugDrawOutlinesEachConvexBodyInItsActivationColour)
     EXPECT_NEAR(std::abs(corner.y() / corner.x()), std::tan(0.5f), 1e-4f);
 
     bodies.clear();
-    Add(new SpherePrimitive(0.5f), Vector3(0, 0, 0), cKindDynamic);
-    Add(new CapsulePrimitive(0.5f, 3.0f), Vector3(5, 0, 0), cKindStatic);
+    Add(new SpherePrimitive(0.5f), Vector3(0, 0, 0), kKindDynamic);
+    Add(new CapsulePrimitive(0.5f, 3.0f), Vector3(5, 0, 0), kKindStatic);
     RecordingDrawer two;
     world.DebugDraw(&two);
     ASSERT_EQ(two.mShapes, (std::vector<std::string>{"circle", "capsule"}));

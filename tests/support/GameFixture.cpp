@@ -121,7 +121,7 @@ void GameFixture::TearDown()
 void GameFixture::Frame(int count)
 {
     for (int i = 0; i < count; ++i) {
-        mLastUpdate = app->Update(cFrameTime);
+        mLastUpdate = app->Update(kFrameTime);
         if (mLastUpdate != 0)
             app->Render();
         app->mpMapper->EndFrame();
@@ -158,10 +158,10 @@ void GameFixture::StartLevelWorld()
     camera->SetPitch(0.0f);
     camera->SetYaw(0.0f);
     camera->SetTarget(0.0f, 0.0f, 0.0f);
-    camera->SetDistance(cCameraDistance);
+    camera->SetDistance(kCameraDistance);
     camera->GetViewMatrix();
     camera->GetFrustum()->Update();
-    mpSceneViewport = std::make_unique<Viewport>(app->GetDisplayDevice(), 1, cSceneLights, 512);
+    mpSceneViewport = std::make_unique<Viewport>(app->GetDisplayDevice(), 1, kSceneLights, 512);
     mpSceneViewport->SetCamera(camera);
     services.mpSceneViewport = mpSceneViewport.get();
     services.mpGameCamera = camera;
@@ -218,10 +218,10 @@ Room* GameFixture::LoadRoom(const hxTools::RecordFileWriter& objects, const hxTo
 hxPhysics::PhysicsObject* GameFixture::AddStaticBox(const Vector3& centre, const Vector3& size, int tag)
 {
     auto body = std::make_unique<hxPhysics::PhysicsObject>(new hxPhysics::BoxPrimitive(size), 0.0f,
-                                                           hxPhysics::cKindStatic, true);
+                                                           hxPhysics::kKindStatic, true);
     body->SetTransform(Matrix44::MakeTranslation(centre));
     body->SetTag(tag);
-    body->AddToWorld(GetLevelServices().mpPhysicsWorld, 0, cStaticGroup, 0xFFFF, 0);
+    body->AddToWorld(GetLevelServices().mpPhysicsWorld, 0, kStaticGroup, 0xFFFF, 0);
     mStatics.push_back(std::move(body));
     return mStatics.back().get();
 }

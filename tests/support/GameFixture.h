@@ -36,7 +36,7 @@ public:
     void EndFrame() { mPressed.clear(); }
 
 private:
-    bool Answers(std::uint32_t focus) const { return focus == GetFocus() || (focus == 0 && GetFocus() != cExclusiveFocus); }
+    bool Answers(std::uint32_t focus) const { return focus == GetFocus() || (focus == 0 && GetFocus() != kExclusiveFocus); }
 
     std::set<std::uint32_t> mPressed;
     std::map<std::uint32_t, float> mValues;
@@ -91,11 +91,11 @@ private:
 // scripted input. Saves start empty.
 class GameFixture : public ::testing::Test {
 public:
-    static constexpr float cFrameTime = 1.0f / 60.0f;
+    static constexpr float kFrameTime = 1.0f / 60.0f;
     // The group of the fixture's static boxes: one that plain actors collide with.
-    static constexpr std::uint16_t cStaticGroup = 4;
-    static constexpr std::uint32_t cSceneLights = 8;
-    static constexpr float cCameraDistance = 30.0f;
+    static constexpr std::uint16_t kStaticGroup = 4;
+    static constexpr std::uint32_t kSceneLights = 8;
+    static constexpr float kCameraDistance = 30.0f;
 
 protected:
     static RunOptions Headless();
@@ -125,7 +125,7 @@ protected:
     hxPhysics::PhysicsObject* AddStaticBox(const Vector3& centre, const Vector3& size, int tag = 0);
     // Fixed 1/60 s frames of gameplay in the application's order: the light table, the objects,
     // the physics step and the culler; then the objects draw. Answers the scene's fragment count.
-    std::uint32_t GameFrame(int count = 1, float dt = cFrameTime);
+    std::uint32_t GameFrame(int count = 1, float dt = kFrameTime);
     hxGame::ObjectManager& Objects() { return *hxGame::GetObjectManager(); }
 
     template <class T>

@@ -8,7 +8,7 @@ namespace {
 
 using hxUiKit::Value;
 
-constexpr const char* cScene = R"(
+constexpr const char* kScene = R"(
     stage{width = 640, height = 360}
     local back = rect(_root, "back", {width = 640, height = 360, color = 0x000000FF})
     local panel = clip(_root, "panel", {x = 100, y = 50, xscale = 200, yscale = 200, alpha = 50})
@@ -23,7 +23,7 @@ constexpr const char* cScene = R"(
 TEST(DrawTest, CreationOrderChildrenOverParentsTransformsAndAlphaInherited)
 {
     KitHarness harness;
-    auto view = harness.Start(cScene);
+    auto view = harness.Start(kScene);
     ASSERT_NE(view, nullptr) << harness.log;
     view->Display();
     EXPECT_EQ(harness.drawn, (std::vector<std::string>{
@@ -38,7 +38,7 @@ TEST(DrawTest, CreationOrderChildrenOverParentsTransformsAndAlphaInherited)
 TEST(DrawTest, ShowAllFitsTheStageEvenlyElseOneToOne)
 {
     KitHarness harness;
-    auto view = harness.Start(cScene);
+    auto view = harness.Start(kScene);
     ASSERT_NE(view, nullptr);
     view->SetViewport(1280, 1280, 0, 0, 1280, 1280);
     view->Display();
@@ -72,7 +72,7 @@ TEST(DrawTest, AColourOutsideThirtyTwoBitsKeepsTheDefault)
 TEST(DrawTest, RemovedObjectsAndTheirChildrenAreGone)
 {
     KitHarness harness;
-    auto view = harness.Start(std::string(cScene) + "function drop() panel:remove() end\npanel = _root.panel");
+    auto view = harness.Start(std::string(kScene) + "function drop() panel:remove() end\npanel = _root.panel");
     ASSERT_NE(view, nullptr) << harness.log;
     ASSERT_TRUE(view->Invoke("drop", nullptr, 0, nullptr));
     view->Display();

@@ -8,7 +8,7 @@ namespace {
 
 using hxUiKit::Value;
 
-constexpr float cDt = 1.0f / 60.0f;
+constexpr float kDt = 1.0f / 60.0f;
 
 TEST(LuaKitTest, ProbeReadsTheStageAndResolvesImportsAtLoad)
 {
@@ -56,7 +56,7 @@ TEST(LuaKitTest, TimelineStepsAtTheStageRateAndWraps)
     view->SetPlaying(true);
     Value steps;
     for (int i = 0; i < 6; ++i)
-        view->Advance(cDt, 0);
+        view->Advance(kDt, 0);
     ASSERT_TRUE(view->GetVariable("steps", &steps));
     EXPECT_EQ(steps.number, 3.0);
     EXPECT_EQ(view->GetCurrentFrame(), 1u) << "frames 2, 3 and back to 1";
@@ -73,7 +73,7 @@ TEST(LuaKitTest, StoppedViewIsFrozen)
     ASSERT_NE(view, nullptr);
     view->SetPlaying(false);
     for (int i = 0; i < 30; ++i)
-        view->Advance(cDt, 0);
+        view->Advance(kDt, 0);
     Value clock;
     ASSERT_TRUE(view->Invoke("clock", nullptr, 0, &clock));
     EXPECT_EQ(clock.number, 0.0);

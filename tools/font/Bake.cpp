@@ -81,7 +81,7 @@ bool Bake(const std::string& ttfPath, std::uint32_t pixelSize, const std::vector
 
     Packer packer(pageSize, pages);
     for (std::uint32_t code : codes) {
-        if (code >= hxBMFont::cCodeCount || FT_Load_Char(ft.face, code, FT_LOAD_RENDER)) {
+        if (code >= hxBMFont::kCodeCount || FT_Load_Char(ft.face, code, FT_LOAD_RENDER)) {
             error = "cannot render character " + std::to_string(code);
             return false;
         }

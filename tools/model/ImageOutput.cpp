@@ -8,12 +8,12 @@ namespace {
 bool PutParameter(ImageOutput& o, const Parameter& p, std::string& error)
 {
     o.Put(static_cast<std::uint8_t>(p.kind));
-    if (!o.Text(p.name, Mdl::cParameterNameSize, error))
+    if (!o.Text(p.name, Mdl::kParameterNameSize, error))
         return false;
     const std::uint32_t value = o.Here();
     if (p.kind == Mdl::eParam_Texture)
-        return o.Text(p.texture, Mdl::cValueSize, error);
-    o.mBytes.resize(value + Mdl::cValueSize, 0);
+        return o.Text(p.texture, Mdl::kValueSize, error);
+    o.mBytes.resize(value + Mdl::kValueSize, 0);
     if (p.kind == Mdl::eParam_Integer)
         o.PutAt(value, p.integer);
     else if (p.kind == Mdl::eParam_Boolean)
@@ -55,20 +55,20 @@ bool PutMaterials(ImageOutput& o, const std::vector<Material>& materials, std::u
     o.PutAt(countAt, static_cast<std::uint32_t>(materials.size()));
     o.Pointer(pointerAt, o.Here());
     const std::uint32_t table = o.Here();
-    o.mBytes.resize(table + materials.size() * Mdl::cMaterialSize, 0);
+    o.mBytes.resize(table + materials.size() * Mdl::kMaterialSize, 0);
     for (std::size_t i = 0; i < materials.size(); ++i) {
         const Material& m = materials[i];
-        const std::uint32_t record = table + static_cast<std::uint32_t>(i * Mdl::cMaterialSize);
-        if (m.effect.size() >= Mdl::cEffectNameSize) {
+        const std::uint32_t record = table + static_cast<std::uint32_t>(i * Mdl::kMaterialSize);
+        if (m.effect.size() >= Mdl::kEffectNameSize) {
             error = "name too long for its field: " + m.effect;
             return false;
         }
         std::memcpy(o.mBytes.data() + record, m.effect.data(), m.effect.size());
-        o.PutAt(record + Mdl::cEffectNameSize, static_cast<std::uint32_t>(m.parameters.size()));
+        o.PutAt(record + Mdl::kEffectNameSize, static_cast<std::uint32_t>(m.parameters.size()));
         if (relocateParameters)
-            o.Pointer(record + Mdl::cEffectNameSize + 4, o.Here());
+            o.Pointer(record + Mdl::kEffectNameSize + 4, o.Here());
         else
-            o.PutAt(record + Mdl::cEffectNameSize + 4, o.Here());
+            o.PutAt(record + Mdl::kEffectNameSize + 4, o.Here());
         for (const Parameter& p : m.parameters)
             if (!PutParameter(o, p, error))
                 return false;

@@ -20,7 +20,7 @@ std::uint32_t BlobJoints(const std::vector<std::uint8_t>& skeleton)
 bool Check(const Model& model, std::string& error)
 {
     const std::uint32_t jointCount = std::max(model.jointCount, BlobJoints(model.skeleton));
-    if (jointCount > cMaxJoints) {
+    if (jointCount > kMaxJoints) {
         error = "more joints than a bone palette holds";
         return false;
     }
@@ -76,12 +76,12 @@ bool Write(const Model& model, std::vector<std::uint8_t>& out, std::string& erro
                                         : static_cast<std::uint32_t>(model.meshes.size());
         o.PutAt(countAt, count);
         o.Pointer(countAt + 4, o.Here());
-        o.PutAt(countAt + 8, static_cast<std::uint32_t>(Mdl::cBufferRecordSize));
+        o.PutAt(countAt + 8, static_cast<std::uint32_t>(Mdl::kBufferRecordSize));
         const std::uint32_t records = o.Here();
-        o.mBytes.resize(records + count * Mdl::cBufferRecordSize, 0);
+        o.mBytes.resize(records + count * Mdl::kBufferRecordSize, 0);
         for (std::uint32_t i = 0; i < count; ++i) {
             const Mesh& mesh = model.meshes[i];
-            const std::uint32_t record = records + i * static_cast<std::uint32_t>(Mdl::cBufferRecordSize);
+            const std::uint32_t record = records + i * static_cast<std::uint32_t>(Mdl::kBufferRecordSize);
             o.PutAt(record, static_cast<std::uint32_t>(vertices ? mesh.vertices.size() : mesh.indices.size()));
             o.Pointer(record + 4, o.Here());
             if (vertices)

@@ -11,7 +11,7 @@
 // Builds ".mdl" files from simple meshes: one vertex buffer, one index buffer and one fragment a mesh.
 namespace ModelWriter {
 
-constexpr std::uint32_t cMaxJoints = hxRender::cBonePaletteSize;
+constexpr std::uint32_t kMaxJoints = hxRender::kBonePaletteSize;
 
 struct Vertex {
     Vector3 position{0, 0, 0};

@@ -50,8 +50,8 @@ PCAnalytics::PCAnalytics(const std::string& endpoint, std::string installId)
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, cConnectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, cTotalTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardReply);
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     mCurl = curl;

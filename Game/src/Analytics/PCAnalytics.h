@@ -9,8 +9,8 @@
 // failed post is logged and dropped.
 class PCAnalytics : public vxAnalytics {
 public:
-    static constexpr long cConnectTimeoutMs = 1000;
-    static constexpr long cTotalTimeoutMs = 2000;
+    static constexpr long kConnectTimeoutMs = 1000;
+    static constexpr long kTotalTimeoutMs = 2000;
 
     // The user id is the name id of the install id (see hxPlatform::UserFolder).
     PCAnalytics(const std::string& endpoint, std::string installId);

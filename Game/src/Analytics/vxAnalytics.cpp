@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::uint32_t cAnalyticsPost = CRC32String("AnalyticsPost");
+constexpr std::uint32_t kAnalyticsPost = CRC32String("AnalyticsPost");
 
 bool Unreserved(unsigned char c)
 {
@@ -20,12 +20,12 @@ bool Unreserved(unsigned char c)
 
 vxAnalytics::vxAnalytics()
 {
-    MessageHub::GetInstance().Subscribe(cAnalyticsPost, this, &vxAnalytics::OnAnalyticsPost);
+    MessageHub::GetInstance().Subscribe(kAnalyticsPost, this, &vxAnalytics::OnAnalyticsPost);
 }
 
 vxAnalytics::~vxAnalytics()
 {
-    MessageHub::GetInstance().Unsubscribe(cAnalyticsPost, this, &vxAnalytics::OnAnalyticsPost);
+    MessageHub::GetInstance().Unsubscribe(kAnalyticsPost, this, &vxAnalytics::OnAnalyticsPost);
 }
 
 const char* vxAnalytics::GetUserIdString()
@@ -44,7 +44,7 @@ void vxAnalytics::SetUserId(std::uint32_t id)
 
 std::string vxAnalytics::FormEncode(const char* text)
 {
-    static const char cHex[] = "0123456789ABCDEF";
+    static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (const char* p = text ? text : ""; *p; ++p) {
         const auto c = static_cast<unsigned char>(*p);
@@ -52,8 +52,8 @@ std::string vxAnalytics::FormEncode(const char* text)
             out += static_cast<char>(c);
         } else {
             out += '%';
-            out += cHex[c >> 4];
-            out += cHex[c & 15];
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
         }
     }
     return out;

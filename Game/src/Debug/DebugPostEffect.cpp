@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* cTechniques[DebugPostEffect::cModeCount] = {"Main", "UVDetective"};
+constexpr const char* kTechniques[DebugPostEffect::kModeCount] = {"Main", "UVDetective"};
 
 } // namespace
 
@@ -25,7 +25,7 @@ void DebugPostEffect::Create(ViewportBase*)
 {
     if (mDebugEffect)
         return;
-    mDebugEffect = static_cast<Effect*>(ResourceManager::GetInstance().Load("effect", cEffectFile));
+    mDebugEffect = static_cast<Effect*>(ResourceManager::GetInstance().Load("effect", kEffectFile));
     if (!mDebugEffect)
         hxCore::Print("WARNING:  No debug shader post effect found (postdebugshaders.kfx)..\n");
 }
@@ -52,9 +52,9 @@ void DebugPostEffect::Update(ViewportBase* sceneViewport)
             mShown = mActive;
         }
     }
-    if (mMode != mAppliedMode && mMode < cModeCount) {
+    if (mMode != mAppliedMode && mMode < kModeCount) {
         mAppliedMode = mMode;
-        mDebugEffect->SetTechnique(cTechniques[mMode]);
+        mDebugEffect->SetTechnique(kTechniques[mMode]);
     }
 }
 
@@ -63,7 +63,7 @@ void DebugPostEffect::RegisterDebugVariables(hxGame::VarDirectory& directory)
     directory.AddDirectory("Debug PostEffects", "");
     directory.ChangeDirectory("Debug PostEffects");
     directory.AddBool("Debug PostEffect Active", &mActive, false, "Activate the debug shader");
-    directory.AddU32("Debug PostEffect Mode", &mMode, 0, 0, cModeCount - 1, 1, "Sets the debug mode for inspection");
+    directory.AddU32("Debug PostEffect Mode", &mMode, 0, 0, kModeCount - 1, 1, "Sets the debug mode for inspection");
     directory.SetValueLabelU32("Debug PostEffect Mode", 0, "0 - Depth Complexity Shader");
     directory.GoToRoot();
 }

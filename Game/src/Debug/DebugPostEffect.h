@@ -12,8 +12,8 @@ class VarDirectory;
 // switch its technique. The states record the normal post effect here so it can be put back.
 class DebugPostEffect {
 public:
-    static constexpr const char* cEffectFile = "postdebugshaders.kfx";
-    static constexpr std::uint32_t cModeCount = 2;
+    static constexpr const char* kEffectFile = "postdebugshaders.kfx";
+    static constexpr std::uint32_t kModeCount = 2;
 
     DebugPostEffect() = default;
     ~DebugPostEffect();

@@ -26,9 +26,9 @@ TimerBarShape ShapeTimerBar(std::uint64_t lastMicroseconds, std::uint64_t peakMi
 // One named stopwatch drawn as a bar with its peak as a grey tail, frame ticks, and its name and value.
 class FrameTimerBar {
 public:
-    static constexpr float cBarStart = 180.0f;
-    static constexpr float cBarHeight = 10.0f;
-    static constexpr std::uint32_t cMaxScale = 9;
+    static constexpr float kBarStart = 180.0f;
+    static constexpr float kBarHeight = 10.0f;
+    static constexpr std::uint32_t kMaxScale = 9;
 
     // The timer is owned; the name is not copied.
     FrameTimerBar(DisplayDevice* device, std::unique_ptr<Timer> timer, const char* name, std::uint32_t scale,

@@ -52,7 +52,7 @@ void FrameTimers::Stop(const char* name)
 void FrameTimers::SetScale(std::uint32_t frames)
 {
     // Zero frames would divide by zero when the bars are laid out.
-    if (frames == mScale || frames == 0 || frames > FrameTimerBar::cMaxScale)
+    if (frames == mScale || frames == 0 || frames > FrameTimerBar::kMaxScale)
         return;
     mScale = frames;
     for (const auto& bar : mBars)
@@ -74,7 +74,7 @@ void FrameTimers::ResetPeaks()
 void FrameTimers::Render(float y, FontRenderer* text)
 {
     for (const auto& bar : mBars) {
-        bar->Render(cRowStart, y, mRenderer, mOverlay, text);
-        y -= cRowHeight;
+        bar->Render(kRowStart, y, mRenderer, mOverlay, text);
+        y -= kRowHeight;
     }
 }

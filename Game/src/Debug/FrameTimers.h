@@ -9,8 +9,8 @@
 // Named stopwatches shown once a frame as bars on the overlay viewport, one row each in creation order.
 class FrameTimers {
 public:
-    static constexpr float cRowHeight = 14.0f;
-    static constexpr float cRowStart = 30.0f;
+    static constexpr float kRowHeight = 14.0f;
+    static constexpr float kRowStart = 30.0f;
     using TimerFactory = std::function<std::unique_ptr<Timer>()>;
 
     // Without a factory each bar gets a platform timer.

@@ -10,5 +10,5 @@ void vxDebugFragment::drawLine(const btVector3& from, const btVector3& to, const
 
 void vxDebugFragment::draw3dText(const btVector3& location, const char* text)
 {
-    AddText(hxPhysics::FromBullet(location), text, cTextScale);
+    AddText(hxPhysics::FromBullet(location), text, kTextScale);
 }

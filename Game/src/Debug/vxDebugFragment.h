@@ -8,10 +8,10 @@
 // into. Everything added during a frame is drawn, and dropped, when the renderer draws the fragment.
 class vxDebugFragment : public hxRender::DebugPrimFragment, public btIDebugDraw {
 public:
-    static constexpr std::uint32_t cVertexCount = 10000;
-    static constexpr float cTextScale = 5.0f;
+    static constexpr std::uint32_t kVertexCount = 10000;
+    static constexpr float kTextScale = 5.0f;
 
-    explicit vxDebugFragment(DisplayDevice* device, std::uint32_t maxVertices = cVertexCount)
+    explicit vxDebugFragment(DisplayDevice* device, std::uint32_t maxVertices = kVertexCount)
         : hxRender::DebugPrimFragment(device, maxVertices)
     {
     }

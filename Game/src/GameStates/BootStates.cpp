@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr const char* cLoadingMovie = "loading_01.ffx";
+constexpr const char* kLoadingMovie = "loading_01.ffx";
 
 struct StoryMovie {
     const char* name;
     float boost;
 };
 
-constexpr StoryMovie cStoryMovies[] = {
+constexpr StoryMovie kStoryMovies[] = {
     {"pc_cutscene1.ffx", 0.009f},
     {"pc_cutscene2.ffx", 0.045f},
     {"pc_cutscene3.ffx", 0.0155f},
@@ -41,7 +41,7 @@ void InitialLoadingState::Update(float)
         mReady = 1;
 }
 
-const char* const LevelLoadState::cHelpPages[cHelpPageCount] = {
+const char* const LevelLoadState::kHelpPages[kHelpPageCount] = {
     "LoadHelpSpeedchargers_1_0", "LoadHelpDoubleJump_1_0",      "LoadHelpQuickPress_1_0",
     "LoadHelpExplosionMeter_1_0", "LoadHelpDash_1_0",            "LoadHelpCombo_1_0",
     "LoadHelpCounter_1_0",        "LoadHelpBarrier_1_0",         "LoadHelpCloseExplosion_1_0",
@@ -53,21 +53,21 @@ const char* const LevelLoadState::cHelpPages[cHelpPageCount] = {
 void LevelLoadState::Enter()
 {
     mFinished = 0;
-    mHelpPage = Random::RangeInt(0, cHelpPageCount - 1);
+    mHelpPage = Random::RangeInt(0, kHelpPageCount - 1);
     VexaroonFlashPlayer* player = mpOwner->GetFlashPlayer();
-    mpMovieDef = player ? player->LoadMovie(cLoadingMovie) : nullptr;
+    mpMovieDef = player ? player->LoadMovie(kLoadingMovie) : nullptr;
     std::uint32_t movieId = 0;
     mpMovie = player ? player->CreateMovie(mpMovieDef, &movieId, nullptr, false) : nullptr;
     if (!mpMovie) {
         // Nothing would ever report the end of loading: go on at once.
-        hxCore::Print("ERROR!  The loading movie %s did not load; the level loads without it\n", cLoadingMovie);
+        hxCore::Print("ERROR!  The loading movie %s did not load; the level loads without it\n", kLoadingMovie);
         mFinished = 1;
         return;
     }
     player->SetMovieViewport(movieId, mpOwner->GetFlashViewportHigh());
     player->AddListener(this);
     StringManager::GetInstance().GetString(mTexts[0], "cSTRING_LOADING", -1);
-    StringManager::GetInstance().GetString(mTexts[1], cHelpPages[mHelpPage], -1);
+    StringManager::GetInstance().GetString(mTexts[1], kHelpPages[mHelpPage], -1);
     hxFlashUI::FUIValue texts[2];
     texts[0].SetWideString(mTexts[0].GetBuffer() ? mTexts[0].GetBuffer() : u"");
     texts[1].SetWideString(mTexts[1].GetBuffer() ? mTexts[1].GetBuffer() : u"");
@@ -101,12 +101,12 @@ const hxFlashUI::FUIValue* LevelLoadState::OnCall(hxFlashUI::FUIMovie*, const ch
 
 const char* CutsceneState::GetMovieName(std::int32_t cutscene)
 {
-    return cutscene >= 1 && cutscene <= 4 ? cStoryMovies[cutscene - 1].name : nullptr;
+    return cutscene >= 1 && cutscene <= 4 ? kStoryMovies[cutscene - 1].name : nullptr;
 }
 
 float CutsceneState::GetTimeBoost(std::int32_t cutscene)
 {
-    return cutscene >= 1 && cutscene <= 4 ? cStoryMovies[cutscene - 1].boost : 0.0f;
+    return cutscene >= 1 && cutscene <= 4 ? kStoryMovies[cutscene - 1].boost : 0.0f;
 }
 
 void CutsceneState::Enter()

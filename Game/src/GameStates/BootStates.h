@@ -24,8 +24,8 @@ private:
 // reports "Loading_Finished".
 class LevelLoadState : public VexaroonApp::AppState, public hxFlashUI::FUIActionScriptListener {
 public:
-    static constexpr int cHelpPageCount = 18;
-    static const char* const cHelpPages[cHelpPageCount];
+    static constexpr int kHelpPageCount = 18;
+    static const char* const kHelpPages[kHelpPageCount];
 
     explicit LevelLoadState(LevelState* levelState) : mpLevelState(levelState) {}
 

@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr const char* cLevelList = "levels.txt";
-constexpr std::uint32_t cActionConfirm = 1054;
+constexpr const char* kLevelList = "levels.txt";
+constexpr std::uint32_t kActionConfirm = 1054;
 
 } // namespace
 
 void DebugLevelSelectState::Enter()
 {
-    mpOwner->SetInputFocus(VexaroonApp::cFocusDebugList);
+    mpOwner->SetInputFocus(VexaroonApp::kFocusDebugList);
     mSelection = 0;
     GameSettings& settings = *mpOwner->GetGameSettings();
     if (settings.GetLevelFileName()[0] != '\0') {
@@ -29,12 +29,12 @@ void DebugLevelSelectState::Enter()
     FileManager& files = FileManager::GetInstance();
     void* buffer = nullptr;
     std::uint32_t size = 0;
-    if (!files.FileExists(cLevelList) || !files.LoadFile(cLevelList, &buffer, 0, 16, 0, 0, &size)) {
+    if (!files.FileExists(kLevelList) || !files.LoadFile(kLevelList, &buffer, 0, 16, 0, 0, &size)) {
         ChangeState("FrontEndState");
         return;
     }
     mEntries = SplitLevelList(static_cast<const char*>(buffer), size);
-    mEntries.emplace_back(cShopEntry);
+    mEntries.emplace_back(kShopEntry);
     files.UnloadFile(&buffer);
 }
 
@@ -44,11 +44,11 @@ void DebugLevelSelectState::Update(float)
     if (!mapper || mEntries.empty())
         return;
     const std::uint32_t last = static_cast<std::uint32_t>(mEntries.size() - 1);
-    if (mapper->IsPressed(cActionUp, VexaroonApp::cFocusDebugList)) {
+    if (mapper->IsPressed(cActionUp, VexaroonApp::kFocusDebugList)) {
         mSelection = mSelection == 0 ? last : mSelection - 1;
-    } else if (mapper->IsPressed(cActionDown, VexaroonApp::cFocusDebugList)) {
+    } else if (mapper->IsPressed(cActionDown, VexaroonApp::kFocusDebugList)) {
         mSelection = mSelection == last ? 0 : mSelection + 1;
-    } else if (mapper->IsPressed(cActionConfirm, VexaroonApp::cFocusDebugList)) {
+    } else if (mapper->IsPressed(kActionConfirm, VexaroonApp::kFocusDebugList)) {
         if (mSelection == last) {
             ChangeState("ShopState");
         } else {
@@ -74,12 +74,12 @@ void DebugLevelSelectState::Render()
 void DebugLevelSelectState::Exit()
 {
     mEntries.clear();
-    mpOwner->SetInputFocus(VexaroonApp::cFocusGameplay);
+    mpOwner->SetInputFocus(VexaroonApp::kFocusGameplay);
 }
 
 void ShopState::Enter()
 {
-    mpOwner->SetInputFocus(VexaroonApp::cFocusMenus);
+    mpOwner->SetInputFocus(VexaroonApp::kFocusMenus);
     hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance();
     hxGame::ObjectRef<hxGame::Object> shop =
         objects ? objects->CreateObjectByName("ShopScreen", "Shop", 0) : hxGame::ObjectRef<hxGame::Object>();
@@ -109,5 +109,5 @@ void ShopState::Exit()
     mShop = 0;
     // Replaces the request of no state made by Update, so the list comes back in the same switch.
     ChangeState("DebugLevelSelect");
-    mpOwner->SetInputFocus(VexaroonApp::cFocusDebugList);
+    mpOwner->SetInputFocus(VexaroonApp::kFocusDebugList);
 }

@@ -8,7 +8,7 @@
 // A development list of the levels named in "levels.txt", and a shop entry.
 class DebugLevelSelectState : public VexaroonApp::AppState {
 public:
-    static constexpr const char* cShopEntry = "VEXAROON SHOP";
+    static constexpr const char* kShopEntry = "VEXAROON SHOP";
 
     void Update(float dt) override;
     void Enter() override;

@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr const char* cLightingEffect = "deferredlighting.kfx";
-constexpr const char* cMenuPaks = "pc_outgamemenus";
-constexpr const char* cRoomPaks = "frontendmenu";
-constexpr const char* cRoomInfo = "frontendmenu.inf";
-constexpr const char* cObjectTypes = "vexaroon.omt";
+constexpr const char* kLightingEffect = "deferredlighting.kfx";
+constexpr const char* kMenuPaks = "pc_outgamemenus";
+constexpr const char* kRoomPaks = "frontendmenu";
+constexpr const char* kRoomInfo = "frontendmenu.inf";
+constexpr const char* kObjectTypes = "vexaroon.omt";
 
 } // namespace
 
@@ -25,12 +25,12 @@ FrontEndState::~FrontEndState() = default;
 void FrontEndState::Enter()
 {
     mpOwner->RecreateFlashUI();
-    mpOwner->SetInputFocus(VexaroonApp::cFocusMenus);
+    mpOwner->SetInputFocus(VexaroonApp::kFocusMenus);
     mpOwner->CreatePhysicsWorld();
-    mpMenuPaks = LoadPakPair(cMenuPaks, nullptr);
-    mLevelInfo.Load(cRoomInfo);
-    PakPair* roomPaks = LoadPakPair(cRoomPaks, nullptr);
-    hxGame::ObjectManager::GetInstance()->LoadMetaTypes(cObjectTypes);
+    mpMenuPaks = LoadPakPair(kMenuPaks, nullptr);
+    mLevelInfo.Load(kRoomInfo);
+    PakPair* roomPaks = LoadPakPair(kRoomPaks, nullptr);
+    hxGame::ObjectManager::GetInstance()->LoadMetaTypes(kObjectTypes);
     CreateRoom();
     CreateLightingEffect();
     if (mRoom.IsValid())
@@ -67,7 +67,7 @@ void FrontEndState::Exit()
     mpMenuPaks = nullptr;
     hxGame::ObjectManager::GetInstance()->UnloadMetaTypes();
     mpOwner->DestroyPhysicsWorld();
-    mpOwner->SetInputFocus(VexaroonApp::cFocusGameplay);
+    mpOwner->SetInputFocus(VexaroonApp::kFocusGameplay);
 }
 
 void FrontEndState::CreateLightingEffect()
@@ -75,7 +75,7 @@ void FrontEndState::CreateLightingEffect()
     if (mLightingLoaded)
         return;
     mLightingLoaded = 1;
-    mLightingEffect = static_cast<Effect*>(ResourceManager::GetInstance().Load("effect", cLightingEffect));
+    mLightingEffect = static_cast<Effect*>(ResourceManager::GetInstance().Load("effect", kLightingEffect));
     mpOwner->GetDebugPostEffect()->SetNormalPostEffect(mLightingEffect);
     if (Viewport* scene = mpOwner->GetSceneViewport())
         scene->SetPostEffect(mLightingEffect);

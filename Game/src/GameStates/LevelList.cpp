@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::size_t cMaxEntryLength = 63;
+constexpr std::size_t kMaxEntryLength = 63;
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
@@ -21,7 +21,7 @@ std::vector<std::string> SplitLevelList(const char* data, std::size_t size)
         while (at < size && !IsLineEnd(data[at]))
             ++at;
         if (at > start)
-            lines.emplace_back(data + start, std::min(at - start, cMaxEntryLength));
+            lines.emplace_back(data + start, std::min(at - start, kMaxEntryLength));
     }
     return lines;
 }

@@ -18,11 +18,11 @@ void ReturnTo(SaveGameState& state, const char* name)
         state.ChangeState(name);
 }
 
-bool Succeeded() { return (SaveGameManager::GetInstance().GetResultFlags() & SaveGameManager::cResultSuccess) != 0; }
+bool Succeeded() { return (SaveGameManager::GetInstance().GetResultFlags() & SaveGameManager::kResultSuccess) != 0; }
 
 } // namespace
 
-const SaveGameState::Subscription SaveGameState::cSubscriptions[] = {
+const SaveGameState::Subscription SaveGameState::kSubscriptions[] = {
     {"SaveGame:Event:ToggleAutoSave", &SaveGameState::OnIgnored},
     // A load resets the trophies only under a platform flag that is always 0 here.
     {"SaveGame:Event:Load", &SaveGameState::OnIgnored},
@@ -36,19 +36,19 @@ const SaveGameState::Subscription SaveGameState::cSubscriptions[] = {
 
 SaveGameState::SaveGameState()
 {
-    for (const Subscription& subscription : cSubscriptions)
+    for (const Subscription& subscription : kSubscriptions)
         MessageHub::GetInstance().Subscribe(CRC32String(subscription.message), this, subscription.handler);
 }
 
 SaveGameState::~SaveGameState()
 {
-    for (const Subscription& subscription : cSubscriptions)
+    for (const Subscription& subscription : kSubscriptions)
         MessageHub::GetInstance().Unsubscribe(CRC32String(subscription.message), this, subscription.handler);
 }
 
 void SaveGameState::SetReturnState(const char* name)
 {
-    const std::size_t length = std::min(std::strlen(name), cMaxReturnState);
+    const std::size_t length = std::min(std::strlen(name), kMaxReturnState);
     std::memcpy(mReturnState, name, length);
     mReturnState[length] = '\0';
 }
@@ -107,7 +107,7 @@ int SaveGameState::OnAutoSave(std::uint32_t, std::uintptr_t, std::uintptr_t)
 int SaveGameState::OnCheckExistingSave(std::uint32_t, std::uintptr_t, std::uintptr_t)
 {
     const std::int32_t result = SaveGameManager::GetInstance().GetResultFlags();
-    if (result > 0 && (result & SaveGameManager::cResultNoSave) == 0)
+    if (result > 0 && (result & SaveGameManager::kResultNoSave) == 0)
         mSaveFound = 1;
     else
         mNoSaveFound = 1;

@@ -5,7 +5,7 @@
 // Runs one save-game operation, may chain a second, then requests the state it was given.
 class SaveGameState : public VexaroonApp::AppState {
 public:
-    static constexpr std::size_t cMaxReturnState = 63;
+    static constexpr std::size_t kMaxReturnState = 63;
 
     SaveGameState();
     ~SaveGameState() override;
@@ -26,7 +26,7 @@ private:
         const char* message;
         Handler handler;
     };
-    static const Subscription cSubscriptions[];
+    static const Subscription kSubscriptions[];
 
     int OnIgnored(std::uint32_t, std::uintptr_t, std::uintptr_t);
     int OnAutoLoad(std::uint32_t, std::uintptr_t, std::uintptr_t);

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const cNames[InputSample::cValueCount] = {
+const char* const kNames[InputSample::kValueCount] = {
     "AnalogLeftX", "AnalogLeftY", "AnalogRightX", "AnalogRightY",
     "JumpPressed", "JumpHeld", "JumpReleased",
     "ExplodePressed", "ExplodeHeld", "ExplodeReleased",
@@ -42,18 +42,18 @@ To Bits(From from)
 
 const char* InputSample::GetName(int valueIndex)
 {
-    return valueIndex >= 0 && valueIndex < cValueCount ? cNames[valueIndex] : nullptr;
+    return valueIndex >= 0 && valueIndex < kValueCount ? kNames[valueIndex] : nullptr;
 }
 
 int InputSample::FlagBaseOf(std::uint32_t action)
 {
     switch (action) {
-    case cActionJump: return 0;
-    case cActionExplode: return 3;
-    case cActionHelpBox: return 6;
-    case cActionHelpContinue: return 9;
-    case cActionDash: return 12;
-    case cActionAim: return 15;
+    case kActionJump: return 0;
+    case kActionExplode: return 3;
+    case kActionHelpBox: return 6;
+    case kActionHelpContinue: return 9;
+    case kActionDash: return 12;
+    case kActionAim: return 15;
     default: return -1;
     }
 }
@@ -61,10 +61,10 @@ int InputSample::FlagBaseOf(std::uint32_t action)
 int InputSample::AnalogIndexOf(std::uint32_t action)
 {
     switch (action) {
-    case cActionMoveX: case cActionAimX: case cActionStickX: return 0;
-    case cActionMoveY: case cActionAimY: case cActionStickY: return 1;
-    case cActionLookX: return 2;
-    case cActionLookY: return 3;
+    case kActionMoveX: case kActionAimX: case cActionStickX: return 0;
+    case kActionMoveY: case kActionAimY: case cActionStickY: return 1;
+    case kActionLookX: return 2;
+    case kActionLookY: return 3;
     default: return -1;
     }
 }
@@ -72,10 +72,10 @@ int InputSample::AnalogIndexOf(std::uint32_t action)
 bool ReadDemFrames(const void* data, std::size_t size, std::vector<DemFrame>& frames, std::string& error)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    const std::size_t count = size / cDemFrameSize;
+    const std::size_t count = size / kDemFrameSize;
     std::vector<DemFrame> read(count);
     for (std::size_t f = 0; f < count; ++f) {
-        const std::uint8_t* p = bytes + f * cDemFrameSize;
+        const std::uint8_t* p = bytes + f * kDemFrameSize;
         DemFrame& frame = read[f];
         frame.time = Bits<float>(ReadWord(p));
         if (!std::isfinite(frame.time) || (f > 0 && frame.time < read[f - 1].time)) {
@@ -85,15 +85,15 @@ bool ReadDemFrames(const void* data, std::size_t size, std::vector<DemFrame>& fr
             error = text;
             return false;
         }
-        for (int i = 0; i < InputSample::cAnalogCount; ++i) {
+        for (int i = 0; i < InputSample::kAnalogCount; ++i) {
             frame.sample.analog[i] = Bits<float>(ReadWord(p + 4 + 4 * i));
             if (!std::isfinite(frame.sample.analog[i])) {
                 error = "frame " + std::to_string(f) + " has a stick value that is not finite";
                 return false;
             }
         }
-        for (int i = 0; i < InputSample::cFlagCount; ++i)
-            frame.sample.flags[i] = Bits<std::int32_t>(ReadWord(p + 4 + 4 * (InputSample::cAnalogCount + i)));
+        for (int i = 0; i < InputSample::kFlagCount; ++i)
+            frame.sample.flags[i] = Bits<std::int32_t>(ReadWord(p + 4 + 4 * (InputSample::kAnalogCount + i)));
     }
     frames = std::move(read);
     return true;
@@ -101,14 +101,14 @@ bool ReadDemFrames(const void* data, std::size_t size, std::vector<DemFrame>& fr
 
 std::vector<std::uint8_t> WriteDemFrames(const std::vector<DemFrame>& frames)
 {
-    std::vector<std::uint8_t> out(frames.size() * cDemFrameSize);
+    std::vector<std::uint8_t> out(frames.size() * kDemFrameSize);
     for (std::size_t f = 0; f < frames.size(); ++f) {
-        std::uint8_t* p = out.data() + f * cDemFrameSize;
+        std::uint8_t* p = out.data() + f * kDemFrameSize;
         WriteWord(p, Bits<std::uint32_t>(frames[f].time));
-        for (int i = 0; i < InputSample::cAnalogCount; ++i)
+        for (int i = 0; i < InputSample::kAnalogCount; ++i)
             WriteWord(p + 4 + 4 * i, Bits<std::uint32_t>(frames[f].sample.analog[i]));
-        for (int i = 0; i < InputSample::cFlagCount; ++i)
-            WriteWord(p + 4 + 4 * (InputSample::cAnalogCount + i), Bits<std::uint32_t>(frames[f].sample.flags[i]));
+        for (int i = 0; i < InputSample::kFlagCount; ++i)
+            WriteWord(p + 4 + 4 * (InputSample::kAnalogCount + i), Bits<std::uint32_t>(frames[f].sample.flags[i]));
     }
     return out;
 }

@@ -46,13 +46,13 @@ bool ParseNumber(const std::string& quoted, double& value)
 
 bool SetValue(InputSample& sample, const std::string& name, double value)
 {
-    for (int i = 0; i < InputSample::cValueCount; ++i) {
+    for (int i = 0; i < InputSample::kValueCount; ++i) {
         if (name != InputSample::GetName(i))
             continue;
-        if (i < InputSample::cAnalogCount)
+        if (i < InputSample::kAnalogCount)
             sample.analog[i] = static_cast<float>(value);
         else if (value == 0.0 || value == 1.0)
-            sample.flags[i - InputSample::cAnalogCount] = static_cast<std::int32_t>(value);
+            sample.flags[i - InputSample::kAnalogCount] = static_cast<std::int32_t>(value);
         else
             return false;
         return true;
@@ -65,13 +65,13 @@ bool SetValue(InputSample& sample, const std::string& name, double value)
 std::vector<std::string> FormatRecordingFrame(float time, const InputSample& sample)
 {
     std::vector<std::string> lines;
-    lines.reserve(InputSample::cValueCount + 2);
+    lines.reserve(InputSample::kValueCount + 2);
     lines.push_back(Format("\t<Input %s=\"%f\">", "Time", static_cast<double>(time)));
-    for (int i = 0; i < InputSample::cAnalogCount; ++i)
+    for (int i = 0; i < InputSample::kAnalogCount; ++i)
         lines.push_back(Format("\t\t<Input %s=\"%f\"/>", InputSample::GetName(i), static_cast<double>(sample.analog[i])));
-    for (int i = 0; i < InputSample::cFlagCount; ++i) {
+    for (int i = 0; i < InputSample::kFlagCount; ++i) {
         char line[96];
-        std::snprintf(line, sizeof line, "\t\t<Input %s=\"%i\"/>", InputSample::GetName(InputSample::cAnalogCount + i),
+        std::snprintf(line, sizeof line, "\t\t<Input %s=\"%i\"/>", InputSample::GetName(InputSample::kAnalogCount + i),
                       sample.flags[i] != 0 ? 1 : 0);
         lines.push_back(line);
     }

@@ -6,6 +6,6 @@
 // is written outside the data folder.
 class ResultsFileDevice : public PCFileDevice {
 public:
-    static constexpr const char* cPrefix = "rslt:";
+    static constexpr const char* kPrefix = "rslt:";
     DeviceId GetDeviceId() const override { return MakeDeviceId("rslt"); }
 };

@@ -10,21 +10,21 @@
 
 namespace {
 
-constexpr std::uint32_t cGameplayFocus = 1;
+constexpr std::uint32_t kGameplayFocus = 1;
 
 // Actions whose pressed, held and released flags are recorded, in sample order.
-constexpr std::uint32_t cRecordedActions[] = {cActionJump, cActionExplode, cActionHelpBox, cActionHelpContinue,
-                                              cActionDash, cActionAim};
+constexpr std::uint32_t kRecordedActions[] = {kActionJump, kActionExplode, kActionHelpBox, kActionHelpContinue,
+                                              kActionDash, kActionAim};
 
 // Held flags of Dash and Aim change too often to be worth a frame of their own.
 bool Compared(int flag) { return flag != 13 && flag != 16; }
 
 bool Differs(const InputSample& a, const InputSample& b)
 {
-    for (int i = 0; i < InputSample::cAnalogCount; ++i)
+    for (int i = 0; i < InputSample::kAnalogCount; ++i)
         if (a.analog[i] != b.analog[i])
             return true;
-    for (int i = 0; i < InputSample::cFlagCount; ++i)
+    for (int i = 0; i < InputSample::kFlagCount; ++i)
         if (Compared(i) && a.flags[i] != b.flags[i])
             return true;
     return false;
@@ -39,14 +39,14 @@ vxHarnessInputRecorder::vxHarnessInputRecorder(const hxCore::InputActionMapper& 
 
 void vxHarnessInputRecorder::ReadSample(InputSample& sample) const
 {
-    const std::uint32_t axes[] = {cActionStickX, cActionStickY, cActionLookX, cActionLookY};
-    for (int i = 0; i < InputSample::cAnalogCount; ++i)
-        sample.analog[i] = mMapper.GetValue(axes[i], cGameplayFocus);
+    const std::uint32_t axes[] = {cActionStickX, cActionStickY, kActionLookX, kActionLookY};
+    for (int i = 0; i < InputSample::kAnalogCount; ++i)
+        sample.analog[i] = mMapper.GetValue(axes[i], kGameplayFocus);
     int flag = 0;
-    for (std::uint32_t action : cRecordedActions) {
-        sample.flags[flag++] = mMapper.IsPressed(action, cGameplayFocus) ? 1 : 0;
-        sample.flags[flag++] = mMapper.IsHeld(action, cGameplayFocus) ? 1 : 0;
-        sample.flags[flag++] = mMapper.IsReleased(action, cGameplayFocus) ? 1 : 0;
+    for (std::uint32_t action : kRecordedActions) {
+        sample.flags[flag++] = mMapper.IsPressed(action, kGameplayFocus) ? 1 : 0;
+        sample.flags[flag++] = mMapper.IsHeld(action, kGameplayFocus) ? 1 : 0;
+        sample.flags[flag++] = mMapper.IsReleased(action, kGameplayFocus) ? 1 : 0;
     }
 }
 
@@ -72,7 +72,7 @@ std::string vxHarnessInputRecorder::GetText() const
 bool vxHarnessInputRecorder::Save(const char* levelName) const
 {
     char path[FileDevice::kRootSize];
-    const int length = std::snprintf(path, sizeof path, "%sharnessInput_%s.xml", ResultsFileDevice::cPrefix, levelName);
+    const int length = std::snprintf(path, sizeof path, "%sharnessInput_%s.xml", ResultsFileDevice::kPrefix, levelName);
     const std::string text = GetText();
     hxCore::FileStream stream;
     bool written = length > 0 && length < static_cast<int>(sizeof path) && stream.OpenWrite(path, 0);

@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr std::uint32_t cGameplayFocus = 1;
-constexpr int cPadSet = 0;
-constexpr int cKeySet = 1;
-constexpr int cExtraSet = 2;
+constexpr std::uint32_t kGameplayFocus = 1;
+constexpr int kPadSet = 0;
+constexpr int kKeySet = 1;
+constexpr int kExtraSet = 2;
 
 using Pad = XInputPadDevice;
 
@@ -19,7 +19,7 @@ struct PadBinding {
     int button;
 };
 
-constexpr PadBinding cPadBindings[] = {
+constexpr PadBinding kPadBindings[] = {
     {0, Pad::LeftStickX}, {1, Pad::LeftStickY}, {2, Pad::A}, {3, Pad::B},
     {4, Pad::DPadLeft}, {5, Pad::DPadRight}, {6, Pad::DPadUp}, {7, Pad::DPadDown},
     {8, Pad::A}, {9, Pad::Y},
@@ -69,18 +69,18 @@ const vxInputActionMapper::KeyTable& vxInputActionMapper::GetDefaultKeyTable()
 
 void vxInputActionMapper::BindDefaults(InputDevice* pad, InputDevice* keyboard)
 {
-    for (const PadBinding& b : cPadBindings)
-        AddBinding(b.action, pad, static_cast<std::uint32_t>(b.button), cPadSet);
-    AddBinding(cActionHelpContinue, pad, Pad::X, cKeySet);
-    AddBinding(cActionHelpContinue, pad, Pad::B, cExtraSet);
+    for (const PadBinding& b : kPadBindings)
+        AddBinding(b.action, pad, static_cast<std::uint32_t>(b.button), kPadSet);
+    AddBinding(kActionHelpContinue, pad, Pad::X, kKeySet);
+    AddBinding(kActionHelpContinue, pad, Pad::B, kExtraSet);
     for (std::uint32_t action : {8u, 1054u})
-        AddBinding(action, keyboard, Key(VK_RETURN), cKeySet);
+        AddBinding(action, keyboard, Key(VK_RETURN), kKeySet);
     for (std::uint32_t action : {9u, 1055u})
-        AddBinding(action, keyboard, Key(VK_ESCAPE), cKeySet);
-    AddBinding(cActionUp, keyboard, Key(VK_UP), cKeySet);
-    AddBinding(cActionDown, keyboard, Key(VK_DOWN), cKeySet);
-    AddBinding(cActionLeft, keyboard, Key(VK_LEFT), cKeySet);
-    AddBinding(cActionRight, keyboard, Key(VK_RIGHT), cKeySet);
+        AddBinding(action, keyboard, Key(VK_ESCAPE), kKeySet);
+    AddBinding(cActionUp, keyboard, Key(VK_UP), kKeySet);
+    AddBinding(cActionDown, keyboard, Key(VK_DOWN), kKeySet);
+    AddBinding(cActionLeft, keyboard, Key(VK_LEFT), kKeySet);
+    AddBinding(cActionRight, keyboard, Key(VK_RIGHT), kKeySet);
     ApplyDefaultKeyBindings(keyboard);
 }
 
@@ -88,7 +88,7 @@ void vxInputActionMapper::ApplyKeyBindings(const KeyTable& keys, InputDevice* ke
 {
     const auto& actions = GetRemappableActions();
     for (int i = 0; i < cKeyCount; ++i) {
-        AddBinding(actions[i], keyboard, keys[i], cKeySet);
+        AddBinding(actions[i], keyboard, keys[i], kKeySet);
         mKeys[i] = keys[i];
     }
 }
@@ -115,8 +115,8 @@ void vxInputActionMapper::SetKeyBinding(std::uint32_t action, std::uint32_t keyC
 
 bool vxInputActionMapper::IsAimHeld() const
 {
-    return IsHeld(cActionAim, cGameplayFocus) || IsHeld(cActionAimSecond, cGameplayFocus) ||
-           IsHeld(cActionAimKey, cGameplayFocus);
+    return IsHeld(kActionAim, kGameplayFocus) || IsHeld(kActionAimSecond, kGameplayFocus) ||
+           IsHeld(kActionAimKey, kGameplayFocus);
 }
 
 float vxInputActionMapper::KeysOr(std::uint32_t negative, std::uint32_t positive, float fallback,
@@ -133,31 +133,31 @@ float vxInputActionMapper::StickOrDigital(std::uint32_t axis, std::uint32_t nega
                                           std::uint32_t focus) const
 {
     const float value = GetValue(axis, focus);
-    return std::fabs(value) <= cDeadZone ? KeysOr(negative, positive, value, focus) : value;
+    return std::fabs(value) <= kDeadZone ? KeysOr(negative, positive, value, focus) : value;
 }
 
 float vxInputActionMapper::GetMoveX(std::uint32_t focus) const
 {
-    const float stick = StickOrDigital(cActionMoveX, cActionLeft, cActionRight, focus);
-    return KeysOr(cActionKeyLeft, cActionKeyRight, stick, focus);
+    const float stick = StickOrDigital(kActionMoveX, cActionLeft, cActionRight, focus);
+    return KeysOr(kActionKeyLeft, kActionKeyRight, stick, focus);
 }
 
 float vxInputActionMapper::GetAimX(std::uint32_t focus) const
 {
-    return StickOrDigital(cActionAimX, cActionLeft, cActionRight, focus);
+    return StickOrDigital(kActionAimX, cActionLeft, cActionRight, focus);
 }
 
 float vxInputActionMapper::GetAimY(std::uint32_t focus) const
 {
-    return StickOrDigital(cActionAimY, cActionUp, cActionDown, focus);
+    return StickOrDigital(kActionAimY, cActionUp, cActionDown, focus);
 }
 
 float vxInputActionMapper::GetLookX(std::uint32_t focus) const
 {
-    return KeysOr(cActionKeyLookLeft, cActionKeyLookRight, GetValue(cActionLookX, focus), focus);
+    return KeysOr(kActionKeyLookLeft, kActionKeyLookRight, GetValue(kActionLookX, focus), focus);
 }
 
 float vxInputActionMapper::GetLookY(std::uint32_t focus) const
 {
-    return KeysOr(cActionKeyLookUp, cActionKeyLookDown, GetValue(cActionLookY, focus), focus);
+    return KeysOr(kActionKeyLookUp, kActionKeyLookDown, GetValue(kActionLookY, focus), focus);
 }

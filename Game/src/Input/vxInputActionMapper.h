@@ -9,32 +9,32 @@ class InputDevice;
 
 // Game action ids (see the default bindings in the source).
 enum vxInputAction : std::uint32_t {
-    cActionMoveX = 1025,
-    cActionMoveY = 1026,
-    cActionJump = 1027,
-    cActionExplode = 1029,
-    cActionAim = 1030,
-    cActionAimSecond = 1031,
-    cActionAimX = 1032,
-    cActionAimY = 1033,
-    cActionDash = 1034,
-    cActionHelpBox = 1035,
-    cActionHelpContinue = 1036,
+    kActionMoveX = 1025,
+    kActionMoveY = 1026,
+    kActionJump = 1027,
+    kActionExplode = 1029,
+    kActionAim = 1030,
+    kActionAimSecond = 1031,
+    kActionAimX = 1032,
+    kActionAimY = 1033,
+    kActionDash = 1034,
+    kActionHelpBox = 1035,
+    kActionHelpContinue = 1036,
     cActionStickX = 1046,
     cActionStickY = 1047,
-    cActionLookX = 1048,
-    cActionLookY = 1049,
+    kActionLookX = 1048,
+    kActionLookY = 1049,
     cActionUp = 1050,
     cActionDown = 1051,
     cActionLeft = 1052,
     cActionRight = 1053,
-    cActionKeyLeft = 1057,
-    cActionKeyRight = 1058,
-    cActionAimKey = 1065,
-    cActionKeyLookUp = 1066,
-    cActionKeyLookDown = 1067,
-    cActionKeyLookLeft = 1068,
-    cActionKeyLookRight = 1069,
+    kActionKeyLeft = 1057,
+    kActionKeyRight = 1058,
+    kActionAimKey = 1065,
+    kActionKeyLookUp = 1066,
+    kActionKeyLookDown = 1067,
+    kActionKeyLookLeft = 1068,
+    kActionKeyLookRight = 1069,
 };
 
 // The game's controls: default bindings of pad 0 (set 0) and the keyboard (set 1), the 21 keyboard
@@ -42,7 +42,7 @@ enum vxInputAction : std::uint32_t {
 class vxInputActionMapper : public hxCore::InputActionMapper {
 public:
     static constexpr int cKeyCount = 21;
-    static constexpr float cDeadZone = 0.6f;
+    static constexpr float kDeadZone = 0.6f;
     using KeyTable = std::array<std::uint32_t, cKeyCount>;
 
     vxInputActionMapper();
@@ -59,7 +59,7 @@ public:
     void SetKeyBinding(std::uint32_t action, std::uint32_t keyCode, InputDevice* keyboard);
     const KeyTable& GetKeyBindings() const { return mKeys; }
 
-    bool IsJumpPressed(std::uint32_t focus) const { return IsPressed(cActionJump, focus); }
+    bool IsJumpPressed(std::uint32_t focus) const { return IsPressed(kActionJump, focus); }
     bool IsAimHeld() const;
     float GetMoveX(std::uint32_t focus) const;
     float GetAimX(std::uint32_t focus) const;

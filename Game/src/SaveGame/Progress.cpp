@@ -4,14 +4,14 @@
 
 LevelRecord LevelProgress::GetRecord(std::int32_t level) const
 {
-    if (level < 0 || level >= cLevelCount)
+    if (level < 0 || level >= kLevelCount)
         return {};
     return mRecords[static_cast<std::size_t>(level)];
 }
 
 void LevelProgress::SetRecord(std::int32_t level, const LevelRecord& record)
 {
-    if (level >= 0 && level < cLevelCount)
+    if (level >= 0 && level < kLevelCount)
         mRecords[static_cast<std::size_t>(level)] = record;
 }
 

@@ -13,7 +13,7 @@ struct LevelRecord {
 // The per-level records and the world and level being played, in their least form.
 class LevelProgress {
 public:
-    static constexpr std::int32_t cLevelCount = 12;
+    static constexpr std::int32_t kLevelCount = 12;
 
     // A copy of the level's record; an empty record outside 0..11.
     LevelRecord GetRecord(std::int32_t level) const;
@@ -27,7 +27,7 @@ public:
     }
 
 private:
-    std::array<LevelRecord, cLevelCount> mRecords{};
+    std::array<LevelRecord, kLevelCount> mRecords{};
     std::int32_t mWorld = 0;
     std::int32_t mLevel = 0;
 };

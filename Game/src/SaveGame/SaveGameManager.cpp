@@ -58,18 +58,18 @@ std::int32_t SaveGameManager::Run(std::uint32_t op)
         if (!mpData)
             return 0;
         mStored = *mpData;
-        return cResultSuccess;
+        return kResultSuccess;
     case eSaveGameOp_Load:
     case eSaveGameOp_AutoLoad:
         if (!mStored || !mpData)
             return 0;
         *mpData = *mStored;
-        return cResultSuccess;
-    case eSaveGameOp_CheckExistingSave: return mStored ? cResultSuccess : cResultNoSave;
+        return kResultSuccess;
+    case eSaveGameOp_CheckExistingSave: return mStored ? kResultSuccess : kResultNoSave;
     case eSaveGameOp_Delete:
     case eSaveGameOp_SingleDelete:
-    case eSaveGameOp_AutoDelete: mStored.reset(); return cResultSuccess;
-    default: return cResultSuccess;
+    case eSaveGameOp_AutoDelete: mStored.reset(); return kResultSuccess;
+    default: return kResultSuccess;
     }
 }
 

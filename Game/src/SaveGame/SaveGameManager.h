@@ -32,8 +32,8 @@ enum SaveGameOp : std::uint32_t {
 // gives, unless a test has forced the next result of that operation.
 class SaveGameManager {
 public:
-    static constexpr std::int32_t cResultSuccess = 1;
-    static constexpr std::int32_t cResultNoSave = 1 << 30;
+    static constexpr std::int32_t kResultSuccess = 1;
+    static constexpr std::int32_t kResultNoSave = 1 << 30;
 
     static SaveGameManager& GetInstance();
 

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr const char* cWorldPrefixes[] = {"rodar_", "duziz_", "squall_"};
-constexpr const char* cWorldWords[] = {"rodar", "duziz", "squall"};
-constexpr const char* cLevelWords[] = {"_01", "_02", "_03", "_04"};
+constexpr const char* kWorldPrefixes[] = {"rodar_", "duziz_", "squall_"};
+constexpr const char* kWorldWords[] = {"rodar", "duziz", "squall"};
+constexpr const char* kLevelWords[] = {"_01", "_02", "_03", "_04"};
 
 // Copies a name of at most 63 characters (null empties); longer names are refused and logged.
 bool CopyName(char (&to)[GameSettings::cNameSize], const char* name, const char* what)
@@ -54,14 +54,14 @@ void GameSettings::SetCurrentLevel(std::int32_t world, std::uint32_t levelIndex)
         hxCore::Print("Warning: Invalid WorldNameEnum in GameSettings::SetCurrentLevel(): %d\n", world);
         // An index past the level records would be read later as one of them.
         mCurrentWorld = cWorldNone;
-        mCurrentLevelIndex = cLevelNone;
+        mCurrentLevelIndex = kLevelNone;
         return;
     }
-    const std::int32_t index = static_cast<std::int32_t>(std::min<std::uint32_t>(levelIndex, cLevelNone));
+    const std::int32_t index = static_cast<std::int32_t>(std::min<std::uint32_t>(levelIndex, kLevelNone));
     mCurrentWorld = world;
     mCurrentLevelIndex = index;
-    std::snprintf(mCurrentLevel, sizeof mCurrentLevel, "%s%02d", cWorldPrefixes[world],
-                  index - world * cLevelsPerWorld + 1);
+    std::snprintf(mCurrentLevel, sizeof mCurrentLevel, "%s%02d", kWorldPrefixes[world],
+                  index - world * kLevelsPerWorld + 1);
     UpdatePendingCutscene(index);
 }
 
@@ -84,12 +84,12 @@ void GameSettings::SetLevelFromName(const char* name)
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     std::int32_t world = cWorldNone;
     for (std::int32_t w = 0; w < cWorldNone && world == cWorldNone; ++w)
-        if (lower.find(cWorldWords[w]) != std::string::npos)
+        if (lower.find(kWorldWords[w]) != std::string::npos)
             world = w;
-    std::int32_t index = cLevelNone;
-    for (std::int32_t n = 0; n < cLevelsPerWorld && index == cLevelNone; ++n)
-        if (lower.find(cLevelWords[n]) != std::string::npos)
-            index = world * cLevelsPerWorld + n;
+    std::int32_t index = kLevelNone;
+    for (std::int32_t n = 0; n < kLevelsPerWorld && index == kLevelNone; ++n)
+        if (lower.find(kLevelWords[n]) != std::string::npos)
+            index = world * kLevelsPerWorld + n;
     SetCurrentLevel(world, static_cast<std::uint32_t>(index));
 }
 

@@ -13,8 +13,8 @@ class GameSettings {
 public:
     static constexpr int cNameSize = 64; // level names hold at most 63 characters
     static constexpr std::int32_t cWorldNone = 3;
-    static constexpr std::int32_t cLevelNone = 12;
-    static constexpr std::int32_t cLevelsPerWorld = 4;
+    static constexpr std::int32_t kLevelNone = 12;
+    static constexpr std::int32_t kLevelsPerWorld = 4;
 
     // What choosing a level asks of the application: whether a level index is completed, and where
     // the pending cutscene goes. Unset hooks answer "not completed" and drop the cutscene.
@@ -96,7 +96,7 @@ private:
     char mCurrentLevel[cNameSize] = {};
     std::int32_t mVibration = 1;
     std::int32_t mCurrentWorld = cWorldNone;
-    std::int32_t mCurrentLevelIndex = cLevelNone;
+    std::int32_t mCurrentLevelIndex = kLevelNone;
     std::int32_t mAbilityOverride = 0;
     std::int32_t mVSync = 1;
     vxHarnessInputMapper* mpHarnessMapper = nullptr;

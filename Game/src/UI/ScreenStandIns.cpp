@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::int32_t cHudScaleCount = 4;
+constexpr std::int32_t kHudScaleCount = 4;
 
 } // namespace
 
@@ -13,7 +13,7 @@ std::int32_t CycleHUDScale()
 {
     // One HUD exists per run; its size index is the HUD's own setting.
     static std::int32_t sScale = 0;
-    sScale = (sScale + 1) % cHudScaleCount;
+    sScale = (sScale + 1) % kHudScaleCount;
     MessageHub::GetInstance().Send(CRC32String("PlayerHUDElementScaleChange"), static_cast<std::uintptr_t>(sScale),
                                    0);
     return sScale;

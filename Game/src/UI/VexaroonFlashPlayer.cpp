@@ -6,13 +6,13 @@
 
 namespace {
 
-constexpr std::uint32_t cResetDeviceObjects = CRC32String("ResetDeviceObjects");
+constexpr std::uint32_t kResetDeviceObjects = CRC32String("ResetDeviceObjects");
 
 } // namespace
 
 VexaroonFlashPlayer::VexaroonFlashPlayer(std::unique_ptr<hxUiKit::Kit> kit) : FUIPlayer(std::move(kit))
 {
-    MessageHub::GetInstance().Subscribe(cResetDeviceObjects, this, &VexaroonFlashPlayer::OnResetDeviceObjects);
+    MessageHub::GetInstance().Subscribe(kResetDeviceObjects, this, &VexaroonFlashPlayer::OnResetDeviceObjects);
     mSubscribed = true;
 }
 
@@ -21,7 +21,7 @@ VexaroonFlashPlayer::~VexaroonFlashPlayer() { Shutdown(); }
 void VexaroonFlashPlayer::Shutdown()
 {
     if (mSubscribed)
-        MessageHub::GetInstance().Unsubscribe(cResetDeviceObjects, this, &VexaroonFlashPlayer::OnResetDeviceObjects);
+        MessageHub::GetInstance().Unsubscribe(kResetDeviceObjects, this, &VexaroonFlashPlayer::OnResetDeviceObjects);
     mSubscribed = false;
     FUIPlayer::Shutdown();
 }

@@ -5,7 +5,7 @@
 namespace {
 
 // Stands for "no limit" on the far side of a ray.
-constexpr float cNoLimit = 1e37f;
+constexpr float kNoLimit = 1e37f;
 
 } // namespace
 
@@ -113,7 +113,7 @@ bool AABB::IntersectRay(const Vector3& from, const Vector3& to, float& nearDista
     const Vector3 u = Normalise(to - from);
     const Vector3 o = from - mCentre;
     const Vector3 e = mSize * 0.5f;
-    float t0 = 0.0f, t1 = cNoLimit;
+    float t0 = 0.0f, t1 = kNoLimit;
     const bool crosses = ClipSlab(u.x, -o.x - e.x, t0, t1) && ClipSlab(-u.x, o.x - e.x, t0, t1) &&
                          ClipSlab(u.y, -o.y - e.y, t0, t1) && ClipSlab(-u.y, o.y - e.y, t0, t1) &&
                          ClipSlab(u.z, -o.z - e.z, t0, t1) && ClipSlab(-u.z, o.z - e.z, t0, t1);
@@ -122,7 +122,7 @@ bool AABB::IntersectRay(const Vector3& from, const Vector3& to, float& nearDista
         farDistance = t1;
         return false;
     }
-    const int count = (t0 != 0.0f) + (t1 != cNoLimit);
+    const int count = (t0 != 0.0f) + (t1 != kNoLimit);
     if (count == 1 && t0 == 0.0f)
         t0 = t1; // the start lies inside: both answers are the exit
     nearDistance = t0;

@@ -5,7 +5,7 @@
 namespace {
 
 // Boxes with an axis shorter than this are too thin to contain anything.
-constexpr float cMinHalfLength = 0.00001f;
+constexpr float kMinHalfLength = 0.00001f;
 
 } // namespace
 
@@ -73,14 +73,14 @@ void OBB::GetMatrix(Matrix44& out) const
 
 void OBB::GetCorners(Vector3 (&out)[8]) const
 {
-    static const float cUnit[8][3] = {{-0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
+    static const float kUnit[8][3] = {{-0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
                                       {0.5f, -0.5f, -0.5f},  {0.5f, -0.5f, 0.5f},  {0.5f, 0.5f, 0.5f},
                                       {-0.5f, 0.5f, 0.5f},   {-0.5f, -0.5f, 0.5f}};
     Matrix44 m;
     GetMatrix(m);
     for (int i = 0; i < 8; ++i) {
         Vector4 p;
-        m.TransformPoint(p, Vector3(cUnit[i][0], cUnit[i][1], cUnit[i][2]));
+        m.TransformPoint(p, Vector3(kUnit[i][0], kUnit[i][1], kUnit[i][2]));
         out[i] = p.GetVector3();
     }
 }
@@ -130,7 +130,7 @@ bool OBB::ContainsPoint(const Vector3& p) const
     const Vector3 offset = p - mCentre;
     for (const Vector3& axis : mAxes) {
         const float half = 0.5f * Length(axis);
-        if (half < cMinHalfLength)
+        if (half < kMinHalfLength)
             return false;
         if (std::fabs(Dot(offset, axis) / (2.0f * half)) > half)
             return false;

@@ -9,7 +9,7 @@ namespace hxCore {
 namespace {
 
 // Values at or below this magnitude count as a control at rest.
-constexpr float cValueThreshold = 0.001f;
+constexpr float kValueThreshold = 0.001f;
 
 int Button(std::uint32_t button) { return static_cast<int>(button); }
 
@@ -17,7 +17,7 @@ int Button(std::uint32_t button) { return static_cast<int>(button); }
 
 bool InputActionMapper::FocusAllows(std::uint32_t focus) const
 {
-    return (focus == 0 && mFocus != cExclusiveFocus) || focus == mFocus;
+    return (focus == 0 && mFocus != kExclusiveFocus) || focus == mFocus;
 }
 
 const InputActionMapper::Binding* InputActionMapper::Find(std::uint32_t action, int set) const
@@ -59,9 +59,9 @@ float InputActionMapper::GetValue(std::uint32_t action, std::uint32_t focus) con
     float value = 0.0f;
     AnyBinding(action, focus, [&value](const InputDevice& d, int button) {
         value = d.GetValue(button);
-        return std::fabs(value) > cValueThreshold;
+        return std::fabs(value) > kValueThreshold;
     });
-    return std::fabs(value) > cValueThreshold ? value : 0.0f;
+    return std::fabs(value) > kValueThreshold ? value : 0.0f;
 }
 
 void InputActionMapper::AddBinding(std::uint32_t action, InputDevice* device, std::uint32_t button, int set)
@@ -88,7 +88,7 @@ InputDevice* InputActionMapper::GetBindingDevice(std::uint32_t action, int set) 
 std::uint32_t InputActionMapper::GetBindingButton(std::uint32_t action, int set) const
 {
     const Binding* b = Find(action, set);
-    return b ? b->button : cNoButton;
+    return b ? b->button : kNoButton;
 }
 
 } // namespace hxCore

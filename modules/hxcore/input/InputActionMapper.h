@@ -15,9 +15,9 @@ class InputActionMapper {
 public:
     static constexpr int cSetCount = 3;
     // While set, queries with focus 0 are refused.
-    static constexpr std::uint32_t cExclusiveFocus = 0x8A8A8A8A;
+    static constexpr std::uint32_t kExclusiveFocus = 0x8A8A8A8A;
     // What GetBindingButton answers for an unbound action.
-    static constexpr std::uint32_t cNoButton = 129;
+    static constexpr std::uint32_t kNoButton = 129;
 
     InputActionMapper() = default;
     InputActionMapper(const InputActionMapper&) = delete;

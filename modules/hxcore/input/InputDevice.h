@@ -38,7 +38,7 @@ public:
 template <int N>
 class ButtonStates {
 public:
-    static constexpr int cCount = N;
+    static constexpr int kCount = N;
 
     void Advance() { mPrevious = mCurrent; }
     void Set(int i, bool down) { mCurrent[i] = down; }

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int cPadCount = 4;
+constexpr int kPadCount = 4;
 
 } // namespace
 
@@ -29,7 +29,7 @@ InputDevice* InputDeviceGroup::GetDevice(int index) const
 
 void PadDeviceGroup::CreateDevices(SystemServices*)
 {
-    for (int i = 0; i < cPadCount; ++i) {
+    for (int i = 0; i < kPadCount; ++i) {
         auto pad = std::make_unique<XInputPadDevice>(mSource);
         pad->SetUserIndex(i);
         mDevices.push_back(std::move(pad));

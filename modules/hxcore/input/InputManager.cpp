@@ -65,7 +65,7 @@ void PCInputManager::Shutdown()
 
 int PCInputManager::CreateDeviceGroup(int index)
 {
-    if (index < 0 || index >= cGroupCount)
+    if (index < 0 || index >= kGroupCount)
         return 0;
     if (mGroups[index])
         return 1;

@@ -10,7 +10,7 @@ class SystemServices;
 // Owns up to four groups of input devices: group 0 the pads, group 1 the keyboard.
 class InputManager {
 public:
-    static constexpr int cGroupCount = 4;
+    static constexpr int kGroupCount = 4;
 
     // A PCInputManager reading the SDL game controllers and keyboard.
     static InputManager* Create();
@@ -30,7 +30,7 @@ public:
     void SetUserData(std::uintptr_t word) { mUserData = word; }
 
 protected:
-    std::unique_ptr<InputDeviceGroup> mGroups[cGroupCount];
+    std::unique_ptr<InputDeviceGroup> mGroups[kGroupCount];
     std::uintptr_t mUserData = 0;
     SystemServices* mServices = nullptr;
 };

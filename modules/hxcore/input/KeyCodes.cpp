@@ -2,9 +2,9 @@
 
 namespace {
 
-constexpr std::array<KeyCodePair, cKeyCodeCount> MakeKeyCodeTable()
+constexpr std::array<KeyCodePair, kKeyCodeCount> MakeKeyCodeTable()
 {
-    std::array<std::uint8_t, cKeyCodeCount> keys{};
+    std::array<std::uint8_t, kKeyCodeCount> keys{};
     int code = 0;
     auto add = [&](int virtualKey) { keys[code++] = static_cast<std::uint8_t>(virtualKey); };
     auto addRange = [&](int first, int last) {
@@ -25,17 +25,17 @@ constexpr std::array<KeyCodePair, cKeyCodeCount> MakeKeyCodeTable()
                   VK_OEM_5, VK_OEM_4, VK_OEM_6, VK_OEM_7})
         add(k);
 
-    std::array<KeyCodePair, cKeyCodeCount> table{};
-    for (int i = 0; i < cKeyCodeCount; ++i)
+    std::array<KeyCodePair, kKeyCodeCount> table{};
+    for (int i = 0; i < kKeyCodeCount; ++i)
         table[i] = KeyCodePair{static_cast<std::uint8_t>(i), keys[i]};
     return table;
 }
 
-constexpr std::array<KeyCodePair, cKeyCodeCount> cKeyCodeTable = MakeKeyCodeTable();
+constexpr std::array<KeyCodePair, kKeyCodeCount> kKeyCodeTable = MakeKeyCodeTable();
 
 } // namespace
 
-const std::array<KeyCodePair, cKeyCodeCount>& GetKeyCodeTable() { return cKeyCodeTable; }
+const std::array<KeyCodePair, kKeyCodeCount>& GetKeyCodeTable() { return kKeyCodeTable; }
 
 std::uint32_t VirtualKeyToKeyCode(std::uint32_t virtualKey, const VirtualKeyStates& keys)
 {
@@ -48,8 +48,8 @@ std::uint32_t VirtualKeyToKeyCode(std::uint32_t virtualKey, const VirtualKeyStat
         if (key == s.generic)
             key = keys[s.left] ? s.left : keys[s.right] ? s.right : key;
     }
-    for (const KeyCodePair& pair : cKeyCodeTable)
+    for (const KeyCodePair& pair : kKeyCodeTable)
         if (pair.virtualKey == key)
             return pair.code;
-    return cNoKeyCode;
+    return kNoKeyCode;
 }

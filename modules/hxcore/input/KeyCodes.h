@@ -29,17 +29,17 @@ enum VirtualKey : std::uint8_t {
 using VirtualKeyStates = std::array<bool, 256>;
 
 // The engine's 128 key codes; the code of a pair equals its position in the table.
-constexpr int cKeyCodeCount = 128;
+constexpr int kKeyCodeCount = 128;
 // Stands for "no key".
-constexpr std::uint32_t cNoKeyCode = 129;
+constexpr std::uint32_t kNoKeyCode = 129;
 
 struct KeyCodePair {
     std::uint8_t code;
     std::uint8_t virtualKey;
 };
 
-const std::array<KeyCodePair, cKeyCodeCount>& GetKeyCodeTable();
+const std::array<KeyCodePair, kKeyCodeCount>& GetKeyCodeTable();
 
-// The engine code of a virtual key, or cNoKeyCode. A generic Alt, Ctrl or Shift takes the side
+// The engine code of a virtual key, or kNoKeyCode. A generic Alt, Ctrl or Shift takes the side
 // that is down in keys (left first) and stays unresolved, so without a code, when neither is.
 std::uint32_t VirtualKeyToKeyCode(std::uint32_t virtualKey, const VirtualKeyStates& keys);

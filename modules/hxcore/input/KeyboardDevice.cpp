@@ -3,7 +3,7 @@
 namespace {
 
 // The virtual key read for each modifier index.
-constexpr std::uint8_t cModifierKeys[KeyboardModifiers::Count] = {VK_MENU,    VK_SHIFT,   VK_CONTROL,
+constexpr std::uint8_t kModifierKeys[KeyboardModifiers::Count] = {VK_MENU,    VK_SHIFT,   VK_CONTROL,
                                                                   VK_CAPITAL, VK_NUMLOCK, VK_SCROLL};
 
 } // namespace
@@ -19,7 +19,7 @@ void PCKeyboardModifiers::Poll(const VirtualKeyStates& keys)
 {
     mKeys.Advance();
     for (int i = 0; i < Count; ++i)
-        mKeys.Set(i, keys[cModifierKeys[i]]);
+        mKeys.Set(i, keys[kModifierKeys[i]]);
     for (int i = CapsLock; i < Count; ++i)
         if (mKeys.Pressed(i))
             mToggles[i - CapsLock] = !mToggles[i - CapsLock];

@@ -37,5 +37,5 @@ public:
 private:
     KeySource& mSource;
     PCKeyboardModifiers mModifiers;
-    ButtonStates<cKeyCodeCount> mKeys;
+    ButtonStates<kKeyCodeCount> mKeys;
 };

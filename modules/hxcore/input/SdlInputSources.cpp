@@ -11,7 +11,7 @@ struct ScancodeKey {
 };
 
 // The one table from SDL scancodes to virtual keys.
-constexpr ScancodeKey cScancodeKeys[] = {
+constexpr ScancodeKey kScancodeKeys[] = {
     {SDL_SCANCODE_BACKSPACE, VK_BACK}, {SDL_SCANCODE_TAB, VK_TAB}, {SDL_SCANCODE_CLEAR, VK_CLEAR},
     {SDL_SCANCODE_RETURN, VK_RETURN}, {SDL_SCANCODE_KP_ENTER, VK_RETURN}, {SDL_SCANCODE_PAUSE, VK_PAUSE},
     {SDL_SCANCODE_CAPSLOCK, VK_CAPITAL}, {SDL_SCANCODE_LANG1, VK_KANA}, {SDL_SCANCODE_LANG2, VK_HANJA},
@@ -57,18 +57,18 @@ struct ButtonBit {
     std::uint16_t bit;
 };
 
-constexpr ButtonBit cButtonBits[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, cPadDPadUp}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, cPadDPadDown},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, cPadDPadLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, cPadDPadRight},
-    {SDL_CONTROLLER_BUTTON_START, cPadStart}, {SDL_CONTROLLER_BUTTON_BACK, cPadBack},
-    {SDL_CONTROLLER_BUTTON_LEFTSTICK, cPadLeftThumb}, {SDL_CONTROLLER_BUTTON_RIGHTSTICK, cPadRightThumb},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, cPadLeftShoulder}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, cPadRightShoulder},
-    {SDL_CONTROLLER_BUTTON_A, cPadA}, {SDL_CONTROLLER_BUTTON_B, cPadB}, {SDL_CONTROLLER_BUTTON_X, cPadX},
-    {SDL_CONTROLLER_BUTTON_Y, cPadY},
+constexpr ButtonBit kButtonBits[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, kPadDPadUp}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDPadDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadDPadLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadDPadRight},
+    {SDL_CONTROLLER_BUTTON_START, kPadStart}, {SDL_CONTROLLER_BUTTON_BACK, kPadBack},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, kPadLeftThumb}, {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kPadRightThumb},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kPadLeftShoulder}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadRightShoulder},
+    {SDL_CONTROLLER_BUTTON_A, kPadA}, {SDL_CONTROLLER_BUTTON_B, kPadB}, {SDL_CONTROLLER_BUTTON_X, kPadX},
+    {SDL_CONTROLLER_BUTTON_Y, kPadY},
 };
 
 // Rumble is resent at every poll; a stalled game lets it fade out after this long.
-constexpr Uint32 cRumbleMilliseconds = 250;
+constexpr Uint32 kRumbleMilliseconds = 250;
 
 bool SamePadInput(const PadState& a, const PadState& b)
 {
@@ -80,7 +80,7 @@ bool SamePadInput(const PadState& a, const PadState& b)
 
 std::uint8_t ScancodeToVirtualKey(int scancode)
 {
-    for (const ScancodeKey& k : cScancodeKeys)
+    for (const ScancodeKey& k : kScancodeKeys)
         if (k.scancode == scancode)
             return k.virtualKey;
     return 0;
@@ -145,7 +145,7 @@ SDL_GameController* SdlPadSource::Attach(int userIndex)
 
 bool SdlPadSource::GetState(int userIndex, PadState& state)
 {
-    if (!mEnabled || userIndex < 0 || userIndex >= cSlots)
+    if (!mEnabled || userIndex < 0 || userIndex >= kSlots)
         return false;
     SDL_GameControllerUpdate();
     SDL_GameController* controller = Attach(userIndex);
@@ -153,7 +153,7 @@ bool SdlPadSource::GetState(int userIndex, PadState& state)
         return false;
 
     PadState now{};
-    for (const ButtonBit& b : cButtonBits)
+    for (const ButtonBit& b : kButtonBits)
         if (SDL_GameControllerGetButton(controller, b.button))
             now.buttons |= b.bit;
     now.leftTrigger = TriggerFromAxis(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
@@ -172,10 +172,10 @@ bool SdlPadSource::GetState(int userIndex, PadState& state)
 
 void SdlPadSource::SetState(int userIndex, const PadVibration& vibration)
 {
-    if (!mEnabled || userIndex < 0 || userIndex >= cSlots || !mSlots[userIndex].controller)
+    if (!mEnabled || userIndex < 0 || userIndex >= kSlots || !mSlots[userIndex].controller)
         return;
     SDL_GameControllerRumble(mSlots[userIndex].controller, vibration.leftMotorSpeed, vibration.rightMotorSpeed,
-                             cRumbleMilliseconds);
+                             kRumbleMilliseconds);
 }
 
 void SdlKeySource::Read(VirtualKeyStates& keys)
@@ -183,7 +183,7 @@ void SdlKeySource::Read(VirtualKeyStates& keys)
     keys.fill(false);
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
-    for (const ScancodeKey& k : cScancodeKeys)
+    for (const ScancodeKey& k : kScancodeKeys)
         if (k.scancode < count && state[k.scancode])
             keys[k.virtualKey] = true;
     keys[VK_SHIFT] = keys[VK_LSHIFT] || keys[VK_RSHIFT];

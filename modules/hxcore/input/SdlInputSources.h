@@ -26,7 +26,7 @@ public:
     void SetState(int userIndex, const PadVibration& vibration) override;
 
 private:
-    static constexpr int cSlots = 4;
+    static constexpr int kSlots = 4;
     struct Slot {
         _SDL_GameController* controller = nullptr;
         PadState last{};
@@ -36,7 +36,7 @@ private:
     void CloseAll();
 
     bool mEnabled = false;
-    Slot mSlots[cSlots];
+    Slot mSlots[kSlots];
 };
 
 // The SDL keyboard state in virtual keys; the generic Shift, Ctrl and Alt are down when either side is.

@@ -5,9 +5,9 @@
 namespace {
 
 // Button bit of each control; the triggers and sticks have none.
-constexpr std::uint16_t cButtonBits[XInputPadDevice::ControlCount] = {
-    cPadDPadUp, cPadDPadDown, cPadDPadLeft, cPadDPadRight, cPadLeftThumb, cPadRightThumb, cPadLeftShoulder,
-    cPadRightShoulder, 0, 0, cPadA, cPadB, cPadX, cPadY, cPadStart, cPadBack, 0, 0, 0, 0};
+constexpr std::uint16_t kButtonBits[XInputPadDevice::ControlCount] = {
+    kPadDPadUp, kPadDPadDown, kPadDPadLeft, kPadDPadRight, kPadLeftThumb, kPadRightThumb, kPadLeftShoulder,
+    kPadRightShoulder, 0, 0, kPadA, kPadB, kPadX, kPadY, kPadStart, kPadBack, 0, 0, 0, 0};
 
 float TriggerValue(std::uint8_t raw) { return (static_cast<float>(raw) - 128.0f) / 256.0f; }
 float StickValue(std::int16_t raw) { return static_cast<float>(raw) / 32768.0f; }
@@ -49,7 +49,7 @@ void XInputPadDevice::Poll()
 void XInputPadDevice::Decode(const PadState& state)
 {
     for (int i = 0; i < ControlCount; ++i)
-        mButtons.Set(i, (state.buttons & cButtonBits[i]) != 0);
+        mButtons.Set(i, (state.buttons & kButtonBits[i]) != 0);
     mButtons.Set(LeftTrigger, state.leftTrigger != 0);
     mButtons.Set(RightTrigger, state.rightTrigger != 0);
 

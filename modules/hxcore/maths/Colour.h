@@ -15,7 +15,7 @@ struct Colour {
     }
 
     // The nearest float to 1/255, so 255 maps to 1.0 and every byte survives the round trip.
-    static constexpr float cByteToFloat = 0.003921569f;
+    static constexpr float kByteToFloat = 0.003921569f;
 
     // Each channel times 255, truncated, low 8 bits kept: callers pass 0..1.
     static Colour FromFloats(float red, float green, float blue, float alpha)
@@ -25,7 +25,7 @@ struct Colour {
 
     void ToVector4(Vector4& out) const
     {
-        out = Vector4(r * cByteToFloat, g * cByteToFloat, b * cByteToFloat, a * cByteToFloat);
+        out = Vector4(r * kByteToFloat, g * kByteToFloat, b * kByteToFloat, a * kByteToFloat);
     }
 
 private:

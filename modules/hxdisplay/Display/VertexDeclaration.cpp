@@ -73,7 +73,7 @@ void FreeStandardVertexDeclarations()
 
 const VertexDeclaration* GetSkinnedMeshVertexDeclaration()
 {
-    static const VertexDeclaration declaration(kSkinnedMesh, 8, cSkinnedMeshVertexStride);
+    static const VertexDeclaration declaration(kSkinnedMesh, 8, kSkinnedMeshVertexStride);
     return &declaration;
 }
 

@@ -46,4 +46,4 @@ const VertexDeclaration* GetParticleVertexDeclaration();
 const VertexDeclaration* GetLitParticleVertexDeclaration();
 const VertexDeclaration* GetCompactParticleVertexDeclaration();
 
-constexpr std::int32_t cSkinnedMeshVertexStride = 124;
+constexpr std::int32_t kSkinnedMeshVertexStride = 124;

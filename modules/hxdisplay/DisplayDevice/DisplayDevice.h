@@ -43,11 +43,11 @@ enum PrimitiveType : std::int32_t {
 // Clear flags: target, depth, stencil.
 enum ClearFlag : std::uint32_t { eClear_Target = 1, eClear_Depth = 2, eClear_Stencil = 4 };
 
-constexpr int cTransformCount = 43;
-constexpr int cTransformWorld = 0;
-constexpr int cTransformView = 1;
-constexpr int cTransformProjection = 2;
-constexpr int cTransformFirstBone = 3;
+constexpr int kTransformCount = 43;
+constexpr int kTransformWorld = 0;
+constexpr int kTransformView = 1;
+constexpr int kTransformProjection = 2;
+constexpr int kTransformFirstBone = 3;
 
 // The one way the engine reaches the graphics hardware.
 class DisplayDevice {

@@ -136,20 +136,20 @@ bool ParseDds(const std::uint8_t* data, std::size_t size, DdsImage& out, std::st
 
 bool ParseTex(const std::uint8_t* data, std::size_t size, TexFile& out, std::string* error)
 {
-    if (data == nullptr || size < cTexHeaderSize || std::memcmp(data, "TEX ", 4) != 0) {
+    if (data == nullptr || size < kTexHeaderSize || std::memcmp(data, "TEX ", 4) != 0) {
         return Fail(error, "Not an TEX File");
     }
-    if (data[5] != cTexPlatform) {
+    if (data[5] != kTexPlatform) {
         return Fail(error, "TEX not processed for this platform");
     }
-    if (data[4] != cTexVersion) {
+    if (data[4] != kTexVersion) {
         return Fail(error, "Invalid TEX File Version");
     }
     out = TexFile{};
     out.type = data[16];
     if (out.type == eTextureType_Texture || out.type == eTextureType_Cube) {
         DdsImage image;
-        if (!ParseDds(data + cTexHeaderSize, size - cTexHeaderSize, image, error)) {
+        if (!ParseDds(data + kTexHeaderSize, size - kTexHeaderSize, image, error)) {
             return false;
         }
         if ((image.kind == hxGpu::TextureKind::Cube) != (out.type == eTextureType_Cube)) {

@@ -42,9 +42,9 @@ struct TexFile {
     std::vector<bool> present;
 };
 
-constexpr std::uint8_t cTexVersion = 104;
-constexpr std::uint8_t cTexPlatform = 1;
-constexpr std::size_t cTexHeaderSize = 20;
+constexpr std::uint8_t kTexVersion = 104;
+constexpr std::uint8_t kTexPlatform = 1;
+constexpr std::size_t kTexHeaderSize = 20;
 
 // Checks every size, count and offset against the bytes given.
 bool ParseTex(const std::uint8_t* data, std::size_t size, TexFile& out, std::string* error);

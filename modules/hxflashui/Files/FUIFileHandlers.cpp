@@ -14,7 +14,7 @@ namespace hxFlashUI {
 
 namespace {
 
-constexpr std::uint64_t cMaxImageSide = 4096;
+constexpr std::uint64_t kMaxImageSide = 4096;
 
 // Level 0 of an uncompressed 32-bit DDS image (B, G, R, A in memory) as RGBA.
 std::shared_ptr<hxUiKit::Image> DecodeDds(const std::uint8_t* data, std::uint32_t size)
@@ -52,7 +52,7 @@ bool PlausibleTga(const std::uint8_t* data, std::uint32_t size)
     const bool rle = (data[2] & 8) != 0;
     const std::uint64_t bytes = std::max<std::uint64_t>(data[16] / 8, 1);
     const std::uint64_t most = rle ? 128ull * size : size / bytes;
-    return width <= cMaxImageSide && height <= cMaxImageSide && width * height <= most;
+    return width <= kMaxImageSide && height <= kMaxImageSide && width * height <= most;
 }
 
 std::shared_ptr<hxUiKit::Image> DecodeTga(const std::uint8_t* data, std::uint32_t size)

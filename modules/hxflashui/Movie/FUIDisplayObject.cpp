@@ -7,7 +7,7 @@ namespace hxFlashUI {
 
 namespace {
 
-constexpr float cRadiansToDegrees = 57.295776f;
+constexpr float kRadiansToDegrees = 57.295776f;
 
 } // namespace
 
@@ -76,7 +76,7 @@ void FUIDisplayObject::SetSize(const float wh[2])
 void FUIDisplayObject::SetRotation(float radians)
 {
     hxUiKit::DisplayInfo info = ReadInfo();
-    info.rotation = radians * cRadiansToDegrees;
+    info.rotation = radians * kRadiansToDegrees;
     WriteInfo(info, hxUiKit::DisplayInfo::eRotation);
 }
 
@@ -129,7 +129,7 @@ FUIDisplayObject* FUIDisplayObject::GetChild(const char* name)
 
 FUIValue* FUIDisplayObject::NextResult(const hxUiKit::Value& value)
 {
-    mRingIndex = (mRingIndex + 1) % cMaxArguments;
+    mRingIndex = (mRingIndex + 1) % kMaxArguments;
     mArguments[mRingIndex] = value;
     FUIValue::FromKitValues(&mArguments[mRingIndex], 1, &mResults[mRingIndex], 1);
     return &mResults[mRingIndex];
@@ -141,7 +141,7 @@ const FUIValue* FUIDisplayObject::GetMember(const char* name)
     {
         FUIPlayer::CallScope scope(mPlayer);
         if (!mView.GetVariable(MemberPath(name).c_str(), &value) || value.IsObjectLike()) {
-            mRingIndex = (mRingIndex + 1) % cMaxArguments;
+            mRingIndex = (mRingIndex + 1) % kMaxArguments;
             return nullptr;
         }
     }
@@ -150,7 +150,7 @@ const FUIValue* FUIDisplayObject::GetMember(const char* name)
 
 void FUIDisplayObject::SetMember(const char* name, const FUIValue* value)
 {
-    mRingIndex = (mRingIndex + 1) % cMaxArguments;
+    mRingIndex = (mRingIndex + 1) % kMaxArguments;
     FUIPlayer::CallScope scope(mPlayer);
     mView.SetVariable(MemberPath(name).c_str(), value ? value->ToKitValue() : hxUiKit::Value(), 0);
 }
@@ -190,7 +190,7 @@ std::int32_t FUIDisplayObject::GotoAndStopLabel(const char* label)
 
 const FUIValue* FUIDisplayObject::Invoke(const char* method, const FUIValue* arguments, std::uint32_t count)
 {
-    if (count > cMaxArguments) {
+    if (count > kMaxArguments) {
         hxCore::Print("Error!  trying to pass too many arguments.. try increasing gcDefaultMaxNumArgVariants\n");
         return nullptr;
     }

@@ -17,7 +17,7 @@ class FUIPlayer;
 // object member. Made and owned by its movie (or its parent object); callers never delete it.
 class FUIDisplayObject {
 public:
-    static constexpr std::uint32_t cMaxArguments = 8;
+    static constexpr std::uint32_t kMaxArguments = 8;
 
     FUIDisplayObject(FUIPlayer& player, hxUiKit::View& view) : mPlayer(player), mView(view) {}
     virtual ~FUIDisplayObject() = default;
@@ -67,8 +67,8 @@ private:
     std::vector<std::unique_ptr<FUIDisplayObject>> mChildren;
     float mReferenceWidth = 1280.0f;
     float mReferenceHeight = 720.0f;
-    std::array<hxUiKit::Value, cMaxArguments> mArguments;
-    std::array<FUIValue, cMaxArguments> mResults;
+    std::array<hxUiKit::Value, kMaxArguments> mArguments;
+    std::array<FUIValue, kMaxArguments> mResults;
     std::uint32_t mRingIndex = 0;
 };
 

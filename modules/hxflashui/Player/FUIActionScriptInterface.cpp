@@ -31,38 +31,38 @@ bool ToNumber(const hxUiKit::Value& value, double& out)
 }
 
 // The converters of the typed getters: each refuses a value of another type.
-const auto cToDouble = [](const hxUiKit::Value& v, double& out, WideString&) { return ToNumber(v, out); };
-const auto cToFloat = [](const hxUiKit::Value& v, float& out, WideString&) {
+const auto kToDouble = [](const hxUiKit::Value& v, double& out, WideString&) { return ToNumber(v, out); };
+const auto kToFloat = [](const hxUiKit::Value& v, float& out, WideString&) {
     double number = 0.0;
     return ToNumber(v, number) ? (out = static_cast<float>(number), true) : false;
 };
-const auto cToInt = [](const hxUiKit::Value& v, std::int32_t& out, WideString&) {
+const auto kToInt = [](const hxUiKit::Value& v, std::int32_t& out, WideString&) {
     double number = 0.0;
     if (!ToNumber(v, number) || !(number > -2147483649.0 && number < 2147483648.0))
         return false;
     out = static_cast<std::int32_t>(number);
     return true;
 };
-const auto cToBool = [](const hxUiKit::Value& v, bool& out, WideString&) {
+const auto kToBool = [](const hxUiKit::Value& v, bool& out, WideString&) {
     return v.type == hxUiKit::Value::Type::Boolean ? (out = v.boolean, true) : false;
 };
-const auto cToString = [](const hxUiKit::Value& v, const char*& out, WideString&) {
+const auto kToString = [](const hxUiKit::Value& v, const char*& out, WideString&) {
     return v.type == hxUiKit::Value::Type::String ? (out = v.text.c_str(), true) : false;
 };
-const auto cToWide = [](const hxUiKit::Value& v, WideStringRef& out, WideString& wide) {
+const auto kToWide = [](const hxUiKit::Value& v, WideStringRef& out, WideString& wide) {
     if (v.type != hxUiKit::Value::Type::String)
         return false;
     wide.Assign(v.text.c_str());
     out.Set(wide);
     return true;
 };
-const auto cToValue = [](const hxUiKit::Value& v, FUIValue& out, WideString&) {
+const auto kToValue = [](const hxUiKit::Value& v, FUIValue& out, WideString&) {
     FUIValue::FromKitValues(&v, 1, &out, 1);
     return true;
 };
 
-const auto cFromValue = [](const FUIValue& v) { return v.ToKitValue(); };
-const auto cFromString = [](const char* const& v) { return hxUiKit::Value::String(v ? v : ""); };
+const auto kFromValue = [](const FUIValue& v) { return v.ToKitValue(); };
+const auto kFromString = [](const char* const& v) { return hxUiKit::Value::String(v ? v : ""); };
 template <class T> hxUiKit::Value FromNumber(const T& v) { return hxUiKit::Value::Number(static_cast<double>(v)); }
 
 } // namespace
@@ -71,7 +71,7 @@ FUIPlayer::Scratch* FUIActionScriptInterface::Enter(FUIMovie* movie, const char*
 {
     if (!movie || !path || !mpPlayer)
         return nullptr;
-    if (count > cMaxValues) {
+    if (count > kMaxValues) {
         RefuseTooMany();
         return nullptr;
     }
@@ -95,7 +95,7 @@ std::int32_t FUIActionScriptInterface::Get(FUIMovie* movie, T* out, std::uint32_
     mpPlayer->LeaveScratch();
     if (!read)
         return 0;
-    std::array<T, cMaxValues> converted{};
+    std::array<T, kMaxValues> converted{};
     for (std::uint32_t i = 0; i < count; ++i)
         if (!convert(scratch->kitValues[i], converted[i], scratch->wide[i]))
             return 0;
@@ -146,14 +146,14 @@ const FUIValue* FUIActionScriptInterface::Invoke(FUIMovie* movie, const char* me
 // Arguments as the format says: d/i int, f double, s string, b bool (as int), others end the list.
 const FUIValue* FUIActionScriptInterface::InvokeFormat(FUIMovie* movie, const char* method, const char* format, ...)
 {
-    FUIValue arguments[cMaxValues];
+    FUIValue arguments[kMaxValues];
     std::uint32_t count = 0;
     va_list list;
     va_start(list, format);
     for (const char* at = format ? format : ""; *at; ++at) {
         if (*at != '%')
             continue;
-        if (count == cMaxValues) {
+        if (count == kMaxValues) {
             va_end(list);
             RefuseTooMany();
             return nullptr;
@@ -178,7 +178,7 @@ std::int32_t FUIActionScriptInterface::SetVariableWide(FUIMovie* m, const char* 
 }
 std::int32_t FUIActionScriptInterface::SetVariableString(FUIMovie* m, const char* p, const char* v, std::int32_t)
 {
-    return Set(m, p, 0, &v, 1, false, cFromString);
+    return Set(m, p, 0, &v, 1, false, kFromString);
 }
 std::int32_t FUIActionScriptInterface::SetVariableDouble(FUIMovie* m, const char* p, double v, std::int32_t)
 {
@@ -198,12 +198,12 @@ std::int32_t FUIActionScriptInterface::SetVariableBool(FUIMovie* m, const char* 
 }
 std::int32_t FUIActionScriptInterface::SetVariable(FUIMovie* m, const char* p, const FUIValue* v, std::int32_t)
 {
-    return Set(m, p, 0, v, 1, false, cFromValue);
+    return Set(m, p, 0, v, 1, false, kFromValue);
 }
 std::int32_t FUIActionScriptInterface::SetVariableArrayString(FUIMovie* m, const char* p, const char* const* v,
                                                               std::uint32_t n, std::int32_t)
 {
-    return Set(m, p, 0, v, n, true, cFromString);
+    return Set(m, p, 0, v, n, true, kFromString);
 }
 std::int32_t FUIActionScriptInterface::SetVariableArrayDouble(FUIMovie* m, const char* p, const double* v,
                                                               std::uint32_t n, std::int32_t)
@@ -223,7 +223,7 @@ std::int32_t FUIActionScriptInterface::SetVariableArrayInt(FUIMovie* m, const ch
 std::int32_t FUIActionScriptInterface::SetVariableArray(FUIMovie* m, const char* p, const FUIValue* v,
                                                         std::uint32_t n, std::int32_t)
 {
-    return Set(m, p, 0, v, n, true, cFromValue);
+    return Set(m, p, 0, v, n, true, kFromValue);
 }
 std::int32_t FUIActionScriptInterface::SetArrayElementWide(FUIMovie* m, const char* p, std::uint32_t i,
                                                            const WideStringRef* v, std::int32_t)
@@ -234,7 +234,7 @@ std::int32_t FUIActionScriptInterface::SetArrayElementWide(FUIMovie* m, const ch
 std::int32_t FUIActionScriptInterface::SetArrayElementString(FUIMovie* m, const char* p, std::uint32_t i,
                                                              const char* v, std::int32_t)
 {
-    return Set(m, p, i, &v, 1, true, cFromString);
+    return Set(m, p, i, &v, 1, true, kFromString);
 }
 std::int32_t FUIActionScriptInterface::SetArrayElementDouble(FUIMovie* m, const char* p, std::uint32_t i, double v,
                                                              std::int32_t)
@@ -254,80 +254,80 @@ std::int32_t FUIActionScriptInterface::SetArrayElementInt(FUIMovie* m, const cha
 std::int32_t FUIActionScriptInterface::SetArrayElement(FUIMovie* m, const char* p, std::uint32_t i,
                                                        const FUIValue* v, std::int32_t)
 {
-    return Set(m, p, i, v, 1, true, cFromValue);
+    return Set(m, p, i, v, 1, true, kFromValue);
 }
 
 std::int32_t FUIActionScriptInterface::GetVariableWide(FUIMovie* m, WideStringRef* o, const char* p)
 {
-    return Get(m, o, 0, 1, p, false, cToWide);
+    return Get(m, o, 0, 1, p, false, kToWide);
 }
 std::int32_t FUIActionScriptInterface::GetVariableString(FUIMovie* m, const char** o, const char* p)
 {
-    return Get(m, o, 0, 1, p, false, cToString);
+    return Get(m, o, 0, 1, p, false, kToString);
 }
 std::int32_t FUIActionScriptInterface::GetVariableDouble(FUIMovie* m, double* o, const char* p)
 {
-    return Get(m, o, 0, 1, p, false, cToDouble);
+    return Get(m, o, 0, 1, p, false, kToDouble);
 }
 std::int32_t FUIActionScriptInterface::GetVariableFloat(FUIMovie* m, float* o, const char* p)
 {
-    return Get(m, o, 0, 1, p, false, cToFloat);
+    return Get(m, o, 0, 1, p, false, kToFloat);
 }
 std::int32_t FUIActionScriptInterface::GetVariableInt(FUIMovie* m, std::int32_t* o, const char* p)
 {
-    return Get(m, o, 0, 1, p, false, cToInt);
+    return Get(m, o, 0, 1, p, false, kToInt);
 }
 std::int32_t FUIActionScriptInterface::GetVariableBool(FUIMovie* m, bool* o, const char* p)
 {
-    return Get(m, o, 0, 1, p, false, cToBool);
+    return Get(m, o, 0, 1, p, false, kToBool);
 }
 std::int32_t FUIActionScriptInterface::GetVariable(FUIMovie* m, FUIValue* o, const char* p)
 {
-    return Get(m, o, 0, 1, p, false, cToValue);
+    return Get(m, o, 0, 1, p, false, kToValue);
 }
 std::int32_t FUIActionScriptInterface::GetVariableArrayString(FUIMovie* m, const char** o, std::uint32_t n, const char* p)
 {
-    return Get(m, o, 0, n, p, true, cToString);
+    return Get(m, o, 0, n, p, true, kToString);
 }
 std::int32_t FUIActionScriptInterface::GetVariableArrayDouble(FUIMovie* m, double* o, std::uint32_t n, const char* p)
 {
-    return Get(m, o, 0, n, p, true, cToDouble);
+    return Get(m, o, 0, n, p, true, kToDouble);
 }
 std::int32_t FUIActionScriptInterface::GetVariableArrayFloat(FUIMovie* m, float* o, std::uint32_t n, const char* p)
 {
-    return Get(m, o, 0, n, p, true, cToFloat);
+    return Get(m, o, 0, n, p, true, kToFloat);
 }
 std::int32_t FUIActionScriptInterface::GetVariableArrayInt(FUIMovie* m, std::int32_t* o, std::uint32_t n, const char* p)
 {
-    return Get(m, o, 0, n, p, true, cToInt);
+    return Get(m, o, 0, n, p, true, kToInt);
 }
 std::int32_t FUIActionScriptInterface::GetVariableArray(FUIMovie* m, FUIValue* o, std::uint32_t n, const char* p)
 {
-    return Get(m, o, 0, n, p, true, cToValue);
+    return Get(m, o, 0, n, p, true, kToValue);
 }
 std::int32_t FUIActionScriptInterface::GetArrayElementWide(FUIMovie* m, WideStringRef* o, std::uint32_t i, const char* p)
 {
-    return Get(m, o, i, 1, p, true, cToWide);
+    return Get(m, o, i, 1, p, true, kToWide);
 }
 std::int32_t FUIActionScriptInterface::GetArrayElementString(FUIMovie* m, const char** o, std::uint32_t i, const char* p)
 {
-    return Get(m, o, i, 1, p, true, cToString);
+    return Get(m, o, i, 1, p, true, kToString);
 }
 std::int32_t FUIActionScriptInterface::GetArrayElementDouble(FUIMovie* m, double* o, std::uint32_t i, const char* p)
 {
-    return Get(m, o, i, 1, p, true, cToDouble);
+    return Get(m, o, i, 1, p, true, kToDouble);
 }
 std::int32_t FUIActionScriptInterface::GetArrayElementFloat(FUIMovie* m, float* o, std::uint32_t i, const char* p)
 {
-    return Get(m, o, i, 1, p, true, cToFloat);
+    return Get(m, o, i, 1, p, true, kToFloat);
 }
 std::int32_t FUIActionScriptInterface::GetArrayElementInt(FUIMovie* m, std::int32_t* o, std::uint32_t i, const char* p)
 {
-    return Get(m, o, i, 1, p, true, cToInt);
+    return Get(m, o, i, 1, p, true, kToInt);
 }
 std::int32_t FUIActionScriptInterface::GetArrayElement(FUIMovie* m, FUIValue* o, std::uint32_t i, const char* p)
 {
-    return Get(m, o, i, 1, p, true, cToValue);
+    return Get(m, o, i, 1, p, true, kToValue);
 }
 
 } // namespace hxFlashUI

@@ -17,7 +17,7 @@ namespace hxFlashUI {
 // strings read live in the player's scratch until the next call at the same depth.
 class FUIActionScriptInterface {
 public:
-    static constexpr std::uint32_t cMaxValues = 16;
+    static constexpr std::uint32_t kMaxValues = 16;
 
     virtual ~FUIActionScriptInterface() = default;
 

@@ -11,10 +11,10 @@ struct ActionKey {
     std::uint32_t key;
     std::uint32_t character;
 };
-constexpr ActionKey cActionKeys[] = {{65, 65}, {83, 83}, {87, 87}, {69, 69}, {90, 90},
+constexpr ActionKey kActionKeys[] = {{65, 65}, {83, 83}, {87, 87}, {69, 69}, {90, 90},
                                      {88, 88}, {67, 67}, {86, 86}, {13, 0},  {32, 0}};
 
-constexpr std::uint32_t cArrowKeys[] = {37, 39, 38, 40}; // left, right, up, down
+constexpr std::uint32_t kArrowKeys[] = {37, 39, 38, 40}; // left, right, up, down
 
 // The event's numbers; null when the argument carries none.
 const float* Numbers(const void* argument)
@@ -58,7 +58,7 @@ bool ConvertInputEvent(const FUIInputEvent* event, const void* argument, hxUiKit
     case 4:
     case 5:
         out.type = event->kind == 4 ? hxUiKit::InputEvent::eKeyDown : hxUiKit::InputEvent::eKeyUp;
-        out.key = value < 4 ? cArrowKeys[value] : 38;
+        out.key = value < 4 ? kArrowKeys[value] : 38;
         return true;
     case 6:
         out.type = hxUiKit::InputEvent::eMouseMove;
@@ -74,9 +74,9 @@ bool ConvertInputEvent(const FUIInputEvent* event, const void* argument, hxUiKit
     case 9:
     case 10:
         out.type = event->kind == 9 ? hxUiKit::InputEvent::eKeyDown : hxUiKit::InputEvent::eKeyUp;
-        if (value < std::size(cActionKeys)) {
-            out.key = cActionKeys[value].key;
-            out.character = cActionKeys[value].character;
+        if (value < std::size(kActionKeys)) {
+            out.key = kActionKeys[value].key;
+            out.character = kActionKeys[value].character;
         }
         return true;
     case 13: {

@@ -15,8 +15,8 @@ namespace hxFlashUI {
 
 namespace {
 
-constexpr std::uint32_t cInvalidateDeviceObjects = CRC32String("InvalidateDeviceObjects");
-constexpr std::uint32_t cResetDeviceObjects = CRC32String("ResetDeviceObjects");
+constexpr std::uint32_t kInvalidateDeviceObjects = CRC32String("InvalidateDeviceObjects");
+constexpr std::uint32_t kResetDeviceObjects = CRC32String("ResetDeviceObjects");
 
 } // namespace
 
@@ -61,8 +61,8 @@ FUIPlayer::~FUIPlayer() { Shutdown(); }
 std::int32_t FUIPlayer::Initialise(void*, DisplayDevice* device, bool)
 {
     MessageHub& hub = MessageHub::GetInstance();
-    hub.Subscribe(cInvalidateDeviceObjects, this, &FUIPlayer::OnInvalidateDeviceObjects);
-    hub.Subscribe(cResetDeviceObjects, this, &FUIPlayer::OnResetDeviceObjects);
+    hub.Subscribe(kInvalidateDeviceObjects, this, &FUIPlayer::OnInvalidateDeviceObjects);
+    hub.Subscribe(kResetDeviceObjects, this, &FUIPlayer::OnResetDeviceObjects);
     mSubscribed = true;
     mpDisplayDevice = device;
     if (device) {
@@ -91,8 +91,8 @@ void FUIPlayer::Shutdown()
 {
     if (mSubscribed) {
         MessageHub& hub = MessageHub::GetInstance();
-        hub.Unsubscribe(cInvalidateDeviceObjects, this, &FUIPlayer::OnInvalidateDeviceObjects);
-        hub.Unsubscribe(cResetDeviceObjects, this, &FUIPlayer::OnResetDeviceObjects);
+        hub.Unsubscribe(kInvalidateDeviceObjects, this, &FUIPlayer::OnInvalidateDeviceObjects);
+        hub.Unsubscribe(kResetDeviceObjects, this, &FUIPlayer::OnResetDeviceObjects);
         mSubscribed = false;
     }
     if (mListeners.size() > (mpStringListener ? 1u : 0u))
@@ -125,7 +125,7 @@ FUIMovieDef* FUIPlayer::LoadMovie(const char* fileName)
 {
     auto* def = new FUIMovieDef();
     CallScope scope(*this);
-    def->Load(fileName ? fileName : "", *mpKit, cLoadFlags, mRegistry);
+    def->Load(fileName ? fileName : "", *mpKit, kLoadFlags, mRegistry);
     return def;
 }
 
@@ -293,8 +293,8 @@ void FUIPlayer::DisplayAll()
 
 FUIPlayer::Scratch* FUIPlayer::EnterScratch()
 {
-    if (mScratchDepth >= cMaxCallDepth) {
-        hxCore::Print("Error!  Flash calls nested deeper than %u\n", cMaxCallDepth);
+    if (mScratchDepth >= kMaxCallDepth) {
+        hxCore::Print("Error!  Flash calls nested deeper than %u\n", kMaxCallDepth);
         return nullptr;
     }
     if (mScratch.size() <= mScratchDepth)
@@ -318,7 +318,7 @@ void FUIPlayer::DispatchCall(hxUiKit::View& view, const char* method, const hxUi
     if (!scratch)
         return;
     CallScope scope(*this);
-    const std::uint32_t converted = FUIValue::FromKitValues(arguments, count, scratch->values.data(), cScratchValues);
+    const std::uint32_t converted = FUIValue::FromKitValues(arguments, count, scratch->values.data(), kScratchValues);
     const std::vector<FUIActionScriptListener*> listeners = mListeners;
     for (FUIActionScriptListener* listener : listeners) {
         if (std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())

@@ -24,17 +24,17 @@ class FUIStringListener;
 // instances, advances and draws them, and hands the movies' calls to the listeners.
 class FUIPlayer {
 public:
-    static constexpr std::uint32_t cScratchValues = 16;
-    static constexpr std::uint32_t cMaxCallDepth = 16;
-    static constexpr std::uint32_t cLoadFlags = 0x82;
+    static constexpr std::uint32_t kScratchValues = 16;
+    static constexpr std::uint32_t kMaxCallDepth = 16;
+    static constexpr std::uint32_t kLoadFlags = 0x82;
 
     // The player's side of one call into or out of a movie: arguments and results per call depth,
     // so a nested call keeps the outer one's values.
     struct Scratch {
-        std::array<FUIValue, cScratchValues> values;
-        std::array<hxUiKit::Value, cScratchValues> kitValues;
+        std::array<FUIValue, kScratchValues> values;
+        std::array<hxUiKit::Value, kScratchValues> kitValues;
         hxUiKit::Value kitResult;
-        std::array<WideString, cScratchValues> wide; // wide forms of strings read
+        std::array<WideString, kScratchValues> wide; // wide forms of strings read
     };
 
     // Counts a call into the kit; movies destroyed while one runs go when the outermost ends.

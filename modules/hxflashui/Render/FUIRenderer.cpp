@@ -9,7 +9,7 @@ namespace hxFlashUI {
 
 namespace {
 
-const char* const cVertexSource = R"(
+const char* const kVertexSource = R"(
 layout(location = HX_POSITION) in vec4 aPosition;
 layout(location = HX_COLOUR0) in vec4 aColour;
 layout(location = HX_TEXCOORD0) in vec2 aUv;
@@ -23,7 +23,7 @@ void main()
 }
 )";
 
-const char* const cFragmentSource = R"(
+const char* const kFragmentSource = R"(
 in vec4 vColour;
 in vec2 vUv;
 uniform sampler2D uImage;
@@ -36,7 +36,7 @@ struct Vertex {
     float u, v;
 };
 
-constexpr int cQuadVertices = 6;
+constexpr int kQuadVertices = 6;
 
 } // namespace
 
@@ -60,10 +60,10 @@ void FUIRenderer::Restore()
                                              {16, ComponentType::Float, 4, Usage::Colour, 0},
                                              {32, ComponentType::Float, 2, Usage::TexCoord, 0}};
     mLayout = mGpu.CreateVertexLayout(elements, 3, sizeof(Vertex));
-    mVertices = mGpu.CreateBuffer(sizeof(Vertex) * cQuadVertices);
+    mVertices = mGpu.CreateBuffer(sizeof(Vertex) * kQuadVertices);
     std::string log;
-    mVertexProgram = mGpu.CreateProgram(hxGpu::Stage::Vertex, cVertexSource, &log);
-    mFragmentProgram = mGpu.CreateProgram(hxGpu::Stage::Fragment, cFragmentSource, &log);
+    mVertexProgram = mGpu.CreateProgram(hxGpu::Stage::Vertex, kVertexSource, &log);
+    mFragmentProgram = mGpu.CreateProgram(hxGpu::Stage::Fragment, kFragmentSource, &log);
     if (!mVertexProgram || !mFragmentProgram)
         hxCore::Print("ERROR!  The movie renderer's programs did not build: %s\n", log.c_str());
     mWhite = mGpu.CreateTexture({hxGpu::TextureKind::Plane, hxGpu::Format::A8R8G8B8, 1, 1, 1, false});
@@ -141,11 +141,11 @@ void FUIRenderer::DrawQuad(const hxUiKit::Transform& t, float w, float h, const 
         return Vertex{x / mFrameWidth * 2.0f - 1.0f, 1.0f - y / mFrameHeight * 2.0f, 0.0f, 1.0f,
                       colour[0], colour[1], colour[2], colour[3], u, v};
     };
-    const Vertex quad[cQuadVertices] = {corner(0, 0), corner(1, 0), corner(1, 1),
+    const Vertex quad[kQuadVertices] = {corner(0, 0), corner(1, 0), corner(1, 1),
                                         corner(0, 0), corner(1, 1), corner(0, 1)};
     mGpu.UpdateBuffer(mVertices, 0, quad, sizeof(quad));
     mGpu.SetSampler(0, texture, {hxGpu::Address::Clamp, hxGpu::Filter::Linear, hxGpu::Filter::Linear, hxGpu::Filter::None});
-    mGpu.Draw(hxGpu::Primitive::TriangleList, mLayout, mVertices, 0, hxGpu::IndexType::U16, 0, cQuadVertices);
+    mGpu.Draw(hxGpu::Primitive::TriangleList, mLayout, mVertices, 0, hxGpu::IndexType::U16, 0, kQuadVertices);
 }
 
 void FUIRenderer::DrawRect(const hxUiKit::Transform& transform, float w, float h, std::uint32_t rgba)

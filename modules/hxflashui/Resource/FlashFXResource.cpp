@@ -33,7 +33,7 @@ bool FlashFXResource::Check(const std::uint8_t* file, std::uint32_t size, const 
     }
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint8_t* entry = file + cHeaderSize + i * cEntrySize;
-        const std::uint64_t end = cOffsetBase + static_cast<std::uint64_t>(ReadU32(entry + 16)) + ReadU32(entry + 12);
+        const std::uint64_t end = kOffsetBase + static_cast<std::uint64_t>(ReadU32(entry + 16)) + ReadU32(entry + 12);
         if (end > size) {
             *reason = "entry data past the end";
             return false;
@@ -79,13 +79,13 @@ bool FlashFXResource::Load(const char* path)
     std::uint32_t delivered = 0;
     if (!LoadFile(path, &delivered))
         return false;
-    if (delivered < cPlainHeaderSize) {
+    if (delivered < kPlainHeaderSize) {
         hxCore::Print("ERROR!  Movie file %s refused: shorter than its header\n", path);
         Unload();
         return false;
     }
-    mpData = static_cast<const std::uint8_t*>(mpFile) + cPlainHeaderSize;
-    mSize = delivered - cPlainHeaderSize;
+    mpData = static_cast<const std::uint8_t*>(mpFile) + kPlainHeaderSize;
+    mSize = delivered - kPlainHeaderSize;
     return true;
 }
 
@@ -108,7 +108,7 @@ FlashFXResource::Entry FlashFXResource::FindEntry(const char* name) const
     for (std::uint32_t i = 0; i < mEntryCount; ++i) {
         const std::uint8_t* entry = file + cHeaderSize + i * cEntrySize;
         if (ReadU32(entry) == id)
-            return {ReadU32(entry + 12), file + cOffsetBase + ReadU32(entry + 16), ReadU32(entry + 4),
+            return {ReadU32(entry + 12), file + kOffsetBase + ReadU32(entry + 16), ReadU32(entry + 4),
                     ReadU32(entry + 8) != 0};
     }
     return {};

@@ -13,8 +13,8 @@ class FlashFXResource : public hxCore::Resource {
 public:
     static constexpr std::uint32_t cHeaderSize = 24;
     static constexpr std::uint32_t cEntrySize = 20;
-    static constexpr std::uint32_t cOffsetBase = 8;
-    static constexpr std::uint32_t cPlainHeaderSize = 16;
+    static constexpr std::uint32_t kOffsetBase = 8;
+    static constexpr std::uint32_t kPlainHeaderSize = 16;
 
     enum SourceFormat : std::uint32_t { eFormat_DDS = 0, eFormat_TGA = 1, eFormat_JPEG = 2, eFormat_PNG = 3 };
 

@@ -1,6 +1,6 @@
 #include "hxrender/Camera/Camera.h"
 
-Camera::Camera(float aspect) : mFrustum(cCameraFov, aspect, cCameraNear, cCameraFar) {}
+Camera::Camera(float aspect) : mFrustum(kCameraFov, aspect, kCameraNear, kCameraFar) {}
 
 void Camera::SetOrthographic(float left, float right, float bottom, float top, float nearDistance, float farDistance)
 {

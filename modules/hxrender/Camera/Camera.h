@@ -29,7 +29,7 @@ protected:
     Vector3 mUp{0.0f, 1.0f, 0.0f};
 };
 
-constexpr float cCameraFov = 0.7853982f;
-constexpr float cCameraNear = 1.0f;
-constexpr float cCameraFar = 5000.0f;
-constexpr float cCameraWideAspect = 1.7777778f;
+constexpr float kCameraFov = 0.7853982f;
+constexpr float kCameraNear = 1.0f;
+constexpr float kCameraFar = 5000.0f;
+constexpr float kCameraWideAspect = 1.7777778f;

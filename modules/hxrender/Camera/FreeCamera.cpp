@@ -1,8 +1,8 @@
 #include "hxrender/Camera/FreeCamera.h"
 
-FreeCamera::FreeCamera(float aspect) : Camera(cCameraWideAspect)
+FreeCamera::FreeCamera(float aspect) : Camera(kCameraWideAspect)
 {
-    mFrustum.SetProjection(cCameraFov, aspect, cCameraNear, cCameraFar);
+    mFrustum.SetProjection(kCameraFov, aspect, kCameraNear, kCameraFar);
 }
 
 void FreeCamera::LookAt(const Vector3& eye, const Vector3& target, const Vector3& up)

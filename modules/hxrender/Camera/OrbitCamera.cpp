@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-OrbitCamera::OrbitCamera(float aspect) : Camera(cCameraWideAspect)
+OrbitCamera::OrbitCamera(float aspect) : Camera(kCameraWideAspect)
 {
-    mFrustum.SetProjection(cCameraFov, aspect, cCameraNear, cCameraFar);
+    mFrustum.SetProjection(kCameraFov, aspect, kCameraNear, kCameraFar);
 }
 
 Vector3 OrbitCamera::GetPosition()

@@ -36,7 +36,7 @@ void EffectPass::BuildSemanticBindings(ShaderProgram* program, bool pixel)
         if (!program)
             continue;
         const auto kind = perDraw ? EffectSemantics::eKind_PerDraw : EffectSemantics::eKind_PerPass;
-        for (std::uint32_t i = 0; i < EffectSemantics::cCount; ++i) {
+        for (std::uint32_t i = 0; i < EffectSemantics::kCount; ++i) {
             if (EffectSemantics::GetKind(i) != kind)
                 continue;
             const char* semantic = EffectSemantics::GetName(i);

@@ -10,7 +10,7 @@ struct Entry {
     Kind kind;
 };
 
-constexpr Entry kTable[cCount] = {
+constexpr Entry kTable[kCount] = {
     {"world", eKind_PerDraw},
     {"view", eKind_PerDraw},
     {"projection", eKind_PerDraw},
@@ -66,14 +66,14 @@ constexpr Entry kTable[cCount] = {
 
 std::uint32_t FindSemantic(const char* name)
 {
-    for (std::uint32_t i = 0; i < cCount; ++i)
+    for (std::uint32_t i = 0; i < kCount; ++i)
         if (strcasecmp(kTable[i].name, name) == 0)
             return i;
-    return cUnknown;
+    return kUnknown;
 }
 
-const char* GetName(std::uint32_t index) { return index < cCount ? kTable[index].name : kTable[cUnknown].name; }
+const char* GetName(std::uint32_t index) { return index < kCount ? kTable[index].name : kTable[kUnknown].name; }
 
-Kind GetKind(std::uint32_t index) { return index < cCount ? kTable[index].kind : eKind_Never; }
+Kind GetKind(std::uint32_t index) { return index < kCount ? kTable[index].kind : eKind_Never; }
 
 } // namespace EffectSemantics

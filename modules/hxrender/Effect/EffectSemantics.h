@@ -18,14 +18,14 @@ namespace EffectSemantics {
 
 enum Kind : std::uint32_t { eKind_Never = 0, eKind_PerPass = 1, eKind_PerDraw = 2 };
 
-constexpr std::uint32_t cCount = 49;
-constexpr std::uint32_t cUnknown = 48;
+constexpr std::uint32_t kCount = 49;
+constexpr std::uint32_t kUnknown = 48;
 
-// Index of the first entry whose name equals name without regard to case; cUnknown when none does.
+// Index of the first entry whose name equals name without regard to case; kUnknown when none does.
 std::uint32_t FindSemantic(const char* name);
 const char* GetName(std::uint32_t index);
 Kind GetKind(std::uint32_t index);
-inline std::uint32_t GetCount() { return cCount; }
+inline std::uint32_t GetCount() { return kCount; }
 
 // The product of the view and projection transforms, kept by a caller that sends matrix semantics for
 // many draws under one camera: each draw then multiplies in only its own world transform. It holds for

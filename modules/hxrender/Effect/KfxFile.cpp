@@ -40,7 +40,7 @@ public:
         if (!mView.ReadText(mPos, 64, out.name) || !mView.ReadText(mPos + 64, 64, out.semantic) ||
             !mView.Read(mPos + 128, out.count))
             return Fail("parameter descriptor is cut short or unterminated");
-        mPos += cParameterDescSize;
+        mPos += kParameterDescSize;
         return true;
     }
 
@@ -49,7 +49,7 @@ public:
         std::uint8_t bytes[6];
         if (!mView.ReadText(mPos, 64, out.textureName) || !mView.ReadText(mPos + 64, 64, out.samplerName) ||
             !mView.ReadText(mPos + 128, 64, out.defaultTexture) || !mView.Read(mPos + 192, bytes) ||
-            !mView.Contains(mPos, cSamplerDescSize))
+            !mView.Contains(mPos, kSamplerDescSize))
             return Fail("sampler descriptor is cut short or unterminated");
         out.address = bytes[0];
         out.minFilter = bytes[1];
@@ -59,7 +59,7 @@ public:
         out.renderTarget = bytes[5];
         if (out.slot > 3 || out.materialSlot > 3)
             return Fail("sampler slot out of range");
-        mPos += cSamplerDescSize;
+        mPos += kSamplerDescSize;
         return true;
     }
 
@@ -67,11 +67,11 @@ public:
     {
         std::uint32_t passCount = 0;
         if (!mView.Read(mPos, out.id) || !mView.Read(mPos + 4, passCount) || !mView.Read(mPos + 8, out.type) ||
-            !mView.Read(mPos + 9, out.tag) || !mView.Contains(mPos, cTechniqueRecordSize))
+            !mView.Read(mPos + 9, out.tag) || !mView.Contains(mPos, kTechniqueRecordSize))
             return Fail("technique record is cut short");
-        mPos += cTechniqueRecordSize;
+        mPos += kTechniqueRecordSize;
         // Each pass needs at least its record, so a count beyond that cannot be honest.
-        if (passCount > (mView.Size() - mPos) / cPassRecordSize)
+        if (passCount > (mView.Size() - mPos) / kPassRecordSize)
             return Fail("technique pass count exceeds the file");
         out.passes.resize(passCount);
         for (Pass& pass : out.passes)
@@ -84,7 +84,7 @@ public:
     {
         std::uint32_t vertexSize = 0, pixelSize = 0, stateSize = 0;
         const std::size_t p = mPos;
-        if (!mView.Contains(p, cPassRecordSize))
+        if (!mView.Contains(p, kPassRecordSize))
             return Fail("pass record is cut short");
         mView.Read(p, vertexSize);
         mView.Read(p + 4, pixelSize);
@@ -107,11 +107,11 @@ public:
         mView.Read(p + 156, out.bindingIndices);
         if (out.mode > 2)
             return Fail("pass mode out of range");
-        if (out.bindingCount > cMaxSamplerBindings)
+        if (out.bindingCount > kMaxSamplerBindings)
             return Fail("pass has more than four sampler bindings");
-        if (stateSize % cRenderStateSize != 0)
+        if (stateSize % kRenderStateSize != 0)
             return Fail("render-state block is not whole pairs");
-        mPos += cPassRecordSize;
+        mPos += kPassRecordSize;
         return TakeBlock(vertexSize, out.vertexCode) && TakeBlock(pixelSize, out.pixelCode) && TakeStates(stateSize, out);
     }
 
@@ -128,11 +128,11 @@ public:
     {
         if (!mView.Contains(mPos, size))
             return Fail("render states run past the end of the file");
-        out.states.resize(size / cRenderStateSize);
+        out.states.resize(size / kRenderStateSize);
         for (RenderState& state : out.states) {
             mView.Read(mPos, state.kind);
             mView.Read(mPos + 4, state.value);
-            mPos += cRenderStateSize;
+            mPos += kRenderStateSize;
         }
         return true;
     }

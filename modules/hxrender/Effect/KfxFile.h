@@ -12,13 +12,13 @@ namespace Kfx {
 constexpr std::uint8_t cVersion = 110;
 constexpr std::uint8_t cPlatform = 1;
 constexpr std::size_t cHeaderSize = 20;
-constexpr std::size_t cParameterDescSize = 129;
-constexpr std::size_t cSamplerDescSize = 200;
-constexpr std::size_t cTechniqueRecordSize = 12;
-constexpr std::size_t cPassRecordSize = 172;
-constexpr std::size_t cRenderStateSize = 8;
-constexpr std::uint32_t cMaxSamplerBindings = 4;
-constexpr std::uint8_t cPostEffectTechnique = 1;
+constexpr std::size_t kParameterDescSize = 129;
+constexpr std::size_t kSamplerDescSize = 200;
+constexpr std::size_t kTechniqueRecordSize = 12;
+constexpr std::size_t kPassRecordSize = 172;
+constexpr std::size_t kRenderStateSize = 8;
+constexpr std::uint32_t kMaxSamplerBindings = 4;
+constexpr std::uint8_t kPostEffectTechnique = 1;
 
 struct ParameterDesc {
     std::string_view name;
@@ -57,8 +57,8 @@ struct Pass {
     float clearDepth;
     std::uint32_t passMask;
     std::uint32_t bindingCount;
-    std::uint32_t bindingIds[cMaxSamplerBindings];
-    std::uint32_t bindingIndices[cMaxSamplerBindings];
+    std::uint32_t bindingIds[kMaxSamplerBindings];
+    std::uint32_t bindingIndices[kMaxSamplerBindings];
     std::string_view vertexCode;
     std::string_view pixelCode;
     std::vector<RenderState> states;

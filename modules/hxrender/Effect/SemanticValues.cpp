@@ -40,10 +40,10 @@ constexpr MatrixForm kMatrixForms[] = {
 Matrix44 ViewProjection(DisplayDevice* device, ViewProjectionCache* cache)
 {
     if (!cache)
-        return Then(Transform(device, cTransformView), Transform(device, cTransformProjection));
+        return Then(Transform(device, kTransformView), Transform(device, kTransformProjection));
     const std::uint64_t changes = device->GetCameraChanges();
     if (cache->device != device || cache->cameraChanges != changes) {
-        cache->product = Then(Transform(device, cTransformView), Transform(device, cTransformProjection));
+        cache->product = Then(Transform(device, kTransformView), Transform(device, kTransformProjection));
         cache->device = device;
         cache->cameraChanges = changes;
     }
@@ -58,12 +58,12 @@ bool MatrixValue(DisplayDevice* device, std::uint32_t semantic, ViewProjectionCa
         return false;
     const MatrixForm& form = kMatrixForms[semantic];
     switch (form.base) {
-    case kW: out = Transform(device, cTransformWorld); break;
-    case kV: out = Transform(device, cTransformView); break;
-    case kP: out = Transform(device, cTransformProjection); break;
-    case kWV: out = Then(Transform(device, cTransformWorld), Transform(device, cTransformView)); break;
+    case kW: out = Transform(device, kTransformWorld); break;
+    case kV: out = Transform(device, kTransformView); break;
+    case kP: out = Transform(device, kTransformProjection); break;
+    case kWV: out = Then(Transform(device, kTransformWorld), Transform(device, kTransformView)); break;
     case kVP: out = ViewProjection(device, cache); break;
-    case kWVP: out = Then(Transform(device, cTransformWorld), ViewProjection(device, cache)); break;
+    case kWVP: out = Then(Transform(device, kTransformWorld), ViewProjection(device, cache)); break;
     }
     if (form.inverse)
         out = Matrix44::Inverse(out);
@@ -197,11 +197,11 @@ void Apply(DisplayDevice* device, ShaderProgram* program, const SemanticBinding&
         return;
     }
     case 30: {
-        Matrix44 bones[hxRender::cBonePaletteSize];
+        Matrix44 bones[hxRender::kBonePaletteSize];
         const std::int32_t n = device->GetSkinnedBoneCount();
-        for (std::int32_t i = 0; i < static_cast<std::int32_t>(hxRender::cBonePaletteSize); ++i)
-            bones[i] = i < n ? Transform(device, cTransformFirstBone + i) : Matrix44::Identity();
-        program->SetMatrixArrayByParam(device, b.handle, bones, hxRender::cBonePaletteSize);
+        for (std::int32_t i = 0; i < static_cast<std::int32_t>(hxRender::kBonePaletteSize); ++i)
+            bones[i] = i < n ? Transform(device, kTransformFirstBone + i) : Matrix44::Identity();
+        program->SetMatrixArrayByParam(device, b.handle, bones, hxRender::kBonePaletteSize);
         return;
     }
     case 31: case 32: case 33: case 34: LightArray(device, program, b); return;

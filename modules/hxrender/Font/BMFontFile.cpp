@@ -80,9 +80,9 @@ bool BMFontFile::Read(const void* data, std::size_t size, const char* path)
     }
 
     const Block& chars = blocks[eBlock_Chars];
-    mChars.resize(chars.size / cCharRecordSize);
+    mChars.resize(chars.size / kCharRecordSize);
     for (std::size_t i = 0; i < mChars.size(); ++i) {
-        const std::size_t at = chars.content + i * cCharRecordSize;
+        const std::size_t at = chars.content + i * kCharRecordSize;
         CharRecord& c = mChars[i];
         view.Read(at, c.code);
         view.Read(at + 2, c.x);
@@ -97,9 +97,9 @@ bool BMFontFile::Read(const void* data, std::size_t size, const char* path)
         if (c.page >= pageCount)
             return Fail(path, "font character names a page it does not have");
     }
-    mGlyphIndex.assign(cCodeCount, -1);
+    mGlyphIndex.assign(kCodeCount, -1);
     for (std::size_t i = mChars.size(); i-- > 0;)
-        if (mChars[i].code < cCodeCount)
+        if (mChars[i].code < kCodeCount)
             mGlyphIndex[mChars[i].code] = static_cast<std::int32_t>(i);
     return true;
 }

@@ -8,8 +8,8 @@
 // The ".bmf" bitmap font: a 16-byte engine header, the BMFont identifier, then typed blocks.
 namespace hxBMFont {
 
-constexpr std::uint32_t cCodeCount = 65535;
-constexpr std::size_t cCharRecordSize = 18;
+constexpr std::uint32_t kCodeCount = 65535;
+constexpr std::size_t kCharRecordSize = 18;
 
 enum BlockType : std::uint8_t { eBlock_Info = 1, eBlock_Common = 2, eBlock_Pages = 3, eBlock_Chars = 4, eBlock_Kerning = 5 };
 
@@ -52,7 +52,7 @@ private:
     std::uint16_t mScaleH = 0;
     std::vector<std::string_view> mPageNames;
     std::vector<CharRecord> mChars;
-    std::vector<std::int32_t> mGlyphIndex; // cCodeCount entries once parsed
+    std::vector<std::int32_t> mGlyphIndex; // kCodeCount entries once parsed
 };
 
 } // namespace hxBMFont

@@ -18,7 +18,7 @@ constexpr std::uint32_t Glyph(std::initializer_list<std::uint32_t> codes)
     return word;
 }
 
-constexpr std::uint32_t kGlyphs[cGlyphCount] = {
+constexpr std::uint32_t kGlyphs[kGlyphCount] = {
     Glyph({13, 7, 2, 9, 7, 9, 15}),   Glyph({13, 1, 6, 7, 12, 13}),   Glyph({3, 1, 13, 15}),
     Glyph({13, 1, 6, 12, 13}),        Glyph({3, 1, 7, 8, 7, 13, 15}), Glyph({3, 1, 7, 8, 7, 13}),
     Glyph({3, 1, 13, 15, 9, 8}),      Glyph({1, 13, 7, 9, 15, 3}),    Glyph({1, 3, 2, 14, 15, 13}),
@@ -65,7 +65,7 @@ std::uint32_t GetGlyph(char c, float& scale)
 
 std::uint32_t GlyphLines(StandardVertex* out, std::uint32_t glyph, float x, float y, float width, float height)
 {
-    const std::uint32_t word = glyph < cGlyphCount ? kGlyphs[glyph] : kGlyphs[kOther];
+    const std::uint32_t word = glyph < kGlyphCount ? kGlyphs[glyph] : kGlyphs[kOther];
     std::uint32_t segments = 0;
     std::uint32_t previous = 0;
     for (int shift = 28; shift >= 0; shift -= 4) {
@@ -103,7 +103,7 @@ std::uint32_t TextLines(StandardVertex* out, std::uint32_t capacity, const char*
         }
         float scale = 1.0f;
         const std::uint32_t glyph = GetGlyph(*text, scale);
-        StandardVertex lines[cMaxSegments * 2];
+        StandardVertex lines[kMaxSegments * 2];
         const std::uint32_t segments = GlyphLines(lines, glyph, penX, penY, size, size * kLineFactor * scale);
         for (std::uint32_t s = 0; s < segments; ++s) {
             if (count + 2 > capacity)

@@ -13,7 +13,7 @@ class VertexBuffer;
 
 namespace hxRender {
 
-constexpr std::uint32_t cBonePaletteSize = 40;
+constexpr std::uint32_t kBonePaletteSize = 40;
 
 // One range of one vertex buffer drawn with one material: what the renderer queues. Owns nothing
 // it points to.
@@ -63,7 +63,7 @@ private:
     std::uint32_t mStart = 0;
     std::uint32_t mCount = 0;
     std::uint32_t mPassMask = 1;
-    const Matrix44* mBonePalette = nullptr; // cBonePaletteSize matrices
+    const Matrix44* mBonePalette = nullptr; // kBonePaletteSize matrices
     AABB mBounds;
     std::int32_t mUserValue = 0;
 };

@@ -27,7 +27,7 @@ enum EffectParamKind : std::uint32_t {
     eParamKind_Texture,
 };
 
-constexpr std::uint32_t cMaxParamValues = 4;
+constexpr std::uint32_t kMaxParamValues = 4;
 
 // One typed value kept for a key (an effect parameter, or a shader constant in a pass's list).
 template <typename Key>
@@ -39,8 +39,8 @@ struct EffectParamRecord {
     Texture* texture = nullptr;
     SamplerSettings settings;
     union {
-        float floats[cMaxParamValues];
-        std::int32_t ints[cMaxParamValues] = {0, 0, 0, 0};
+        float floats[kMaxParamValues];
+        std::int32_t ints[kMaxParamValues] = {0, 0, 0, 0};
     } values;
 
     void SetMatrix(const Matrix44& m)
@@ -49,11 +49,11 @@ struct EffectParamRecord {
         count = 1;
         matrix = m;
     }
-    // Copies at most cMaxParamValues words; kind says how they are read.
+    // Copies at most kMaxParamValues words; kind says how they are read.
     void SetWords(std::uint32_t newKind, const void* words, std::uint32_t n)
     {
         kind = newKind;
-        count = n < cMaxParamValues ? n : cMaxParamValues;
+        count = n < kMaxParamValues ? n : kMaxParamValues;
         std::memcpy(values.ints, words, count * 4);
     }
     void SetTexture(Texture* t, const SamplerSettings& s)

@@ -40,7 +40,7 @@ void EffectParamBlock::SetTexture(EffectParameter* parameter, Texture* texture, 
 {
     Entry(parameter).SetTexture(texture, settings);
     const std::uint32_t slot = settings.words[4];
-    if (slot != 0 && slot < cTextureSlots)
+    if (slot != 0 && slot < kTextureSlots)
         mTextures[slot] = texture;
 }
 

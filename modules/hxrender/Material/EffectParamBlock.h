@@ -14,7 +14,7 @@ using EffectParam = EffectParamRecord<EffectParameter*>;
 // material's extra texture slots.
 class EffectParamBlock {
 public:
-    static constexpr std::uint32_t cTextureSlots = 4;
+    static constexpr std::uint32_t kTextureSlots = 4;
 
     EffectParamBlock() = default;
     EffectParamBlock(const EffectParamBlock&) = delete;
@@ -29,7 +29,7 @@ public:
 
     EffectParam* FindEntry(const EffectParameter* parameter);
     const std::list<EffectParam>& GetEntries() const { return mParams; }
-    Texture* GetTexture(std::uint32_t slot) const { return slot < cTextureSlots ? mTextures[slot] : nullptr; }
+    Texture* GetTexture(std::uint32_t slot) const { return slot < kTextureSlots ? mTextures[slot] : nullptr; }
 
     void Apply(DisplayDevice* device, Effect* effect) const;
     void Clear();
@@ -38,5 +38,5 @@ private:
     EffectParam& Entry(EffectParameter* parameter);
 
     std::list<EffectParam> mParams;
-    Texture* mTextures[cTextureSlots] = {nullptr, nullptr, nullptr, nullptr};
+    Texture* mTextures[kTextureSlots] = {nullptr, nullptr, nullptr, nullptr};
 };

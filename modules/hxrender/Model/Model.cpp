@@ -128,7 +128,7 @@ void Model::SetBonePalette(const Matrix44* matrices, std::uint32_t count)
     }
     // The viewport always sends the whole palette, so the caller's array is never read past its joints.
     const std::uint32_t joints = mSkeleton ? mSkeleton->GetJointCount() : 0;
-    mBoneCount = std::min({count, joints, hxRender::cBonePaletteSize});
+    mBoneCount = std::min({count, joints, hxRender::kBonePaletteSize});
     std::copy_n(matrices, mBoneCount, mPalette.begin());
     std::fill(mPalette.begin() + mBoneCount, mPalette.end(), Matrix44::Identity());
     mBonePalette = mPalette.data();

@@ -77,7 +77,7 @@ private:
     std::vector<std::unique_ptr<Material>> mMaterials;
     std::vector<hxRender::Fragment> mFragments;
     Matrix44 mWorld = Matrix44::Identity();
-    std::array<Matrix44, hxRender::cBonePaletteSize> mPalette;
+    std::array<Matrix44, hxRender::kBonePaletteSize> mPalette;
     const Matrix44* mBonePalette = nullptr; // mPalette once a palette is set
     std::uint32_t mBoneCount = 0;
     DisplayDevice* mDevice = nullptr;

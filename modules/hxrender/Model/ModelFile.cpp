@@ -62,22 +62,22 @@ private:
         std::uint32_t count = 0, offset = 0;
         mView.Read(52, count);
         mView.Read(56, offset);
-        if (!Table(offset, count, cMaterialSize))
+        if (!Table(offset, count, kMaterialSize))
             return Fail("material records run past the end of the file");
         out.materials.resize(count);
         for (std::uint32_t i = 0; i < count; ++i) {
-            const std::size_t at = offset + i * cMaterialSize;
+            const std::size_t at = offset + i * kMaterialSize;
             Material& m = out.materials[i];
             std::uint32_t parameters = 0, table = 0;
-            mView.Read(at + cEffectNameSize, parameters);
-            mView.Read(at + cEffectNameSize + 4, table);
-            if (!mView.ReadText(at, cEffectNameSize, m.effect))
+            mView.Read(at + kEffectNameSize, parameters);
+            mView.Read(at + kEffectNameSize + 4, table);
+            if (!mView.ReadText(at, kEffectNameSize, m.effect))
                 return Fail("material effect name is unterminated");
-            if (!Table(table, parameters, cParameterSize))
+            if (!Table(table, parameters, kParameterSize))
                 return Fail("material parameters run past the end of the file");
             m.parameters.resize(parameters);
             for (std::uint32_t p = 0; p < parameters; ++p)
-                if (!ReadParameter(table + p * cParameterSize, m.parameters[p]))
+                if (!ReadParameter(table + p * kParameterSize, m.parameters[p]))
                     return false;
         }
         return true;
@@ -90,9 +90,9 @@ private:
         if (kind > eParam_Float4)
             return Fail("material parameter kind out of range");
         p.kind = static_cast<ParameterKind>(kind);
-        if (!mView.ReadText(at + 1, cParameterNameSize, p.name))
+        if (!mView.ReadText(at + 1, kParameterNameSize, p.name))
             return Fail("material parameter name is unterminated");
-        const std::size_t value = at + 1 + cParameterNameSize;
+        const std::size_t value = at + 1 + kParameterNameSize;
         p.texture = {};
         p.integer = 0;
         std::uint8_t flag = 0;
@@ -100,7 +100,7 @@ private:
         p.boolean = flag != 0;
         mView.Read(value, p.integer);
         mView.Read(value, p.floats);
-        if (kind == eParam_Texture && !mView.ReadText(value, cValueSize, p.texture))
+        if (kind == eParam_Texture && !mView.ReadText(value, kValueSize, p.texture))
             return Fail("texture name is unterminated");
         return true;
     }
@@ -112,7 +112,7 @@ private:
         mView.Read(countAt, count);
         mView.Read(countAt + 4, offset);
         mView.Read(countAt + 8, stride);
-        if (count && stride < cBufferRecordSize)
+        if (count && stride < kBufferRecordSize)
             return Fail("buffer record stride is too small");
         if (!Table(offset, count, stride))
             return Fail("buffer records run past the end of the file");

@@ -14,14 +14,14 @@ namespace Mdl {
 constexpr std::uint8_t cVersion = 106;
 constexpr std::uint8_t cPlatform = 1;
 constexpr std::size_t cHeaderSize = 92;
-constexpr std::size_t cMaterialSize = 136;
-constexpr std::size_t cParameterSize = 132;
+constexpr std::size_t kMaterialSize = 136;
+constexpr std::size_t kParameterSize = 132;
 constexpr std::size_t cFragmentSize = 36;
 constexpr std::size_t cVertexSize = 124;
-constexpr std::size_t cBufferRecordSize = 8;
-constexpr std::size_t cEffectNameSize = 128;
-constexpr std::size_t cParameterNameSize = 67;
-constexpr std::size_t cValueSize = 64;
+constexpr std::size_t kBufferRecordSize = 8;
+constexpr std::size_t kEffectNameSize = 128;
+constexpr std::size_t kParameterNameSize = 67;
+constexpr std::size_t kValueSize = 64;
 
 enum ParameterKind : std::uint8_t {
     eParam_Texture,

@@ -39,7 +39,7 @@ void PutFloats(std::uint8_t* at, std::initializer_list<float> values)
 void ParticleVertexWriter::Put(const Vector3& position, const Vector4& colour, float u, float v)
 {
     std::uint8_t* at = mOut + static_cast<std::size_t>(mCount) * mStride;
-    const bool lit = mStride == cLitParticleVertexStride;
+    const bool lit = mStride == kLitParticleVertexStride;
     PutFloats(at, {position.x, position.y, position.z});
     PutFloats(at + (lit ? 24 : 12), {colour.x, colour.y, colour.z, colour.w});
     PutFloats(at + (lit ? 40 : 28), {u, v});
@@ -49,7 +49,7 @@ void ParticleVertexWriter::Put(const Vector3& position, const Vector4& colour, f
 bool ParticleVertexWriter::AddBillboard(const Vector3& position, const Vector4& colour, float width, float height,
                                         float angle, const BillboardUVs& uv, const BillboardAxes& axes)
 {
-    if (mMax - mCount < cBillboardVertexCount)
+    if (mMax - mCount < kBillboardVertexCount)
         return false;
     float corners[4][2];
     BillboardCorners(width, height, angle, corners);
@@ -67,7 +67,7 @@ bool ParticleVertexWriter::AddBillboard(const Vector3& position, const Vector4& 
 
 bool ParticleVertexWriter::AddLine(const Vector3& from, const Vector3& to, const Vector4& colour, const float rect[4])
 {
-    if (mMax - mCount < cLineVertexCount)
+    if (mMax - mCount < kLineVertexCount)
         return false;
     Put(from, colour, rect[0], 1.0f - rect[1]);
     Put(to, colour, rect[2], 1.0f - rect[3]);
@@ -76,7 +76,7 @@ bool ParticleVertexWriter::AddLine(const Vector3& from, const Vector3& to, const
 
 void ParticleVertexWriter::FinishLit(const BillboardAxes& axes)
 {
-    if (mStride != cLitParticleVertexStride)
+    if (mStride != kLitParticleVertexStride)
         return;
     for (std::uint32_t i = 0; i < mCount; ++i) {
         std::uint8_t* at = mOut + static_cast<std::size_t>(i) * mStride;

@@ -22,10 +22,10 @@ struct BillboardAxes {
     static BillboardAxes FromView(const Matrix44& view);
 };
 
-constexpr std::uint32_t cParticleVertexStride = 36;
-constexpr std::uint32_t cLitParticleVertexStride = 60;
-constexpr std::uint32_t cBillboardVertexCount = 6;
-constexpr std::uint32_t cLineVertexCount = 2;
+constexpr std::uint32_t kParticleVertexStride = 36;
+constexpr std::uint32_t kLitParticleVertexStride = 60;
+constexpr std::uint32_t kBillboardVertexCount = 6;
+constexpr std::uint32_t kLineVertexCount = 2;
 
 // Writes particle vertices (36-byte or 60-byte layout) into memory with room for a fixed number of
 // vertices; a shape that does not fit whole is refused, so nothing is ever written past the room.

@@ -15,7 +15,7 @@ namespace {
 
 namespace L = PtlFormat::Lit;
 
-constexpr std::uint32_t cSortPasses = 256;
+constexpr std::uint32_t kSortPasses = 256;
 
 } // namespace
 
@@ -27,7 +27,7 @@ void LitParticleEmitter::Render(ViewportBase* viewport, Renderer* renderer)
     Camera* camera = view ? view->GetCamera() : nullptr;
     LitParticle* particles = Particles<LitParticle>();
     if (camera && (ReadU32(L::kSort) == 1 || ReadU32(L::kVolumeLighting) == 1))
-        SortParticlesBackToFront(particles, mCapacity, camera->GetPosition(), cSortPasses);
+        SortParticlesBackToFront(particles, mCapacity, camera->GetPosition(), kSortPasses);
 
     const BillboardAxes axes = camera ? BillboardAxes::FromView(*camera->GetViewMatrix())
                                       : BillboardAxes{Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)};

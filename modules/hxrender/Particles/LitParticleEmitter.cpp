@@ -40,7 +40,7 @@ const char* LitParticleEmitter::RecordName(std::uint32_t offset) const
 
 std::uint32_t LitParticleEmitter::GetVertexBytesPerParticle() const
 {
-    const std::uint32_t vertices = ReadRenderMode() == eRender_Lines ? cLineVertexCount : cBillboardVertexCount;
+    const std::uint32_t vertices = ReadRenderMode() == eRender_Lines ? kLineVertexCount : kBillboardVertexCount;
     return vertices * mRender.GetStride();
 }
 
@@ -98,7 +98,7 @@ void LitParticleEmitter::CreateRenderResources(const char* diffuseName, const ch
     float rect[4];
     for (int i = 0; i < 4; ++i)
         rect[i] = std::fabs(ReadF32(L::kUVRect + 4 * i));
-    const std::uint32_t vertices = ReadRenderMode() == eRender_Lines ? cLineVertexCount : cBillboardVertexCount;
+    const std::uint32_t vertices = ReadRenderMode() == eRender_Lines ? kLineVertexCount : kBillboardVertexCount;
     mRender.Create(mDevice, GetRecord(), mCapacity, vertices, diffuseName, normalMapName);
     if (mRender.HasTexture())
         mRender.SetUVRect(rect[0], rect[1], rect[2], rect[3]);
@@ -114,7 +114,7 @@ std::uint32_t LitParticleEmitter::Create(std::uint32_t id, DisplayDevice* device
     mOwnAnimation.reset();
     mGravity.Clear();
     ResetParticles();
-    const std::uint32_t vertices = renderMode == eRender_Lines ? cLineVertexCount : cBillboardVertexCount;
+    const std::uint32_t vertices = renderMode == eRender_Lines ? kLineVertexCount : kBillboardVertexCount;
     return mRender.Create(mDevice, GetRecord(), mCapacity, vertices, diffuseName, normalMapName);
 }
 

@@ -15,7 +15,7 @@ namespace {
 namespace M = PtlFormat::Mesh;
 namespace S = PtlFormat::Shape;
 
-constexpr float cTwoPi = 6.2831855f;
+constexpr float kTwoPi = 6.2831855f;
 
 // Row-vector rotation by angle about a unit axis.
 Matrix44 AxisRotation(const Vector3& a, float angle)
@@ -242,7 +242,7 @@ void MeshParticleEmitter::UpdateParticles(float dt)
     const std::uint32_t shape = GetShapeKind();
     AgeParticles<MeshParticle>(dt, [&](MeshParticle& p, float t) {
         p.sizeScale = mKeys.sizeScale.Sample(t, 1.0f);
-        const float spin = mKeys.rotationSpeed.Sample(t, 0.0f) * dt * cTwoPi;
+        const float spin = mKeys.rotationSpeed.Sample(t, 0.0f) * dt * kTwoPi;
         p.spinAngle += p.spinSign == 1.0f ? spin : -spin;
         p.accelerationFactor = mKeys.acceleration.Sample(t, 0.0f);
         p.velocity = p.velocity + p.direction * (dt * p.accelerationFactor);

@@ -21,7 +21,7 @@ namespace {
 
 const SamplerSettings kParticleSampler{0, 1, 1, 0, 0}; // wrap, linear, linear
 
-constexpr float cUntexturedSize = 10.0f;
+constexpr float kUntexturedSize = 10.0f;
 
 const char* const kLightingNames[] = {"BumpPower",   "SpecPower",   "PtlLightPos",
                                       "PtlLightColor", "PtlAmbColor", "PtlVolumeContrib"};
@@ -209,7 +209,7 @@ void ParticleRenderResources::CreateVertexBuffer()
     mVertexBuffer = mDevice->CreateVertexBuffer(layout, static_cast<std::int32_t>(count),
                                                 VertexBuffer::eUsageFlag_Dynamic, nullptr);
     mFragment->SetVertexBuffer(mVertexBuffer);
-    mFragment->SetPrimitiveType(mVerticesPerParticle == cLineVertexCount ? ePrimitive_LineList
+    mFragment->SetPrimitiveType(mVerticesPerParticle == kLineVertexCount ? ePrimitive_LineList
                                                                          : ePrimitive_TriangleList);
     mFragment->SetRange(0, 0);
 }
@@ -338,12 +338,12 @@ void ParticleRenderResources::SetEmitterPosition(const Vector3& position)
 
 float ParticleRenderResources::GetDrawnWidth() const
 {
-    return mDiffuse ? ReadF32(mFields.width) : cUntexturedSize;
+    return mDiffuse ? ReadF32(mFields.width) : kUntexturedSize;
 }
 
 float ParticleRenderResources::GetDrawnHeight() const
 {
-    return mDiffuse ? ReadF32(mFields.height) : cUntexturedSize;
+    return mDiffuse ? ReadF32(mFields.height) : kUntexturedSize;
 }
 
 ParticleVertexWriter ParticleRenderResources::BeginVertices(std::uint32_t liveCount)

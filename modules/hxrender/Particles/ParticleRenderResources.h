@@ -73,7 +73,7 @@ public:
     bool IsVisible() const { return mVisible; }
     bool HasTexture() const { return mDiffuse != nullptr; }
     bool IsNormalMapped() const { return mNormalMap != nullptr; }
-    std::uint32_t GetStride() const { return IsNormalMapped() ? cLitParticleVertexStride : cParticleVertexStride; }
+    std::uint32_t GetStride() const { return IsNormalMapped() ? kLitParticleVertexStride : kParticleVertexStride; }
     std::uint32_t GetVerticesPerParticle() const { return mVerticesPerParticle; }
     // The record's W and H while a texture is bound, 10 x 10 otherwise.
     float GetDrawnWidth() const;
@@ -110,7 +110,7 @@ private:
     bool mRegistered = false;
     bool mVisible = false;
     std::uint32_t mCapacity = 0;
-    std::uint32_t mVerticesPerParticle = cBillboardVertexCount;
+    std::uint32_t mVerticesPerParticle = kBillboardVertexCount;
     Texture* mDiffuse = nullptr;
     Texture* mNormalMap = nullptr;
     std::uint32_t mDiffuseNameId = 0;

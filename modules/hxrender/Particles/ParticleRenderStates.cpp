@@ -28,8 +28,8 @@ constexpr BlendPair kLitModes[] = {{eBlend_SrcAlpha, eBlend_One},      {eBlend_S
                                    {eBlend_Zero, eBlend_SrcColour},     {eBlend_InvDestColour, eBlend_One},
                                    {eBlend_One, eBlend_Zero}};
 
-constexpr std::int32_t cQuadWriteMask = 7; // red, green, blue
-constexpr std::int32_t cLitWriteMask = 15; // red, green, blue, alpha
+constexpr std::int32_t kQuadWriteMask = 7; // red, green, blue
+constexpr std::int32_t kLitWriteMask = 15; // red, green, blue, alpha
 
 } // namespace
 
@@ -69,5 +69,5 @@ void FillParticleRenderStates(RenderStateBlock& block, std::uint32_t alphaBlend,
     block.Clear();
     SetParticleAlphaBlend(block, alphaBlend);
     SetParticleBlendMode(block, blendMode, lit);
-    block.AddState(eRenderState_WriteMask, lit ? cLitWriteMask : cQuadWriteMask);
+    block.AddState(eRenderState_WriteMask, lit ? kLitWriteMask : kQuadWriteMask);
 }

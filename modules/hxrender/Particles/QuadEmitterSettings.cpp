@@ -42,13 +42,13 @@ void QuadParticleEmitter::SetRotationSpeed(float radiansPerSecond, bool atDeath)
 
 void QuadParticleEmitter::SetForceStrength(std::uint32_t force, float strength, bool atDeath)
 {
-    if (force < cForceCount)
+    if (force < kForceCount)
         WriteF32(Pick(Q::kForceBirth, Q::kForceDeath, atDeath) + 4 * force, strength);
 }
 
 void QuadParticleEmitter::SetForceDirection(std::uint32_t force, const Vector3& direction)
 {
-    if (force >= cForceCount)
+    if (force >= kForceCount)
         return;
     WriteF32(Q::kForceX + 4 * force, direction.x);
     WriteF32(Q::kForceY + 4 * force, direction.y);
@@ -57,7 +57,7 @@ void QuadParticleEmitter::SetForceDirection(std::uint32_t force, const Vector3& 
 
 void QuadParticleEmitter::ClearForces()
 {
-    for (std::uint32_t i = 0; i < cForceCount; ++i)
+    for (std::uint32_t i = 0; i < kForceCount; ++i)
         SetForceDirection(i, Vector3(0.0f, 0.0f, 0.0f));
 }
 
@@ -81,7 +81,7 @@ void QuadParticleEmitter::ResetAttribute(std::uint32_t kind)
         SetRotationSpeed(0.0f, true);
         break;
     case eAttr_Force:
-        for (std::uint32_t i = 0; i < cForceCount; ++i) {
+        for (std::uint32_t i = 0; i < kForceCount; ++i) {
             SetForceStrength(i, 1.0f, false);
             SetForceStrength(i, 1.0f, true);
         }

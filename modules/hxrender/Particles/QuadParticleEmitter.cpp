@@ -17,7 +17,7 @@ const BillboardRecordFields kQuadFields{false,       Q::kTextureName, 0,        
                                         Q::kFlipU,   Q::kFlipV,       Q::kWidth, Q::kHeight,   Q::kAlphaBlend,
                                         Q::kBlendMode, Q::kPass,      Q::kRefraction, 0, 0, 0, 0, 0, 0, 0};
 
-constexpr std::uint32_t cSortPasses = 256;
+constexpr std::uint32_t kSortPasses = 256;
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
@@ -29,7 +29,7 @@ QuadParticleEmitter::~QuadParticleEmitter() = default;
 
 std::uint32_t QuadParticleEmitter::GetVertexBytesPerParticle() const
 {
-    return cBillboardVertexCount * cParticleVertexStride;
+    return kBillboardVertexCount * kParticleVertexStride;
 }
 
 void QuadParticleEmitter::Load(ParticleFX* owner, DisplayDevice* device, const std::uint8_t* body)
@@ -44,7 +44,7 @@ void QuadParticleEmitter::CreateRenderResources(const char* textureName)
     float rect[4];
     for (int i = 0; i < 4; ++i)
         rect[i] = std::fabs(ReadF32(Q::kUVRect + 4 * i));
-    if (mRender.Create(mDevice, GetRecord(), mCapacity, cBillboardVertexCount, textureName, nullptr))
+    if (mRender.Create(mDevice, GetRecord(), mCapacity, kBillboardVertexCount, textureName, nullptr))
         mRender.SetUVRect(rect[0], rect[1], rect[2], rect[3]);
 }
 
@@ -54,7 +54,7 @@ std::uint32_t QuadParticleEmitter::Create(std::uint32_t id, DisplayDevice* devic
     CreateCommon(id, device, capacity, owner);
     WriteDefaults();
     ResetParticles();
-    return mRender.Create(mDevice, GetRecord(), mCapacity, cBillboardVertexCount, textureName, nullptr);
+    return mRender.Create(mDevice, GetRecord(), mCapacity, kBillboardVertexCount, textureName, nullptr);
 }
 
 void QuadParticleEmitter::WriteDefaults()
@@ -140,7 +140,7 @@ void QuadParticleEmitter::UpdateParticles(float dt)
         p.accelerationFactor = pair(Q::kAccelerationBirth, t);
         p.velocity = p.velocity + p.direction * (dt * p.accelerationFactor);
         Vector3 force(0.0f, 0.0f, 0.0f);
-        for (std::uint32_t i = 0; i < cForceCount; ++i) {
+        for (std::uint32_t i = 0; i < kForceCount; ++i) {
             const float strength = Lerp(ReadF32(Q::kForceBirth + 4 * i), ReadF32(Q::kForceDeath + 4 * i), t);
             force = force + Vector3(ReadF32(Q::kForceX + 4 * i), ReadF32(Q::kForceY + 4 * i),
                                     ReadF32(Q::kForceZ + 4 * i)) *
@@ -160,7 +160,7 @@ void QuadParticleEmitter::Render(ViewportBase* viewport, Renderer* renderer)
         return;
     QuadParticle* particles = Particles<QuadParticle>();
     if (ReadU32(Q::kSort) == 1)
-        SortParticlesBackToFront(particles, mCapacity, camera->GetPosition(), cSortPasses);
+        SortParticlesBackToFront(particles, mCapacity, camera->GetPosition(), kSortPasses);
 
     const BillboardFrame frame =
         MakeBillboardFrame(BillboardAxes::FromView(*camera->GetViewMatrix()), mRender.GetDrawnWidth(), mRender.GetDrawnHeight(),

@@ -31,7 +31,7 @@ struct QuadResourceNames {
 // from a birth value to a death value, pushed by up to four fixed forces. It has no attached affectors.
 class QuadParticleEmitter : public ParticleEmitter {
 public:
-    static constexpr std::uint32_t cForceCount = 4;
+    static constexpr std::uint32_t kForceCount = 4;
     enum Attribute : std::uint32_t { eAttr_Colour, eAttr_SizeScale, eAttr_Acceleration, eAttr_RotationSpeed, eAttr_Force };
 
     QuadParticleEmitter();

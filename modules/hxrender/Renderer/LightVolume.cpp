@@ -16,7 +16,7 @@ using Triangle = std::array<std::uint32_t, 3>;
 
 struct Sphere {
     std::vector<Vector3> points;
-    std::array<Vector3, cVertexCount> vertices;
+    std::array<Vector3, kVertexCount> vertices;
 
     Sphere()
     {
@@ -85,7 +85,7 @@ void Write(StandardVertex* out, const LightState& light)
     const float range = light.GetRange();
     Vector4 colour;
     light.GetColour()->ToVector4(colour);
-    for (std::uint32_t i = 0; i < cVertexCount; ++i) {
+    for (std::uint32_t i = 0; i < kVertexCount; ++i) {
         const Vector3 p = centre + sphere[i] * range;
         out[i] = StandardVertex{{p.x, p.y, p.z, 1.0f},
                                 {range, colour.x, colour.y, colour.z},

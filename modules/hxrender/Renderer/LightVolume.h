@@ -10,10 +10,10 @@ class LightState;
 namespace LightVolume {
 
 // Vertices of one light's sphere (a triangle list), and the room a viewport keeps per light.
-constexpr std::uint32_t cVertexCount = 240;
-constexpr std::uint32_t cVerticesPerLight = 720;
+constexpr std::uint32_t kVertexCount = 240;
+constexpr std::uint32_t kVerticesPerLight = 720;
 // The pass-mask bit of the light volumes: only passes that name it draw them.
-constexpr std::uint32_t cPassMask = 0x10000000u;
+constexpr std::uint32_t kPassMask = 0x10000000u;
 
 // The unit sphere: an icosahedron with each face cut in four, its 80 triangles wound
 // counter-clockwise seen from outside.

@@ -47,10 +47,10 @@ public:
     // sorted order scatters those reads over memory.
     void Prefetch(std::span<const RenderQueueKey> sorted, std::size_t at) const
     {
-        constexpr std::size_t cAhead = 8;
-        if (at + cAhead < sorted.size()) {
-            __builtin_prefetch(sorted[at + cAhead].fragment);
-            __builtin_prefetch(&mEntries[sorted[at + cAhead].index]);
+        constexpr std::size_t kAhead = 8;
+        if (at + kAhead < sorted.size()) {
+            __builtin_prefetch(sorted[at + kAhead].fragment);
+            __builtin_prefetch(&mEntries[sorted[at + kAhead].index]);
         }
     }
 

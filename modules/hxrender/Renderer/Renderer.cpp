@@ -60,7 +60,7 @@ void Renderer::End()
 const RenderQueueEntry* Renderer::DrawFragment(ViewportBase* viewport, hxRender::Fragment* fragment,
                                                           const Matrix44& world)
 {
-    if (viewport->GetTypeId() != Viewport::cTypeId) {
+    if (viewport->GetTypeId() != Viewport::kTypeId) {
         HX_FATAL_CHECK(false, "Cannot draw fragments on custom viewports.");
         return nullptr;
     }
@@ -71,7 +71,7 @@ const RenderQueueEntry* Renderer::DrawFragment(ViewportBase* viewport, hxRender:
 
 void Renderer::DrawRenderable(ViewportBase* viewport, Renderable* renderable)
 {
-    if (viewport->GetTypeId() != Viewport::cTypeId) {
+    if (viewport->GetTypeId() != Viewport::kTypeId) {
         HX_FATAL_CHECK(false, "Cannot draw renderables on custom viewports.");
         return;
     }

@@ -43,11 +43,11 @@ void Viewport::BuildLightVolumes()
     mLightVolumeMaterial->mEffect =
         static_cast<Effect*>(ResourceManager::GetInstance().Load("effect", "lightvolume.kfx"));
     mLightVolumes.SetMaterial(mLightVolumeMaterial.get());
-    const auto vertices = static_cast<std::int32_t>(mLightCount * LightVolume::cVerticesPerLight);
+    const auto vertices = static_cast<std::int32_t>(mLightCount * LightVolume::kVerticesPerLight);
     mLightVolumes.SetVertexBuffer(mDevice->CreateVertexBuffer(GetStandardVertexDeclaration(), vertices,
                                                               VertexBuffer::eUsageFlag_Dynamic, nullptr));
     mLightVolumes.SetPrimitiveType(1);
-    mLightVolumes.SetPassMask(LightVolume::cPassMask);
+    mLightVolumes.SetPassMask(LightVolume::kPassMask);
 }
 
 Viewport::~Viewport()
@@ -61,7 +61,7 @@ Viewport::~Viewport()
 void Viewport::SetPostEffect(Effect* effect)
 {
     mPostEffect = effect;
-    if (effect && effect->GetTechniqueType() != Kfx::cPostEffectTechnique)
+    if (effect && effect->GetTechniqueType() != Kfx::kPostEffectTechnique)
         HX_FATAL_CHECK(false, "Attempted to set a object shader as a Post Effect");
 }
 
@@ -92,14 +92,14 @@ std::uint32_t Viewport::UpdateLights()
     mDevice->SetLightState(0, ambient ? *ambient : DisabledLight());
 
     std::uint32_t n = 0;
-    StandardVertex volume[LightVolume::cVertexCount];
+    StandardVertex volume[LightVolume::kVertexCount];
     for (const LightState& light : mLights) {
         if (!light.IsEnabled() || light.GetType() == static_cast<std::int32_t>(kAmbientLight))
             continue;
         LightVolume::Write(volume, light);
         mLightVolumes.GetVertexBuffer()->SetData(volume, static_cast<std::int32_t>(n),
-                                                 static_cast<std::int32_t>(LightVolume::cVertexCount));
-        n += LightVolume::cVertexCount;
+                                                 static_cast<std::int32_t>(LightVolume::kVertexCount));
+        n += LightVolume::kVertexCount;
     }
     mLightVolumes.SetRange(0, n);
     return n;
@@ -109,8 +109,8 @@ void Viewport::SetCameraTransforms()
 {
     if (!mCamera)
         return;
-    mDevice->SetTransform(cTransformProjection, *mCamera->GetProjectionMatrix());
-    mDevice->SetTransform(cTransformView, *mCamera->GetViewMatrix());
+    mDevice->SetTransform(kTransformProjection, *mCamera->GetProjectionMatrix());
+    mDevice->SetTransform(kTransformView, *mCamera->GetViewMatrix());
 }
 
 void Viewport::SetLightingTransforms(std::uint32_t lightingMode)
@@ -129,9 +129,9 @@ void Viewport::SetLightingTransforms(std::uint32_t lightingMode)
         Matrix44 view;
         const Vector3 p = *light->GetPosition();
         BuildLookAtMatrix(view, p, p + *light->GetDirection() * 10.0f, Vector3(0, 0, 1));
-        mDevice->SetTransform(cTransformView, view);
+        mDevice->SetTransform(kTransformView, view);
     }
-    mDevice->SetTransform(cTransformProjection,
+    mDevice->SetTransform(kTransformProjection,
                           Matrix44(Vector4(-0.033333335f, 0, 0, 0), Vector4(0, -0.05f, 0, 0),
                                    Vector4(0, 0, -0.01f, 0), Vector4::UnitW()));
 }
@@ -181,7 +181,7 @@ void Viewport::DrawPostQuad(std::uint32_t pass)
     if (!mCamera)
         return;
     SetCameraTransforms();
-    mDevice->SetTransform(cTransformWorld, Matrix44::Identity());
+    mDevice->SetTransform(kTransformWorld, Matrix44::Identity());
     if (!mPostEffect->BeginPass(pass, mDevice))
         return;
     mPostEffect->GetOwnParameters().Apply(mDevice, mPostEffect);
@@ -205,9 +205,9 @@ void Viewport::SetBones(const hxRender::Fragment* fragment)
         mDevice->SetSkinnedBoneCount(0);
         return;
     }
-    mDevice->SetSkinnedBoneCount(static_cast<std::int32_t>(hxRender::cBonePaletteSize));
-    for (std::uint32_t i = 0; i < hxRender::cBonePaletteSize; ++i)
-        mDevice->SetTransform(cTransformFirstBone + static_cast<std::int32_t>(i), palette[i]);
+    mDevice->SetSkinnedBoneCount(static_cast<std::int32_t>(hxRender::kBonePaletteSize));
+    for (std::uint32_t i = 0; i < hxRender::kBonePaletteSize; ++i)
+        mDevice->SetTransform(kTransformFirstBone + static_cast<std::int32_t>(i), palette[i]);
 }
 
 void Viewport::DrawQueue()
@@ -249,7 +249,7 @@ std::uint32_t Viewport::DrawQueuePass(std::uint32_t pass)
         if (f->GetRenderStateBlock())
             mDevice->PushRenderStateBlock(f->GetRenderStateBlock());
         SetBones(f);
-        mDevice->SetTransform(cTransformWorld, mQueue.GetEntry(sorted[i]).world);
+        mDevice->SetTransform(kTransformWorld, mQueue.GetEntry(sorted[i]).world);
         if (applyValues) {
             effect->GetOwnParameters().Apply(mDevice, effect);
             effectPass->Apply(m, false);
@@ -283,7 +283,7 @@ void Viewport::DrawQueueForPostEffect()
         if (!f->IsValid() || !PassesTagTest(m) || (f->GetPassMask() & mCurrentPass->mPassMask) == 0)
             continue;
         SetBones(f);
-        mDevice->SetTransform(cTransformWorld, mQueue.GetEntry(sorted[i]).world);
+        mDevice->SetTransform(kTransformWorld, mQueue.GetEntry(sorted[i]).world);
         if (applyValues) {
             mCurrentPass->Apply(nullptr, false);
             mCurrentPass->BindMaterialTextures(m);

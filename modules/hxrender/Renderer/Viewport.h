@@ -19,7 +19,7 @@ class VertexBuffer;
 class Viewport : public ViewportBase {
 public:
     // Hashed once: the renderer checks it on every fragment it is given.
-    static constexpr std::uint32_t cTypeId = CRC32String("Viewport");
+    static constexpr std::uint32_t kTypeId = CRC32String("Viewport");
 
     Viewport(DisplayDevice* device, std::uint8_t priority, std::uint32_t lightCount, std::uint32_t queueCapacity);
     ~Viewport() override;
@@ -30,7 +30,7 @@ public:
     void SetPriority(std::uint8_t priority) override { mPriority = priority; }
     void SetPostEffect(Effect* effect) override;
     Effect* GetPostEffect() const { return mPostEffect; }
-    std::uint32_t GetTypeId() const override { return cTypeId; }
+    std::uint32_t GetTypeId() const override { return kTypeId; }
     void Begin() override { mQueue.Clear(); }
     void Render() override;
     void SetOwned(std::uint32_t owned) override { mOwned = owned; }

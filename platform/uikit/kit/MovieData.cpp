@@ -43,7 +43,7 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v)
 }
 
 // Every sound takes at least its name length and four words.
-constexpr std::size_t cLeastSoundSize = 1 + 16;
+constexpr std::size_t kLeastSoundSize = 1 + 16;
 
 } // namespace
 
@@ -52,7 +52,7 @@ bool MovieData::Parse(const std::uint8_t* data, std::size_t size, std::string& e
     Reader in(data, size);
     char magic[4];
     std::uint32_t version = 0, sourceSize = 0, soundCount = 0;
-    if (!in.Bytes(magic, 4) || std::memcmp(magic, cMagic, 4) != 0 || !in.U32(version) || !in.U32(sourceSize) ||
+    if (!in.Bytes(magic, 4) || std::memcmp(magic, kMagic, 4) != 0 || !in.U32(version) || !in.U32(sourceSize) ||
         !in.U32(soundCount)) {
         error = "not a movie";
         return false;
@@ -72,7 +72,7 @@ bool MovieData::Parse(const std::uint8_t* data, std::size_t size, std::string& e
         error = "precompiled source";
         return false;
     }
-    if (soundCount > in.Left() / cLeastSoundSize) {
+    if (soundCount > in.Left() / kLeastSoundSize) {
         error = "sound count past the end";
         return false;
     }
@@ -103,7 +103,7 @@ bool MovieData::Parse(const std::uint8_t* data, std::size_t size, std::string& e
 
 std::vector<std::uint8_t> MovieData::Write() const
 {
-    std::vector<std::uint8_t> out(cMagic, cMagic + 4);
+    std::vector<std::uint8_t> out(kMagic, kMagic + 4);
     PutU32(out, cVersion);
     PutU32(out, static_cast<std::uint32_t>(source.size()));
     PutU32(out, static_cast<std::uint32_t>(sounds.size()));

@@ -18,7 +18,7 @@ struct MovieSound {
 
 // A movie file: "HXLM", version 1, source size, sound count, the Lua source, then the sounds.
 struct MovieData {
-    static constexpr char cMagic[4] = {'H', 'X', 'L', 'M'};
+    static constexpr char kMagic[4] = {'H', 'X', 'L', 'M'};
     static constexpr std::uint32_t cVersion = 1;
 
     std::string source;

@@ -12,7 +12,7 @@ namespace hxUiKit {
 
 namespace {
 
-constexpr std::size_t cMaxNodes = 10000;
+constexpr std::size_t kMaxNodes = 10000;
 
 Node* CheckNode(lua_State* state, int index)
 {
@@ -121,7 +121,7 @@ struct Method {
     const char* name;
     lua_CFunction function;
 };
-constexpr Method cMethods[] = {{"play", Play},     {"stop", Stop},     {"gotoAndPlay", GotoAndPlay},
+constexpr Method kMethods[] = {{"play", Play},     {"stop", Stop},     {"gotoAndPlay", GotoAndPlay},
                                {"gotoAndStop", GotoAndStop}, {"frame", Frame}, {"remove", Remove},
                                {"measure", Measure}};
 
@@ -131,7 +131,7 @@ enum class Property { None, X, Y, Rotation, XScale, YScale, Alpha, Width, Height
 // Property names are short: the length picks the candidates before any bytes are compared.
 Property PropertyOf(const char* key, std::size_t length)
 {
-    static constexpr std::pair<std::string_view, Property> cNames[] = {
+    static constexpr std::pair<std::string_view, Property> kNames[] = {
         {"_x", Property::X},           {"_y", Property::Y},
         {"_rotation", Property::Rotation}, {"_xscale", Property::XScale},
         {"_yscale", Property::YScale}, {"_alpha", Property::Alpha},
@@ -142,7 +142,7 @@ Property PropertyOf(const char* key, std::size_t length)
     if (length < 2 || key[0] != '_')
         return Property::None;
     const std::string_view name(key, length);
-    for (const auto& [text, property] : cNames)
+    for (const auto& [text, property] : kNames)
         if (text == name)
             return property;
     return Property::None;
@@ -207,7 +207,7 @@ int NodeIndex(lua_State* state)
             lua_rawgeti(state, LUA_REGISTRYINDEX, root->tableRef);
             return 1;
         }
-        for (const Method& method : cMethods)
+        for (const Method& method : kMethods)
             if (std::strcmp(key, method.name) == 0) {
                 lua_pushcfunction(state, method.function);
                 return 1;
@@ -319,8 +319,8 @@ int Create(lua_State* state, Node::Kind kind)
     const char* name = luaL_checkstring(state, 2);
     if (name[0] == '\0' || std::strchr(name, '.') || name[0] == '_')
         return luaL_argerror(state, 2, "a name without dots, not starting with _");
-    if (view.GetNodeCount() >= cMaxNodes)
-        return luaL_error(state, "more than %d display objects", static_cast<int>(cMaxNodes));
+    if (view.GetNodeCount() >= kMaxNodes)
+        return luaL_error(state, "more than %d display objects", static_cast<int>(kMaxNodes));
     Node* node = view.NewNode(state, kind, parent, name);
     ApplyProps(state, *node, 3);
     lua_rawgeti(state, LUA_REGISTRYINDEX, node->tableRef);
@@ -386,7 +386,7 @@ int Array(lua_State* state)
         lua_pushvalue(state, i);
         lua_rawseti(state, -2, i);
     }
-    lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::cArrayMeta);
+    lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::kArrayMeta);
     lua_setmetatable(state, -2);
     return 1;
 }
@@ -456,14 +456,14 @@ void OpenMovieApi(lua_State* state)
     lua_setfield(state, -2, "__mode");
     lua_setmetatable(state, -2);
     lua_pushvalue(state, -1);
-    lua_setfield(state, LUA_REGISTRYINDEX, LuaKeys::cNodes);
-    NewMetatable(state, LuaKeys::cNodeMeta, false);
-    NewMetatable(state, LuaKeys::cRootMeta, true);
+    lua_setfield(state, LUA_REGISTRYINDEX, LuaKeys::kNodes);
+    NewMetatable(state, LuaKeys::kNodeMeta, false);
+    NewMetatable(state, LuaKeys::kRootMeta, true);
     lua_pop(state, 1);
     lua_newtable(state);
     lua_pushliteral(state, "locked");
     lua_setfield(state, -2, "__metatable");
-    lua_setfield(state, LUA_REGISTRYINDEX, LuaKeys::cArrayMeta);
+    lua_setfield(state, LUA_REGISTRYINDEX, LuaKeys::kArrayMeta);
 
     // The null sentinel: a userdata whose metatable is locked and names it.
     lua_newuserdata(state, 1);
@@ -477,7 +477,7 @@ void OpenMovieApi(lua_State* state)
     lua_setfield(state, -2, "__tostring");
     lua_setmetatable(state, -2);
     lua_pushvalue(state, -1);
-    lua_setfield(state, LUA_REGISTRYINDEX, LuaKeys::cNull);
+    lua_setfield(state, LUA_REGISTRYINDEX, LuaKeys::kNull);
     lua_setglobal(state, "null");
 
     const Method library[] = {{"stage", Stage},       {"import", Import},       {"frame", Frame},

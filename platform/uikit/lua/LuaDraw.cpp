@@ -9,8 +9,8 @@ namespace hxUiKit {
 
 namespace {
 
-constexpr float cDegrees = 3.14159265358979f / 180.0f;
-constexpr const char* cDefaultFont = "syntax16.bmf";
+constexpr float kDegrees = 3.14159265358979f / 180.0f;
+constexpr const char* kDefaultFont = "syntax16.bmf";
 
 std::uint32_t WithAlpha(std::uint32_t rgba, float alpha)
 {
@@ -22,7 +22,7 @@ std::uint32_t WithAlpha(std::uint32_t rgba, float alpha)
 
 Transform Node::GetLocalTransform() const
 {
-    const float radians = static_cast<float>(rotation) * cDegrees;
+    const float radians = static_cast<float>(rotation) * kDegrees;
     const float cosine = std::cos(radians), sine = std::sin(radians);
     const float sx = static_cast<float>(xScale) * 0.01f, sy = static_cast<float>(yScale) * 0.01f;
     return {cosine * sx, sine * sx, -sine * sy, cosine * sy, static_cast<float>(x), static_cast<float>(y)};
@@ -89,7 +89,7 @@ void LuaView::Draw(const Node& node, const Transform& parent, float parentAlpha)
         // Text is drawn upright: only the placement and the scale carry over.
         const float sx = std::hypot(transform.a, transform.b), sy = std::hypot(transform.c, transform.d);
         canvas.DrawText({sx, 0.0f, 0.0f, sy, transform.tx, transform.ty},
-                        node.font.empty() ? cDefaultFont : node.font.c_str(), node.text.c_str(),
+                        node.font.empty() ? kDefaultFont : node.font.c_str(), node.text.c_str(),
                         WithAlpha(node.colour, alpha));
         break;
     }

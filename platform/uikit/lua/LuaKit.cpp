@@ -8,7 +8,7 @@ namespace hxUiKit {
 
 namespace {
 
-constexpr std::int32_t cMaxMovieSize = 64 << 20;
+constexpr std::int32_t kMaxMovieSize = 64 << 20;
 
 } // namespace
 
@@ -35,7 +35,7 @@ std::shared_ptr<MovieDef> LuaKit::CreateMovie(const char* url, std::uint32_t)
         return nullptr;
     }
     const std::int32_t length = file->GetLength();
-    if (length < 0 || length > cMaxMovieSize) {
+    if (length < 0 || length > kMaxMovieSize) {
         PrintTo(mHandlers.log, "Error: movie '%s' has a bad length %d\n", url, length);
         return nullptr;
     }

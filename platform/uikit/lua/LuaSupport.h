@@ -11,12 +11,12 @@ struct Node;
 
 // Registry keys of the things every Lua movie state holds.
 namespace LuaKeys {
-inline const char* const cView = "hxUiKit.view";
-inline const char* const cNodes = "hxUiKit.nodes"; // weak table: node table -> node
-inline const char* const cNull = "hxUiKit.null";
-inline const char* const cArrayMeta = "hxUiKit.array";
-inline const char* const cNodeMeta = "hxUiKit.node";
-inline const char* const cRootMeta = "hxUiKit.root";
+inline const char* const kView = "hxUiKit.view";
+inline const char* const kNodes = "hxUiKit.nodes"; // weak table: node table -> node
+inline const char* const kNull = "hxUiKit.null";
+inline const char* const kArrayMeta = "hxUiKit.array";
+inline const char* const kNodeMeta = "hxUiKit.node";
+inline const char* const kRootMeta = "hxUiKit.root";
 } // namespace LuaKeys
 
 LuaView& GetView(lua_State* state);

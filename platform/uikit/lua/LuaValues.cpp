@@ -7,7 +7,7 @@ namespace hxUiKit {
 
 LuaView& GetView(lua_State* state)
 {
-    lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::cView);
+    lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::kView);
     auto* view = static_cast<LuaView*>(lua_touserdata(state, -1));
     lua_pop(state, 1);
     return *view;
@@ -33,7 +33,7 @@ void PushRoot(lua_State* state)
 
 bool IsNull(lua_State* state, int index)
 {
-    lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::cNull);
+    lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::kNull);
     const bool same = lua_rawequal(state, index < 0 ? index - 1 : index, -1) != 0;
     lua_pop(state, 1);
     return same;
@@ -101,7 +101,7 @@ void PushValue(lua_State* state, const Value& value)
 {
     switch (value.type) {
     case Value::Type::Undefined: lua_pushnil(state); break;
-    case Value::Type::Null: lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::cNull); break;
+    case Value::Type::Null: lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::kNull); break;
     case Value::Type::Boolean: lua_pushboolean(state, value.boolean); break;
     case Value::Type::Number: lua_pushnumber(state, value.number); break;
     case Value::Type::String: lua_pushlstring(state, value.text.data(), value.text.size()); break;
@@ -133,7 +133,7 @@ Value ToValue(lua_State* state, int index)
             value.type = Value::Type::DisplayObject;
             value.text = node->GetPath();
         } else {
-            value.type = HasMetatable(state, index, LuaKeys::cArrayMeta) ? Value::Type::Array : Value::Type::Object;
+            value.type = HasMetatable(state, index, LuaKeys::kArrayMeta) ? Value::Type::Array : Value::Type::Object;
         }
         break;
     default: break;

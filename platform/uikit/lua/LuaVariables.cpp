@@ -117,7 +117,7 @@ bool LuaView::SetArrayElements(const char* path, std::uint32_t index, const Valu
         if (!lua_istable(state, -1)) {
             lua_pop(state, 1);
             lua_newtable(state);
-            lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::cArrayMeta);
+            lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::kArrayMeta);
             lua_setmetatable(state, -2);
             lua_pushvalue(state, -1);
             lua_setfield(state, -3, member);

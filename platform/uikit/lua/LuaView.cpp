@@ -60,8 +60,8 @@ void LuaView::ReportError(const char* what, const char* message)
 {
     ++mErrors;
     Print("Error: movie '%s' %s: %s\n", mpDef->GetUrl().c_str(), what, message);
-    if (mErrors == cMaxErrors)
-        Print("Error: movie '%s' stops its scripts after %u errors\n", mpDef->GetUrl().c_str(), cMaxErrors);
+    if (mErrors == kMaxErrors)
+        Print("Error: movie '%s' stops its scripts after %u errors\n", mpDef->GetUrl().c_str(), kMaxErrors);
 }
 
 bool LuaView::CallScript(lua_State* state, int arguments, int results, const char* what)
@@ -83,7 +83,7 @@ bool LuaView::Start(bool enterFirstFrame)
     bool ran = false;
     const bool entered = Protected("start", [&](lua_State* state) {
         lua_pushlightuserdata(state, this);
-        lua_setfield(state, LUA_REGISTRYINDEX, LuaKeys::cView);
+        lua_setfield(state, LUA_REGISTRYINDEX, LuaKeys::kView);
         OpenMovieApi(state);
         mpRoot = NewNode(state, Node::Kind::Clip, nullptr, "_root");
         std::string error;
@@ -108,9 +108,9 @@ Node* LuaView::NewNode(lua_State* state, Node::Kind kind, Node* parent, const ch
     node->name = name;
     node->parent = parent;
     lua_newtable(state);
-    lua_getfield(state, LUA_REGISTRYINDEX, parent ? LuaKeys::cNodeMeta : LuaKeys::cRootMeta);
+    lua_getfield(state, LUA_REGISTRYINDEX, parent ? LuaKeys::kNodeMeta : LuaKeys::kRootMeta);
     lua_setmetatable(state, -2);
-    lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::cNodes);
+    lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::kNodes);
     lua_pushvalue(state, -2);
     lua_pushlightuserdata(state, node);
     lua_rawset(state, -3);
@@ -130,7 +130,7 @@ void LuaView::RemoveNode(lua_State* state, Node* node)
 {
     while (!node->children.empty())
         RemoveNode(state, node->children.back());
-    lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::cNodes);
+    lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::kNodes);
     lua_rawgeti(state, LUA_REGISTRYINDEX, node->tableRef);
     lua_pushnil(state);
     lua_rawset(state, -3);
@@ -149,7 +149,7 @@ Node* LuaView::FindNode(lua_State* state, int index) const
     if (!lua_istable(state, index))
         return nullptr;
     const int absolute = index < 0 ? lua_gettop(state) + index + 1 : index;
-    lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::cNodes);
+    lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::kNodes);
     lua_pushvalue(state, absolute);
     lua_rawget(state, -2);
     auto* node = static_cast<Node*>(lua_touserdata(state, -1));
@@ -180,12 +180,12 @@ void LuaView::Advance(float seconds, std::uint32_t)
     mStepTime += seconds;
     const double interval = 1.0 / mFrameRate;
     std::uint32_t steps = 0;
-    while (mStepTime + 1e-9 >= interval && steps < cMaxStepsPerAdvance) {
+    while (mStepTime + 1e-9 >= interval && steps < kMaxStepsPerAdvance) {
         mStepTime -= interval;
         ++steps;
     }
     // Time beyond the cap is dropped rather than run later in a burst.
-    if (steps == cMaxStepsPerAdvance && mStepTime >= interval)
+    if (steps == kMaxStepsPerAdvance && mStepTime >= interval)
         mStepTime = 0.0;
     for (std::uint32_t i = 0; i < steps && Scripted(); ++i)
         Step();

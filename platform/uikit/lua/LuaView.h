@@ -15,8 +15,8 @@ class LuaMovieDef;
 // is the script's environment, over a library table with the movie API.
 class LuaView final : public View {
 public:
-    static constexpr std::uint32_t cMaxStepsPerAdvance = 4;
-    static constexpr std::uint32_t cMaxErrors = 16;
+    static constexpr std::uint32_t kMaxStepsPerAdvance = 4;
+    static constexpr std::uint32_t kMaxErrors = 16;
 
     // A probe runs the top level only to learn the stage and imports; its call-outs are dropped.
     struct Imports {
@@ -79,7 +79,7 @@ private:
     // Runs fn inside a protected entry; a failure is logged and counted.
     bool Protected(const char* what, const std::function<void(lua_State*)>& fn);
     void ReportError(const char* what, const char* message);
-    bool Scripted() const { return mSandbox.IsOpen() && mErrors < cMaxErrors; }
+    bool Scripted() const { return mSandbox.IsOpen() && mErrors < kMaxErrors; }
     bool IsLive(const Node* node) const;
     void Step();
     void EnterFrame(lua_State* state, Node& clip, std::uint32_t frame);

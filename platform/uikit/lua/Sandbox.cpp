@@ -9,22 +9,22 @@ namespace hxUiKit {
 
 namespace {
 
-constexpr int cHookInterval = 1000;
-const char* const cSandboxKey = "hxUiKit.Sandbox";
+constexpr int kHookInterval = 1000;
+const char* const kSandboxKey = "hxUiKit.Sandbox";
 
 Sandbox& Owner(lua_State* state)
 {
-    lua_getfield(state, LUA_REGISTRYINDEX, cSandboxKey);
+    lua_getfield(state, LUA_REGISTRYINDEX, kSandboxKey);
     auto* sandbox = static_cast<Sandbox*>(lua_touserdata(state, -1));
     lua_pop(state, 1);
     return *sandbox;
 }
 
 // The base library's members that compile code, reach other environments or the collector.
-constexpr const char* cClosedBase[] = {"load", "loadstring", "loadfile", "dofile", "getfenv", "setfenv",
+constexpr const char* kClosedBase[] = {"load", "loadstring", "loadfile", "dofile", "getfenv", "setfenv",
                                        "collectgarbage", "newproxy", "print", "module", "require"};
 // Pattern matchers recurse on the C stack; dump writes bytecode.
-constexpr const char* cClosedString[] = {"find", "match", "gmatch", "gsub", "dump"};
+constexpr const char* kClosedString[] = {"find", "match", "gmatch", "gsub", "dump"};
 
 int CappedRepeat(lua_State* state)
 {
@@ -35,8 +35,8 @@ int CappedRepeat(lua_State* state)
         lua_pushliteral(state, "");
         return 1;
     }
-    if (count * static_cast<lua_Number>(length) > static_cast<lua_Number>(Sandbox::cMaxRepeat))
-        return luaL_error(state, "string.rep result longer than %d bytes", static_cast<int>(Sandbox::cMaxRepeat));
+    if (count * static_cast<lua_Number>(length) > static_cast<lua_Number>(Sandbox::kMaxRepeat))
+        return luaL_error(state, "string.rep result longer than %d bytes", static_cast<int>(Sandbox::kMaxRepeat));
     luaL_Buffer buffer;
     luaL_buffinit(state, &buffer);
     for (int i = 0; i < static_cast<int>(count); ++i)
@@ -102,9 +102,9 @@ Sandbox::Sandbox(std::uint32_t randomSeed)
     if (!mpState)
         return;
     lua_pushlightuserdata(mpState, this);
-    lua_setfield(mpState, LUA_REGISTRYINDEX, cSandboxKey);
+    lua_setfield(mpState, LUA_REGISTRYINDEX, kSandboxKey);
     OpenLibraries(randomSeed);
-    lua_sethook(mpState, &Sandbox::CountHook, LUA_MASKCOUNT, cHookInterval);
+    lua_sethook(mpState, &Sandbox::CountHook, LUA_MASKCOUNT, kHookInterval);
 }
 
 Sandbox::~Sandbox()
@@ -122,8 +122,8 @@ void Sandbox::OpenLibraries(std::uint32_t randomSeed)
         lua_pushstring(mpState, names[i]);
         lua_call(mpState, 1, 0);
     }
-    CloseMembers(mpState, nullptr, cClosedBase, std::size(cClosedBase));
-    CloseMembers(mpState, LUA_STRLIBNAME, cClosedString, std::size(cClosedString));
+    CloseMembers(mpState, nullptr, kClosedBase, std::size(kClosedBase));
+    CloseMembers(mpState, LUA_STRLIBNAME, kClosedString, std::size(kClosedString));
     lua_getglobal(mpState, LUA_STRLIBNAME);
     lua_pushcfunction(mpState, &CappedRepeat);
     lua_setfield(mpState, -2, "rep");
@@ -156,7 +156,7 @@ void* Sandbox::Allocate(void* user, void* block, std::size_t oldSize, std::size_
     }
     const std::size_t held = block ? oldSize : 0;
     // Shrinking must never fail; growing past the limit does, which Lua reports as a memory error.
-    if (newSize > held && sandbox->mUsed - held + newSize > cMemoryLimit)
+    if (newSize > held && sandbox->mUsed - held + newSize > kMemoryLimit)
         return nullptr;
     void* moved = std::realloc(block, newSize);
     if (moved)
@@ -167,12 +167,12 @@ void* Sandbox::Allocate(void* user, void* block, std::size_t oldSize, std::size_
 void Sandbox::CountHook(lua_State* state, lua_Debug*)
 {
     Sandbox& sandbox = Owner(state);
-    sandbox.mInstructions += cHookInterval;
+    sandbox.mInstructions += kHookInterval;
     // Past the limit the hook fires at every instruction, so a script's own pcall cannot swallow the
     // error: the first instruction outside the protected call raises it again.
-    if (sandbox.mInstructions > cInstructionLimit) {
+    if (sandbox.mInstructions > kInstructionLimit) {
         lua_sethook(state, &Sandbox::CountHook, LUA_MASKCOUNT, 1);
-        luaL_error(state, "more than %d instructions", static_cast<int>(cInstructionLimit));
+        luaL_error(state, "more than %d instructions", static_cast<int>(kInstructionLimit));
     }
 }
 
@@ -184,7 +184,7 @@ bool Sandbox::Call(Body body, void* context, std::string& error)
     }
     if (mDepth == 0) {
         mInstructions = 0;
-        lua_sethook(mpState, &Sandbox::CountHook, LUA_MASKCOUNT, cHookInterval);
+        lua_sethook(mpState, &Sandbox::CountHook, LUA_MASKCOUNT, kHookInterval);
     }
     void* const outer = mpContext;
     mpContext = context;

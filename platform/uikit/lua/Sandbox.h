@@ -15,9 +15,9 @@ namespace hxUiKit {
 // on the C stack). Every entry from the host goes through Call, a protected call.
 class Sandbox {
 public:
-    static constexpr std::size_t cMemoryLimit = 4u << 20;
-    static constexpr std::uint32_t cInstructionLimit = 1000000;
-    static constexpr std::size_t cMaxRepeat = 1u << 20; // longest string.rep result
+    static constexpr std::size_t kMemoryLimit = 4u << 20;
+    static constexpr std::uint32_t kInstructionLimit = 1000000;
+    static constexpr std::size_t kMaxRepeat = 1u << 20; // longest string.rep result
 
     explicit Sandbox(std::uint32_t randomSeed);
     ~Sandbox();

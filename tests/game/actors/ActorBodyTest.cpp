@@ -97,7 +97,7 @@ TEST_F(ActorBodyTest, SpeedsAreClampedBetweenTheLimits)
     }
     // Gravity takes the fast one above the maximum: the next update halves it.
     Actor* fast = Find<Actor>("fast");
-    GetLevelServices().mpPhysicsWorld->Step(cFrameTime);
+    GetLevelServices().mpPhysicsWorld->Step(kFrameTime);
     fast->ClampVelocity();
     EXPECT_NEAR(Length(Velocity(*fast)), 18.75f, 1e-3f);
 }
@@ -106,7 +106,7 @@ TEST_F(ActorBodyTest, FallsAreCapped)
 {
     Actor* actor = LoadOne(Placed("a", 0.0f, 500.0f));
     GameFrame(120);
-    Objects().Update(cFrameTime);
+    Objects().Update(kFrameTime);
     EXPECT_NEAR(Velocity(*actor).y, -Actor::kFallSpeedLimit, 1e-3f);
 }
 

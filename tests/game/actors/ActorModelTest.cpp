@@ -105,7 +105,7 @@ TEST_F(ActorModelTest, HitFlashesPulseAndLengthen)
     ASSERT_FALSE(material->GetEntries().empty());
     EXPECT_NEAR(material->GetEntries().front().values.floats[3], -0.5f, 1e-5f) << "the pulse starts halfway";
     GameFrame();
-    const float phase = 2.0f * cFrameTime;
+    const float phase = 2.0f * kFrameTime;
     EXPECT_NEAR(actor->FlashPhase(), phase, 1e-6f);
 
     // A second hit lengthens the flash without restarting the pulse.
@@ -184,9 +184,9 @@ TEST_F(ActorModelTest, LightsClaimTheSlotsInUpdateOrderKeepingOneForAnAmbient)
         .Add(Light::sClassId, "second ambient", Placed("second ambient", 0.0f, 0.0f).S32("Type", Light::kAmbient));
     Load(records);
     GameFrame();
-    EXPECT_EQ(Light::GetLightsAssigned(), cSceneLights);
+    EXPECT_EQ(Light::GetLightsAssigned(), kSceneLights);
     std::uint32_t ambient = 0;
-    for (std::uint32_t i = 0; i < cSceneLights; ++i) {
+    for (std::uint32_t i = 0; i < kSceneLights; ++i) {
         const LightState* slot = mpSceneViewport->GetLightState(i);
         EXPECT_EQ(slot->IsEnabled(), 1u);
         ambient += slot->GetType() == Light::kAmbient ? 1u : 0u;

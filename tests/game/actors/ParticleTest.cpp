@@ -119,7 +119,7 @@ TEST_F(ParticleTest, RealTimeEffectsAnimateWhileTheGameIsPaused)
     app->DestroyPhysicsWorld();
     app->SetPaused(1);
     for (int i = 0; i < 10; ++i)
-        app->Update(cFrameTime);
+        app->Update(kFrameTime);
     EXPECT_GT(mpParticles->GetParticleFX(menu)->GetParticleCount(), 0u);
     EXPECT_EQ(mpParticles->GetParticleFX(game)->GetParticleCount(), 0u);
 }
@@ -169,12 +169,12 @@ TEST_F(ChargeOrbTest, OrbsWithinAFramesFlightAreCollected)
 {
     Release({0.2f, 0, 0}, 1);
     Release({0.25f, 0, 0}, 1);
-    mpOrbs->Update(cFrameTime);
+    mpOrbs->Update(kFrameTime);
     EXPECT_EQ(mpOrbs->GetOrb(0).active, 0);
     EXPECT_NEAR(mpPlayer->GetChargeTotal(), 1.0f / 1.2f, 1e-5f);
     ASSERT_EQ(mpOrbs->GetOrb(1).active, 1);
-    EXPECT_NEAR(mpOrbs->GetOrb(1).position.x, 0.25f - ChargeOrbManager::kSpeed * cFrameTime, 1e-5f);
-    mpOrbs->Update(cFrameTime);
+    EXPECT_NEAR(mpOrbs->GetOrb(1).position.x, 0.25f - ChargeOrbManager::kSpeed * kFrameTime, 1e-5f);
+    mpOrbs->Update(kFrameTime);
     EXPECT_EQ(mpOrbs->GetOrb(1).active, 0);
     EXPECT_NEAR(mpPlayer->GetChargeTotal(), 2.0f / 1.2f, 1e-5f);
 }
@@ -188,19 +188,19 @@ TEST_F(ChargeOrbTest, TiesGoToTheFirstCollectorAndGoneCollectorsAreDropped)
     mpOrbs->AddCollector(left);
     EXPECT_EQ(mpOrbs->GetCollectorList().size(), 2u);
     Release({0.1f, 0, 0}, 1);
-    mpOrbs->Update(cFrameTime);
+    mpOrbs->Update(kFrameTime);
     EXPECT_GT(left->GetChargeTotal(), 0.0f);
     EXPECT_EQ(right->GetChargeTotal(), 0.0f);
 
     left->Kill();
     Release({0.1f, 0, 0}, 1);
-    mpOrbs->Update(cFrameTime);
+    mpOrbs->Update(kFrameTime);
     EXPECT_EQ(mpOrbs->GetCollectorList().size(), 1u);
     EXPECT_GT(right->GetChargeTotal(), 0.0f);
 
     mpOrbs->RemoveCollector(right);
     Release({1.0f, 0, 0}, 1);
-    mpOrbs->Update(cFrameTime);
+    mpOrbs->Update(kFrameTime);
     EXPECT_EQ(mpOrbs->GetOrb(0).position.x, 1.0f) << "without a collector an orb waits where it is";
 }
 

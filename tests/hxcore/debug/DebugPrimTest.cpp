@@ -12,7 +12,7 @@ using hxTest::ExpectNear;
 
 namespace {
 
-constexpr float cSentinel = 7.0f;
+constexpr float kSentinel = 7.0f;
 
 // Vertices pre-filled with a marker, so tests see exactly which parts a generator writes.
 std::vector<StandardVertex> Vertices(size_t count)
@@ -20,9 +20,9 @@ std::vector<StandardVertex> Vertices(size_t count)
     StandardVertex v;
     for (float* part : {v.position, v.normal, v.colour})
         for (int i = 0; i < 4; ++i)
-            part[i] = cSentinel;
+            part[i] = kSentinel;
     for (float& t : v.texCoord)
-        t = cSentinel;
+        t = kSentinel;
     return std::vector<StandardVertex>(count, v);
 }
 
@@ -73,11 +73,11 @@ TEST(DebugPrim, CountsMatchWhatIsWrittenAndOnlyPositionColourAndTexCoordChange)
         EXPECT_EQ(g.generate(v.data()), g.count);
         for (unsigned i = 0; i < g.count; ++i) {
             EXPECT_EQ(v[i].position[3], 1.0f);
-            EXPECT_EQ(v[i].normal[0], cSentinel);
-            EXPECT_EQ(v[i].normal[3], cSentinel);
+            EXPECT_EQ(v[i].normal[0], kSentinel);
+            EXPECT_EQ(v[i].normal[3], kSentinel);
             EXPECT_LE(v[i].colour[0], 1.0f);
         }
-        EXPECT_EQ(v[g.count].position[0], cSentinel) << "wrote past its count";
+        EXPECT_EQ(v[g.count].position[0], kSentinel) << "wrote past its count";
     }
 }
 
@@ -93,7 +93,7 @@ TEST(DebugPrim, EmptyAndRefusedShapesWriteNothing)
     }
     EXPECT_EQ(DebugPrim::GradientDisc(nullptr, cOrigin, cOrigin, 4.0f, 4.0f, 1.0f, cRed, cBlue, 4), 30u);
     for (const StandardVertex& vertex : v)
-        EXPECT_EQ(vertex.position[0], cSentinel);
+        EXPECT_EQ(vertex.position[0], kSentinel);
 }
 
 TEST(DebugPrim, QuadLayoutAndColours)
@@ -124,7 +124,7 @@ TEST(DebugPrim, QuadLayoutAndColours)
     ExpectNear(Position(t[2]), points[2]);
     EXPECT_EQ(t[0].texCoord[1], 1.0f);
     EXPECT_EQ(t[2].texCoord[0], 1.0f);
-    EXPECT_EQ(t[2].texCoord[2], cSentinel);
+    EXPECT_EQ(t[2].texCoord[2], kSentinel);
 }
 
 TEST(DebugPrim, RotationAndCentreMoveTheLocalShape)

@@ -50,7 +50,7 @@ TEST_F(ManagerFixture, GroupsAreMadeOnDemandAndOnlyForPadsAndKeyboard)
 
 TEST_F(ManagerFixture, UpdatePollsEveryDevice)
 {
-    pads->frames[2] = {hxTest::Pad(1, cPadY)};
+    pads->frames[2] = {hxTest::Pad(1, kPadY)};
     keys->frames = {{VK_ESCAPE}};
     manager->Initialise(nullptr);
     manager->Update();

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int cCodeA = 43;
-constexpr int cCodeSpace = 17;
+constexpr int kCodeA = 43;
+constexpr int kCodeSpace = 17;
 
 class KeyboardFixture : public testing::Test {
 protected:
@@ -30,12 +30,12 @@ TEST_F(KeyboardFixture, KeysByEngineCode)
         auto mark = [&](int code) {
             return keyboard.IsPressed(code) ? 'P' : keyboard.IsHeld(code) ? 'H' : keyboard.IsReleased(code) ? 'R' : '.';
         };
-        a += mark(cCodeA);
-        space += mark(cCodeSpace);
+        a += mark(kCodeA);
+        space += mark(kCodeSpace);
     }
     EXPECT_EQ(a, "PHR.");
     EXPECT_EQ(space, ".PHR");
-    EXPECT_EQ(keyboard.GetValue(cCodeA), 0.0f);
+    EXPECT_EQ(keyboard.GetValue(kCodeA), 0.0f);
     EXPECT_FALSE(keyboard.IsPressed(129)) << "the no-key code reads nothing";
     EXPECT_TRUE(keyboard.IsConnected());
 }
@@ -64,7 +64,7 @@ TEST_F(KeyboardFixture, ModifiersHeldAndLockToggles)
 TEST(KeyCodes, TableAndVirtualKeyLookup)
 {
     const auto& table = GetKeyCodeTable();
-    for (int i = 0; i < cKeyCodeCount; ++i)
+    for (int i = 0; i < kKeyCodeCount; ++i)
         EXPECT_EQ(table[i].code, i);
     EXPECT_EQ(table[127].virtualKey, VK_OEM_7);
 
@@ -79,9 +79,9 @@ TEST(KeyCodes, TableAndVirtualKeyLookup)
         std::uint32_t code;
     };
     const Case cases[] = {
-        {VK_SHIFT, rightShift, 111}, {VK_SHIFT, none, cNoKeyCode}, {VK_MENU, bothAlts, 114},
-        {VK_CONTROL, none, cNoKeyCode}, {VK_KANA, none, 5}, {VK_HANJA, none, 10}, {'A', none, 43},
-        {'0', none, 33}, {VK_F24, none, 109}, {VK_OEM_PERIOD, none, 118}, {0x07, none, cNoKeyCode},
+        {VK_SHIFT, rightShift, 111}, {VK_SHIFT, none, kNoKeyCode}, {VK_MENU, bothAlts, 114},
+        {VK_CONTROL, none, kNoKeyCode}, {VK_KANA, none, 5}, {VK_HANJA, none, 10}, {'A', none, 43},
+        {'0', none, 33}, {VK_F24, none, 109}, {VK_OEM_PERIOD, none, 118}, {0x07, none, kNoKeyCode},
         {0x100 + 'A', none, 43} /* taken as a byte */,
     };
     for (const Case& c : cases)

@@ -39,17 +39,17 @@ protected:
 TEST_F(PadFixture, PressHoldReleaseFollowPacketsAndStandStillWithoutThem)
 {
     // A press in packet 1, the same packet three times, a new packet still down, release in packet 3.
-    Feed({Pad(1, cPadA), Pad(1, cPadA), Pad(1, cPadA), Pad(2, cPadA | cPadB), Pad(3, cPadB), Pad(3, cPadB)});
+    Feed({Pad(1, kPadA), Pad(1, kPadA), Pad(1, kPadA), Pad(2, kPadA | kPadB), Pad(3, kPadB), Pad(3, kPadB)});
     EXPECT_EQ(Trace(P::A, 6), "PHHHR.");
 
-    Feed({Pad(4, cPadX), Pad(5, 0), Pad(5, 0)});
+    Feed({Pad(4, kPadX), Pad(5, 0), Pad(5, 0)});
     source.nextFrame[0] = 0;
     EXPECT_EQ(Trace(P::X, 3), "PR.");
 }
 
 TEST_F(PadFixture, UnpluggedPadAnswersNothingAndComesBackOnANewPacket)
 {
-    Feed({Pad(1, cPadStart), std::nullopt, std::nullopt, Pad(1, cPadStart), Pad(2, cPadStart)});
+    Feed({Pad(1, kPadStart), std::nullopt, std::nullopt, Pad(1, kPadStart), Pad(2, kPadStart)});
     pad.Poll();
     EXPECT_TRUE(pad.IsConnected());
     EXPECT_EQ(pad.GetValue(P::Start), 1.0f);

@@ -9,7 +9,7 @@ using hxTest::ExpectNear;
 
 namespace {
 
-constexpr float cHalfPi = std::numbers::pi_v<float> / 2.0f;
+constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
 
 Matrix33 AxisRotation(float angle, const Vector3& axis)
 {
@@ -29,7 +29,7 @@ Matrix44 General()
 
 TEST(Matrix, RowVectorsTranslateInTheLastRowAndProductsApplyTheRightFactorFirst)
 {
-    const Matrix44 rz = Matrix44::MakeRotationZ(cHalfPi);
+    const Matrix44 rz = Matrix44::MakeRotationZ(kHalfPi);
     ExpectNear(rz.Transform(Vector4(1.0f, 0.0f, 0.0f, 0.0f)), Vector4(0.0f, 1.0f, 0.0f, 0.0f));
 
     const Vector3 t(5.0f, 6.0f, 7.0f);
@@ -63,7 +63,7 @@ TEST(Matrix, EulerRotatesAboutXThenYThenZ)
         ExpectNear(euler.rows[i], stepwise.rows[i]);
 
     // A quarter turn about x takes y to z.
-    Matrix33::FromEuler(euler, Vector3(cHalfPi, 0.0f, 0.0f));
+    Matrix33::FromEuler(euler, Vector3(kHalfPi, 0.0f, 0.0f));
     ExpectNear(euler.Transform(Vector3(0.0f, 1.0f, 0.0f)), Vector3(0.0f, 0.0f, 1.0f));
 
     const Matrix44 m = Matrix44::MakeRotationEuler(angles);

@@ -8,7 +8,7 @@ using hxTest::ExpectNear;
 
 namespace {
 
-constexpr float cPi = std::numbers::pi_v<float>;
+constexpr float kPi = std::numbers::pi_v<float>;
 
 Vector4 QuaternionOf(const Matrix33& m)
 {
@@ -43,9 +43,9 @@ TEST(Quaternion, RotatesLikeItsMatrixInEveryBranch)
 {
     const Vector3 cases[] = {
         {0.3f, -0.7f, 1.1f},           // trace >= 0
-        {cPi * 0.9f, 0.1f, 0.2f},      // x largest
-        {0.1f, cPi * 0.9f, 0.3f},      // y largest
-        {0.2f, 0.1f, cPi * 0.9f},      // z largest
+        {kPi * 0.9f, 0.1f, 0.2f},      // x largest
+        {0.1f, kPi * 0.9f, 0.3f},      // y largest
+        {0.2f, 0.1f, kPi * 0.9f},      // z largest
         {2.5f, -2.0f, 1.7f},
     };
     const Vector3 v(0.4f, -1.3f, 2.2f);

@@ -10,12 +10,12 @@ namespace {
 struct Vertex36 {
     float x, y, z, r, g, b, a, u, v;
 };
-static_assert(sizeof(Vertex36) == cParticleVertexStride);
+static_assert(sizeof(Vertex36) == kParticleVertexStride);
 
 struct Vertex60 {
     float x, y, z, nx, ny, nz, r, g, b, a, u, v, tx, ty, tz;
 };
-static_assert(sizeof(Vertex60) == cLitParticleVertexStride);
+static_assert(sizeof(Vertex60) == kLitParticleVertexStride);
 
 const BillboardAxes kFacingZ{Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)};
 
@@ -55,7 +55,7 @@ TEST(BillboardVertices, CornersTurnWithTheParticle)
 TEST(BillboardVertices, QuadIsTwoTrianglesAroundThePosition)
 {
     std::vector<Vertex36> out(6);
-    ParticleVertexWriter writer(out.data(), 6, cParticleVertexStride);
+    ParticleVertexWriter writer(out.data(), 6, kParticleVertexStride);
     const BillboardUVs uv{0.0f, 1.0f, 1.0f, 0.0f};
     ASSERT_TRUE(writer.AddBillboard(Vector3(5, 5, 0), Vector4(1, 0.5f, 0.25f, 1), 2.0f, 4.0f, 0.0f, uv, kFacingZ));
     EXPECT_EQ(writer.GetCount(), 6u);
@@ -74,7 +74,7 @@ TEST(BillboardVertices, CornersUseTheCameraAxes)
     const Matrix44 view = Matrix44::MakeRotationY(1.5707964f);
     const BillboardAxes axes = BillboardAxes::FromView(view);
     std::vector<Vertex36> out(6);
-    ParticleVertexWriter writer(out.data(), 6, cParticleVertexStride);
+    ParticleVertexWriter writer(out.data(), 6, kParticleVertexStride);
     writer.AddBillboard(Vector3(0, 0, 0), Vector4(1, 1, 1, 1), 2.0f, 2.0f, 0.0f, BillboardUVs{}, axes);
     // c0 = right + up; right is row 0 of the inverted view.
     const Vector3 c0 = axes.right + axes.up;
@@ -87,7 +87,7 @@ TEST(BillboardVertices, CornersUseTheCameraAxes)
 TEST(BillboardVertices, WriterNeverPassesItsRoom)
 {
     std::vector<Vertex36> out(8, Vertex36{-1, -1, -1, -1, -1, -1, -1, -1, -1});
-    ParticleVertexWriter writer(out.data(), 7, cParticleVertexStride);
+    ParticleVertexWriter writer(out.data(), 7, kParticleVertexStride);
     const float rect[4] = {0, 0, 1, 1};
     EXPECT_TRUE(writer.AddBillboard(Vector3(0, 0, 0), Vector4(1, 1, 1, 1), 1, 1, 0, BillboardUVs{}, kFacingZ));
     EXPECT_FALSE(writer.AddBillboard(Vector3(0, 0, 0), Vector4(1, 1, 1, 1), 1, 1, 0, BillboardUVs{}, kFacingZ));
@@ -96,14 +96,14 @@ TEST(BillboardVertices, WriterNeverPassesItsRoom)
     EXPECT_FLOAT_EQ(out[6].x, -1.0f);
     EXPECT_FLOAT_EQ(out[7].x, -1.0f);
 
-    ParticleVertexWriter empty(nullptr, 0, cParticleVertexStride);
+    ParticleVertexWriter empty(nullptr, 0, kParticleVertexStride);
     EXPECT_FALSE(empty.AddBillboard(Vector3(0, 0, 0), Vector4(1, 1, 1, 1), 1, 1, 0, BillboardUVs{}, kFacingZ));
 }
 
 TEST(BillboardVertices, LitLinesCarryNormalAndTangent)
 {
     std::vector<Vertex60> out(2);
-    ParticleVertexWriter writer(out.data(), 2, cLitParticleVertexStride);
+    ParticleVertexWriter writer(out.data(), 2, kLitParticleVertexStride);
     const float rect[4] = {0.1f, 0.2f, 0.3f, 0.4f};
     ASSERT_TRUE(writer.AddLine(Vector3(1, 2, 3), Vector3(4, 5, 6), Vector4(0.1f, 0.2f, 0.3f, 0.4f), rect));
     writer.FinishLit(kFacingZ);

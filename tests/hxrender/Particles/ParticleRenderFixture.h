@@ -46,7 +46,7 @@ protected:
         RegisterTextureResourceHandler(mDevice.get());
         mRenderer = std::make_unique<Renderer>(mDevice.get());
         mViewport = mRenderer->CreateViewport(1, 0, 64);
-        mCamera.SetPerspective(cCameraFov, cCameraWideAspect, cCameraNear, 100.0f);
+        mCamera.SetPerspective(kCameraFov, kCameraWideAspect, kCameraNear, 100.0f);
         mCamera.LookAt(Vector3(0, 0, 10), Vector3(0, 0, 0), Vector3(0, 1, 0));
         mViewport->SetCamera(&mCamera);
     }

@@ -55,21 +55,21 @@ private:
     bool Materials(File& out) const
     {
         const uint32_t count = Word(24), table = Word(28);
-        if (!Table(table, count, Mdl::cMaterialSize))
+        if (!Table(table, count, Mdl::kMaterialSize))
             return Fail("material records run past the end of the file");
         out.materials.resize(count);
         for (uint32_t i = 0; i < count; ++i) {
-            const size_t at = table + size_t{i} * Mdl::cMaterialSize;
+            const size_t at = table + size_t{i} * Mdl::kMaterialSize;
             Mdl::Material& m = out.materials[i];
-            if (!mView.ReadText(at, Mdl::cEffectNameSize, m.effect))
+            if (!mView.ReadText(at, Mdl::kEffectNameSize, m.effect))
                 return Fail("material effect name is unterminated");
-            const uint32_t parameters = Word(at + Mdl::cEffectNameSize);
-            const uint32_t offset = Word(at + Mdl::cEffectNameSize + 4);
-            if (!Table(offset, parameters, Mdl::cParameterSize))
+            const uint32_t parameters = Word(at + Mdl::kEffectNameSize);
+            const uint32_t offset = Word(at + Mdl::kEffectNameSize + 4);
+            if (!Table(offset, parameters, Mdl::kParameterSize))
                 return Fail("material parameters run past the end of the file");
             m.parameters.resize(parameters);
             for (uint32_t p = 0; p < parameters; ++p)
-                if (!Parameter(offset + size_t{p} * Mdl::cParameterSize, m.parameters[p]))
+                if (!Parameter(offset + size_t{p} * Mdl::kParameterSize, m.parameters[p]))
                     return false;
         }
         return true;
@@ -83,15 +83,15 @@ private:
             return Fail("material parameter kind out of range");
         p = {};
         p.kind = static_cast<Mdl::ParameterKind>(kind);
-        if (!mView.ReadText(at + 1, Mdl::cParameterNameSize, p.name))
+        if (!mView.ReadText(at + 1, Mdl::kParameterNameSize, p.name))
             return Fail("material parameter name is unterminated");
-        const size_t value = at + 1 + Mdl::cParameterNameSize;
+        const size_t value = at + 1 + Mdl::kParameterNameSize;
         uint8_t flag = 0;
         mView.Read(value, flag);
         p.boolean = flag != 0;
         mView.Read(value, p.integer);
         mView.Read(value, p.floats);
-        if (kind == Mdl::eParam_Texture && !mView.ReadText(value, Mdl::cValueSize, p.texture))
+        if (kind == Mdl::eParam_Texture && !mView.ReadText(value, Mdl::kValueSize, p.texture))
             return Fail("texture name is unterminated");
         return true;
     }
@@ -99,7 +99,7 @@ private:
     bool VertexBuffers(File& out) const
     {
         const uint32_t count = Word(40), table = Word(44), stride = Word(48);
-        if (count != 0 && stride < cMinBufferStride)
+        if (count != 0 && stride < kMinBufferStride)
             return Fail("vertex buffer record stride is too small");
         if (!Table(table, count, stride))
             return Fail("vertex buffer records run past the end of the file");

@@ -12,7 +12,7 @@ namespace Geo {
 
 constexpr uint32_t cHeaderSize = 52;
 constexpr uint32_t cVertexSize = Mdl::cVertexSize;
-constexpr uint32_t cMinBufferStride = 8;
+constexpr uint32_t kMinBufferStride = 8;
 
 struct VertexBuffer {
     uint32_t count;

@@ -87,7 +87,7 @@ void StaticCollisionObject::BuildBodies(const StaticCollisionData& data)
         auto body = std::make_unique<Body>();
         body->mpPrimitive = std::make_unique<hxPhysics::BoxPrimitive>(Vector3(box.width, box.height, 2.0f));
         body->mpObject = std::make_unique<hxPhysics::PhysicsObject>(body->mpPrimitive.get(), 1.0f,
-                                                                    hxPhysics::cKindStatic, false);
+                                                                    hxPhysics::kKindStatic, false);
         body->mpObject->SetTag(static_cast<int>(box.tag));
         Matrix44 transform = Matrix44::Identity();
         transform.SetTranslation(Vector3(box.centreX, box.centreY, 0.0f));

@@ -43,7 +43,7 @@ hxPhysics::CollisionPrimitive* MakePrimitive(int32_t shape, const Vector3& size)
 
 void Actor::CreateBody()
 {
-    const bool knownKind = PhysicsMode >= hxPhysics::cKindStatic && PhysicsMode <= hxPhysics::cKindCharacter;
+    const bool knownKind = PhysicsMode >= hxPhysics::kKindStatic && PhysicsMode <= hxPhysics::kKindCharacter;
     hxPhysics::CollisionPrimitive* primitive = knownKind ? MakePrimitive(CollisionShape, CollisionWDH) : nullptr;
     if (primitive == nullptr) {
         hxCore::Print("%s: no physics body for CollisionShape %d and PhysicsMode %d\n", GetName(), CollisionShape,
@@ -84,7 +84,7 @@ void Actor::SetBodyKind(int32_t kind)
 
 void Actor::SetVelocity(const Vector3& velocity)
 {
-    if (!mBody || mBody->GetKind() != hxPhysics::cKindDynamic)
+    if (!mBody || mBody->GetKind() != hxPhysics::kKindDynamic)
         return;
     mBody->SetLinearVelocity(Vector3(0.0f, 0.0f, 0.0f));
     mBody->ApplyImpulse(velocity);
@@ -93,7 +93,7 @@ void Actor::SetVelocity(const Vector3& velocity)
 
 void Actor::AddImpulse(const Vector3& impulse)
 {
-    if (!mBody || mBody->GetKind() != hxPhysics::cKindDynamic)
+    if (!mBody || mBody->GetKind() != hxPhysics::kKindDynamic)
         return;
     mBody->ApplyImpulse(impulse);
     ClampBodySpeed(*mBody);
@@ -140,7 +140,7 @@ void Actor::ClearCollisionFilter()
 {
     mCollisionGroup = 0;
     mCollisionMask = 0;
-    SetBodyKind(hxPhysics::cKindStatic);
+    SetBodyKind(hxPhysics::kKindStatic);
 }
 
 void Actor::MakeStatic()
@@ -148,7 +148,7 @@ void Actor::MakeStatic()
     RemoveBodyFromWorld();
     DestroyBody();
     PhysicsMass = 0.0f;
-    PhysicsMode = hxPhysics::cKindStatic;
+    PhysicsMode = hxPhysics::kKindStatic;
     ReleaseAmbientParticle();
     CreateBody();
     AddBodyToWorld();

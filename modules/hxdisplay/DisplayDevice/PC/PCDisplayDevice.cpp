@@ -331,16 +331,16 @@ void PCDisplayDevice::DestroyIndexBuffer(IndexBuffer* buffer)
 
 void PCDisplayDevice::SetTransform(std::int32_t index, const Matrix44& m)
 {
-    if (index >= 0 && index < cTransformCount) {
+    if (index >= 0 && index < kTransformCount) {
         mTransforms[static_cast<std::size_t>(index)] = m;
-        if (index == cTransformView || index == cTransformProjection)
+        if (index == kTransformView || index == kTransformProjection)
             ++mCameraChanges;
     }
 }
 
 void PCDisplayDevice::GetTransform(Matrix44& out, std::int32_t index) const
 {
-    if (index >= 0 && index < cTransformCount) {
+    if (index >= 0 && index < kTransformCount) {
         out = mTransforms[static_cast<std::size_t>(index)];
     }
 }

@@ -107,8 +107,8 @@ public:
     bool IsDeviceGoingDownForReset() const { return mResetDelay != -1; }
 
     // The 1280 x 720 target every frame is drawn into.
-    static constexpr int cTargetWidth = 1280;
-    static constexpr int cTargetHeight = 720;
+    static constexpr int kTargetWidth = 1280;
+    static constexpr int kTargetHeight = 720;
 
 private:
     struct RescaleTarget {
@@ -149,7 +149,7 @@ private:
     std::uint32_t mPendingKinds = 0; // grouped kinds set while a block is being applied, a bit each
     std::int32_t mFrameCount = 0;
     std::array<std::int32_t, eRenderState_Count> mRenderStates{};
-    std::array<Matrix44, cTransformCount> mTransforms;
+    std::array<Matrix44, kTransformCount> mTransforms;
     std::uint64_t mCameraChanges = 0;
     std::vector<LightState> mLights;
     std::int32_t mSkinnedBoneCount = 0;

@@ -140,7 +140,7 @@ void PCDisplayDevice::WndProc(const SDL_Event& event)
             return;
         }
         const std::uint32_t code = VirtualKeyToKeyCode(virtualKey, VirtualKeyStates{});
-        if (code != cNoKeyCode) {
+        if (code != kNoKeyCode) {
             std::uint8_t key = static_cast<std::uint8_t>(code);
             SendKey("WM_INPUT_KEY", reinterpret_cast<std::uintptr_t>(&key));
         }

@@ -46,9 +46,9 @@ void PCDisplayDevice::CreateRescaleTarget()
 {
     mRescale = std::make_unique<RescaleTarget>();
     mRescale->colour = mGpu->CreateTexture(
-        {hxGpu::TextureKind::Plane, hxGpu::Format::X8R8G8B8, cTargetWidth, cTargetHeight, 1, true});
+        {hxGpu::TextureKind::Plane, hxGpu::Format::X8R8G8B8, kTargetWidth, kTargetHeight, 1, true});
     HX_FATAL_CHECK(mRescale->colour != 0, "Error Creating Rescale Texture");
-    mRescale->depth = mGpu->CreateDepthBuffer(cTargetWidth, cTargetHeight, hxGpu::DepthFormat::D24S8);
+    mRescale->depth = mGpu->CreateDepthBuffer(kTargetWidth, kTargetHeight, hxGpu::DepthFormat::D24S8);
     HX_FATAL_CHECK(mRescale->depth != 0, "Error Creating Rescale DepthStencilSurface");
     StandardVertex quad[4];
     FillQuad(quad, 1.0f);
@@ -84,7 +84,7 @@ void PCDisplayDevice::PresentRescaleTarget()
     // top and bottom cut off on a wider one.
     const float width = static_cast<float>(mConfig->GetWidth());
     const float height = static_cast<float>(mConfig->GetHeight());
-    const float pictureHeight = width * (1.0f / cTargetWidth) * cTargetHeight;
+    const float pictureHeight = width * (1.0f / kTargetWidth) * kTargetHeight;
     const float d = height > 0.0f ? pictureHeight / height : 1.0f;
     StandardVertex quad[4];
     FillQuad(quad, d);

@@ -78,7 +78,7 @@ void PCVertexBuffer::Initialise(DisplayDevice* device, const VertexDeclaration* 
         }
         mDeclaration = GetSkinnedMeshVertexDeclaration();
         mCapacity = static_cast<std::int32_t>(mesh->vertexCount);
-        const std::size_t bytes = static_cast<std::size_t>(mesh->vertexCount) * cSkinnedMeshVertexStride;
+        const std::size_t bytes = static_cast<std::size_t>(mesh->vertexCount) * kSkinnedMeshVertexStride;
         CreateGpuObjects(bytes);
         mDevice->GetGpu().UpdateBuffer(mBuffer, 0, mesh->vertices, bytes);
         if (ownData) {
