@@ -10,8 +10,8 @@ void LogFileName(char* name, std::size_t size)
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const int numbers[] = {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min,
-                           local.tm_sec};
+    const int numbers[] = {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
+                           local.tm_hour, local.tm_min,     local.tm_sec};
     char parts[6][12];
     for (int i = 0; i < 6; ++i)
         std::snprintf(parts[i], sizeof(parts[i]), "%d", numbers[i]);

@@ -3,23 +3,23 @@
 #include "Analytics/PCAnalytics.h"
 #include "Debug/vxDebugFragment.h"
 #include "GameStates/FrontEndState.h"
-#include "Input/RumbleController.h"
-#include "Level/LevelServices.h"
 #include "GameStates/SaveGameState.h"
+#include "Input/RumbleController.h"
+#include "Input/vxInputActionMapper.h"
+#include "Level/LevelServices.h"
 #include "UI/VexaroonFUIListener.h"
-#include "hxflashui/Viewport/FUIViewport.h"
-#include "platform/uikit/lua/LuaKit.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "hxcore/filesystem/PackFile.h"
-#include "Input/vxInputActionMapper.h"
 #include "hxcore/maths/Matrix33.h"
 #include "hxcore/maths/Vector4.h"
 #include "hxdisplay/DisplayDevice/DisplayDevice.h"
+#include "hxflashui/Viewport/FUIViewport.h"
 #include "hxgame/Console/Console.h"
 #include "hxphysics/PhysicsWorld.h"
 #include "hxrender/Camera/Camera.h"
 #include "hxrender/Renderer/Renderer.h"
 #include "hxrender/Renderer/Viewport.h"
+#include "platform/uikit/lua/LuaKit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,14 +82,8 @@ std::int32_t MenuPressed(const vxInputActionMapper* mapper, std::uint32_t action
 } // namespace
 
 std::int32_t VexaroonApp::IsMenuUpPressed() const { return MenuPressed(mpInputMapper, cActionUp, mMenuRepeatUp); }
-std::int32_t VexaroonApp::IsMenuDownPressed() const
-{
-    return MenuPressed(mpInputMapper, cActionDown, mMenuRepeatDown);
-}
-std::int32_t VexaroonApp::IsMenuLeftPressed() const
-{
-    return MenuPressed(mpInputMapper, cActionLeft, mMenuRepeatLeft);
-}
+std::int32_t VexaroonApp::IsMenuDownPressed() const { return MenuPressed(mpInputMapper, cActionDown, mMenuRepeatDown); }
+std::int32_t VexaroonApp::IsMenuLeftPressed() const { return MenuPressed(mpInputMapper, cActionLeft, mMenuRepeatLeft); }
 std::int32_t VexaroonApp::IsMenuRightPressed() const
 {
     return MenuPressed(mpInputMapper, cActionRight, mMenuRepeatRight);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "GameLog.h"
-#include "RunOptions.h"
 #include "Debug/DebugPostEffect.h"
+#include "GameLog.h"
 #include "Level/ModelPoolManager.h"
 #include "Managers/DebrisManager.h"
 #include "Managers/ObjectCuller.h"
+#include "RunOptions.h"
 #include "SaveGame/Progress.h"
 #include "Settings/GameSettings.h"
 #include "UI/ScreenStandIns.h"
@@ -215,7 +215,8 @@ private:
     int mFrameCount = 0;
     std::uint32_t mLoggedStateId = 0;
     FileDevice* mpResultsDevice = nullptr;
-    PackFile* mFontPack = nullptr; // the built-in fonts, mounted (owned by the file manager) while the handlers are registered
+    PackFile* mFontPack =
+        nullptr; // the built-in fonts, mounted (owned by the file manager) while the handlers are registered
     std::uint64_t mFrameStartMicroseconds = 0;
 
     OrbitCamera* mpGameCamera = nullptr;

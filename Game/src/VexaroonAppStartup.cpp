@@ -14,33 +14,32 @@
 #include "Input/vxHarnessInputRecorder.h"
 #include "Input/vxInputActionMapper.h"
 #include "Level/LevelServices.h"
-#include "Managers/ObjectCuller.h"
 #include "Level/PakPair.h"
 #include "Level/Static/StaticResources.h"
+#include "Managers/ObjectCuller.h"
 #include "SaveGame/SaveGameManager.h"
-#include "hxplatform/UserFolder.h"
-#include "Level/Static/StaticResources.h"
 #include "hxaudio/AudioData/AudioResHandlers.h"
 #include "hxaudio/AudioManager.h"
 #include "hxcore/Hash.h"
 #include "hxcore/MessageHub.h"
 #include "hxcore/Random.h"
 #include "hxcore/filesystem/FileManager.h"
-#include "hxcore/filesystem/PackFile.h"
-#include "hxcore/resource/ResourceManager.h"
-#include "hxrender/Font/BuiltInFonts.h"
 #include "hxcore/filesystem/PC/PCFileDevice.h"
+#include "hxcore/filesystem/PackFile.h"
 #include "hxcore/input/InputManager.h"
 #include "hxcore/platform/CommandLine.h"
 #include "hxcore/platform/PCSystemInfo.h"
 #include "hxcore/platform/Timer.h"
+#include "hxcore/resource/ResourceManager.h"
 #include "hxcore/string/StringManager.h"
 #include "hxdisplay/Display/DisplayConfig.h"
 #include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
 #include "hxgame/DebugMenu/VarDirectory.h"
 #include "hxgame/Objects/ObjectManager.h"
+#include "hxplatform/UserFolder.h"
 #include "hxrender/Camera/FreeCamera.h"
 #include "hxrender/Camera/OrbitCamera.h"
+#include "hxrender/Font/BuiltInFonts.h"
 #include "hxrender/Font/TextRenderable.h"
 #include "hxrender/Renderer/Renderer.h"
 #include "hxrender/Renderer/Viewport.h"
@@ -198,7 +197,8 @@ void VexaroonApp::CreateStates()
 void VexaroonApp::CreateAnalytics()
 {
     const hxPlatform::UserFolder folder(mOptions.userDir);
-    const std::string endpoint = mOptions.analyticsUrl.empty() ? PCAnalytics::GetBuiltInEndpoint() : mOptions.analyticsUrl;
+    const std::string endpoint =
+        mOptions.analyticsUrl.empty() ? PCAnalytics::GetBuiltInEndpoint() : mOptions.analyticsUrl;
     // Without an endpoint nothing is sent, so no install id is made either.
     mpAnalytics = std::make_unique<PCAnalytics>(endpoint, endpoint.empty() ? std::string() : folder.GetInstallId());
 }

@@ -93,9 +93,9 @@ int main(int argc, char** argv)
     hxCore::SdlMessagePump sdlPump;
     NoMessagePump noPump;
     FixedTimer fixedTimer(options.fixedDt);
-    const int result = hxCore::RunApplication(argc, argv, options.headless ? static_cast<hxCore::MessagePump&>(noPump)
-                                                                           : sdlPump,
-                                              options.fixedDt > 0.0f ? &fixedTimer : nullptr);
+    const int result =
+        hxCore::RunApplication(argc, argv, options.headless ? static_cast<hxCore::MessagePump&>(noPump) : sdlPump,
+                               options.fixedDt > 0.0f ? &fixedTimer : nullptr);
 
     SetDialogHandler(nullptr);
     if (!options.headless)

@@ -73,7 +73,8 @@ hxTools::RecordFileWriter Explodables()
         records.Add(Actor::sClassId, hxTools::NameId(name.c_str()),
                     Placed(name, static_cast<float>(i), 0.0f, 0).S32("CanBeDestroyed", 0));
     }
-    records.Add(Actor::sClassId, hxTools::NameId("bomb"), Placed("bomb", 100.5f, 0.0f, 0).S32("ExplosionsCauseDamage", 1));
+    records.Add(Actor::sClassId, hxTools::NameId("bomb"),
+                Placed("bomb", 100.5f, 0.0f, 0).S32("ExplosionsCauseDamage", 1));
     for (int i = 0; i < kShards; ++i) {
         const std::string name = "shard" + std::to_string(i);
         records.Add(Debris::sClassId, hxTools::NameId(name.c_str()), Placed(name, -100.0f, -100.0f, 1));

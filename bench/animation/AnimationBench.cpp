@@ -57,7 +57,8 @@ std::vector<uint8_t> MakeAnimation(float phase)
     hxTools::AnimChannelSource root;
     root.kind = AnimKind::Translation;
     for (uint32_t f = 0; f < source.frameCount; ++f)
-        root.samples.push_back(Vector4(0.05f * static_cast<float>(f), std::sin(phase + 0.3f * static_cast<float>(f)), 0, 0));
+        root.samples.push_back(
+            Vector4(0.05f * static_cast<float>(f), std::sin(phase + 0.3f * static_cast<float>(f)), 0, 0));
     source.channels.push_back(root);
     return hxTools::WriteAnimation(source);
 }

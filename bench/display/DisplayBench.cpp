@@ -51,8 +51,8 @@ void Direct(benchmark::State& state)
     const hxGpu::Handle layout = gpu.CreateVertexLayout(nullptr, 0, 60);
     const hxGpu::Handle buffer = gpu.CreateBuffer(6 * 60);
     const hxGpu::BlendState off{};
-    const hxGpu::BlendState on{true, hxGpu::BlendFactor::SrcAlpha, hxGpu::BlendFactor::InvSrcAlpha,
-                               hxGpu::BlendOp::Add, hxGpu::BlendOp::Add};
+    const hxGpu::BlendState on{true, hxGpu::BlendFactor::SrcAlpha, hxGpu::BlendFactor::InvSrcAlpha, hxGpu::BlendOp::Add,
+                               hxGpu::BlendOp::Add};
     for (auto _ : state) {
         for (int i = 0; i < kDraws; ++i) {
             if ((i & 1) == 0) {

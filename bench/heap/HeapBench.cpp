@@ -57,7 +57,8 @@ void MixedWorkload(benchmark::State& state, Alloc alloc, Free free)
 
 void SystemAllocator(benchmark::State& state)
 {
-    MixedWorkload(state, [](std::size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
+    MixedWorkload(
+        state, [](std::size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
 }
 
 void EngineHeap(benchmark::State& state)

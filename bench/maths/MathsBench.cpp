@@ -9,7 +9,6 @@
 #include <random>
 #include <vector>
 
-
 namespace {
 
 constexpr int kBoxCount = 100000;
@@ -77,10 +76,7 @@ void BM_FrustumContainsAABB(benchmark::State& state)
 }
 BENCHMARK(BM_FrustumContainsAABB);
 
-void BM_FrustumReferenceCorners(benchmark::State& state)
-{
-    RunClassify(state, ReferenceClassify);
-}
+void BM_FrustumReferenceCorners(benchmark::State& state) { RunClassify(state, ReferenceClassify); }
 BENCHMARK(BM_FrustumReferenceCorners);
 
 constexpr int kMatrixCount = 1024;

@@ -6,10 +6,10 @@
 #include "hxcore/Random.h"
 #include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
 #include "hxrender/Camera/Camera.h"
+#include "hxrender/Particles/QuadParticleEmitter.h"
 #include "hxrender/RenderModule/RenderModule.h"
 #include "hxrender/Renderer/Renderer.h"
 #include "hxrender/Renderer/Viewport.h"
-#include "hxrender/Particles/QuadParticleEmitter.h"
 #include "platform/gpu/null/NullDevice.h"
 
 #include <benchmark/benchmark.h>

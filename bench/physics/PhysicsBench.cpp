@@ -38,14 +38,14 @@ void EngineWorld(benchmark::State& state)
         auto world = std::make_unique<hxPhysics::PhysicsWorld>(nullptr, nullptr);
         world->SetRunning(1);
         std::vector<std::unique_ptr<hxPhysics::PhysicsObject>> bodies;
-        bodies.push_back(std::make_unique<hxPhysics::PhysicsObject>(
-            new hxPhysics::BoxPrimitive(Vector3(100, 1, 10)), 0.0f, hxPhysics::kKindStatic, true));
+        bodies.push_back(std::make_unique<hxPhysics::PhysicsObject>(new hxPhysics::BoxPrimitive(Vector3(100, 1, 10)),
+                                                                    0.0f, hxPhysics::kKindStatic, true));
         Matrix44 m = Matrix44::Identity();
         m.SetTranslation(Vector3(0, -0.5f, 0));
         bodies.back()->SetTransform(m);
         for (int i = 0; i < kColumns * kRows; ++i) {
-            bodies.push_back(std::make_unique<hxPhysics::PhysicsObject>(
-                new hxPhysics::BoxPrimitive(Vector3(1, 1, 1)), 1.0f, hxPhysics::kKindDynamic, true));
+            bodies.push_back(std::make_unique<hxPhysics::PhysicsObject>(new hxPhysics::BoxPrimitive(Vector3(1, 1, 1)),
+                                                                        1.0f, hxPhysics::kKindDynamic, true));
             const btVector3 p = BoxPosition(i);
             m.SetTranslation(Vector3(p.x(), p.y(), p.z()));
             bodies.back()->SetTransform(m);

@@ -120,8 +120,7 @@ void PlainSort(benchmark::State& state)
     for (auto _ : state) {
         for (std::uint32_t i = 0; i < kFragments; ++i)
             keys[i] = {scene.viewport->GetQueue().MakeSortKey(&scene.fragments[i], Placement(i)), i};
-        std::stable_sort(keys.begin(), keys.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         benchmark::DoNotOptimize(keys.data());
     }
 }

@@ -28,12 +28,10 @@ void PlainSum(benchmark::State& state)
     for (int v = 0; v < kVoices; ++v)
         voices.push_back(VoiceSamples(v));
     std::vector<float> out(static_cast<size_t>(kRate) * 2);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         std::fill(out.begin(), out.end(), 0.0f);
         for (const std::vector<float>& voice : voices)
-            for (int i = 0; i < kRate; ++i)
-            {
+            for (int i = 0; i < kRate; ++i) {
                 out[2 * static_cast<size_t>(i)] += voice[static_cast<size_t>(i)];
                 out[2 * static_cast<size_t>(i) + 1] += voice[static_cast<size_t>(i)];
             }
@@ -49,22 +47,20 @@ void Mixer(benchmark::State& state, int sourceRate)
     system.Init(kVoices);
     std::vector<std::vector<uint8_t>> files;
     std::vector<hxSound::Sound*> sounds;
-    for (int v = 0; v < kVoices; ++v)
-    {
+    for (int v = 0; v < kVoices; ++v) {
         files.push_back(hxTools::MakeWav(hxTools::ToPcm16(VoiceSamples(v, sourceRate)), 1, sourceRate));
         hxSound::CreateInfo info;
         info.length = static_cast<uint32_t>(files.back().size());
         hxSound::Sound* sound = nullptr;
-        system.CreateSound(reinterpret_cast<const char*>(files.back().data()), hxSound::OpenMemory | hxSound::LoopNormal,
-                           &info, &sound);
+        system.CreateSound(reinterpret_cast<const char*>(files.back().data()),
+                           hxSound::OpenMemory | hxSound::LoopNormal, &info, &sound);
         sounds.push_back(sound);
         hxSound::Channel* channel = nullptr;
         system.PlaySound(-1, sound, false, &channel);
         channel->SetPan(static_cast<float>(v) / kVoices * 2.0f - 1.0f);
     }
     std::vector<float> out;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         system.GetManualOutput()->Render(kRate, &out);
         benchmark::DoNotOptimize(out.data());
     }

@@ -51,7 +51,10 @@ void PushQuad(std::vector<Vertex>& out, const hxUiKit::Transform& t, float w, fl
 
 class Quads final : public hxUiKit::Canvas {
 public:
-    void DrawRect(const hxUiKit::Transform& t, float w, float h, std::uint32_t rgba) override { PushQuad(vertices, t, w, h, rgba); }
+    void DrawRect(const hxUiKit::Transform& t, float w, float h, std::uint32_t rgba) override
+    {
+        PushQuad(vertices, t, w, h, rgba);
+    }
     void DrawImage(const hxUiKit::Transform& t, float w, float h, const hxUiKit::ImageInfo&, float) override
     {
         PushQuad(vertices, t, w, h, 0xFFFFFFFFu);
@@ -122,8 +125,10 @@ void Baseline(benchmark::State& state)
                 lua_getfield(lua, -3, "rotation");
                 const float radians = static_cast<float>(lua_tonumber(lua, -1)) * 0.0174532925f;
                 const float c = std::cos(radians), s = std::sin(radians);
-                PushQuad(vertices, {c, s, -s, c, static_cast<float>(lua_tonumber(lua, -3)), static_cast<float>(lua_tonumber(lua, -2))},
-                         20.0f, 10.0f, 0xFF0000FFu);
+                PushQuad(
+                    vertices,
+                    {c, s, -s, c, static_cast<float>(lua_tonumber(lua, -3)), static_cast<float>(lua_tonumber(lua, -2))},
+                    20.0f, 10.0f, 0xFF0000FFu);
                 lua_pop(lua, 4);
             }
             lua_pop(lua, 1);

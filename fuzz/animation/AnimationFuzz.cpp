@@ -45,8 +45,8 @@ void EvaluateSkeleton(const AlignedBytes& block, size_t size)
     const BlendLeaf leaf{nullptr, 0, 0, 0.0f};
     std::vector<Matrix34> out(skeleton.GetJointCount());
     AlignedBytes scratch = MakeAlignedBytes(kAnimScratchSize);
-    EvaluateBlendTree(out.data(), AnimEvalContext{}, 0, skeleton.GetData(), nullptr, 0, &leaf, 1,
-                      JointPose::Identity(), scratch.get(), kAnimScratchSize);
+    EvaluateBlendTree(out.data(), AnimEvalContext{}, 0, skeleton.GetData(), nullptr, 0, &leaf, 1, JointPose::Identity(),
+                      scratch.get(), kAnimScratchSize);
 }
 
 } // namespace

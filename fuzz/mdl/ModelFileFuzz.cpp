@@ -2,9 +2,9 @@
 // then touches everything they resolved and hands the skeleton blob to a Skeleton.
 #include "QuietStart.h"
 
-#include "hxrender/Model/ModelData.h"
 #include "hxrender/Animation/AlignedBuffer.h"
 #include "hxrender/Animation/Skeleton.h"
+#include "hxrender/Model/ModelData.h"
 
 #include <cstddef>
 #include <cstdint>

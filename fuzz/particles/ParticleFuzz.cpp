@@ -34,8 +34,8 @@ struct Setup {
             for (const bool refraction : {false, true})
                 for (const bool normalMapped : {false, true})
                     for (const bool volumeLit : {false, true})
-                        effects.push_back(resources.Load(
-                            "effect", ChooseParticleEffect(pass, refraction, normalMapped, volumeLit)));
+                        effects.push_back(
+                            resources.Load("effect", ChooseParticleEffect(pass, refraction, normalMapped, volumeLit)));
         resources.PopSearchPath();
     }
     ~Setup()

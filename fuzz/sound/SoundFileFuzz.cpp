@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the ".sfx" and ".mus" readers as a file: loaded as a 2D and a 3D effect and
 // as music through the file manager, then each one that loads is played and mixed for a moment.
-#include "hxaudio/AudioData/PC/PCMusicStream.h"
-#include "hxaudio/AudioData/PC/PCSoundEffect.h"
-#include "hxaudio/PC/PCAudioManager.h"
 #include "HostFolder.h"
 #include "Once.h"
 #include "QuietRun.h"
+#include "hxaudio/AudioData/PC/PCMusicStream.h"
+#include "hxaudio/AudioData/PC/PCSoundEffect.h"
+#include "hxaudio/PC/PCAudioManager.h"
 #include "platform/sound/System.h"
 
 #include <memory>
@@ -28,8 +28,8 @@ struct Setup {
 void PlayBriefly(hxAudio::PCAudioManager& manager, hxAudio::AudioResource& sound)
 {
     const bool music = sound.GetType() == hxAudio::AudioResource::kMusicStream;
-    const int channel = music ? manager.PlayMusic(&sound, -1, true, 1.0f, 0.5f)
-                              : manager.PlaySoundEffect(&sound, -1, true, 1.0f, 0.5f);
+    const int channel =
+        music ? manager.PlayMusic(&sound, -1, true, 1.0f, 0.5f) : manager.PlaySoundEffect(&sound, -1, true, 1.0f, 0.5f);
     if (channel < 0)
         return;
     manager.GetChannel(channel)->SetPosition(hxSound::UnitMs, 1.0f);

@@ -32,7 +32,11 @@ public:
     virtual int GetIndex() = 0;
     virtual int SetUserData(void* userData) = 0;
     virtual int GetUserData(void** userData) = 0;
-    virtual int SetMode(uint32_t mode) { (void)mode; return hxSound::Ok; }
+    virtual int SetMode(uint32_t mode)
+    {
+        (void)mode;
+        return hxSound::Ok;
+    }
     virtual int SetSyncCallback(SyncCallback callback) = 0;
     virtual ~Channel() = default;
 };

@@ -121,8 +121,7 @@ std::uint32_t HashStringFast(const char* text, std::uint8_t lowerCase)
         hash ^= hash << 10;
         hash += hash >> 1;
         break;
-    default:
-        break;
+    default: break;
     }
     hash ^= hash << 3;
     hash += hash >> 5;

@@ -16,7 +16,8 @@ public:
     virtual bool IsSameObject(const MessageListener& other) const = 0;
 };
 
-template <class T> class MessageListenerFunc : public MessageListener {
+template <class T>
+class MessageListenerFunc : public MessageListener {
 public:
     using Method = int (T::*)(std::uint32_t messageId, std::uintptr_t arg1, std::uintptr_t arg2);
 

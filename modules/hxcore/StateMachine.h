@@ -14,7 +14,8 @@ namespace hxGame {
 
 // Named states of an owner of class T. A change request is only recorded; the switch happens in
 // the next Update, after the current state's own update. Main thread only.
-template <class T> class StateMachine {
+template <class T>
+class StateMachine {
 public:
     class BaseState {
     public:

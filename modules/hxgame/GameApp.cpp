@@ -9,12 +9,12 @@
 #include "hxdisplay/Display/VertexDeclaration.h"
 #include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
 #include "hxgame/Objects/ObjectManager.h"
+#include "hxrender/Animation/AnimationData.h"
 #include "hxrender/Camera/Camera.h"
 #include "hxrender/Font/BMFontData.h"
 #include "hxrender/RenderModule/RenderModule.h"
 #include "hxrender/Renderer/Renderer.h"
 #include "hxrender/Renderer/Viewport.h"
-#include "hxrender/Animation/AnimationData.h"
 
 #include <memory>
 

@@ -13,9 +13,8 @@ inline Vector3 FromBullet(const btVector3& v) { return Vector3(v.x(), v.y(), v.z
 
 inline btTransform ToBullet(const Matrix44& m)
 {
-    const btMatrix3x3 basis(m.rows[0].x, m.rows[1].x, m.rows[2].x,
-                            m.rows[0].y, m.rows[1].y, m.rows[2].y,
-                            m.rows[0].z, m.rows[1].z, m.rows[2].z);
+    const btMatrix3x3 basis(m.rows[0].x, m.rows[1].x, m.rows[2].x, m.rows[0].y, m.rows[1].y, m.rows[2].y, m.rows[0].z,
+                            m.rows[1].z, m.rows[2].z);
     return btTransform(basis, ToBullet(m.GetTranslation()));
 }
 

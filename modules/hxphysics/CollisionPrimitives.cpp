@@ -29,10 +29,7 @@ CollisionPrimitive::CollisionPrimitive() { RouteBulletMemory(); }
 
 CollisionPrimitive::~CollisionPrimitive() { delete mpShape; }
 
-SpherePrimitive::SpherePrimitive(float radius) : mDiameter(2.0f * radius)
-{
-    mpShape = new btSphereShape(radius);
-}
+SpherePrimitive::SpherePrimitive(float radius) : mDiameter(2.0f * radius) { mpShape = new btSphereShape(radius); }
 
 void SpherePrimitive::GetSize(Vector3& out) const { out = Vector3(mDiameter, mDiameter, mDiameter); }
 
@@ -65,8 +62,7 @@ CollisionPrimitive* CapsulePrimitive::Clone() const { return new CapsulePrimitiv
 
 std::uint32_t CapsulePrimitive::GetKey() const { return KeyOf("%.2f,%.2f", double(mDiameter), double(mHeight)); }
 
-MeshPrimitive::MeshPrimitive(const float* vertices, int vertexCount)
-    : mpMesh(new btTriangleMesh(true, true))
+MeshPrimitive::MeshPrimitive(const float* vertices, int vertexCount) : mpMesh(new btTriangleMesh(true, true))
 {
     const int triangles = vertices ? vertexCount / 3 : 0;
     for (int i = 0; i < triangles; ++i) {

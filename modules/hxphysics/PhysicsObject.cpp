@@ -89,8 +89,7 @@ PhysicsObject::~PhysicsObject()
 void PhysicsObject::ApplyKindFlags()
 {
     static constexpr int kFlags[] = {btCollisionObject::CF_STATIC_OBJECT, 0, btCollisionObject::CF_KINEMATIC_OBJECT,
-                                     btCollisionObject::CF_NO_CONTACT_RESPONSE,
-                                     btCollisionObject::CF_CHARACTER_OBJECT};
+                                     btCollisionObject::CF_NO_CONTACT_RESPONSE, btCollisionObject::CF_CHARACTER_OBJECT};
     mpCollisionObject->setCollisionFlags(kFlags[mKind]);
 }
 

@@ -38,8 +38,8 @@ public:
     void AddToWorld(PhysicsWorld* world, int axisLockFlags, std::uint16_t group, std::uint16_t mask,
                     int userValue) override;
     void RemoveFromWorld() override;
-    bool RayTest(const Vector3& from, const Vector3& to, HitResult* hit, CollisionFunctor* functor,
-                 std::uint16_t mask, std::uint16_t group) override;
+    bool RayTest(const Vector3& from, const Vector3& to, HitResult* hit, CollisionFunctor* functor, std::uint16_t mask,
+                 std::uint16_t group) override;
     bool ConvexSweep(const Vector3& from, const Vector3& to, HitResult* hit, CollisionFunctor* functor,
                      const Vector3* referenceDirection, float threshold, std::uint16_t mask,
                      std::uint16_t group) override;

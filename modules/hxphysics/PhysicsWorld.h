@@ -34,8 +34,8 @@ public:
     int IsRunning() const override { return mRunning; }
     void SetGravity(const Vector3& gravity) override;
     void GetGravity(Vector3& out) const override { out = mGravity; }
-    bool RayTest(const Vector3& from, const Vector3& to, HitResult* hit, CollisionFunctor* functor,
-                 std::uint16_t group, std::uint16_t mask) override;
+    bool RayTest(const Vector3& from, const Vector3& to, HitResult* hit, CollisionFunctor* functor, std::uint16_t group,
+                 std::uint16_t mask) override;
     // An action already in a world leaves it first: it runs once per substep in one world.
     void AddAction(PhysicsAction* action) override;
     void RemoveAction(PhysicsAction* action) override;

@@ -6,8 +6,8 @@
 #include "hxphysics/CollisionPrimitive.h"
 #include "hxphysics/PhysicsObject.h"
 
-#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <LinearMath/btIDebugDraw.h>
 
 #include <cmath>

@@ -47,7 +47,8 @@ void FillHit(HitResult& hit, const Vector3& from, const Vector3& to, float fract
 
 ClosestRayCallback::ClosestRayCallback(const btCollisionObject* ignored, CollisionFunctor* functor)
     : ClosestRayResultCallback(btVector3(0.0f, 0.0f, 0.0f), btVector3(0.0f, 0.0f, 0.0f)),
-      mpIgnored(ignored), mpFunctor(functor)
+      mpIgnored(ignored),
+      mpFunctor(functor)
 {
 }
 

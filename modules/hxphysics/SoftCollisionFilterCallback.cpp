@@ -41,7 +41,8 @@ bool SoftCollisionFilterCallback::needBroadphaseCollision(btBroadphaseProxy* pro
     // Bullet keeps groups and masks in ints; the engine's are the low 16 bits.
     const int group0 = proxy0->m_collisionFilterGroup & 0xFFFF;
     const int group1 = proxy1->m_collisionFilterGroup & 0xFFFF;
-    if ((group0 & proxy1->m_collisionFilterMask & 0xFFFF) == 0 || (group1 & proxy0->m_collisionFilterMask & 0xFFFF) == 0)
+    if ((group0 & proxy1->m_collisionFilterMask & 0xFFFF) == 0 ||
+        (group1 & proxy0->m_collisionFilterMask & 0xFFFF) == 0)
         return false;
     if (group0 == kGroupAlwaysCollides || group1 == kGroupAlwaysCollides)
         return true;

@@ -18,10 +18,7 @@ bool InRange(E value, E first, E last)
     return static_cast<int>(value) >= static_cast<int>(first) && static_cast<int>(value) <= static_cast<int>(last);
 }
 
-int LevelExtent(int size, int level)
-{
-    return std::max(1, size >> level);
-}
+int LevelExtent(int size, int level) { return std::max(1, size >> level); }
 
 int MaxLevels(int width, int height)
 {
@@ -171,8 +168,8 @@ void CheckedDevice::UpdateTexture(Handle texture, const Region& region, const vo
     const bool inside = data != nullptr && region.face >= 0 && region.face < faces && region.level >= 0 &&
                         region.level < desc.levels && region.x >= 0 && region.y >= 0 && region.width > 0 &&
                         region.height > 0 && region.x <= width - region.width && region.y <= height - region.height;
-    if (!inside || (IsCompressed(desc.format) && !(BlockAligned(region.x, region.width, width) &&
-                                                   BlockAligned(region.y, region.height, height)))) {
+    if (!inside || (IsCompressed(desc.format) &&
+                    !(BlockAligned(region.x, region.width, width) && BlockAligned(region.y, region.height, height)))) {
         hxCore::Print("ERROR!  Texture region %d,%d %dx%d of face %d lies outside level %d\n", region.x, region.y,
                       region.width, region.height, region.face, region.level);
         return;
@@ -200,8 +197,8 @@ void CheckedDevice::DestroyTexture(Handle texture)
 
 Handle CheckedDevice::CreateDepthBuffer(int width, int height, DepthFormat format)
 {
-    if (!InRange(format, DepthFormat::D16, DepthFormat::D24S8) || width < 1 || height < 1 ||
-        width > kMaxTextureSize || height > kMaxTextureSize) {
+    if (!InRange(format, DepthFormat::D16, DepthFormat::D24S8) || width < 1 || height < 1 || width > kMaxTextureSize ||
+        height > kMaxTextureSize) {
         hxCore::Print("ERROR!  Depth buffer %dx%d, format %d cannot be made\n", width, height,
                       static_cast<int>(format));
         return 0;
@@ -327,8 +324,7 @@ bool CheckedDevice::CheckUniform(Handle program, const Uniform& uniform, const T
     const int components = ComponentCount(uniform.type);
     const int elements = std::min(std::max(count, 0) / components, uniform.arraySize);
     if (elements == 0) {
-        hxCore::Print("ERROR!  Uniform %s was given %d values, fewer than one element\n", uniform.name.c_str(),
-                      count);
+        hxCore::Print("ERROR!  Uniform %s was given %d values, fewer than one element\n", uniform.name.c_str(), count);
         return false;
     }
     count = elements * components;
@@ -374,8 +370,8 @@ void CheckedDevice::Filter(Sent<T>& sent, const T& value, Send send)
 
 void CheckedDevice::SetWriteMask(bool red, bool green, bool blue, bool alpha, bool depth)
 {
-    const WriteMask mask = (red ? 1u : 0u) | (green ? 2u : 0u) | (blue ? 4u : 0u) | (alpha ? 8u : 0u) |
-                           (depth ? 16u : 0u);
+    const WriteMask mask =
+        (red ? 1u : 0u) | (green ? 2u : 0u) | (blue ? 4u : 0u) | (alpha ? 8u : 0u) | (depth ? 16u : 0u);
     Filter(mWriteMask, mask, [&](const WriteMask* last) { DoSetWriteMask(mask, last); });
 }
 
@@ -455,8 +451,8 @@ int CheckedDevice::TargetHeight() const
     return mTarget == 0 ? BackBufferHeight() : mSlots[mTarget & kSlotMask].texture.height;
 }
 
-bool CheckedDevice::CheckDrawRange(const Object& vertices, const Object& layout, Handle indices,
-                                   IndexType indexType, int start, int count) const
+bool CheckedDevice::CheckDrawRange(const Object& vertices, const Object& layout, Handle indices, IndexType indexType,
+                                   int start, int count) const
 {
     const auto end = static_cast<std::size_t>(start) + static_cast<std::size_t>(count);
     if (indices == 0) {
@@ -477,8 +473,8 @@ bool CheckedDevice::CheckDrawRange(const Object& vertices, const Object& layout,
     return true;
 }
 
-void CheckedDevice::Draw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType,
-                         int start, int count)
+void CheckedDevice::Draw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType, int start,
+                         int count)
 {
     const Object* l = Find(layout, Kind::Layout, "Draw");
     const Object* v = l != nullptr ? Find(vertices, Kind::Buffer, "Draw") : nullptr;

@@ -103,8 +103,8 @@ protected:
     virtual void DoSetCullMode(CullMode mode, const CullMode* last) = 0;
     // colour 0 is the back buffer; depth 0 is none.
     virtual void DoSetRenderTarget(Handle colour, Handle depth) = 0;
-    virtual void DoDraw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType,
-                        int start, int count) = 0;
+    virtual void DoDraw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType, int start,
+                        int count) = 0;
     virtual std::vector<std::uint8_t> DoReadPixels(int x, int y, int width, int height) = 0;
 
     // The size of the target bound last.
@@ -144,8 +144,8 @@ private:
     bool Remove(Handle handle, Kind kind, const char* call);
     template <typename T>
     bool CheckUniform(Handle program, const Uniform& uniform, const T* values, int& count) const;
-    bool CheckDrawRange(const Object& vertices, const Object& layout, Handle indices, IndexType indexType,
-                        int start, int count) const;
+    bool CheckDrawRange(const Object& vertices, const Object& layout, Handle indices, IndexType indexType, int start,
+                        int count) const;
     template <typename T, typename Send>
     void Filter(Sent<T>& sent, const T& value, Send send);
 

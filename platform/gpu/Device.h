@@ -61,8 +61,8 @@ public:
     virtual void SetRenderTarget(Handle colour, Handle depth) = 0;
     // Clears whatever the write masks say; the masks are opened for the clear and put back after.
     virtual void Clear(std::uint32_t flags, const float rgba[4], float depth, int stencil) = 0;
-    virtual void Draw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType,
-                      int start, int count) = 0;
+    virtual void Draw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType, int start,
+                      int count) = 0;
     virtual void Present() = 0;
     virtual void SetVSync(bool on) = 0;
     virtual void ResizeBackBuffer(int width, int height) = 0;

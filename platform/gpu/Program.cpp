@@ -51,14 +51,22 @@ bool hxAlphaPass(float a)
 )";
 
 const std::pair<const char*, UniformType> kTypes[] = {
-    {"float", UniformType::Float},      {"vec2", UniformType::Vec2},
-    {"vec3", UniformType::Vec3},        {"vec4", UniformType::Vec4},
-    {"int", UniformType::Int},          {"ivec2", UniformType::IVec2},
-    {"ivec3", UniformType::IVec3},      {"ivec4", UniformType::IVec4},
-    {"bool", UniformType::Bool},        {"bvec2", UniformType::BVec2},
-    {"bvec3", UniformType::BVec3},      {"bvec4", UniformType::BVec4},
-    {"mat2", UniformType::Mat2},        {"mat3", UniformType::Mat3},
-    {"mat4", UniformType::Mat4},        {"sampler2D", UniformType::Sampler2D},
+    {"float", UniformType::Float},
+    {"vec2", UniformType::Vec2},
+    {"vec3", UniformType::Vec3},
+    {"vec4", UniformType::Vec4},
+    {"int", UniformType::Int},
+    {"ivec2", UniformType::IVec2},
+    {"ivec3", UniformType::IVec3},
+    {"ivec4", UniformType::IVec4},
+    {"bool", UniformType::Bool},
+    {"bvec2", UniformType::BVec2},
+    {"bvec3", UniformType::BVec3},
+    {"bvec4", UniformType::BVec4},
+    {"mat2", UniformType::Mat2},
+    {"mat3", UniformType::Mat3},
+    {"mat4", UniformType::Mat4},
+    {"sampler2D", UniformType::Sampler2D},
     {"samplerCube", UniformType::SamplerCube},
 };
 
@@ -85,10 +93,7 @@ std::string StripComments(const std::string& source)
     return out;
 }
 
-bool IsWordChar(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // Splits a declaration into words and the punctuation GLSL declarations use.
 std::vector<std::string> Tokens(const std::string& text)

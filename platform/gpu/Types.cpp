@@ -2,15 +2,9 @@
 
 namespace hxGpu {
 
-bool IsValidFormat(int format)
-{
-    return format >= kFirstFormat && format <= kLastFormat;
-}
+bool IsValidFormat(int format) { return format >= kFirstFormat && format <= kLastFormat; }
 
-bool IsCompressed(Format format)
-{
-    return format == Format::DXT1 || format == Format::DXT3 || format == Format::DXT5;
-}
+bool IsCompressed(Format format) { return format == Format::DXT1 || format == Format::DXT3 || format == Format::DXT5; }
 
 int BytesPerUnit(Format format)
 {
@@ -37,10 +31,7 @@ std::size_t RowPitch(Format format, int width)
     return static_cast<std::size_t>(units > 0 ? units : 0) * BytesPerUnit(format);
 }
 
-int RowCount(Format format, int height)
-{
-    return IsCompressed(format) ? (height + 3) / 4 : height;
-}
+int RowCount(Format format, int height) { return IsCompressed(format) ? (height + 3) / 4 : height; }
 
 std::size_t LevelSize(Format format, int width, int height)
 {
@@ -63,14 +54,8 @@ int AttributeLocation(Usage usage, int usageIndex)
     return -1;
 }
 
-int FirstSamplerUnit(Stage stage)
-{
-    return stage == Stage::Vertex ? 16 : 0;
-}
+int FirstSamplerUnit(Stage stage) { return stage == Stage::Vertex ? 16 : 0; }
 
-int SamplerUnitCount(Stage stage)
-{
-    return stage == Stage::Vertex ? kSamplerUnits - 16 : 16;
-}
+int SamplerUnitCount(Stage stage) { return stage == Stage::Vertex ? kSamplerUnits - 16 : 16; }
 
 } // namespace hxGpu

@@ -151,13 +151,24 @@ struct VertexElement {
 // coordinates 0-3, 8 blend weight, 9 blend indices, 10-11 colours 0-1; -1 when it has none.
 int AttributeLocation(Usage usage, int usageIndex);
 
-
 enum class UniformType : int {
-    Float, Vec2, Vec3, Vec4,
-    Int, IVec2, IVec3, IVec4,
-    Bool, BVec2, BVec3, BVec4,
-    Mat2, Mat3, Mat4,
-    Sampler2D, SamplerCube,
+    Float,
+    Vec2,
+    Vec3,
+    Vec4,
+    Int,
+    IVec2,
+    IVec3,
+    IVec4,
+    Bool,
+    BVec2,
+    BVec3,
+    BVec4,
+    Mat2,
+    Mat3,
+    Mat4,
+    Sampler2D,
+    SamplerCube,
 };
 constexpr int ComponentCount(UniformType type)
 {

@@ -18,7 +18,10 @@ constexpr int kSmallBins = 64; // exact sizes below 1024, then one bin per power
 constexpr std::uintptr_t kTagKey = 0x9E3779B97F4A7C15u;
 constexpr std::uintptr_t kCheckKey = 0xC2B2AE3D27D4EB4Fu;
 
-std::uintptr_t AlignUp(std::uintptr_t value, std::size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+std::uintptr_t AlignUp(std::uintptr_t value, std::size_t alignment)
+{
+    return (value + alignment - 1) & ~(alignment - 1);
+}
 
 int BinIndex(std::size_t size)
 {
@@ -51,7 +54,10 @@ struct FixedHeap::Chunk {
 };
 
 FixedHeap::FixedHeap(void* base, std::uintptr_t first, std::uintptr_t end)
-    : mCheck(reinterpret_cast<std::uintptr_t>(this) ^ kCheckKey), mBase(base), mFirst(first), mEnd(end),
+    : mCheck(reinterpret_cast<std::uintptr_t>(this) ^ kCheckKey),
+      mBase(base),
+      mFirst(first),
+      mEnd(end),
       mTotalBytes(end - first)
 {
 }

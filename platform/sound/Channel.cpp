@@ -69,8 +69,8 @@ Result Channel::GetPosition(uint32_t* position, TimeUnit unit)
     return WhenBusy([&] {
         // Until the mixer has taken the last start or seek, the play is where that put it.
         const uint64_t published = mSystem.mMixer->VoiceAt(mIndex).Published();
-        const uint32_t frame = static_cast<uint32_t>(published >> 32) == mEpoch ? static_cast<uint32_t>(published)
-                                                                                : mPosition;
+        const uint32_t frame =
+            static_cast<uint32_t>(published >> 32) == mEpoch ? static_cast<uint32_t>(published) : mPosition;
         return mSound->FromFrames(frame, unit, position);
     });
 }
@@ -211,8 +211,7 @@ Result Channel::SetCallback(ChannelCallback callback, void* callbackData)
 {
     return WhenBusy([&] {
         // Played frames stay unreported until a callback wants them.
-        if ((mCallback != nullptr) != (callback != nullptr))
-        {
+        if ((mCallback != nullptr) != (callback != nullptr)) {
             Command fields;
             fields.flag = callback != nullptr;
             Send(Command::Kind::Sync, fields);

@@ -18,16 +18,16 @@ public:
     Result IsPlaying(bool* playing);
     Result SetPosition(uint32_t position, TimeUnit unit);
     Result GetPosition(uint32_t* position, TimeUnit unit);
-    Result SetLoopCount(int count);  // -1 forever, 0 once, n extra passes
+    Result SetLoopCount(int count); // -1 forever, 0 once, n extra passes
     Result SetLoopPoints(uint32_t start, TimeUnit startUnit, uint32_t end, TimeUnit endUnit);
-    Result SetMode(uint32_t mode);   // loop bits
+    Result SetMode(uint32_t mode); // loop bits
     Result GetVolume(float* volume);
     Result SetVolume(float volume);
     Result GetPan(float* pan);
-    Result SetPan(float pan);        // -1 left, 0 centre, 1 right
+    Result SetPan(float pan); // -1 left, 0 centre, 1 right
     Result GetMute(bool* mute);
     Result SetMute(bool mute);
-    Result SetPriority(int priority);  // 0 most important, 256 least
+    Result SetPriority(int priority); // 0 most important, 256 least
     Result GetIndex(int* index);
     Result SetUserData(void* userData);
     Result GetUserData(void** userData);
@@ -58,9 +58,9 @@ private:
     System& mSystem;
     const int mIndex;
     Sound* mSound = nullptr;
-    uint32_t mPlay = 0;      // which play of this channel the mixer's reports belong to
-    uint32_t mEpoch = 0;     // changes with every start and seek
-    uint32_t mPosition = 0;  // where the last start or seek put the play
+    uint32_t mPlay = 0;     // which play of this channel the mixer's reports belong to
+    uint32_t mEpoch = 0;    // changes with every start and seek
+    uint32_t mPosition = 0; // where the last start or seek put the play
     bool mPaused = false;
     bool mMute = false;
     float mVolume = 1.0f;
@@ -70,7 +70,7 @@ private:
     uint32_t mMode = 0;
     int mLoopCount = 0;
     uint32_t mLoopStart = 0;
-    uint32_t mLoopEnd = 0;  // inclusive
+    uint32_t mLoopEnd = 0; // inclusive
     void* mUserData = nullptr;
     ChannelCallback mCallback = nullptr;
     void* mCallbackData = nullptr;

@@ -67,11 +67,9 @@ void Channel::Start(Sound& sound, bool paused)
     Command start;
     start.flag = paused;
     start.loop = {(mMode & LoopNormal) != 0, mLoopCount, mLoopStart, mLoopEnd};
-    if (sound.IsStream())
-    {
+    if (sound.IsStream()) {
         PcmRing& ring = mSystem.RingFor(sound);
-        if (sound.mDecoder->Seek(0) != Ok)
-        {
+        if (sound.mDecoder->Seek(0) != Ok) {
             mSound = nullptr;
             return;
         }
@@ -81,9 +79,7 @@ void Channel::Start(Sound& sound, bool paused)
         mFeedFrom = start.flushTo;
         mFeedFrame = 0;
         mFeedEnded = false;
-    }
-    else
-    {
+    } else {
         start.source = {sound.mData.data(), sound.mLengthFrames, sound.mFormat, sound.mChannels, nullptr};
     }
     UpdateMix();
@@ -91,7 +87,8 @@ void Channel::Start(Sound& sound, bool paused)
     Feed();
     // A stream with nothing to decode does not start. (One its own callback released is gone:
     // the release has halted this channel already.)
-    if (mSound == &sound && mFeedEnded && start.source.ring != nullptr && start.source.ring->WriteIndex() == start.flushTo)
+    if (mSound == &sound && mFeedEnded && start.source.ring != nullptr &&
+        start.source.ring->WriteIndex() == start.flushTo)
         Halt();
 }
 
@@ -112,8 +109,7 @@ void Channel::Halt()
 Result Channel::Seek(uint32_t frame)
 {
     Command seek;
-    if (mSound->IsStream())
-    {
+    if (mSound->IsStream()) {
         const Result result = mSound->mDecoder->Seek(frame);
         if (result != Ok)
             return result;
@@ -136,11 +132,10 @@ void Channel::UpdateMix()
     float gain = mMute ? 0.0f : mVolume;
     float pan = mPan;
     float pitch = 1.0f;
-    if (mMode & Mode3D)
-    {
-        const Placement placement = Place(mPosition3D, mVelocity3D, mMinDistance, mMaxDistance,
-                                          (mSound->mMode & Rolloff3DLinear) != 0, mSystem.mListeners,
-                                          mSystem.mSettings3D);
+    if (mMode & Mode3D) {
+        const Placement placement =
+            Place(mPosition3D, mVelocity3D, mMinDistance, mMaxDistance, (mSound->mMode & Rolloff3DLinear) != 0,
+                  mSystem.mListeners, mSystem.mSettings3D);
         gain *= placement.gain;
         pan = placement.pan;
         pitch = placement.pitch;
@@ -164,8 +159,7 @@ void Channel::Feed()
     Sound* const outer = mSystem.mFeeding;
     mSystem.mFeeding = &sound;
     uint64_t write = ring.WriteIndex();
-    for (;;)
-    {
+    for (;;) {
         // Frames before the last start or seek are stale even while the mixer still holds them.
         const uint64_t consumed = ring.Consumed();
         const uint64_t filled = write - std::max(consumed, mFeedFrom);
@@ -184,8 +178,7 @@ void Channel::Feed()
         if (mSound != &sound)
             break;
         const uint32_t frames = std::min(got, want * frameBytes) / frameBytes;
-        for (uint32_t i = 0; i < frames; ++i)
-        {
+        for (uint32_t i = 0; i < frames; ++i) {
             float frame[2];
             LoadFrame(scratch.data(), sound.mFormat, sound.mChannels, i, frame);
             ring.Put(write++, frame[0], frame[1], mFeedFrame++);
@@ -195,8 +188,7 @@ void Channel::Feed()
             continue;
         // The end of the data or of the loop: go round again, or mark the end for the mixer.
         const bool empty = frames == 0 && mFeedFrame == mLoopStart;
-        if (looping && !empty && sound.mDecoder->Seek(mLoopStart) == Ok)
-        {
+        if (looping && !empty && sound.mDecoder->Seek(mLoopStart) == Ok) {
             if (mLoopCount > 0)
                 --mLoopCount;
             mFeedFrame = mLoopStart;

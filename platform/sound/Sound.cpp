@@ -31,8 +31,7 @@ Result Sound::InitSample(std::unique_ptr<Decoder> decoder)
     mEncodedBytes = decoder->EncodedBytes();
     mDefaultFrequency = static_cast<float>(mRate);
     constexpr uint32_t kChunk = 64 * 1024;
-    for (;;)
-    {
+    for (;;) {
         const size_t used = mData.size();
         if (used + kChunk > kMaxSampleBytes)
             return ErrFormat;
@@ -81,8 +80,7 @@ void Sound::InitStream(std::unique_ptr<Decoder> decoder)
 
 Result Sound::Release()
 {
-    if (mSystem == nullptr)
-    {
+    if (mSystem == nullptr) {
         delete this;
         return Ok;
     }
@@ -97,8 +95,7 @@ Result Sound::Release()
 
 Result Sound::ToFrames(uint32_t value, TimeUnit unit, uint32_t* frames) const
 {
-    switch (unit)
-    {
+    switch (unit) {
     case UnitMs: *frames = static_cast<uint32_t>(static_cast<uint64_t>(value) * mRate / 1000); return Ok;
     case UnitPcm: *frames = value; return Ok;
     case UnitPcmBytes: *frames = value / FrameBytes(); return Ok;
@@ -109,11 +106,12 @@ Result Sound::ToFrames(uint32_t value, TimeUnit unit, uint32_t* frames) const
 
 Result Sound::FromFrames(uint32_t frames, TimeUnit unit, uint32_t* value) const
 {
-    switch (unit)
-    {
+    switch (unit) {
     case UnitMs: *value = static_cast<uint32_t>(static_cast<uint64_t>(frames) * 1000 / mRate); return Ok;
     case UnitPcm: *value = frames; return Ok;
-    case UnitPcmBytes: *value = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(frames) * FrameBytes(), UINT32_MAX)); return Ok;
+    case UnitPcmBytes:
+        *value = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(frames) * FrameBytes(), UINT32_MAX));
+        return Ok;
     case UnitRawBytes: break;
     }
     return ErrInvalidParam;
@@ -123,13 +121,11 @@ Result Sound::GetLength(uint32_t* length, TimeUnit unit)
 {
     return Locked([&] {
         *length = 0;
-        if (unit == UnitRawBytes)
-        {
+        if (unit == UnitRawBytes) {
             *length = mEncodedBytes;
             return Ok;
         }
-        if (mLengthFrames == Decoder::kUnknownLength)
-        {
+        if (mLengthFrames == Decoder::kUnknownLength) {
             *length = Decoder::kUnknownLength;
             return Ok;
         }
@@ -234,8 +230,7 @@ Result Sound::Lock(uint32_t offset, uint32_t length, void** ptr1, void** ptr2, u
             return ErrInvalidParam;
         *ptr1 = mData.data() + offset;
         *len1 = std::min(length, size - offset);
-        if (*len1 < length)
-        {
+        if (*len1 < length) {
             *ptr2 = mData.data();
             *len2 = length - *len1;
         }
@@ -324,8 +319,7 @@ Result Sound::GetSyncPointInfo(SyncPoint* point, char* name, int nameLength, uin
     return Locked([&] {
         if (FindSyncPoint(point) < 0)
             return ErrInvalidParam;
-        if (name != nullptr && nameLength > 0)
-        {
+        if (name != nullptr && nameLength > 0) {
             const size_t count = std::min(point->name.size(), static_cast<size_t>(nameLength - 1));
             std::memcpy(name, point->name.data(), count);
             name[count] = '\0';

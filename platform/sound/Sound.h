@@ -15,7 +15,7 @@ class System;
 // A named moment in a sound; channels playing past it raise a sync-point callback.
 struct SyncPoint {
     std::string name;
-    uint32_t offset = 0;  // PCM frames
+    uint32_t offset = 0; // PCM frames
 };
 
 // A sound made by System::CreateSound: PCM held in memory (a sample) or a decoder read while
@@ -29,7 +29,7 @@ public:
     Result GetFormat(SoundType* type, SampleFormat* format, int* channels, int* bits);
     Result GetDefaults(float* frequency, float* volume, float* pan, int* priority);
     Result SetDefaults(float frequency, float volume, float pan, int priority);
-    Result SetMode(uint32_t mode);  // loop and rolloff bits
+    Result SetMode(uint32_t mode); // loop and rolloff bits
     Result Set3DMinMaxDistance(float minDistance, float maxDistance);
     Result SetUserData(void* userData);
     Result GetUserData(void** userData);
@@ -74,10 +74,10 @@ private:
     int mRate = 0;
     uint32_t mLengthFrames = 0;
     uint32_t mEncodedBytes = 0;
-    std::vector<uint8_t> mData;          // a sample's PCM
-    std::unique_ptr<Decoder> mDecoder;   // a stream's source
-    std::unique_ptr<PcmRing> mRing;      // a stream's decoded frames, made on its first play
-    bool mReleaseWanted = false;         // Release from inside the stream's own callback
+    std::vector<uint8_t> mData;        // a sample's PCM
+    std::unique_ptr<Decoder> mDecoder; // a stream's source
+    std::unique_ptr<PcmRing> mRing;    // a stream's decoded frames, made on its first play
+    bool mReleaseWanted = false;       // Release from inside the stream's own callback
     float mDefaultFrequency = 0.0f;
     float mDefaultVolume = 1.0f;
     float mDefaultPan = 0.0f;

@@ -87,15 +87,15 @@ using ChannelCallback = Result (*)(Channel* channel, CallbackType type, int data
 
 // Extra facts for creating a sound; zero fields mean "work it out from the data".
 struct CreateInfo {
-    uint32_t length = 0;            // bytes of memory data, or of a user sound
-    uint32_t fileOffset = 0;        // where the payload starts inside the file or memory
-    int numChannels = 0;            // raw and user sounds
-    int defaultFrequency = 0;       // raw and user sounds
-    SampleFormat format = SampleFormat::None;  // raw and user sounds
-    uint32_t decodeBufferSize = 0;  // PCM frames a stream decodes at a time
+    uint32_t length = 0;                      // bytes of memory data, or of a user sound
+    uint32_t fileOffset = 0;                  // where the payload starts inside the file or memory
+    int numChannels = 0;                      // raw and user sounds
+    int defaultFrequency = 0;                 // raw and user sounds
+    SampleFormat format = SampleFormat::None; // raw and user sounds
+    uint32_t decodeBufferSize = 0;            // PCM frames a stream decodes at a time
     PcmReadCallback pcmReadCallback = nullptr;
     PcmSetPositionCallback pcmSetPositionCallback = nullptr;
-    void* userData = nullptr;       // handed back by Sound::GetUserData
+    void* userData = nullptr; // handed back by Sound::GetUserData
     SoundType suggestedSoundType = SoundType::Unknown;
     FileOpenCallback fileOpen = nullptr;
     FileCloseCallback fileClose = nullptr;

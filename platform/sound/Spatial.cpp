@@ -13,7 +13,7 @@ Vector Cross(const Vector& a, const Vector& b)
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-constexpr float kSpeedOfSound = 340.0f;  // metres per second
+constexpr float kSpeedOfSound = 340.0f; // metres per second
 
 } // namespace
 
@@ -30,20 +30,18 @@ float RolloffGain(float distance, float minDistance, float maxDistance, bool lin
     return minDistance / (minDistance + rolloffScale * (distance - minDistance));
 }
 
-Placement Place(const Vector& position, const Vector& velocity, float minDistance, float maxDistance,
-                bool linear, const std::vector<Listener>& listeners, const Settings3D& settings)
+Placement Place(const Vector& position, const Vector& velocity, float minDistance, float maxDistance, bool linear,
+                const std::vector<Listener>& listeners, const Settings3D& settings)
 {
     Placement placement;
     if (listeners.empty())
         return placement;
     const Listener* nearest = &listeners.front();
     float nearestDistance = INFINITY;
-    for (const Listener& listener : listeners)
-    {
+    for (const Listener& listener : listeners) {
         const Vector offset = Sub(position, listener.position);
         const float distance = std::sqrt(Dot(offset, offset));
-        if (distance < nearestDistance)
-        {
+        if (distance < nearestDistance) {
             nearestDistance = distance;
             nearest = &listener;
         }

@@ -17,8 +17,7 @@ System::~System()
 {
     // The output goes first: the sound card's thread mixes through this object.
     mOutput.reset();
-    for (std::unique_ptr<Sound>& sound : mSounds)
-    {
+    for (std::unique_ptr<Sound>& sound : mSounds) {
         // Sounds still held by their creators keep only Release.
         sound->mSystem = nullptr;
         sound.release();
@@ -50,8 +49,7 @@ Result System::GetOutput(OutputType* type)
 Result System::GetNumDrivers(int* count)
 {
     auto lock = Lock();
-    switch (mOutputType)
-    {
+    switch (mOutputType) {
     case OutputType::NoSound: *count = 0; break;
     case OutputType::Manual: *count = 1; break;
     case OutputType::Auto:
@@ -105,21 +103,18 @@ Result System::Init(int maxChannels)
     mChannels.clear();
     for (int i = 0; i < maxChannels; ++i)
         mChannels.push_back(std::unique_ptr<Channel>(new Channel(*this, i)));
-    switch (mOutputType)
-    {
+    switch (mOutputType) {
     case OutputType::Manual: mOutput = std::make_unique<ManualOutput>(*this, kOutputRate); break;
     case OutputType::NoSound: mOutput = std::make_unique<NullOutput>(*this, kOutputRate); break;
     case OutputType::Auto:
     case OutputType::Sdl:
         std::unique_ptr<Output> device(SdlOutput::Open(*this, kOutputRate, mBufferFrames, mBufferCount));
-        if (device == nullptr && mOutputType == OutputType::Sdl)
-        {
+        if (device == nullptr && mOutputType == OutputType::Sdl) {
             mChannels.clear();
             mMixer.reset();
             return ErrOutputCreateBuffer;
         }
-        if (device == nullptr)
-        {
+        if (device == nullptr) {
             mOutputType = OutputType::NoSound;
             device = std::make_unique<NullOutput>(*this, kOutputRate);
         }
@@ -148,7 +143,8 @@ Result System::Update()
     // Callbacks run unlocked so that other threads may call the system meanwhile.
     lock.unlock();
     for (const SyncEvent& event : events)
-        event.callback(event.channel, CallbackType::SyncPoint, event.point, static_cast<int>(event.offset), event.callbackData);
+        event.callback(event.channel, CallbackType::SyncPoint, event.point, static_cast<int>(event.offset),
+                       event.callbackData);
     return Ok;
 }
 
@@ -162,29 +158,23 @@ Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateIn
 
     std::unique_ptr<Sound> made(new Sound(this, mode));
     Result result = Ok;
-    if ((mode & OpenUser) && !(mode & Mode::CreateStream))
-    {
+    if ((mode & OpenUser) && !(mode & Mode::CreateStream)) {
         result = made->InitUserSample(facts);
-    }
-    else
-    {
+    } else {
         std::unique_ptr<ByteSource> source;
         if (!(mode & OpenUser))
             result = ByteSource::Open(nameOrData, mode, facts, source);
         std::unique_ptr<Decoder> decoder;
         if (result == Ok)
             result = Decoder::Create(std::move(source), mode, facts, made.get(), decoder);
-        if (result == Ok && (mode & Mode::CreateStream))
-        {
+        if (result == Ok && (mode & Mode::CreateStream)) {
             made->InitStream(std::move(decoder));
             uint32_t frame = 0;
             if (facts.initialSeekPosition > 0)
                 result = made->ToFrames(facts.initialSeekPosition, facts.initialSeekPosType, &frame);
             if (result == Ok && frame > 0)
                 result = made->mDecoder->Seek(frame);
-        }
-        else if (result == Ok)
-        {
+        } else if (result == Ok) {
             result = made->InitSample(std::move(decoder));
         }
     }
@@ -210,7 +200,8 @@ Channel* System::FindChannelFor(const Sound& sound)
             return channel.get();
     Channel* victim = nullptr;
     for (const std::unique_ptr<Channel>& channel : mChannels)
-        if (channel->mPriority >= sound.mDefaultPriority && (victim == nullptr || channel->mPriority > victim->mPriority))
+        if (channel->mPriority >= sound.mDefaultPriority &&
+            (victim == nullptr || channel->mPriority > victim->mPriority))
             victim = channel.get();
     return victim;
 }
@@ -250,8 +241,8 @@ Result System::GetChannel(int index, Channel** channel)
 Result System::GetChannelsPlaying(int* count)
 {
     auto lock = Lock();
-    *count = static_cast<int>(std::count_if(mChannels.begin(), mChannels.end(),
-                                            [](const std::unique_ptr<Channel>& c) { return c->Busy(); }));
+    *count = static_cast<int>(
+        std::count_if(mChannels.begin(), mChannels.end(), [](const std::unique_ptr<Channel>& c) { return c->Busy(); }));
     return Ok;
 }
 
@@ -307,8 +298,7 @@ ManualOutput* System::GetManualOutput()
 
 const char* ResultString(Result result)
 {
-    switch (result)
-    {
+    switch (result) {
     case Ok: return "No errors.";
     case ErrFormat: return "Unsupported or corrupt sound data.";
     case ErrChannelAlloc: return "No channel is free and none may be taken.";

@@ -53,8 +53,8 @@ public:
 
     Result Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale);
     Result Set3DNumListeners(int count);
-    Result Set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity,
-                                   const Vector* forward, const Vector* up);
+    Result Set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity, const Vector* forward,
+                                   const Vector* up);
 
     // The test output when the system runs on one, else null.
     ManualOutput* GetManualOutput();
@@ -111,10 +111,10 @@ private:
     Settings3D mSettings3D;
     std::vector<SyncEvent> mSyncEvents;
     std::vector<Retired> mRetired;
-    std::vector<Command> mBacklog;  // commands waiting for room in the mixer's queue
+    std::vector<Command> mBacklog; // commands waiting for room in the mixer's queue
     std::vector<uint8_t> mDecodeScratch;
     uint64_t mSerial = 0;
-    Sound* mFeeding = nullptr;  // the stream whose callbacks are running
+    Sound* mFeeding = nullptr; // the stream whose callbacks are running
 };
 
 } // namespace hxSound

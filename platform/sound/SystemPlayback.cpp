@@ -36,16 +36,15 @@ void System::SendBacklog()
 void System::TakeSpans()
 {
     PlayedSpan span;
-    while (mMixer != nullptr && mMixer->PopSpan(span))
-    {
+    while (mMixer != nullptr && mMixer->PopSpan(span)) {
         Channel& channel = *mChannels[static_cast<size_t>(span.channel)];
         if (channel.mSound == nullptr || channel.mEpoch != span.epoch || channel.mCallback == nullptr)
             continue;
         const auto& points = channel.mSound->mSyncPoints;
         for (size_t i = 0; i < points.size(); ++i)
             if (points[i]->offset >= span.from && points[i]->offset <= span.to)
-                mSyncEvents.push_back({&channel, channel.mCallback, channel.mCallbackData, static_cast<int>(i),
-                                       points[i]->offset});
+                mSyncEvents.push_back(
+                    {&channel, channel.mCallback, channel.mCallbackData, static_cast<int>(i), points[i]->offset});
     }
 }
 
@@ -72,8 +71,7 @@ void System::Mix(float* out, uint32_t frames)
 
 PcmRing& System::RingFor(Sound& sound)
 {
-    if (sound.mRing == nullptr)
-    {
+    if (sound.mRing == nullptr) {
         uint32_t capacity = 1024;
         while (capacity < 2 * FeedTarget(sound))
             capacity <<= 1;

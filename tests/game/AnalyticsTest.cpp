@@ -63,8 +63,8 @@ TEST_F(AnalyticsFixture, EventsArriveInPostingOrderWithEveryFieldIntact)
     EXPECT_EQ(userId, std::to_string(CRC32String("0123456789abcdef0123456789abcdef")));
 
     PostEvent({userId.c_str(), "new-player", "", "a&b=c", "", ""});
-    PostEvent({userId.c_str(), "rodar-1-complete", "level-complete,rodar,rodar-1", "12.500000", "3",
-               "100% sure + \xc3\xa9"});
+    PostEvent(
+        {userId.c_str(), "rodar-1-complete", "level-complete,rodar,rodar-1", "12.500000", "3", "100% sure + \xc3\xa9"});
     EXPECT_TRUE(listener.Bodies().empty()) << "nothing goes out before the flush";
     analytics.Flush();
     EXPECT_EQ(analytics.GetQueuedCount(), 0u);
@@ -72,11 +72,18 @@ TEST_F(AnalyticsFixture, EventsArriveInPostingOrderWithEveryFieldIntact)
     const std::vector<std::string> bodies = listener.Bodies();
     ASSERT_EQ(bodies.size(), 2u);
     using Fields = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(DecodeForm(bodies[0]), (Fields{{"userid", userId}, {"event", "new-player"}, {"eventTags", ""},
-                                             {"param1", "a&b=c"}, {"param2", ""}, {"param3", ""}}));
-    EXPECT_EQ(DecodeForm(bodies[1]),
-              (Fields{{"userid", userId}, {"event", "rodar-1-complete"}, {"eventTags", "level-complete,rodar,rodar-1"},
-                      {"param1", "12.500000"}, {"param2", "3"}, {"param3", "100% sure + \xc3\xa9"}}));
+    EXPECT_EQ(DecodeForm(bodies[0]), (Fields{{"userid", userId},
+                                             {"event", "new-player"},
+                                             {"eventTags", ""},
+                                             {"param1", "a&b=c"},
+                                             {"param2", ""},
+                                             {"param3", ""}}));
+    EXPECT_EQ(DecodeForm(bodies[1]), (Fields{{"userid", userId},
+                                             {"event", "rodar-1-complete"},
+                                             {"eventTags", "level-complete,rodar,rodar-1"},
+                                             {"param1", "12.500000"},
+                                             {"param2", "3"},
+                                             {"param3", "100% sure + \xc3\xa9"}}));
     EXPECT_TRUE(app.Logged("ANALYTICS-POST: " + bodies[0]));
     EXPECT_TRUE(app.Logged("ANALYTICS-POST: " + bodies[1]));
 

@@ -64,10 +64,8 @@ TEST(FrameTimerBar, LengthAndColourFollowTheFrameBudgets)
     };
     const Colour green(0, 255, 0, 255), yellow(255, 255, 0, 255), red(255, 0, 0, 255);
     const Case cases[] = {
-        {20000, 20000, 3, 400.0f, 400.0f, yellow},
-        {60000, 60000, 3, 1000.0f, 1000.0f, red},
-        {10000, 30000, 3, 200.0f, 600.0f, green},
-        {16666, 16666, 1, 999.96f, 999.96f, green},
+        {20000, 20000, 3, 400.0f, 400.0f, yellow},   {60000, 60000, 3, 1000.0f, 1000.0f, red},
+        {10000, 30000, 3, 200.0f, 600.0f, green},    {16666, 16666, 1, 999.96f, 999.96f, green},
         {20000, 20000, 1, 1000.0f, 1000.0f, yellow},
     };
     for (const Case& c : cases) {
@@ -75,7 +73,8 @@ TEST(FrameTimerBar, LengthAndColourFollowTheFrameBudgets)
         SCOPED_TRACE(testing::Message() << c.last << " us at scale " << c.scale);
         EXPECT_NEAR(shape.barLength, c.bar, 0.05f);
         EXPECT_NEAR(shape.peakLength, c.tail, 0.05f);
-        EXPECT_EQ(std::tie(shape.colour.r, shape.colour.g, shape.colour.b), std::tie(c.colour.r, c.colour.g, c.colour.b));
+        EXPECT_EQ(std::tie(shape.colour.r, shape.colour.g, shape.colour.b),
+                  std::tie(c.colour.r, c.colour.g, c.colour.b));
     }
 }
 

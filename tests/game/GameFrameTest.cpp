@@ -2,7 +2,6 @@
 // and the end of the loop.
 #include "GameFixture.h"
 #include "UI/VexaroonFlashPlayer.h"
-#include "platform/uikit/fake/FakeKit.h"
 #include "hxaudio/AudioManager.h"
 #include "hxcore/Hash.h"
 #include "hxcore/MessageHub.h"
@@ -13,6 +12,7 @@
 #include "hxgame/Objects/ObjectManager.h"
 #include "hxphysics/IPhysicsWorld.h"
 #include "hxphysics/PhysicsAction.h"
+#include "platform/uikit/fake/FakeKit.h"
 
 #include <cstdlib>
 #include <string>

@@ -72,7 +72,9 @@ TEST_F(SettingsFixture, SetLevelFromNameFindsWorldAndLevelIgnoringCase)
         const char* levelName;
     };
     const Case cases[] = {
-        {"Squall_03", 2, 10, "squall_03"}, {"RODAR_01.inf", 0, 0, "rodar_01"}, {"duziz_04", 1, 7, "duziz_04"},
+        {"Squall_03", 2, 10, "squall_03"},
+        {"RODAR_01.inf", 0, 0, "rodar_01"},
+        {"duziz_04", 1, 7, "duziz_04"},
         {"levels/duziz_02_b", 1, 5, "duziz_02"},
         // A level number without a world is no level at all; a world without a number is no level of it.
         {"x_02", GameSettings::cWorldNone, GameSettings::kLevelNone, ""},

@@ -1,7 +1,7 @@
 // Start-up, shut-down and the road through the states at boot and after a level.
+#include "Analytics/PCAnalytics.h"
 #include "CaseName.h"
 #include "GameFixture.h"
-#include "Analytics/PCAnalytics.h"
 #include "GameStates/FrontEndState.h"
 #include "GameStates/SaveGameState.h"
 #include "SaveGame/SaveGameManager.h"
@@ -119,15 +119,14 @@ TEST_P(BootRoadTest, BootGoesThroughTheSaveCheckToTheFrontEnd)
 
 const std::vector<std::string> kFullRoad = {"SaveGameState", "InitialLoadingState", "FrontEndState"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Saves, BootRoadTest,
-    ::testing::Values(BootCase{"FirstStartWritesASave", false, 0, kFullRoad, false, 0, nullptr},
-                      BootCase{"ExistingSaveIsLoaded", true, 0, kFullRoad, true, 0, nullptr},
-                      BootCase{"FailedLoadStartsWithNewProgress", true, eSaveGameOp_AutoLoad, kFullRoad, false, 0,
-                               "ERROR!  The autosave did not load"},
-                      BootCase{"FailedSaveGoesOnAndFailsTheRun", false, eSaveGameOp_AutoSave, kFullRoad, false, 1,
-                               "ERROR!  The autosave failed"}),
-    hxTest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Saves, BootRoadTest,
+                         ::testing::Values(BootCase{"FirstStartWritesASave", false, 0, kFullRoad, false, 0, nullptr},
+                                           BootCase{"ExistingSaveIsLoaded", true, 0, kFullRoad, true, 0, nullptr},
+                                           BootCase{"FailedLoadStartsWithNewProgress", true, eSaveGameOp_AutoLoad,
+                                                    kFullRoad, false, 0, "ERROR!  The autosave did not load"},
+                                           BootCase{"FailedSaveGoesOnAndFailsTheRun", false, eSaveGameOp_AutoSave,
+                                                    kFullRoad, false, 1, "ERROR!  The autosave failed"}),
+                         hxTest::CaseName());
 
 TEST_F(GameStartupTest, FrontEndFollowsOnTheLoadingStatesSecondFrame)
 {

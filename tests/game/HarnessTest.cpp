@@ -27,8 +27,8 @@ InputSample Sample(const hxCore::InputActionMapper& mapper)
     const std::uint32_t axes[] = {cActionStickX, cActionStickY, kActionLookX, kActionLookY};
     for (int i = 0; i < InputSample::kAnalogCount; ++i)
         s.analog[i] = mapper.GetValue(axes[i], 1);
-    const std::uint32_t actions[] = {kActionJump, kActionExplode, kActionHelpBox, kActionHelpContinue, kActionDash,
-                                     kActionAim};
+    const std::uint32_t actions[] = {kActionJump,         kActionExplode, kActionHelpBox,
+                                     kActionHelpContinue, kActionDash,    kActionAim};
     for (int a = 0; a < 6; ++a) {
         s.flags[a * 3] = mapper.IsPressed(actions[a], 1);
         s.flags[a * 3 + 1] = mapper.IsHeld(actions[a], 1);
@@ -107,7 +107,7 @@ TEST(Harness, ARecordingReplaysTheSamplesItWasMadeFrom)
         float leftX;
     };
     const Step script[] = {
-        {kPadB, {}, 0.0f},  {kPadA, {}, 0.0f},   {kPadA, {}, 0.25f}, {kPadA, {}, 0.25f}, {0, {'S'}, -1.0f},
+        {kPadB, {}, 0.0f},    {kPadA, {}, 0.0f}, {kPadA, {}, 0.25f}, {kPadA, {}, 0.25f}, {0, {'S'}, -1.0f},
         {kPadY, {'S'}, 0.0f}, {kPadY, {}, 0.0f}, {kPadX, {}, 0.5f},  {0, {}, 0.5f},      {0, {}, 0.0f},
     };
     std::vector<InputSample> expected;
@@ -119,8 +119,8 @@ TEST(Harness, ARecordingReplaysTheSamplesItWasMadeFrom)
 
     HostFolder host;
     host.scratch.Write("level.xml", recorder.GetText());
-    const std::string command = std::string(HXDEM_PATH) + " " + host.scratch.Name() + "/level.xml " +
-                                host.scratch.Name() + "/level.dem";
+    const std::string command =
+        std::string(HXDEM_PATH) + " " + host.scratch.Name() + "/level.xml " + host.scratch.Name() + "/level.dem";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     vxHarnessInputMapper replay;
     ASSERT_TRUE(replay.LoadRecording("host:level.dem"));

@@ -49,9 +49,8 @@ TEST_F(MapperFixture, RemappingKeepsPartnersTogether)
         std::vector<int> changedIndices;
     };
     const Case cases[] = {
-        {1059, 'W', {0, 4}},     {1063, 'Q', {0, 4}},  {1058, 'L', {3, 7}}, {1035, 'E', {16, 17}},
-        {1036, 'R', {16, 17}},   {1027, 'Z', {13}},    {1056, 'X', {20}},
-        {1025, 'T', {}}, // not remappable
+        {1059, 'W', {0, 4}},   {1063, 'Q', {0, 4}}, {1058, 'L', {3, 7}}, {1035, 'E', {16, 17}},
+        {1036, 'R', {16, 17}}, {1027, 'Z', {13}},   {1056, 'X', {20}},   {1025, 'T', {}}, // not remappable
     };
     for (const Case& c : cases) {
         vxInputActionMapper fresh;
@@ -61,7 +60,8 @@ TEST_F(MapperFixture, RemappingKeepsPartnersTogether)
         const auto& defaults = vxInputActionMapper::GetDefaultKeyTable();
         const auto& actions = vxInputActionMapper::GetRemappableActions();
         for (int i = 0; i < vxInputActionMapper::cKeyCount; ++i) {
-            const bool changed = std::find(c.changedIndices.begin(), c.changedIndices.end(), i) != c.changedIndices.end();
+            const bool changed =
+                std::find(c.changedIndices.begin(), c.changedIndices.end(), i) != c.changedIndices.end();
             SCOPED_TRACE(testing::Message() << "action " << c.action << " index " << i);
             EXPECT_EQ(keys[i], changed ? Key(c.virtualKey) : defaults[i]);
             EXPECT_EQ(fresh.GetBindingButton(actions[i], 1), keys[i]);

@@ -3,9 +3,9 @@
 #include "GameFixture.h"
 #include "GameStates/BootStates.h"
 #include "ScratchDir.h"
-#include "tools/stringtable/StringTableWriter.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "platform/uikit/fake/FakeKit.h"
+#include "tools/stringtable/StringTableWriter.h"
 
 #include <set>
 #include <string>
@@ -107,7 +107,7 @@ TEST_F(LevelLoadTest, LaterStoryMoviesReturnToTheFrontEnd)
 struct TestRunCase {
     const char* name;
     bool writable;
-    int frames; // the frame cap; 0 for none
+    int frames;  // the frame cap; 0 for none
     int updates; // until the loop ends
     int exitStatus;
 };
@@ -139,10 +139,10 @@ TEST_P(TestRunTest, TestRunEndsAfterItsDurationWithItsResults)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Results, TestRunTest,
-    ::testing::Values(TestRunCase{"Written", true, 0, 31, 0}, TestRunCase{"Unwritable", false, 0, 31, 1},
-                      TestRunCase{"CutShortByTheFrameCap", true, 10, 10, 1}),
-    hxTest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Results, TestRunTest,
+                         ::testing::Values(TestRunCase{"Written", true, 0, 31, 0},
+                                           TestRunCase{"Unwritable", false, 0, 31, 1},
+                                           TestRunCase{"CutShortByTheFrameCap", true, 10, 10, 1}),
+                         hxTest::CaseName());
 
 } // namespace

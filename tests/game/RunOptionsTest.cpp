@@ -18,9 +18,9 @@ TEST(RunOptions, ReadsEverySwitchOfAHeadlessRun)
 {
     RunOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"-headless", "-testrun", "-harness", "-duration", "2", "-fixeddt", "0.015625", "-results",
-                       "out", "-frames", "120", "-level", "squall_03", "-noautosave", "-windowed", "-w", "800",
-                       "-analytics", "https://example.invalid/post"},
+    ASSERT_TRUE(Parse({"-headless", "-testrun", "-harness", "-duration", "2", "-fixeddt", "0.015625", "-results", "out",
+                       "-frames", "120", "-level", "squall_03", "-noautosave", "-windowed", "-w", "800", "-analytics",
+                       "https://example.invalid/post"},
                       options, error))
         << error;
     EXPECT_TRUE(options.headless && options.testRun && options.harness && options.noAutoSave);

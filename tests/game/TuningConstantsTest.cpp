@@ -94,7 +94,8 @@ TEST(TuningConstants, EveryConstantIsTheRoundedExtendedPrecisionResult)
         {"gcJumpSpeedByLevel[4]", gcJumpSpeedByLevel[4], 7.54f, C::Speed},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(c.value), std::bit_cast<std::uint32_t>(Reference(c.design, c.conversion)))
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(c.value),
+                  std::bit_cast<std::uint32_t>(Reference(c.design, c.conversion)))
             << c.name << " is " << c.value;
 }
 

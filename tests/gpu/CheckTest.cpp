@@ -25,10 +25,10 @@ const char* const kFragment = "uniform vec4 uTint;\nvoid main() { hxFragColour =
 // What one case may use: a device with a few objects of every kind.
 struct Objects {
     Device& device;
-    Handle texture;  // 8x8, 2 levels
-    Handle target;   // 8x8 render target
-    Handle buffer;   // 64 bytes
-    Handle layout;   // stride 16
+    Handle texture; // 8x8, 2 levels
+    Handle target;  // 8x8 render target
+    Handle buffer;  // 64 bytes
+    Handle layout;  // stride 16
     Handle vertex;
     Handle fragment;
 };
@@ -40,10 +40,7 @@ struct CheckCase {
     const char* logged;
 };
 
-void PrintTo(const CheckCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
 
 Handle Program(Device& d, Stage stage, const char* source)
 {
@@ -51,63 +48,249 @@ Handle Program(Device& d, Stage stage, const char* source)
     return d.CreateProgram(stage, source, &log);
 }
 
-bool Refused(Handle handle)
-{
-    return handle == 0;
-}
+bool Refused(Handle handle) { return handle == 0; }
 
 const CheckCase kCases[] = {
-    {"TooManyLevels", [](Objects& o) { return Refused(o.device.CreateTexture({TextureKind::Plane, Format::A8R8G8B8, 8, 8, 5, false})); }, "cannot be made"},
-    {"NoLevels", [](Objects& o) { return Refused(o.device.CreateTexture({TextureKind::Plane, Format::A8R8G8B8, 8, 8, 0, false})); }, "cannot be made"},
-    {"CubeNotSquare", [](Objects& o) { return Refused(o.device.CreateTexture({TextureKind::Cube, Format::A8R8G8B8, 8, 4, 1, false})); }, "cannot be made"},
-    {"CubeTarget", [](Objects& o) { return Refused(o.device.CreateTexture({TextureKind::Cube, Format::A8R8G8B8, 8, 8, 1, true})); }, "cannot be made"},
-    {"TargetWithMips", [](Objects& o) { return Refused(o.device.CreateTexture({TextureKind::Plane, Format::A8R8G8B8, 8, 8, 2, true})); }, "cannot be made"},
-    {"CompressedTarget", [](Objects& o) { return Refused(o.device.CreateTexture({TextureKind::Plane, Format::DXT1, 8, 8, 1, true})); }, "cannot be made"},
-    {"UnknownFormat", [](Objects& o) { return Refused(o.device.CreateTexture({TextureKind::Plane, static_cast<Format>(13), 8, 8, 1, false})); }, "cannot be made"},
-    {"UnknownKind", [](Objects& o) { return Refused(o.device.CreateTexture({static_cast<TextureKind>(2), Format::A8, 8, 8, 1, false})); }, "cannot be made"},
-    {"HugeTexture", [](Objects& o) { return Refused(o.device.CreateTexture({TextureKind::Plane, Format::A8, 1 << 20, 1, 1, false})); }, "cannot be made"},
-    {"NoDepthFormat", [](Objects& o) { return Refused(o.device.CreateDepthBuffer(8, 8, DepthFormat::None)); }, "Depth buffer 8x8"},
-    {"RegionPastEdge", [](Objects& o) { const std::uint8_t p[64] = {}; o.device.UpdateTexture(o.texture, {0, 0, 6, 6, 4, 4}, p); return true; }, "lies outside level 0"},
-    {"RegionPastLastLevel", [](Objects& o) { const std::uint8_t p[64] = {}; o.device.UpdateTexture(o.texture, {0, 2, 0, 0, 1, 1}, p); return true; }, "lies outside level 2"},
-    {"FaceOfPlane", [](Objects& o) { const std::uint8_t p[64] = {}; o.device.UpdateTexture(o.texture, {1, 0, 0, 0, 1, 1}, p); return true; }, "of face 1"},
-    {"RegionWithoutData", [](Objects& o) { o.device.UpdateTexture(o.texture, {0, 0, 0, 0, 1, 1}, nullptr); return true; }, "lies outside"},
-    {"UpdateUnknownTexture", [](Objects& o) { const std::uint8_t p[4] = {}; o.device.UpdateTexture(999, {0, 0, 0, 0, 1, 1}, p); return true; }, "UpdateTexture was given 999, which is no texture"},
-    {"UpdateBufferAsTexture", [](Objects& o) { const std::uint8_t p[4] = {}; o.device.UpdateTexture(o.buffer, {0, 0, 0, 0, 1, 1}, p); return true; }, "which is no texture"},
-    {"BufferWritePastEnd", [](Objects& o) { const std::uint8_t p[16] = {}; o.device.UpdateBuffer(o.buffer, 56, p, 16); return true; }, "passes its end (64)"},
-    {"BufferWriteOffsetWraps", [](Objects& o) { const std::uint8_t p[16] = {}; o.device.UpdateBuffer(o.buffer, std::numeric_limits<std::size_t>::max() - 4, p, 16); return true; }, "passes its end"},
-    {"UpdateUnknownBuffer", [](Objects& o) { const std::uint8_t p[4] = {}; o.device.UpdateBuffer(999, 0, p, 4); return true; }, "which is no buffer"},
-    {"LayoutWithoutStride", [](Objects& o) { const VertexElement e{0, ComponentType::Float, 4, Usage::Position, 0}; return Refused(o.device.CreateVertexLayout(&e, 1, 0)); }, "Vertex layout of 1 elements, stride 0"},
-    {"ElementPastStride", [](Objects& o) { const VertexElement e{8, ComponentType::Float, 4, Usage::Position, 0}; return Refused(o.device.CreateVertexLayout(&e, 1, 16)); }, "cannot be made"},
-    {"DrawUnknownLayout", [](Objects& o) { o.device.Draw(Primitive::TriangleList, 999, o.buffer, 0, IndexType::U16, 0, 3); return true; }, "Draw was given 999, which is no vertex layout"},
-    {"DrawUnknownVertices", [](Objects& o) { o.device.Draw(Primitive::TriangleList, o.layout, 999, 0, IndexType::U16, 0, 3); return true; }, "which is no buffer"},
-    {"DrawTextureAsVertices", [](Objects& o) { o.device.Draw(Primitive::TriangleList, o.layout, o.texture, 0, IndexType::U16, 0, 3); return true; }, "which is no buffer"},
-    {"DrawUnknownIndices", [](Objects& o) { o.device.Draw(Primitive::TriangleList, o.layout, o.buffer, 999, IndexType::U16, 0, 3); return true; }, "which is no buffer"},
-    {"DrawPastVertices", [](Objects& o) { o.device.Draw(Primitive::TriangleList, o.layout, o.buffer, 0, IndexType::U16, 3, 3); return true; }, "Draw of vertices 3-6 passes"},
-    {"DrawPastIndices", [](Objects& o) { o.device.Draw(Primitive::TriangleList, o.layout, o.buffer, o.buffer, IndexType::U32, 12, 6); return true; }, "Draw of indices 12-18 passes"},
-    {"DrawUnknownPrimitive", [](Objects& o) { o.device.Draw(static_cast<Primitive>(0), o.layout, o.buffer, 0, IndexType::U16, 0, 3); return true; }, "Draw of primitive 0"},
-    {"ProgramWithoutMain", [](Objects& o) { return Refused(Program(o.device, Stage::Fragment, "void mane() {}")); }, "defines no void main()"},
-    {"ProgramWithVersion", [](Objects& o) { return Refused(Program(o.device, Stage::Vertex, "#version 330\nvoid main() {}")); }, "declares its own #version"},
-    {"ProgramUnbalanced", [](Objects& o) { return Refused(Program(o.device, Stage::Vertex, "void main() { if (true) { }")); }, "brackets do not pair up"},
-    {"ProgramUniformUnread", [](Objects& o) { return Refused(Program(o.device, Stage::Vertex, "#define N 4\nuniform vec4 a[N];\nvoid main() {}")); }, "cannot be read"},
-    {"ProgramSamplersPastUnits", [](Objects& o) { return Refused(Program(o.device, Stage::Fragment, "uniform sampler2D s[40];\nvoid main() {}")); }, "needs a unit past the last"},
-    {"ProgramEmpty", [](Objects& o) { return Refused(Program(o.device, Stage::Fragment, "")); }, "defines no void main()"},
-    {"BindOnWrongStage", [](Objects& o) { o.device.BindProgram(Stage::Fragment, o.vertex); return true; }, "is not a fragment program"},
-    {"UniformOfUnknownProgram", [](Objects& o) { const float v[4] = {}; o.device.SetUniform(999, {"uTint", UniformType::Vec4, 1, -1}, v, 4); return true; }, "SetUniform was given 999, which is no program"},
-    {"UniformTooFewValues", [](Objects& o) { const float v[4] = {}; o.device.SetUniform(o.fragment, {"uTint", UniformType::Vec4, 1, -1}, v, 3); return true; }, "fewer than one element"},
-    {"UniformAsSampler", [](Objects& o) { const int v[1] = {}; o.device.SetUniform(o.fragment, {"uTint", UniformType::Sampler2D, 1, 0}, v, 1); return true; }, "cannot be set that way"},
-    {"SamplerPastUnits", [](Objects& o) { o.device.SetSampler(kSamplerUnits, o.texture, {}); return true; }, "cannot take that state"},
-    {"SamplerUnknownTexture", [](Objects& o) { o.device.SetSampler(0, 999, {}); return true; }, "SetSampler was given 999, which is no texture"},
-    {"TargetNotRenderable", [](Objects& o) { o.device.SetRenderTarget(o.texture, 0); return true; }, "is no render target"},
-    {"PixelsOutsideTarget", [](Objects& o) { return o.device.ReadPixels(60, 0, 8, 1).empty(); }, "lie outside the target"},
-    {"DestroyTwice", [](Objects& o) { o.device.DestroyBuffer(o.buffer); o.device.DestroyBuffer(o.buffer); return true; }, "DestroyBuffer was given"},
+    {"TooManyLevels",
+     [](Objects& o) {
+         return Refused(o.device.CreateTexture({TextureKind::Plane, Format::A8R8G8B8, 8, 8, 5, false}));
+     },
+     "cannot be made"},
+    {"NoLevels",
+     [](Objects& o) {
+         return Refused(o.device.CreateTexture({TextureKind::Plane, Format::A8R8G8B8, 8, 8, 0, false}));
+     },
+     "cannot be made"},
+    {"CubeNotSquare",
+     [](Objects& o) {
+         return Refused(o.device.CreateTexture({TextureKind::Cube, Format::A8R8G8B8, 8, 4, 1, false}));
+     },
+     "cannot be made"},
+    {"CubeTarget",
+     [](Objects& o) {
+         return Refused(o.device.CreateTexture({TextureKind::Cube, Format::A8R8G8B8, 8, 8, 1, true}));
+     },
+     "cannot be made"},
+    {"TargetWithMips",
+     [](Objects& o) {
+         return Refused(o.device.CreateTexture({TextureKind::Plane, Format::A8R8G8B8, 8, 8, 2, true}));
+     },
+     "cannot be made"},
+    {"CompressedTarget",
+     [](Objects& o) {
+         return Refused(o.device.CreateTexture({TextureKind::Plane, Format::DXT1, 8, 8, 1, true}));
+     },
+     "cannot be made"},
+    {"UnknownFormat",
+     [](Objects& o) {
+         return Refused(o.device.CreateTexture({TextureKind::Plane, static_cast<Format>(13), 8, 8, 1, false}));
+     },
+     "cannot be made"},
+    {"UnknownKind",
+     [](Objects& o) {
+         return Refused(o.device.CreateTexture({static_cast<TextureKind>(2), Format::A8, 8, 8, 1, false}));
+     },
+     "cannot be made"},
+    {"HugeTexture",
+     [](Objects& o) {
+         return Refused(o.device.CreateTexture({TextureKind::Plane, Format::A8, 1 << 20, 1, 1, false}));
+     },
+     "cannot be made"},
+    {"NoDepthFormat", [](Objects& o) { return Refused(o.device.CreateDepthBuffer(8, 8, DepthFormat::None)); },
+     "Depth buffer 8x8"},
+    {"RegionPastEdge",
+     [](Objects& o) {
+         const std::uint8_t p[64] = {};
+         o.device.UpdateTexture(o.texture, {0, 0, 6, 6, 4, 4}, p);
+         return true;
+     },
+     "lies outside level 0"},
+    {"RegionPastLastLevel",
+     [](Objects& o) {
+         const std::uint8_t p[64] = {};
+         o.device.UpdateTexture(o.texture, {0, 2, 0, 0, 1, 1}, p);
+         return true;
+     },
+     "lies outside level 2"},
+    {"FaceOfPlane",
+     [](Objects& o) {
+         const std::uint8_t p[64] = {};
+         o.device.UpdateTexture(o.texture, {1, 0, 0, 0, 1, 1}, p);
+         return true;
+     },
+     "of face 1"},
+    {"RegionWithoutData",
+     [](Objects& o) {
+         o.device.UpdateTexture(o.texture, {0, 0, 0, 0, 1, 1}, nullptr);
+         return true;
+     },
+     "lies outside"},
+    {"UpdateUnknownTexture",
+     [](Objects& o) {
+         const std::uint8_t p[4] = {};
+         o.device.UpdateTexture(999, {0, 0, 0, 0, 1, 1}, p);
+         return true;
+     },
+     "UpdateTexture was given 999, which is no texture"},
+    {"UpdateBufferAsTexture",
+     [](Objects& o) {
+         const std::uint8_t p[4] = {};
+         o.device.UpdateTexture(o.buffer, {0, 0, 0, 0, 1, 1}, p);
+         return true;
+     },
+     "which is no texture"},
+    {"BufferWritePastEnd",
+     [](Objects& o) {
+         const std::uint8_t p[16] = {};
+         o.device.UpdateBuffer(o.buffer, 56, p, 16);
+         return true;
+     },
+     "passes its end (64)"},
+    {"BufferWriteOffsetWraps",
+     [](Objects& o) {
+         const std::uint8_t p[16] = {};
+         o.device.UpdateBuffer(o.buffer, std::numeric_limits<std::size_t>::max() - 4, p, 16);
+         return true;
+     },
+     "passes its end"},
+    {"UpdateUnknownBuffer",
+     [](Objects& o) {
+         const std::uint8_t p[4] = {};
+         o.device.UpdateBuffer(999, 0, p, 4);
+         return true;
+     },
+     "which is no buffer"},
+    {"LayoutWithoutStride",
+     [](Objects& o) {
+         const VertexElement e{0, ComponentType::Float, 4, Usage::Position, 0};
+         return Refused(o.device.CreateVertexLayout(&e, 1, 0));
+     },
+     "Vertex layout of 1 elements, stride 0"},
+    {"ElementPastStride",
+     [](Objects& o) {
+         const VertexElement e{8, ComponentType::Float, 4, Usage::Position, 0};
+         return Refused(o.device.CreateVertexLayout(&e, 1, 16));
+     },
+     "cannot be made"},
+    {"DrawUnknownLayout",
+     [](Objects& o) {
+         o.device.Draw(Primitive::TriangleList, 999, o.buffer, 0, IndexType::U16, 0, 3);
+         return true;
+     },
+     "Draw was given 999, which is no vertex layout"},
+    {"DrawUnknownVertices",
+     [](Objects& o) {
+         o.device.Draw(Primitive::TriangleList, o.layout, 999, 0, IndexType::U16, 0, 3);
+         return true;
+     },
+     "which is no buffer"},
+    {"DrawTextureAsVertices",
+     [](Objects& o) {
+         o.device.Draw(Primitive::TriangleList, o.layout, o.texture, 0, IndexType::U16, 0, 3);
+         return true;
+     },
+     "which is no buffer"},
+    {"DrawUnknownIndices",
+     [](Objects& o) {
+         o.device.Draw(Primitive::TriangleList, o.layout, o.buffer, 999, IndexType::U16, 0, 3);
+         return true;
+     },
+     "which is no buffer"},
+    {"DrawPastVertices",
+     [](Objects& o) {
+         o.device.Draw(Primitive::TriangleList, o.layout, o.buffer, 0, IndexType::U16, 3, 3);
+         return true;
+     },
+     "Draw of vertices 3-6 passes"},
+    {"DrawPastIndices",
+     [](Objects& o) {
+         o.device.Draw(Primitive::TriangleList, o.layout, o.buffer, o.buffer, IndexType::U32, 12, 6);
+         return true;
+     },
+     "Draw of indices 12-18 passes"},
+    {"DrawUnknownPrimitive",
+     [](Objects& o) {
+         o.device.Draw(static_cast<Primitive>(0), o.layout, o.buffer, 0, IndexType::U16, 0, 3);
+         return true;
+     },
+     "Draw of primitive 0"},
+    {"ProgramWithoutMain", [](Objects& o) { return Refused(Program(o.device, Stage::Fragment, "void mane() {}")); },
+     "defines no void main()"},
+    {"ProgramWithVersion",
+     [](Objects& o) { return Refused(Program(o.device, Stage::Vertex, "#version 330\nvoid main() {}")); },
+     "declares its own #version"},
+    {"ProgramUnbalanced",
+     [](Objects& o) { return Refused(Program(o.device, Stage::Vertex, "void main() { if (true) { }")); },
+     "brackets do not pair up"},
+    {"ProgramUniformUnread",
+     [](Objects& o) {
+         return Refused(Program(o.device, Stage::Vertex, "#define N 4\nuniform vec4 a[N];\nvoid main() {}"));
+     },
+     "cannot be read"},
+    {"ProgramSamplersPastUnits",
+     [](Objects& o) { return Refused(Program(o.device, Stage::Fragment, "uniform sampler2D s[40];\nvoid main() {}")); },
+     "needs a unit past the last"},
+    {"ProgramEmpty", [](Objects& o) { return Refused(Program(o.device, Stage::Fragment, "")); },
+     "defines no void main()"},
+    {"BindOnWrongStage",
+     [](Objects& o) {
+         o.device.BindProgram(Stage::Fragment, o.vertex);
+         return true;
+     },
+     "is not a fragment program"},
+    {"UniformOfUnknownProgram",
+     [](Objects& o) {
+         const float v[4] = {};
+         o.device.SetUniform(999, {"uTint", UniformType::Vec4, 1, -1}, v, 4);
+         return true;
+     },
+     "SetUniform was given 999, which is no program"},
+    {"UniformTooFewValues",
+     [](Objects& o) {
+         const float v[4] = {};
+         o.device.SetUniform(o.fragment, {"uTint", UniformType::Vec4, 1, -1}, v, 3);
+         return true;
+     },
+     "fewer than one element"},
+    {"UniformAsSampler",
+     [](Objects& o) {
+         const int v[1] = {};
+         o.device.SetUniform(o.fragment, {"uTint", UniformType::Sampler2D, 1, 0}, v, 1);
+         return true;
+     },
+     "cannot be set that way"},
+    {"SamplerPastUnits",
+     [](Objects& o) {
+         o.device.SetSampler(kSamplerUnits, o.texture, {});
+         return true;
+     },
+     "cannot take that state"},
+    {"SamplerUnknownTexture",
+     [](Objects& o) {
+         o.device.SetSampler(0, 999, {});
+         return true;
+     },
+     "SetSampler was given 999, which is no texture"},
+    {"TargetNotRenderable",
+     [](Objects& o) {
+         o.device.SetRenderTarget(o.texture, 0);
+         return true;
+     },
+     "is no render target"},
+    {"PixelsOutsideTarget", [](Objects& o) { return o.device.ReadPixels(60, 0, 8, 1).empty(); },
+     "lie outside the target"},
+    {"DestroyTwice",
+     [](Objects& o) {
+         o.device.DestroyBuffer(o.buffer);
+         o.device.DestroyBuffer(o.buffer);
+         return true;
+     },
+     "DestroyBuffer was given"},
 };
 
 enum class Backend { Null, Gl };
 
-void PrintTo(Backend backend, std::ostream* out)
-{
-    *out << (backend == Backend::Null ? "null" : "GL");
-}
+void PrintTo(Backend backend, std::ostream* out) { *out << (backend == Backend::Null ? "null" : "GL"); }
 
 class CheckTest : public ::testing::TestWithParam<std::tuple<Backend, CheckCase>> {
 protected:
@@ -146,7 +329,8 @@ TEST_P(CheckTest, RefusesWithALogLine)
     EXPECT_TRUE(c.misuse(objects));
     EXPECT_TRUE(mApp.Logged(c.logged)) << "logged: " << mApp.All();
     if (null != nullptr) {
-        const bool destroyed = null->Calls().size() == calls + 1 && null->Calls().back().op == NullDevice::Op::DestroyBuffer;
+        const bool destroyed =
+            null->Calls().size() == calls + 1 && null->Calls().back().op == NullDevice::Op::DestroyBuffer;
         EXPECT_TRUE(null->Calls().size() == calls || destroyed) << "the refused call reached the backend";
     }
     EXPECT_EQ(d.ErrorCount(), 0) << "the refused call reached the driver: " << mApp.All();
@@ -197,7 +381,8 @@ TEST(CheckedState, ARepeatedStateNeverReachesTheBackend)
 {
     NullDevice device(64, 64);
     const BlendState blend{true, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, BlendOp::Add, BlendOp::Add};
-    const StencilState stencil{true, Compare::Equal, 1, 0xFF, 0xFF, StencilOp::Keep, StencilOp::Keep, StencilOp::Replace};
+    const StencilState stencil{
+        true, Compare::Equal, 1, 0xFF, 0xFF, StencilOp::Keep, StencilOp::Keep, StencilOp::Replace};
     for (int pass = 0; pass < 2; ++pass) {
         device.SetBlend(blend);
         device.SetStencil(stencil);

@@ -75,12 +75,9 @@ void GpuFixture::DrawQuad(float x0, float y0, float x1, float y1, const float c[
 {
     // Two clockwise triangles, as front faces are wound.
     const Vertex v[6] = {
-        {x0, y0, z, 1, c[0], c[1], c[2], c[3], 0, uvScale},
-        {x0, y1, z, 1, c[0], c[1], c[2], c[3], 0, 0},
-        {x1, y1, z, 1, c[0], c[1], c[2], c[3], uvScale, 0},
-        {x0, y0, z, 1, c[0], c[1], c[2], c[3], 0, uvScale},
-        {x1, y1, z, 1, c[0], c[1], c[2], c[3], uvScale, 0},
-        {x1, y0, z, 1, c[0], c[1], c[2], c[3], uvScale, uvScale},
+        {x0, y0, z, 1, c[0], c[1], c[2], c[3], 0, uvScale}, {x0, y1, z, 1, c[0], c[1], c[2], c[3], 0, 0},
+        {x1, y1, z, 1, c[0], c[1], c[2], c[3], uvScale, 0}, {x0, y0, z, 1, c[0], c[1], c[2], c[3], 0, uvScale},
+        {x1, y1, z, 1, c[0], c[1], c[2], c[3], uvScale, 0}, {x1, y0, z, 1, c[0], c[1], c[2], c[3], uvScale, uvScale},
     };
     mDevice->UpdateBuffer(mVertices, 0, v, sizeof(v));
     mDevice->Draw(hxGpu::Primitive::TriangleList, mLayout, mVertices, 0, hxGpu::IndexType::U16, 0, 6);

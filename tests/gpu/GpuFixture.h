@@ -20,8 +20,7 @@ protected:
     void SetUp() override;
 
     // A quad over clip-space x0..x1, y0..y1 at depth z, texture coordinates 0..uvScale.
-    void DrawQuad(float x0, float y0, float x1, float y1, const float colour[4], float z = 0.5f,
-                  float uvScale = 1.0f);
+    void DrawQuad(float x0, float y0, float x1, float y1, const float colour[4], float z = 0.5f, float uvScale = 1.0f);
     void DrawTriangle(const Vertex (&corners)[3]);
     void UseTexture(hxGpu::Handle texture, const hxGpu::SamplerState& state);
     void ClearTo(float r, float g, float b, float a);

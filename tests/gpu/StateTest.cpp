@@ -65,18 +65,24 @@ TEST_P(BlendTest, CombinesSourceAndDestination)
 
 INSTANTIATE_TEST_SUITE_P(
     Factors, BlendTest,
-    ::testing::Values(BlendCase{"OneZero", BlendFactor::One, BlendFactor::Zero, BlendOp::Add, {128, 64, 255, 191}},
-                      BlendCase{"SrcAlphaInvSrcAlpha", BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, BlendOp::Add, {112, 80, 239, 175}},
-                      BlendCase{"OneOne", BlendFactor::One, BlendFactor::One, BlendOp::Add, {191, 191, 255, 255}},
-                      BlendCase{"OneOneSubtract", BlendFactor::One, BlendFactor::One, BlendOp::Subtract, {64, 0, 64, 64}},
-                      BlendCase{"OneOneRevSubtract", BlendFactor::One, BlendFactor::One, BlendOp::RevSubtract, {0, 64, 0, 0}},
-                      BlendCase{"OneOneMin", BlendFactor::One, BlendFactor::One, BlendOp::Min, {64, 64, 191, 128}},
-                      BlendCase{"OneOneMax", BlendFactor::One, BlendFactor::One, BlendOp::Max, {128, 128, 255, 191}},
-                      BlendCase{"DestColourZero", BlendFactor::DestColour, BlendFactor::Zero, BlendOp::Add, {32, 32, 191, 96}},
-                      BlendCase{"InvDestColourZero", BlendFactor::InvDestColour, BlendFactor::Zero, BlendOp::Add, {96, 32, 64, 96}},
-                      BlendCase{"DestAlphaZero", BlendFactor::DestAlpha, BlendFactor::Zero, BlendOp::Add, {64, 32, 128, 96}},
-                      BlendCase{"InvDestAlphaSrcColour", BlendFactor::InvDestAlpha, BlendFactor::SrcColour, BlendOp::Add, {96, 64, 255, 191}},
-                      BlendCase{"ZeroInvSrcColour", BlendFactor::Zero, BlendFactor::InvSrcColour, BlendOp::Add, {32, 96, 0, 32}}),
+    ::testing::Values(
+        BlendCase{"OneZero", BlendFactor::One, BlendFactor::Zero, BlendOp::Add, {128, 64, 255, 191}},
+        BlendCase{
+            "SrcAlphaInvSrcAlpha", BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, BlendOp::Add, {112, 80, 239, 175}},
+        BlendCase{"OneOne", BlendFactor::One, BlendFactor::One, BlendOp::Add, {191, 191, 255, 255}},
+        BlendCase{"OneOneSubtract", BlendFactor::One, BlendFactor::One, BlendOp::Subtract, {64, 0, 64, 64}},
+        BlendCase{"OneOneRevSubtract", BlendFactor::One, BlendFactor::One, BlendOp::RevSubtract, {0, 64, 0, 0}},
+        BlendCase{"OneOneMin", BlendFactor::One, BlendFactor::One, BlendOp::Min, {64, 64, 191, 128}},
+        BlendCase{"OneOneMax", BlendFactor::One, BlendFactor::One, BlendOp::Max, {128, 128, 255, 191}},
+        BlendCase{"DestColourZero", BlendFactor::DestColour, BlendFactor::Zero, BlendOp::Add, {32, 32, 191, 96}},
+        BlendCase{"InvDestColourZero", BlendFactor::InvDestColour, BlendFactor::Zero, BlendOp::Add, {96, 32, 64, 96}},
+        BlendCase{"DestAlphaZero", BlendFactor::DestAlpha, BlendFactor::Zero, BlendOp::Add, {64, 32, 128, 96}},
+        BlendCase{"InvDestAlphaSrcColour",
+                  BlendFactor::InvDestAlpha,
+                  BlendFactor::SrcColour,
+                  BlendOp::Add,
+                  {96, 64, 255, 191}},
+        BlendCase{"ZeroInvSrcColour", BlendFactor::Zero, BlendFactor::InvSrcColour, BlendOp::Add, {32, 96, 0, 32}}),
     CaseName());
 
 struct CompareCase {
@@ -164,7 +170,8 @@ TEST_P(StencilTest, ComparesReferenceWithClearedStencil)
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, StencilTest,
-                         ::testing::Values(StencilCase{"EqualRef1", Compare::Equal, 1, true}, StencilCase{"EqualRef2", Compare::Equal, 2, false},
+                         ::testing::Values(StencilCase{"EqualRef1", Compare::Equal, 1, true},
+                                           StencilCase{"EqualRef2", Compare::Equal, 2, false},
                                            StencilCase{"NotEqualRef2", Compare::NotEqual, 2, true},
                                            StencilCase{"LessRef0", Compare::Less, 0, true},
                                            StencilCase{"GreaterRef0", Compare::Greater, 0, false},
@@ -205,21 +212,21 @@ TEST_P(CullTest, DropsTheNamedWinding)
         ClearTo(0, 0, 0, 1);
     }
     mDevice->SetCullMode(c.mode);
-    DrawTriangle({{-1, -1, 0.5f, 1, 1, 1, 1, 1, 0, 0}, {-1, 1, 0.5f, 1, 1, 1, 1, 1, 0, 0},
-                  {1, -1, 0.5f, 1, 1, 1, 1, 1, 0, 0}});
+    DrawTriangle(
+        {{-1, -1, 0.5f, 1, 1, 1, 1, 1, 0, 0}, {-1, 1, 0.5f, 1, 1, 1, 1, 1, 0, 0}, {1, -1, 0.5f, 1, 1, 1, 1, 1, 0, 0}});
     EXPECT_EQ(Pixel(8, 32), c.drawn ? kDrawn : kBlack);
     mDevice->DestroyTexture(target);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, CullTest,
-                         ::testing::Combine(::testing::Values(CullCase{"CullNone", CullMode::None, true},
-                                                              CullCase{"CullClockwise", CullMode::Clockwise, false},
-                                                              CullCase{"CullCounterClockwise", CullMode::CounterClockwise, true}),
-                                            ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<CullCase, bool>>& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "IntoTarget" : "OnScreen");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, CullTest,
+    ::testing::Combine(::testing::Values(CullCase{"CullNone", CullMode::None, true},
+                                         CullCase{"CullClockwise", CullMode::Clockwise, false},
+                                         CullCase{"CullCounterClockwise", CullMode::CounterClockwise, true}),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<CullCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "IntoTarget" : "OnScreen");
+    });
 
 } // namespace
 } // namespace hxTest

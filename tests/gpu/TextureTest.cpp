@@ -55,17 +55,22 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"R5G6B5", Format::R5G6B5, {0x1F, 0xF8}, {255, 0, 255, 255}},
         FormatCase{"A8R8G8B8", Format::A8R8G8B8, {0x10, 0x20, 0x30, 0x40}, {48, 32, 16, 64}},
         FormatCase{"X8R8G8B8", Format::X8R8G8B8, {0x10, 0x20, 0x30, 0x00}, {48, 32, 16, 255}},
-        FormatCase{"A16B16G16R16F", Format::A16B16G16R16F, {0x00, 0x3C, 0x00, 0x38, 0x00, 0x00, 0x00, 0x3C}, {255, 128, 0, 255}},
+        FormatCase{"A16B16G16R16F",
+                   Format::A16B16G16R16F,
+                   {0x00, 0x3C, 0x00, 0x38, 0x00, 0x00, 0x00, 0x3C},
+                   {255, 128, 0, 255}},
         FormatCase{"A32B32G32R32F", Format::A32B32G32R32F, Floats({0.25f, 0.5f, 0.75f, 1.0f}), {64, 128, 191, 255}},
         FormatCase{"R32F", Format::R32F, Floats({0.5f}), {128, 255, 255, 255}},
         FormatCase{"A8L8", Format::A8L8, {0x40, 0x80}, {64, 64, 64, 128}},
-        FormatCase{"A8", Format::A8, {0x80}, {0, 0, 0, 128}},
-        FormatCase{"L8", Format::L8, {0x40}, {64, 64, 64, 255}},
+        FormatCase{"A8", Format::A8, {0x80}, {0, 0, 0, 128}}, FormatCase{"L8", Format::L8, {0x40}, {64, 64, 64, 255}},
         FormatCase{"DXT1", Format::DXT1, {0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0}, {255, 0, 0, 255}},
-        FormatCase{"DXT3", Format::DXT3,
+        FormatCase{"DXT3",
+                   Format::DXT3,
                    {0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0},
                    {255, 0, 0, 136}},
-        FormatCase{"DXT5", Format::DXT5, {0x80, 0x00, 0, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0},
+        FormatCase{"DXT5",
+                   Format::DXT5,
+                   {0x80, 0x00, 0, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0},
                    {255, 0, 0, 128}}),
     CaseName());
 
@@ -124,7 +129,8 @@ TEST_F(TextureTest, MipFilterChoosesSmallerLevels)
     const struct {
         Filter mip;
         Rgba expected;
-    } cases[] = {{Filter::None, {255, 0, 0, 255}}, {Filter::Point, {0, 255, 0, 255}}, {Filter::Linear, {0, 255, 0, 255}}};
+    } cases[] = {
+        {Filter::None, {255, 0, 0, 255}}, {Filter::Point, {0, 255, 0, 255}}, {Filter::Linear, {0, 255, 0, 255}}};
     for (const auto& c : cases) {
         UseTexture(texture, {Address::Wrap, Filter::Point, Filter::Point, c.mip});
         DrawQuad(-1, -1, 1, 1, kWhite, 0.5f, 128.0f);
@@ -151,8 +157,8 @@ TEST_F(TextureTest, UpdatesOutsideALevelAreRefused)
 {
     const hxGpu::Handle texture = mDevice->CreateTexture({TextureKind::Plane, Format::DXT1, 8, 8, 1, false});
     const std::vector<std::uint8_t> data(64 * 4, 0);
-    const hxGpu::Region bad[] = {{0, 0, 4, 4, 8, 8}, {0, 1, 0, 0, 4, 4}, {1, 0, 0, 0, 4, 4}, {0, 0, 2, 0, 4, 4},
-                                 {0, 0, -4, 0, 4, 4}};
+    const hxGpu::Region bad[] = {
+        {0, 0, 4, 4, 8, 8}, {0, 1, 0, 0, 4, 4}, {1, 0, 0, 0, 4, 4}, {0, 0, 2, 0, 4, 4}, {0, 0, -4, 0, 4, 4}};
     for (const hxGpu::Region& r : bad) {
         mDevice->UpdateTexture(texture, r, data.data());
     }
@@ -260,7 +266,8 @@ void main() { hxFragColour = vColour + texture(uFragmentTexture, vec2(0.5)); }
     const std::uint8_t red[4] = {0, 0, 0xFF, 0xFF}; // B, G, R, A
     const std::uint8_t green[4] = {0, 0xFF, 0, 0xFF};
     const hxGpu::Handle vertexTexture = mDevice->CreateTexture({TextureKind::Plane, Format::A8R8G8B8, 1, 1, 1, false});
-    const hxGpu::Handle fragmentTexture = mDevice->CreateTexture({TextureKind::Plane, Format::A8R8G8B8, 1, 1, 1, false});
+    const hxGpu::Handle fragmentTexture =
+        mDevice->CreateTexture({TextureKind::Plane, Format::A8R8G8B8, 1, 1, 1, false});
     mDevice->UpdateTexture(vertexTexture, {0, 0, 0, 0, 1, 1}, red);
     mDevice->UpdateTexture(fragmentTexture, {0, 0, 0, 0, 1, 1}, green);
     mDevice->BindProgram(hxGpu::Stage::Vertex, vertex);

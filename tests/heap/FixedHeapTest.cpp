@@ -121,8 +121,8 @@ TEST_F(FixedHeapTest, FreeTakesOnlyItsOwnLiveBlocksAndReadsNothingOutsideItself)
     // A header that names no heap: decoding it would follow a wild pointer.
     alignas(16) std::uintptr_t forged[4] = {64 | 1, 0, 0, 0};
     std::unique_ptr<char[]> system(new char[64]);
-    const void* refused[] = {nullptr, forged + 2, system.get(), static_cast<char*>(mine) + 1, heap,
-                             block.data() + block.size()};
+    const void* refused[] = {
+        nullptr, forged + 2, system.get(), static_cast<char*>(mine) + 1, heap, block.data() + block.size()};
     for (const void* pointer : refused) {
         EXPECT_FALSE(heap->Owns(pointer)) << pointer;
         EXPECT_FALSE(heap->Free(const_cast<void*>(pointer))) << pointer;

@@ -24,7 +24,7 @@ TEST_F(AudioManagerTest, EffectsGetTheirOwnChannelsAndAreDroppedAtTheUpdateAfter
 
     mOutput->RenderMs(150);
     EXPECT_FALSE(mManager.IsSoundEffectPlaying(first));
-    EXPECT_EQ(mManager.GetNumSoundEffectChannels(), 2);  // listed until the next update
+    EXPECT_EQ(mManager.GetNumSoundEffectChannels(), 2); // listed until the next update
     mManager.Update(0.016f);
     EXPECT_EQ(mManager.GetNumSoundEffectChannels(), 0);
     EXPECT_EQ(mManager.GetSoundEffectOnChannel(first), nullptr);
@@ -43,7 +43,7 @@ TEST_F(AudioManagerTest, LoopingEffectStaysListedAndPauseStopsItsSound)
     EXPECT_FALSE(mManager.IsSoundEffectPlaying(channel));
     EXPECT_EQ(LevelAfter().first, 0.0f);
     mManager.Update(0.016f);
-    EXPECT_EQ(mManager.GetNumSoundEffectChannels(), 1);  // paused counts as playing
+    EXPECT_EQ(mManager.GetNumSoundEffectChannels(), 1); // paused counts as playing
     mManager.StopSoundEffect(channel);
     mManager.Update(0.016f);
     EXPECT_EQ(mManager.GetNumSoundEffectChannels(), 0);
@@ -52,8 +52,7 @@ TEST_F(AudioManagerTest, LoopingEffectStaysListedAndPauseStopsItsSound)
 TEST_F(AudioManagerTest, GamePanOfOneHalfPlaysCentred)
 {
     const float pans[][3] = {{0.5f, 0.5f, 0.5f}, {0.0f, 0.5f, 0.0f}, {1.0f, 0.0f, 0.5f}};
-    for (const auto& [pan, left, right] : pans)
-    {
+    for (const auto& [pan, left, right] : pans) {
         const int channel = mManager.PlaySoundEffect(MakeEffect<PCSoundEffect>(0.5f, 100), -1, false, 1.0f, pan);
         const auto level = LevelAfter();
         EXPECT_NEAR(level.first, left, 1e-3f) << pan;
@@ -66,7 +65,7 @@ TEST_F(AudioManagerTest, EffectVolumeMuteRestoreAndMasterMute)
 {
     const int channel = mManager.PlaySoundEffect(MakeEffect<PCSoundEffect>(0.5f, 1000), -1, false, 1.0f, 0.5f);
     mManager.SetSoundEffectVolume(0.5f, false);
-    EXPECT_NEAR(LevelAfter().first, 0.5f, 1e-3f);  // only later sounds
+    EXPECT_NEAR(LevelAfter().first, 0.5f, 1e-3f); // only later sounds
     mManager.SetSoundEffectVolume(0.5f, true);
     EXPECT_NEAR(LevelAfter().first, 0.25f, 1e-3f);
     mManager.MuteSoundEffects();
@@ -103,8 +102,7 @@ TEST_F(AudioManagerTest, ChannelBoundsFollowTheRealChannelCount)
     PCSoundEffect* effect = MakeEffect<PCSoundEffect>(0.5f, 1000);
     ASSERT_EQ(mManager.PlaySoundEffect(effect, 31, false, 1.0f, 0.5f), 31);
     EXPECT_EQ(mManager.PlaySoundEffect(effect, 32, false, 1.0f, 0.5f), -1);
-    for (const int channel : {-1, 32, 256})
-    {
+    for (const int channel : {-1, 32, 256}) {
         mManager.StopSoundEffect(channel);
         EXPECT_FALSE(mManager.IsSoundEffectPlaying(channel));
     }
@@ -157,13 +155,12 @@ TEST_F(AudioManagerTest, ThreeDEffectsFadeWithDistanceAndPanAroundTheListener)
         float right;
     };
     const Case cases[] = {
-        {{0.0f, 0.0f, 6.0f}, 0.25f, 0.25f},  // ahead, half way between min and max
-        {{6.0f, 0.0f, 0.0f}, 0.0f, 0.25f},   // to the right
-        {{-1.0f, 0.0f, 0.0f}, 0.5f, 0.0f},   // to the left, inside min
-        {{0.0f, 0.0f, 20.0f}, 0.0f, 0.0f},   // past max
+        {{0.0f, 0.0f, 6.0f}, 0.25f, 0.25f}, // ahead, half way between min and max
+        {{6.0f, 0.0f, 0.0f}, 0.0f, 0.25f},  // to the right
+        {{-1.0f, 0.0f, 0.0f}, 0.5f, 0.0f},  // to the left, inside min
+        {{0.0f, 0.0f, 20.0f}, 0.0f, 0.0f},  // past max
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         mManager.SetChannel3DAttributes(channel, &c.where, nullptr);
         const auto [left, right] = LevelAfter();
         EXPECT_NEAR(left, c.left, 1e-3f) << c.where.x << "," << c.where.z;
@@ -180,7 +177,7 @@ TEST_F(AudioManagerTest, ThreeDEffectsFadeWithDistanceAndPanAroundTheListener)
     EXPECT_NEAR(left, 0.0f, 1e-3f);
     EXPECT_NEAR(right, 0.5f, 1e-3f);
 
-    mManager.SetSound3DRolloff(effect, 0);  // logarithmic: min / distance
+    mManager.SetSound3DRolloff(effect, 0); // logarithmic: min / distance
     const Vector3 far(5.0f, 0.0f, 4.0f);
     mManager.SetChannel3DAttributes(channel, &far, nullptr);
     EXPECT_NEAR(LevelAfter().first, 0.125f, 1e-3f);
@@ -231,7 +228,7 @@ TEST_F(AudioManagerTest, EachChannelKeepsItsOwnSyncHandler)
     EXPECT_EQ(gSecond.point, 0u);
 
     mOutput->RenderMs(200);
-    EXPECT_EQ(first->SetSyncCallback(OnFirst), hxSound::ErrInvalidHandle);  // its sound has ended
+    EXPECT_EQ(first->SetSyncCallback(OnFirst), hxSound::ErrInvalidHandle); // its sound has ended
 }
 
 TEST_F(AudioManagerTest, UnregisteringStopsOnlyItsOwnKindAndChannel)
@@ -363,7 +360,7 @@ TEST(AudioStartUp, NoDeviceRunsSilentAndSoundsStillEnd)
     manager.GetSystem()->GetOutput(&output);
     EXPECT_EQ(output, hxSound::OutputType::NoSound);
 
-    const std::vector<uint8_t> wav = hxTools::MakeWav(std::vector<int16_t>(960, 1000), 1, 48000);  // 20 ms
+    const std::vector<uint8_t> wav = hxTools::MakeWav(std::vector<int16_t>(960, 1000), 1, 48000); // 20 ms
     auto effect = std::unique_ptr<PCSoundEffect>(PCSoundEffect::Create());
     ASSERT_EQ(effect->CreateFromMemory(wav.data(), static_cast<uint32_t>(wav.size())), hxSound::Ok);
     const int channel = manager.PlaySoundEffect(effect.get(), -1, false, 1.0f, 0.5f);

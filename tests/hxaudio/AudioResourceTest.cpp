@@ -28,8 +28,7 @@ protected:
     {
         for (hxCore::Resource* resource : mLoaded)
             mResources.Release(resource);
-        if (mPack != nullptr)
-        {
+        if (mPack != nullptr) {
             EXPECT_TRUE(mResources.UnloadPackFile(mPack));
         }
         hxAudio::UnregisterResourceHandlers();
@@ -103,13 +102,14 @@ TEST_F(AudioResourceTest, BadSoundFilesAreRefusedWithALogLine)
     } cases[] = {
         {"sfx", "short.sfx", {'S', 'F', 'X'}, "ERROR!  Sound effect"},
         {"sfx", "header.sfx", header, "ERROR!  Sound effect"},
-        {"sfx3d", "junk.sfx", hxTools::MakeSoundFile(SoundFileKind::Effect, {'j', 'u', 'n', 'k', '!', '!', '!', '!'}), "ERROR!  Sound effect"},
+        {"sfx3d", "junk.sfx", hxTools::MakeSoundFile(SoundFileKind::Effect, {'j', 'u', 'n', 'k', '!', '!', '!', '!'}),
+         "ERROR!  Sound effect"},
         {"sfx", "truncated.sfx", truncated, "ERROR!  Sound effect"},
         {"music", "header.mus", header, "ERROR!  Music"},
-        {"music", "junk.mus", hxTools::MakeSoundFile(SoundFileKind::Music, {'n', 'o', 'i', 's', 'e', '!', '!', '!'}), "ERROR!  Music"},
+        {"music", "junk.mus", hxTools::MakeSoundFile(SoundFileKind::Music, {'n', 'o', 'i', 's', 'e', '!', '!', '!'}),
+         "ERROR!  Music"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         mApp.mLines.clear();
         mDir.Write(std::string(c.type) + "/" + c.file, c.bytes);
         EXPECT_EQ(Load(c.type, c.file), nullptr) << c.file;
@@ -129,7 +129,7 @@ TEST_F(AudioResourceTest, MusicStreamsFromAPackThroughFileCallbacksPastTheHeader
     auto* music = static_cast<hxAudio::MusicStream*>(Load("music", "theme.mus"));
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->GetType(), AudioResource::kMusicStream);
-    EXPECT_EQ(music->GetSound(), nullptr);  // opened by the first play
+    EXPECT_EQ(music->GetSound(), nullptr); // opened by the first play
 
     int channel = mManager.PlayMusic(music, -1, false, 1.0f, 0.5f);
     ASSERT_GE(channel, 0);

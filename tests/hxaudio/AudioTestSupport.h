@@ -30,8 +30,7 @@ protected:
 
     void TearDown() override
     {
-        for (const std::unique_ptr<hxAudio::AudioResource>& sound : mSounds)
-        {
+        for (const std::unique_ptr<hxAudio::AudioResource>& sound : mSounds) {
             if (sound->GetType() == hxAudio::AudioResource::kMusicStream)
                 mManager.UnregisterMusicStream(sound->GetId());
             else
@@ -56,7 +55,8 @@ protected:
     {
         mKeep.push_back(LevelWav(level, milliseconds));
         auto effect = std::unique_ptr<T>(T::Create());
-        EXPECT_EQ(effect->CreateFromMemory(mKeep.back().data(), static_cast<uint32_t>(mKeep.back().size())), hxSound::Ok);
+        EXPECT_EQ(effect->CreateFromMemory(mKeep.back().data(), static_cast<uint32_t>(mKeep.back().size())),
+                  hxSound::Ok);
         mManager.RegisterSoundEffect(effect.get());
         mSounds.push_back(std::move(effect));
         return static_cast<T*>(mSounds.back().get());

@@ -60,7 +60,8 @@ TEST(Hash, UpdateAndBufferAgreeWithString)
     EXPECT_EQ(CRC32Update(firstHalf, text.data() + 7, n - 7, 0), CRC32String(text.c_str()));
     EXPECT_EQ(CRC32Update(0x12345678u, text.data(), -3, 0), 0x12345678u);
     const std::uint64_t firstHalf64 = CRC64Update(0, text.data(), 7, 0);
-    EXPECT_EQ(CRC64Update(firstHalf64, text.data() + 7, static_cast<std::uint32_t>(n - 7), 0), CRC64String(text.c_str()));
+    EXPECT_EQ(CRC64Update(firstHalf64, text.data() + 7, static_cast<std::uint32_t>(n - 7), 0),
+              CRC64String(text.c_str()));
 }
 
 // The name-id CRC computed bit by bit: MSB first, polynomial 0x04C11DB7, no initial or final inversion.

@@ -1,5 +1,5 @@
-#include "hxcore/Hash.h"
 #include "hxcore/MessageHub.h"
+#include "hxcore/Hash.h"
 
 #include <gtest/gtest.h>
 

@@ -91,7 +91,8 @@ TEST(Random, ScaledRangeIsTheDrawTimesTheSpanOverTwoToThe32)
     Random::Seed(kGameSeed);
     for (int i = 0; i < 200; ++i) {
         const std::uint32_t raw = reference();
-        ASSERT_EQ(Random::RangeIntScaled(10, 19), 10 + static_cast<std::int32_t>((static_cast<std::uint64_t>(raw) * 10) >> 32));
+        ASSERT_EQ(Random::RangeIntScaled(10, 19),
+                  10 + static_cast<std::int32_t>((static_cast<std::uint64_t>(raw) * 10) >> 32));
     }
 }
 

@@ -1,5 +1,5 @@
-#include "RecordingApp.h"
 #include "hxcore/StateMachine.h"
+#include "RecordingApp.h"
 
 #include <gtest/gtest.h>
 

@@ -52,9 +52,9 @@ TEST_F(BufferTest, StaticAndMixedFlagsIgnoreWrites)
     // Both flags: made as a dynamic buffer, but never written, its initial data included.
     mGpu->ClearCalls();
     const auto data = Vertices(2, 1);
-    VertexBuffer* both = mDevice->CreateVertexBuffer(
-        GetStandardVertexDeclaration(), 2, VertexBuffer::eUsageFlag_Dynamic | VertexBuffer::eUsageFlag_Static,
-        data.data());
+    VertexBuffer* both =
+        mDevice->CreateVertexBuffer(GetStandardVertexDeclaration(), 2,
+                                    VertexBuffer::eUsageFlag_Dynamic | VertexBuffer::eUsageFlag_Static, data.data());
     EXPECT_EQ(both->GetMaxVertices(), 2);
     EXPECT_EQ(mGpu->Count(hxGpu::NullDevice::Op::UpdateBuffer), 0);
     mDevice->DestroyVertexBuffer(fixed);

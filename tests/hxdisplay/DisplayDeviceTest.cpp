@@ -136,8 +136,8 @@ TEST_F(DisplayDeviceTest, RenderStatesReachTheGraphicsLayer)
 
 TEST_F(DisplayDeviceTest, DrawsCountPrimitivesAndStayInsideTheirBuffers)
 {
-    VertexBuffer* buffer = mDevice->CreateVertexBuffer(GetStandardVertexDeclaration(), 8,
-                                                       VertexBuffer::eUsageFlag_Dynamic, nullptr);
+    VertexBuffer* buffer =
+        mDevice->CreateVertexBuffer(GetStandardVertexDeclaration(), 8, VertexBuffer::eUsageFlag_Dynamic, nullptr);
     IndexBuffer* indices = mDevice->CreateIndexBuffer(0, 6);
     const struct {
         std::int32_t type;
@@ -146,17 +146,24 @@ TEST_F(DisplayDeviceTest, DrawsCountPrimitivesAndStayInsideTheirBuffers)
         IndexBuffer* indices;
         std::int64_t primitives;
     } cases[] = {
-        {ePrimitive_TriangleList, 0, 7, nullptr, 2}, {ePrimitive_TriangleStrip, 0, 2, nullptr, 0},
-        {ePrimitive_TriangleStrip, 2, 5, nullptr, 3}, {ePrimitive_TriangleFan, 0, 8, nullptr, 6},
-        {ePrimitive_LineList, 0, 5, nullptr, 2},      {ePrimitive_PointList, 0, 3, nullptr, 3},
-        {9, 0, 6, nullptr, 0},                        {ePrimitive_TriangleList, 6, 3, nullptr, 0},
-        {ePrimitive_TriangleList, -1, 3, nullptr, 0}, {ePrimitive_TriangleList, 0, 6, indices, 2},
-        {ePrimitive_TriangleList, 3, 6, indices, 0},  {ePrimitive_TriangleList, 0, 0, nullptr, 0},
+        {ePrimitive_TriangleList, 0, 7, nullptr, 2},
+        {ePrimitive_TriangleStrip, 0, 2, nullptr, 0},
+        {ePrimitive_TriangleStrip, 2, 5, nullptr, 3},
+        {ePrimitive_TriangleFan, 0, 8, nullptr, 6},
+        {ePrimitive_LineList, 0, 5, nullptr, 2},
+        {ePrimitive_PointList, 0, 3, nullptr, 3},
+        {9, 0, 6, nullptr, 0},
+        {ePrimitive_TriangleList, 6, 3, nullptr, 0},
+        {ePrimitive_TriangleList, -1, 3, nullptr, 0},
+        {ePrimitive_TriangleList, 0, 6, indices, 2},
+        {ePrimitive_TriangleList, 3, 6, indices, 0},
+        {ePrimitive_TriangleList, 0, 0, nullptr, 0},
     };
     for (const auto& c : cases) {
         mGpu->ClearCalls();
         mDevice->DrawPrimitives(buffer, c.type, c.start, c.count, c.indices);
-        EXPECT_EQ(mGpu->Primitives(), c.primitives) << "type " << c.type << " start " << c.start << " count " << c.count;
+        EXPECT_EQ(mGpu->Primitives(), c.primitives)
+            << "type " << c.type << " start " << c.start << " count " << c.count;
     }
     EXPECT_TRUE(mApp.Logged("passes the buffer's"));
     mDevice->DrawPrimitives(nullptr, ePrimitive_TriangleList, 0, 3, nullptr);

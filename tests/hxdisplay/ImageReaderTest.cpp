@@ -13,9 +13,9 @@ namespace {
 // A 2 x 2 TGA: red, green on the first row shown, blue, white below.
 std::vector<std::uint8_t> Tga(std::uint8_t type, std::uint8_t bits, bool topFirst)
 {
-    std::vector<std::uint8_t> file = {0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, bits,
-                                      static_cast<std::uint8_t>(topFirst ? 0x20 : 0)};
-    const std::uint8_t top[2][4] = {{0, 0, 255, 255}, {0, 255, 0, 255}};      // BGRA
+    std::vector<std::uint8_t> file = {0, 0, type, 0, 0, 0, 0, 0,    0,
+                                      0, 0, 0,    2, 0, 2, 0, bits, static_cast<std::uint8_t>(topFirst ? 0x20 : 0)};
+    const std::uint8_t top[2][4] = {{0, 0, 255, 255}, {0, 255, 0, 255}}; // BGRA
     const std::uint8_t bottom[2][4] = {{255, 0, 0, 255}, {255, 255, 255, 255}};
     const auto& first = topFirst ? top : bottom;
     const auto& second = topFirst ? bottom : top;
@@ -36,10 +36,12 @@ std::vector<std::uint8_t> Tga(std::uint8_t type, std::uint8_t bits, bool topFirs
 
 TEST(ImageReader, TgaKindsAndOrientations)
 {
-    for (const auto& [type, bits, topFirst] : {std::tuple{2, 32, true}, std::tuple{2, 24, false}, std::tuple{10, 32, false}}) {
+    for (const auto& [type, bits, topFirst] :
+         {std::tuple{2, 32, true}, std::tuple{2, 24, false}, std::tuple{10, 32, false}}) {
         RgbaImage image;
         std::string error;
-        ASSERT_TRUE(ReadImage(Tga(static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(bits), topFirst), image, &error))
+        ASSERT_TRUE(
+            ReadImage(Tga(static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(bits), topFirst), image, &error))
             << error;
         ASSERT_EQ(image.width, 2);
         EXPECT_EQ(std::vector<std::uint8_t>(image.pixels.begin(), image.pixels.begin() + 8),
@@ -55,8 +57,12 @@ TEST(ImageReader, DamagedInputIsRefused)
     cut.resize(cut.size() - 1);
     auto overrun = Tga(10, 32, true);
     overrun[18] = 0xFF; // a run of 128 pixels in a 4-pixel image
-    const std::vector<std::vector<std::uint8_t>> bad = {
-        {}, {1, 2, 3}, cut, overrun, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0}, {0xFF, 0xD8, 0xFF, 0xE0, 0, 0}};
+    const std::vector<std::vector<std::uint8_t>> bad = {{},
+                                                        {1, 2, 3},
+                                                        cut,
+                                                        overrun,
+                                                        {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0},
+                                                        {0xFF, 0xD8, 0xFF, 0xE0, 0, 0}};
     for (const auto& data : bad) {
         RgbaImage image;
         std::string error;

@@ -48,8 +48,8 @@ protected:
             hxGpu::Device& gpu = mDevice->GetGpu();
             gpu.SetRenderTarget(0, 0);
             const auto pixels = gpu.ReadPixels(0, 0, gpu.BackBufferWidth(), gpu.BackBufferHeight());
-            const std::string name = "Scaling." + std::to_string(GetParam().width) + "x" +
-                                     std::to_string(GetParam().height) + ".png";
+            const std::string name =
+                "Scaling." + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height) + ".png";
             WritePng(name, pixels.data(), gpu.BackBufferWidth(), gpu.BackBufferHeight());
         }
         mDevice.reset();

@@ -18,7 +18,8 @@ protected:
     {
         NullDisplay::SetUp();
         const hxTools::RgbaImage image{4, 2, std::vector<std::uint8_t>(32, 200)};
-        const auto good = hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(image, hxGpu::Format::A8R8G8B8, false)));
+        const auto good =
+            hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(image, hxGpu::Format::A8R8G8B8, false)));
         auto wrongVersion = good;
         wrongVersion[4] = 99;
         // The resource manager looks below a folder named after the type.

@@ -52,7 +52,8 @@ TEST_F(TextureTest, SingleLevelFilesGetTheirMipChain)
     ASSERT_NE(compressed, nullptr);
     EXPECT_EQ(compressed->GetLevelCount(), 1);
     EXPECT_EQ(compressed->GetFormat(), eTextureFormat_DXT1);
-    for (Texture* t : {static_cast<Texture*>(generated), static_cast<Texture*>(chain), static_cast<Texture*>(compressed)}) {
+    for (Texture* t :
+         {static_cast<Texture*>(generated), static_cast<Texture*>(chain), static_cast<Texture*>(compressed)}) {
         mDevice->DestroyTexture(t);
     }
 }

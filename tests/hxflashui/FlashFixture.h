@@ -41,7 +41,8 @@ protected:
     {
         mDir.Write("flashfx/" + name, bytes);
     }
-    void WriteMovie(const std::string& name, const std::string& source, const std::vector<hxTools::FfxEntry>& entries = {})
+    void WriteMovie(const std::string& name, const std::string& source,
+                    const std::vector<hxTools::FfxEntry>& entries = {})
     {
         WriteContainer(name, hxTools::WriteFfx(Movie(source), entries));
     }

@@ -21,7 +21,10 @@ std::uint32_t IdOf(const char* text) { return HashStringFast(text, 0); }
 class Listener : public FUIActionScriptListener {
 public:
     using Handler = std::function<const FUIValue*(FUIMovie*, const char*, const FUIValue*, std::uint32_t)>;
-    explicit Listener(Handler handler, std::uint32_t filter = 0) : FUIActionScriptListener(filter), mHandler(std::move(handler)) {}
+    explicit Listener(Handler handler, std::uint32_t filter = 0)
+        : FUIActionScriptListener(filter), mHandler(std::move(handler))
+    {
+    }
     const FUIValue* OnCall(FUIMovie* movie, const char* method, const FUIValue* arguments, std::uint32_t count) override
     {
         ++calls;
@@ -239,9 +242,8 @@ TEST_F(PlayerTest, AMovieDestroyedDuringAnAdvanceGoesAfterIt)
         return nullptr;
     });
     mpPlayer->AddListener(&destroyer);
-    kit->SetAnswerer([&](hxUiKit::FakeView&, const char*, const hxUiKit::Value*, std::uint32_t, hxUiKit::Value*) {
-        return true;
-    });
+    kit->SetAnswerer(
+        [&](hxUiKit::FakeView&, const char*, const hxUiKit::Value*, std::uint32_t, hxUiKit::Value*) { return true; });
     // The first movie's call destroys the second while the player walks its list.
     struct CallingCursor : hxFlashUI::FUICursorController {
         hxUiKit::FakeKit* kit;

@@ -22,7 +22,7 @@ public:
     static void DeclareProperties(hxGame::Serialiser<SerialisedFirst>& table)
     {
         table.Add(std::make_unique<hxGame::Serialise_S32<SerialisedFirst>>("Value", &SerialisedFirst::mValue, 0, 0, 9,
-                                                                            "none"));
+                                                                           "none"));
     }
     int32_t mValue = 0;
 };
@@ -88,11 +88,8 @@ TEST_F(ClassRegistryTest, ClassIdsAreNameIdsAndIsAWalksTheBaseChain)
         int baseIs;
     };
     const Case cases[] = {
-        {SampleLeaf::sClassId, 1, 0},
-        {SampleAllKinds::sClassId, 1, 0},
-        {SampleBase::sClassId, 1, 1},
-        {hxGame::Object::sClassId, 1, 1},
-        {SerialisedFirst::sClassId, 0, 0},
+        {SampleLeaf::sClassId, 1, 0},     {SampleAllKinds::sClassId, 1, 0},  {SampleBase::sClassId, 1, 1},
+        {hxGame::Object::sClassId, 1, 1}, {SerialisedFirst::sClassId, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(leaf->IsA(c.classId), c.leafIs) << std::hex << c.classId;
@@ -128,8 +125,8 @@ TEST_F(ClassRegistryTest, RegisteringAgainKeepsTableAndInstanceCount)
     hxGame::SerialiserBase* table = info->mpSerialiser;
     const int live = info->mLiveInstances;
     classes.RegisterClass("SampleAllKinds", "SampleBase", &SampleAllKinds::Create,
-                          &hxGame::LuaBinding<SampleAllKinds>::Register, &hxGame::LuaBinding<SampleAllKinds>::AddMethods,
-                          "Visible");
+                          &hxGame::LuaBinding<SampleAllKinds>::Register,
+                          &hxGame::LuaBinding<SampleAllKinds>::AddMethods, "Visible");
     EXPECT_EQ(info->mpSerialiser, table);
     EXPECT_EQ(info->mLiveInstances, live);
 }
@@ -137,7 +134,8 @@ TEST_F(ClassRegistryTest, RegisteringAgainKeepsTableAndInstanceCount)
 TEST_F(ClassRegistryTest, ManagersComeAndGoWhileClassesStay)
 {
     const uint32_t size = Manager().WriteObject(nullptr, *Make<SampleAllKinds>("First"));
-    const hxGame::SerialiserBase* table = ClassFactory::GetInstance().FindClass(SerialisedFirst::sClassId)->mpSerialiser;
+    const hxGame::SerialiserBase* table =
+        ClassFactory::GetInstance().FindClass(SerialisedFirst::sClassId)->mpSerialiser;
     for (int round = 0; round < 2; ++round) {
         ObjectManager::Shutdown();
         // A manager's end empties the property tables; the records stay for the next one.
@@ -160,8 +158,7 @@ TEST_F(ClassRegistryTest, ScriptTypesGetTheirMethodsUpToTheFirstAncestorWithout)
     ClassFactory::GetInstance().SetScriptStackPop(&hxGame::LuaManager::PopScriptStack);
 
     std::sort(sScriptCalls.begin(), sScriptCalls.end());
-    EXPECT_EQ(sScriptCalls,
-              (std::vector<std::string>{"child 7", "parent 7", "register alone", "register child"}));
+    EXPECT_EQ(sScriptCalls, (std::vector<std::string>{"child 7", "parent 7", "register alone", "register child"}));
     // Two tables for each class with a script type, the real bindings' too; none left behind.
     EXPECT_EQ(sPops % 2, 0);
     EXPECT_GT(sPops, 4);

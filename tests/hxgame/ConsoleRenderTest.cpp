@@ -5,8 +5,8 @@
 #include "hxgame/Console/Console.h"
 #include "hxrender/Font/BMFontData.h"
 #include "hxrender/Fragment/Fragment.h"
-#include "hxrender/Renderer/Viewport.h"
 #include "hxrender/RenderModule/RenderModule.h"
+#include "hxrender/Renderer/Viewport.h"
 
 #include <algorithm>
 #include <memory>

@@ -16,7 +16,10 @@ namespace {
 using hxGame::Console;
 using Keys = std::vector<std::uint8_t>;
 
-int32_t Code(std::uint8_t virtualKey) { return static_cast<int32_t>(VirtualKeyToKeyCode(virtualKey, VirtualKeyStates{})); }
+int32_t Code(std::uint8_t virtualKey)
+{
+    return static_cast<int32_t>(VirtualKeyToKeyCode(virtualKey, VirtualKeyStates{}));
+}
 
 // A console on a keyboard that reads from a table of frames, with one recording handler.
 class ConsoleTest : public ::testing::Test {

@@ -44,7 +44,6 @@ TEST(GameApp, RunsItsStepsInOrderAndIsTheApplication)
     app.Print("the engine's own application prints nowhere %d\n", 1);
 }
 
-
 namespace {
 
 // The default frame over the null graphics layer; the loop ends when PostUpdate says so.

@@ -145,7 +145,7 @@ TEST_F(ObjectManagerTest, ListsHoldEachObjectOnce)
     Manager().DeleteList("Group");
     EXPECT_EQ(Manager().FindList("Group"), nullptr);
     EXPECT_TRUE(Manager().ObjectExists(b->GetId())); // deleting a list destroys nothing
-    Manager().DeleteList("Group");                  // nothing left to delete
+    Manager().DeleteList("Group");                   // nothing left to delete
 }
 
 TEST_F(ObjectManagerTest, SetActiveCallsAHookOnlyOnAChange)

@@ -103,8 +103,8 @@ TEST_F(ScriptingTest, EveryRegisteredClassHasItsTypeAndToString)
     // SerialisedFirst and Bare are registered by other tests of this program.
     for (const char* name : {"SampleBase", "SampleAllKinds", "SampleLeaf", "SerialisedFirst", "Bare"}) {
         SCOPED_TRACE(name);
-        const std::string check = std::string("HXASSERT(type(") + name + ") == 'table'); HXASSERT(getmetatable(obj) == " +
-                                  name + "); text = tostring(obj)";
+        const std::string check = std::string("HXASSERT(type(") + name +
+                                  ") == 'table'); HXASSERT(getmetatable(obj) == " + name + "); text = tostring(obj)";
         int object = 0;
         PushObject(name, &object);
         lua_setglobal(State(), "obj");

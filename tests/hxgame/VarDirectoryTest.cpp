@@ -40,7 +40,7 @@ TEST_F(VarDirectoryTest, PagesAreAddedOnceEnteredAndLeft)
     EXPECT_EQ(menu.AddDirectory("Physics", "again"), 1);
     EXPECT_EQ(menu.AddDirectory("Root", "own name"), 1);
     EXPECT_EQ(root->GetChildCount(), 1u);
-    EXPECT_EQ(menu.GetCurrent(), root); // adding does not enter
+    EXPECT_EQ(menu.GetCurrent(), root);                      // adding does not enter
     EXPECT_EQ(menu.GetHighlighted(), root->GetFirstChild()); // the only child, so there is something to enter
 
     EXPECT_TRUE(menu.HasDirectory("Physics"));

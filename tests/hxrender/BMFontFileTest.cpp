@@ -13,7 +13,8 @@ FontBaker::Font HandFont()
     font.lineHeight = 20;
     font.scaleW = font.scaleH = 256;
     font.pageNames = {"page_0.tex", "page_1.tex"};
-    font.chars = {{'A', 1, 2, 10, 12, 0, 3, 11, 0, 0}, {'B', 20, 2, 9, 12, 1, 3, 10, 1, 0}, {'A', 0, 0, 1, 1, 0, 0, 1, 0, 0}};
+    font.chars = {
+        {'A', 1, 2, 10, 12, 0, 3, 11, 0, 0}, {'B', 20, 2, 9, 12, 1, 3, 10, 1, 0}, {'A', 0, 0, 1, 1, 0, 0, 1, 0, 0}};
     return font;
 }
 

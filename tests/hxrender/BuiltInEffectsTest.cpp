@@ -1,5 +1,5 @@
-#include "hxcore/filesystem/PackFile.h"
 #include "hxrender/Effect/BuiltInEffects.h"
+#include "hxcore/filesystem/PackFile.h"
 #include "hxrender/Effect/KfxFile.h"
 #include "platform/gpu/Backends.h"
 
@@ -19,10 +19,10 @@ TEST(BuiltInEffects, EachParsesWholeWithItsDrawTag)
     const struct {
         const char* name;
         std::uint8_t tag;
-    } effects[] = {{"default_particle", 4},      {"normalparticle", 4},      {"normalparticle_post", 6},
-                   {"normalparticle_pre", 2},    {"particle_post", 6},       {"particle_pre", 2},
-                   {"refract_particle", 5},      {"text", 7},                {"v_normalparticle", 4},    {"v_normalparticle_post", 6},
-                   {"v_normalparticle_pre", 2}};
+    } effects[] = {
+        {"default_particle", 4}, {"normalparticle", 4},        {"normalparticle_post", 6}, {"normalparticle_pre", 2},
+        {"particle_post", 6},    {"particle_pre", 2},          {"refract_particle", 5},    {"text", 7},
+        {"v_normalparticle", 4}, {"v_normalparticle_post", 6}, {"v_normalparticle_pre", 2}};
     EXPECT_EQ(pack->GetEntryCount(), 11);
     // Their programs compile where GL is at hand; the recording backend runs the layer's own checks.
     std::unique_ptr<hxGpu::Device> gpu = hxGpu::CreateHeadlessGlDevice(4, 4);

@@ -14,9 +14,9 @@ TEST(DebugFont, CharacterMap)
         std::uint32_t glyph;
         float scale;
     };
-    for (const Case& c : {Case{'A', 0, 1.0f}, Case{'z', 25, 0.8f}, Case{'7', 33, 1.0f}, Case{',', 36, 1.0f},
-                          Case{'\\', 38, 1.0f}, Case{']', 54, 1.0f}, Case{' ', 55, 1.0f}, Case{'~', 56, 1.0f},
-                          Case{'\0', 56, 1.0f}}) {
+    for (const Case& c :
+         {Case{'A', 0, 1.0f}, Case{'z', 25, 0.8f}, Case{'7', 33, 1.0f}, Case{',', 36, 1.0f}, Case{'\\', 38, 1.0f},
+          Case{']', 54, 1.0f}, Case{' ', 55, 1.0f}, Case{'~', 56, 1.0f}, Case{'\0', 56, 1.0f}}) {
         float scale = 0.0f;
         EXPECT_EQ(DebugFont::GetGlyph(c.c, scale), c.glyph) << c.c;
         EXPECT_FLOAT_EQ(scale, c.scale) << c.c;
@@ -28,8 +28,8 @@ TEST(DebugFont, GlyphSegmentsFollowThePenLifts)
     StandardVertex v[DebugFont::kMaxSegments * 2];
     EXPECT_EQ(DebugFont::GlyphLines(v, 0, 0, 0, 10, 28), 6u);  // A: 13 7 2 9 7 9 15
     EXPECT_EQ(DebugFont::GlyphLines(v, 23, 0, 0, 10, 28), 2u); // X: 1 15, lift, 3 13
-    EXPECT_FLOAT_EQ(v[2].position[0], 10.0f);                   // point 3: column 2
-    EXPECT_FLOAT_EQ(v[3].position[1], -28.0f);                  // point 13: row 4
+    EXPECT_FLOAT_EQ(v[2].position[0], 10.0f);                  // point 3: column 2
+    EXPECT_FLOAT_EQ(v[3].position[1], -28.0f);                 // point 13: row 4
     EXPECT_EQ(DebugFont::GlyphLines(v, 55, 0, 0, 10, 28), 0u);
     EXPECT_EQ(DebugFont::GlyphLines(v, 48, 0, 0, 10, 28), 5u); // *: 5 11, lift, 4 12 8 6 10
 }

@@ -55,8 +55,8 @@ TEST_F(DebugPrimFragmentTest, ShapesThatDoNotFitAreRefusedWhole)
         {shapes.AddCircle(origin, origin, 1.0f, Colour(), 63), shapes.GetUsedCount()},
         {shapes.AddCapsule(origin, origin, 1.0f, 2.0f, Colour(), 0), shapes.GetUsedCount()},
     };
-    const std::pair<bool, std::uint32_t> expected[] = {{true, 16},  {true, 36},  {true, 44},  {true, 68},
-                                                       {true, 80},  {false, 80}, {false, 80}};
+    const std::pair<bool, std::uint32_t> expected[] = {{true, 16}, {true, 36},  {true, 44}, {true, 68},
+                                                       {true, 80}, {false, 80}, {false, 80}};
     for (std::size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(results[i], expected[i]) << i;
     // Each shape lands right after the one before.

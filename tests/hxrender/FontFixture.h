@@ -48,7 +48,8 @@ protected:
     void WritePages() const
     {
         const hxTools::RgbaImage white{4, 4, std::vector<std::uint8_t>(64, 255)};
-        const auto tex = hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(white, hxGpu::Format::A8R8G8B8, false)));
+        const auto tex =
+            hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(white, hxGpu::Format::A8R8G8B8, false)));
         mDir.Write("texture/test_0.tex", tex);
         mDir.Write("texture/test_1.tex", tex);
     }

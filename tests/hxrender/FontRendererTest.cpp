@@ -1,9 +1,9 @@
 #include "FontFixture.h"
 
-#include "hxrender/Font/BMFontData.h"
-#include "hxrender/Font/FontRenderer.h"
 #include "hxcore/string/TextMarkup.h"
 #include "hxcore/string/WideString.h"
+#include "hxrender/Font/BMFontData.h"
+#include "hxrender/Font/FontRenderer.h"
 
 namespace hxTest {
 namespace {
@@ -88,7 +88,8 @@ TEST_F(FontRendererTest, ShrinksInStepsUntilTheLinesFit)
     // Three lines of 20 need 60; a 50-high box takes them at 0.81 (48.6) but not at 0.9 (54).
     ASSERT_EQ(Add(u"a\nb\nc", Rect(50, 0, 0, 200)), 1);
     EXPECT_NEAR(Vertex(1).position[1] - Vertex(1, 1).position[1], 12.0f * 0.81f, 1e-4f);
-    EXPECT_EQ(Add(u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+    EXPECT_EQ(Add(u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+                  u"aaaaaaa"
                   u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
                   Rect(100, 0, 0, 100)),
               0);
@@ -125,9 +126,9 @@ TEST_F(FontRendererTest, ColourTagsColourWhatFollowsAndRightToLeftRunsBackwards)
 
     // Right to left: the pen starts at left + line width (two glyphs and a space) and steps back first.
     mRenderer->Reset();
-    ASSERT_EQ(mRenderer->AddTextView(WideStringRef(u"ab"), Rect(100, 0, 0, 200), blue, 0x12,
-                                     eDirection_RightToLeft, 1.0f),
-              1);
+    ASSERT_EQ(
+        mRenderer->AddTextView(WideStringRef(u"ab"), Rect(100, 0, 0, 200), blue, 0x12, eDirection_RightToLeft, 1.0f),
+        1);
     EXPECT_FLOAT_EQ(Vertex(0).position[0], 30 - 10 + 1);
     EXPECT_FLOAT_EQ(Vertex(1).position[0], 30 - 20 + 1);
 }

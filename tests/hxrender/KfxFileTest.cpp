@@ -144,9 +144,9 @@ TEST(EffectText, CompilesTechniquesPassesAndStatesByName)
 
 TEST(EffectText, RefusesWhatItCannotRead)
 {
-    for (const char* text : {"pass mode=1\n", "technique T\npass\nstate Bogus 1\n", "technique T tag=300\n",
-                             "technique T colour=1\n", "technique T\npass vertex=missing.glsl\n",
-                             "technique T\npass mask=zz\n", "sampler OnlyOne\n"}) {
+    for (const char* text :
+         {"pass mode=1\n", "technique T\npass\nstate Bogus 1\n", "technique T tag=300\n", "technique T colour=1\n",
+          "technique T\npass vertex=missing.glsl\n", "technique T\npass mask=zz\n", "sampler OnlyOne\n"}) {
         KfxWriter::Effect effect;
         std::string error;
         EXPECT_FALSE(KfxWriter::CompileEffect(text, ".", effect, error)) << text;

@@ -1,5 +1,5 @@
-#include "hxrender/Fragment/Fragment.h"
 #include "hxrender/Material/Material.h"
+#include "hxrender/Fragment/Fragment.h"
 
 #include <gtest/gtest.h>
 

@@ -124,21 +124,20 @@ TEST_P(ModelCorruption, IsRefusedWithItsReason)
     EXPECT_TRUE(app.Logged(p.message)) << app.All();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mdl, ModelCorruption,
-    testing::Values(Patch{"magic", 0, 0x204C444Eu, "Not an MDL File"},
-                    Patch{"platform", 4, 106u | (2u << 8), "MDL not processed for this platform"},
-                    Patch{"version", 4, 105u | (1u << 8), "Invalid MDL File Version"},
-                    Patch{"relocations", 8, 0x40000000u, "relocation table"},
-                    Patch{"skeleton size", 44, 0xFFFFFFF0u, "skeleton runs past"},
-                    Patch{"material count", 52, 0x01000000u, "material records run past"},
-                    Patch{"vertex stride", 68, 4u, "stride is too small"},
-                    Patch{"vertex offset", 64, 0xFFFFFF00u, "buffer records run past"},
-                    Patch{"index count", 2000, 0x10000000u, "indices run past"},
-                    Patch{"fragment count", 84, 0x00FFFFFFu, "fragment records run past"},
-                    Patch{"vertex buffer index", 1000, 2u, "does not have"},
-                    Patch{"material index", 1002, 7u, "does not have"}),
-    hxTest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Mdl, ModelCorruption,
+                         testing::Values(Patch{"magic", 0, 0x204C444Eu, "Not an MDL File"},
+                                         Patch{"platform", 4, 106u | (2u << 8), "MDL not processed for this platform"},
+                                         Patch{"version", 4, 105u | (1u << 8), "Invalid MDL File Version"},
+                                         Patch{"relocations", 8, 0x40000000u, "relocation table"},
+                                         Patch{"skeleton size", 44, 0xFFFFFFF0u, "skeleton runs past"},
+                                         Patch{"material count", 52, 0x01000000u, "material records run past"},
+                                         Patch{"vertex stride", 68, 4u, "stride is too small"},
+                                         Patch{"vertex offset", 64, 0xFFFFFF00u, "buffer records run past"},
+                                         Patch{"index count", 2000, 0x10000000u, "indices run past"},
+                                         Patch{"fragment count", 84, 0x00FFFFFFu, "fragment records run past"},
+                                         Patch{"vertex buffer index", 1000, 2u, "does not have"},
+                                         Patch{"material index", 1002, 7u, "does not have"}),
+                         hxTest::CaseName());
 
 TEST(ModelFile, RefusesAnIndexPastItsVertices)
 {

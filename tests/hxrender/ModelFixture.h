@@ -52,8 +52,8 @@ protected:
     void WriteTexture(const std::string& name, int width)
     {
         const hxTools::RgbaImage image{width, 1, std::vector<std::uint8_t>(width * 4, 255)};
-        mDir.Write("texture/" + name, hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(
-                                                                image, hxGpu::Format::A8R8G8B8, false))));
+        mDir.Write("texture/" + name,
+                   hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(image, hxGpu::Format::A8R8G8B8, false))));
     }
 
     ScratchDir mDir;

@@ -2,9 +2,9 @@
 
 #include "hxdisplay/Texture/Texture.h"
 #include "hxdisplay/VertexBuffer/VertexBuffer.h"
+#include "hxrender/Animation/Skeleton.h"
 #include "hxrender/Material/Material.h"
 #include "hxrender/Renderer/Viewport.h"
-#include "hxrender/Animation/Skeleton.h"
 #include "tools/animation/SkeletonWriter.h"
 
 #include <fstream>
@@ -102,10 +102,11 @@ ModelWriter::Model Crate(bool indexed = true)
     count.integer = 3;
     ModelWriter::Parameter lit = Param(Mdl::eParam_Boolean, "Lit");
     lit.boolean = true;
-    model.materials = {{"lit.kfx",
-                        {TextureParam("DiffuseTexture", "crate.tex"), count, lit, Param(Mdl::eParam_Float, "Shine", {0.5f}),
-                         Param(Mdl::eParam_Float3, "Tint", {1, 0.5f, 0.25f})}},
-                       {"plain.kfx", {}}};
+    model.materials = {
+        {"lit.kfx",
+         {TextureParam("DiffuseTexture", "crate.tex"), count, lit, Param(Mdl::eParam_Float, "Shine", {0.5f}),
+          Param(Mdl::eParam_Float3, "Tint", {1, 0.5f, 0.25f})}},
+        {"plain.kfx", {}}};
     model.meshes = {Quad(0, 0, indexed), Quad(-4, 1, indexed)};
     model.meshes[1].vertices[0].joints[0] = 1;
     model.skeleton = TwoJoints();
@@ -248,8 +249,9 @@ TEST_F(ModelTest, MaterialRecordsBecomeParameterValues)
         std::int32_t firstInt;
         float firstFloat;
     };
-    for (const Expect& e : {Expect{"Tint", eParamKind_Floats, 3, 0, 1.0f}, Expect{"Count", eParamKind_Ints, 1, 3, 0},
-                            Expect{"Lit", eParamKind_Bools, 1, 1, 0}, Expect{"Shine", eParamKind_Floats, 1, 0, 0.75f}}) {
+    for (const Expect& e :
+         {Expect{"Tint", eParamKind_Floats, 3, 0, 1.0f}, Expect{"Count", eParamKind_Ints, 1, 3, 0},
+          Expect{"Lit", eParamKind_Bools, 1, 1, 0}, Expect{"Shine", eParamKind_Floats, 1, 0, 0.75f}}) {
         const EffectParam* p = Entry(material, e.name);
         ASSERT_NE(p, nullptr) << e.name;
         EXPECT_EQ(p->kind, e.kind) << e.name;
@@ -314,10 +316,10 @@ TEST_F(ModelTest, BadFileIsRefusedAndTheDefaultServes)
     ASSERT_TRUE(ModelWriter::Write(Crate(), good, error));
     std::uint32_t skeleton = 0;
     std::memcpy(&skeleton, good.data() + 48, 4);
-    for (const Case& c : {Case{"magic", false, 0, 'X', "Not an MDL File"},
-                          Case{"version", false, 4, 105, "Invalid MDL File Version"},
-                          Case{"fragment count", false, 87, 0x40, "fragment records run past"},
-                          Case{"skeleton tag", true, 0, 0, "skeleton refused"}}) {
+    for (const Case& c :
+         {Case{"magic", false, 0, 'X', "Not an MDL File"}, Case{"version", false, 4, 105, "Invalid MDL File Version"},
+          Case{"fragment count", false, 87, 0x40, "fragment records run past"},
+          Case{"skeleton tag", true, 0, 0, "skeleton refused"}}) {
         std::vector<std::uint8_t> bytes = good;
         bytes[(c.inSkeleton ? skeleton : 0) + c.offset] = c.value;
         mDir.Write("model/bad.mdl", bytes);
@@ -429,7 +431,8 @@ TEST_F(ModelTest, DrawsEveryFragmentThroughTheRenderer)
     bool sentInt = false, sentBool = false;
     for (const hxGpu::NullDevice::Call& call : mGpu->Calls()) {
         sentInt |= call.op == hxGpu::NullDevice::Op::SetUniform && call.b == static_cast<int>(hxGpu::UniformType::Int);
-        sentBool |= call.op == hxGpu::NullDevice::Op::SetUniform && call.b == static_cast<int>(hxGpu::UniformType::Bool);
+        sentBool |=
+            call.op == hxGpu::NullDevice::Op::SetUniform && call.b == static_cast<int>(hxGpu::UniformType::Bool);
     }
     EXPECT_TRUE(sentInt);
     EXPECT_TRUE(sentBool);

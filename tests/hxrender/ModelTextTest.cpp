@@ -1,6 +1,6 @@
-#include "hxrender/Model/ModelFile.h"
-#include "hxrender/Animation/SkeletonBlock.h"
 #include "tools/model/ModelText.h"
+#include "hxrender/Animation/SkeletonBlock.h"
+#include "hxrender/Model/ModelFile.h"
 
 #include <gtest/gtest.h>
 

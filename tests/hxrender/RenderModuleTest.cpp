@@ -66,9 +66,9 @@ TEST_F(RenderModuleTest, AFileStillLoadedKeepsTheBuiltInPackUntilItIsUnloaded)
     EXPECT_EQ(RenderModule::Get(), nullptr);
     EXPECT_FALSE(files.FileExists(path));
     ASSERT_TRUE(files.IsFileLoaded(buffer));
-    EXPECT_EQ(std::vector<std::uint8_t>(static_cast<std::uint8_t*>(buffer),
-                                        static_cast<std::uint8_t*>(buffer) + delivered),
-              before);
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + delivered),
+        before);
     EXPECT_TRUE(files.UnloadFile(&buffer)); // the last file: the pack goes with it
     EXPECT_FALSE(files.UnloadFile(&buffer));
 

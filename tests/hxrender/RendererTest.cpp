@@ -134,7 +134,8 @@ TEST_F(RendererTest, SortKeyFromTagAndDistance)
     };
     // The full world transform places the bounds centre; 2500 of 4999 gives 32774 before the inversion.
     for (const Case& c : {Case{-2500, 65535 - 32774}, Case{-5000, 0}, Case{-9000, 0}, Case{0, 65535 - 13}})
-        EXPECT_EQ(queue.MakeSortKey(&f, Matrix44::MakeTranslation(Vector3(0, 0, c.z))), (4u << 28) + (c.q << 12)) << c.z;
+        EXPECT_EQ(queue.MakeSortKey(&f, Matrix44::MakeTranslation(Vector3(0, 0, c.z))), (4u << 28) + (c.q << 12))
+            << c.z;
     material.mTechniqueTag = 1; // near first for tag 1
     EXPECT_EQ(queue.MakeSortKey(&f, Matrix44::MakeTranslation(Vector3(0, 0, -2500))), (1u << 28) + (32774u << 12));
     material.mBatched = 1;
@@ -146,7 +147,10 @@ TEST_F(RendererTest, SortKeyFromTagAndDistance)
 // A viewport that logs its draws, to see the renderer's order.
 class LoggingViewport : public ViewportBase {
 public:
-    LoggingViewport(std::uint8_t priority, std::vector<int>& log, int name) : mPriority(priority), mLog(log), mName(name) {}
+    LoggingViewport(std::uint8_t priority, std::vector<int>& log, int name)
+        : mPriority(priority), mLog(log), mName(name)
+    {
+    }
     std::uint8_t GetPriority() const override { return mPriority; }
     void SetPostEffect(Effect*) override {}
     std::uint32_t GetTypeId() const override { return 0; }
@@ -167,8 +171,8 @@ TEST_F(RendererTest, ViewportsRenderByPriorityThenArrival)
 {
     std::vector<int> log;
     LoggingViewport a(2, log, 1), b(1, log, 2), c(2, log, 3), d(255, log, 4);
-    for (ViewportBase* v : {static_cast<ViewportBase*>(&d), static_cast<ViewportBase*>(&a), static_cast<ViewportBase*>(&b),
-                            static_cast<ViewportBase*>(&c)})
+    for (ViewportBase* v : {static_cast<ViewportBase*>(&d), static_cast<ViewportBase*>(&a),
+                            static_cast<ViewportBase*>(&b), static_cast<ViewportBase*>(&c)})
         mRenderer->AddViewport(v);
     EXPECT_EQ(a.IsOwned(), 0u);
     mRenderer->Begin();

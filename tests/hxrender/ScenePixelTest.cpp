@@ -4,11 +4,11 @@
 
 #include "hxcore/filesystem/FileManager.h"
 #include "hxcore/resource/ResourceManager.h"
+#include "hxcore/string/WideString.h"
 #include "hxdisplay/Display/TextureResHandler.h"
 #include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
 #include "hxdisplay/VertexBuffer/VertexBuffer.h"
 #include "hxrender/Camera/Camera.h"
-#include "hxcore/string/WideString.h"
 #include "hxrender/Effect/Effect.h"
 #include "hxrender/Font/BMFontData.h"
 #include "hxrender/Font/TextRenderable.h"

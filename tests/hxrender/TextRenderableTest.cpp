@@ -6,8 +6,8 @@
 #include "hxdisplay/Texture/PC/PCTexture.h"
 #include "hxrender/Font/BMFontData.h"
 #include "hxrender/Font/TextRenderable.h"
-#include "hxrender/Renderer/Viewport.h"
 #include "hxrender/RenderModule/RenderModule.h"
+#include "hxrender/Renderer/Viewport.h"
 
 namespace hxTest {
 namespace {

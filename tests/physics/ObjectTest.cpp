@@ -13,8 +13,14 @@ namespace {
 
 using ObjectTest = PhysicsFixture;
 
-int ProxyGroup(const PhysicsObject& body) { return body.GetCollisionObject()->getBroadphaseHandle()->m_collisionFilterGroup; }
-int ProxyMask(const PhysicsObject& body) { return body.GetCollisionObject()->getBroadphaseHandle()->m_collisionFilterMask; }
+int ProxyGroup(const PhysicsObject& body)
+{
+    return body.GetCollisionObject()->getBroadphaseHandle()->m_collisionFilterGroup;
+}
+int ProxyMask(const PhysicsObject& body)
+{
+    return body.GetCollisionObject()->getBroadphaseHandle()->m_collisionFilterMask;
+}
 
 } // namespace
 

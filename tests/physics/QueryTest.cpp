@@ -26,7 +26,8 @@ struct ActorCollider : ICollider {
     {
         ++mAsked;
         mLastNormalY = hit.normal.y;
-        return !((static_cast<PhysicsObject*>(body)->GetCollisionGroup() & kGroupOneWayPlatform) && hit.normal.y < 0.7f);
+        return !((static_cast<PhysicsObject*>(body)->GetCollisionGroup() & kGroupOneWayPlatform) &&
+                 hit.normal.y < 0.7f);
     }
     void OnContact(IPhysicsObject*) override {}
     int mAsked = 0;

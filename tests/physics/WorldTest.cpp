@@ -232,9 +232,9 @@ TEST_F(WorldTest, DebugDrawOutlinesEachConvexBodyInItsActivationColour)
     RecordingDrawer two;
     world.DebugDraw(&two);
     ASSERT_EQ(two.mShapes, (std::vector<std::string>{"circle", "capsule"}));
-    EXPECT_EQ(two.mColours[0], btVector3(0, 1, 0)); // active: green
+    EXPECT_EQ(two.mColours[0], btVector3(0, 1, 0));           // active: green
     EXPECT_NEAR(two.mColours[1].x(), 127.0f / 255.0f, 1e-6f); // static bodies sleep: grey
-    EXPECT_FLOAT_EQ(two.mArcStep, 36.0f);            // 10 segments
+    EXPECT_FLOAT_EQ(two.mArcStep, 36.0f);                     // 10 segments
     EXPECT_FLOAT_EQ(two.mRadius, 0.5f);
     EXPECT_FLOAT_EQ(two.mHalfHeight, 1.0f);
     EXPECT_EQ(two.mUpAxis, 1);

@@ -136,7 +136,7 @@ TEST_F(SoundSystemTest, VorbisDecodesAsSampleAndAsStreamAlike)
 TEST_F(SoundSystemTest, UserSoundIsARingTheCreatorFillsThroughLock)
 {
     CreateInfo info;
-    info.length = 4800 * 4;  // 100 ms of 16-bit stereo
+    info.length = 4800 * 4; // 100 ms of 16-bit stereo
     info.numChannels = 2;
     info.defaultFrequency = 48000;
     info.format = SampleFormat::Pcm16;
@@ -196,8 +196,7 @@ TEST_F(SoundSystemTest, DataNoDecoderReadsIsRefused)
         truncated,
         header,
     };
-    for (const std::vector<uint8_t>& bytes : cases)
-    {
+    for (const std::vector<uint8_t>& bytes : cases) {
         CreateInfo info;
         info.length = static_cast<uint32_t>(bytes.size());
         Sound* sound = nullptr;
@@ -235,8 +234,7 @@ Result ReadThroughOwnSound(Sound* sound, void* data, uint32_t length, void*)
 
 TEST_F(SoundSystemTest, UserStreamCallbacksMayCallTheirOwnSoundAndNeverRunInTheMixer)
 {
-    for (const bool releaseInside : {false, true})
-    {
+    for (const bool releaseInside : {false, true}) {
         SelfCallingStream state;
         state.releaseInside = releaseInside;
         CreateInfo info;
@@ -249,9 +247,8 @@ TEST_F(SoundSystemTest, UserStreamCallbacksMayCallTheirOwnSoundAndNeverRunInTheM
         ASSERT_EQ(mSystem.CreateStream(nullptr, OpenUser | LoopNormal, &info, &stream), Ok);
         Channel* channel = nullptr;
         const Result played = mSystem.PlaySound(-1, stream, false, &channel);
-        EXPECT_GT(state.reads, 0);  // decoded ahead by the play itself
-        if (releaseInside)
-        {
+        EXPECT_GT(state.reads, 0); // decoded ahead by the play itself
+        if (releaseInside) {
             // Released from inside its first read: nothing plays and nothing dangles.
             EXPECT_NE(played, Ok);
             EXPECT_FALSE(Playing(channel));
@@ -265,7 +262,7 @@ TEST_F(SoundSystemTest, UserStreamCallbacksMayCallTheirOwnSoundAndNeverRunInTheM
         std::vector<float> mix(4096 * 2);
         mSystem.Mix(mix.data(), 4096);
         EXPECT_EQ(state.reads, reads);
-        EXPECT_TRUE(Playing(channel));  // running short waits for more; it is not the end
+        EXPECT_TRUE(Playing(channel)); // running short waits for more; it is not the end
         mSystem.Update();
         EXPECT_GT(state.reads, reads);
         channel->Stop();
@@ -285,12 +282,14 @@ TEST_F(SoundSystemTest, StreamReportsSyncPointsOnEveryPassAndTakesASeekAtOnce)
     ASSERT_EQ(stream->AddSyncPoint(20, UnitMs, "twenty", nullptr), Ok);
     int calls = 0;
     Channel* channel = Play(stream);
-    channel->SetCallback([](Channel*, CallbackType, int, int, void* count) {
-        ++*static_cast<int*>(count);
-        return Ok;
-    }, &calls);
+    channel->SetCallback(
+        [](Channel*, CallbackType, int, int, void* count) {
+            ++*static_cast<int*>(count);
+            return Ok;
+        },
+        &calls);
 
-    mOutput->RenderMs(350);  // passes 20 ms at 20, 120, 220 and 320
+    mOutput->RenderMs(350); // passes 20 ms at 20, 120, 220 and 320
     mSystem.Update();
     EXPECT_EQ(calls, 4);
 
@@ -301,7 +300,7 @@ TEST_F(SoundSystemTest, StreamReportsSyncPointsOnEveryPassAndTakesASeekAtOnce)
     mOutput->RenderMs(5);
     channel->GetPosition(&ms, UnitMs);
     EXPECT_EQ(ms, 95u);
-    mOutput->RenderMs(30);  // wraps past 20 ms once more
+    mOutput->RenderMs(30); // wraps past 20 ms once more
     mSystem.Update();
     EXPECT_EQ(calls, 5);
 }

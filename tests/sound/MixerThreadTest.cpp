@@ -59,7 +59,8 @@ TEST(MixerThreads, CardThreadMixesWhileTheGameThreadPlaysStopsSeeksAndReleases)
     System system;
     ASSERT_EQ(system.SetOutput(OutputType::Manual), Ok);
     ASSERT_EQ(system.Init(kChannels), Ok);
-    const std::vector<uint8_t> mono = hxTools::MakeWav(hxTools::ToPcm16(hxTools::Tone(220.0f, 4800, 1, 48000)), 1, 48000);
+    const std::vector<uint8_t> mono =
+        hxTools::MakeWav(hxTools::ToPcm16(hxTools::Tone(220.0f, 4800, 1, 48000)), 1, 48000);
     const std::vector<uint8_t> stereo =
         hxTools::MakeWav(hxTools::ToPcm16(hxTools::Tone(330.0f, 2400, 2, 22050)), 2, 22050);
 
@@ -68,8 +69,7 @@ TEST(MixerThreads, CardThreadMixesWhileTheGameThreadPlaysStopsSeeksAndReleases)
     std::atomic<bool> bounded{true};
     std::thread card([&] {
         std::vector<float> buffer(256 * 2);
-        while (!done.load())
-        {
+        while (!done.load()) {
             system.Mix(buffer.data(), 256);
             for (float value : buffer)
                 if (!std::isfinite(value) || std::abs(value) > kChannels)
@@ -79,9 +79,8 @@ TEST(MixerThreads, CardThreadMixesWhileTheGameThreadPlaysStopsSeeksAndReleases)
         }
     });
 
-    int syncCalls = 0;  // callbacks of the rounds run at whatever time the card reaches them
-    for (int round = 0; round < 200; ++round)
-    {
+    int syncCalls = 0; // callbacks of the rounds run at whatever time the card reaches them
+    for (int round = 0; round < 200; ++round) {
         Sound* sample = MakeSound(system, round % 2 ? mono : stereo, Mode2D | (round % 3 ? LoopNormal : LoopOff));
         Sound* stream = MakeSound(system, mono, Mode3D | CreateStream | LoopNormal);
         Sound* user = MakeUserStream(system);
@@ -103,8 +102,7 @@ TEST(MixerThreads, CardThreadMixesWhileTheGameThreadPlaysStopsSeeksAndReleases)
         channels[2]->Set3DAttributes(&where, nullptr);
         channels[3]->SetPan(-0.5f);
 
-        for (int step = 0; step < 4; ++step)
-        {
+        for (int step = 0; step < 4; ++step) {
             system.Update();
             std::this_thread::yield();
             channels[step]->SetPosition(static_cast<uint32_t>(round * 37 % 2000), UnitPcm);
@@ -121,7 +119,7 @@ TEST(MixerThreads, CardThreadMixesWhileTheGameThreadPlaysStopsSeeksAndReleases)
         if (round % 2)
             user->Release();
         else
-            system.PlaySound(-1, user, false, &channels[0]);  // restarted, then released below
+            system.PlaySound(-1, user, false, &channels[0]); // restarted, then released below
         system.Update();
         if (round % 2 == 0)
             user->Release();
@@ -133,8 +131,7 @@ TEST(MixerThreads, CardThreadMixesWhileTheGameThreadPlaysStopsSeeksAndReleases)
     Channel* channel = nullptr;
     ASSERT_EQ(system.PlaySound(-1, last, false, &channel), Ok);
     channel->SetCallback(CountSync, &syncCalls);
-    for (int wait = 0; wait < 100000 && syncCalls == 0; ++wait)
-    {
+    for (int wait = 0; wait < 100000 && syncCalls == 0; ++wait) {
         system.Update();
         std::this_thread::yield();
     }

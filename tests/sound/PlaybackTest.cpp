@@ -98,20 +98,21 @@ TEST_P(GainTest, ChannelAndMasterGainsMultiply)
     const auto [left, right] = Level();
     EXPECT_NEAR(left, c.left, 1e-3f);
     EXPECT_NEAR(right, c.right, 1e-3f);
-    EXPECT_TRUE(Playing(channel));  // silence is not the end
+    EXPECT_TRUE(Playing(channel)); // silence is not the end
 }
 
-INSTANTIATE_TEST_SUITE_P(Gains, GainTest, ::testing::Values(
-    GainCase{"Unity", 1.0f, false, 1.0f, false, 0.0f, 0.5f, 0.5f},
-    GainCase{"HalfVolume", 0.5f, false, 1.0f, false, 0.0f, 0.25f, 0.25f},
-    GainCase{"HalfMaster", 1.0f, false, 0.5f, false, 0.0f, 0.25f, 0.25f},
-    GainCase{"HalfVolumeHalfMaster", 0.5f, false, 0.5f, false, 0.0f, 0.125f, 0.125f},
-    GainCase{"Muted", 1.0f, true, 1.0f, false, 0.0f, 0.0f, 0.0f},
-    GainCase{"MasterMuted", 1.0f, false, 1.0f, true, 0.0f, 0.0f, 0.0f},
-    GainCase{"PannedRight", 1.0f, false, 1.0f, false, 1.0f, 0.0f, 0.5f},
-    GainCase{"PannedLeft", 1.0f, false, 1.0f, false, -1.0f, 0.5f, 0.0f},
-    GainCase{"HalfRight", 1.0f, false, 1.0f, false, 0.5f, 0.25f, 0.5f}),
-    hxTest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Gains, GainTest,
+                         ::testing::Values(GainCase{"Unity", 1.0f, false, 1.0f, false, 0.0f, 0.5f, 0.5f},
+                                           GainCase{"HalfVolume", 0.5f, false, 1.0f, false, 0.0f, 0.25f, 0.25f},
+                                           GainCase{"HalfMaster", 1.0f, false, 0.5f, false, 0.0f, 0.25f, 0.25f},
+                                           GainCase{"HalfVolumeHalfMaster", 0.5f, false, 0.5f, false, 0.0f, 0.125f,
+                                                    0.125f},
+                                           GainCase{"Muted", 1.0f, true, 1.0f, false, 0.0f, 0.0f, 0.0f},
+                                           GainCase{"MasterMuted", 1.0f, false, 1.0f, true, 0.0f, 0.0f, 0.0f},
+                                           GainCase{"PannedRight", 1.0f, false, 1.0f, false, 1.0f, 0.0f, 0.5f},
+                                           GainCase{"PannedLeft", 1.0f, false, 1.0f, false, -1.0f, 0.5f, 0.0f},
+                                           GainCase{"HalfRight", 1.0f, false, 1.0f, false, 0.5f, 0.25f, 0.5f}),
+                         hxTest::CaseName());
 
 TEST_F(SoundSystemTest, VoicesAddUp)
 {
@@ -158,7 +159,7 @@ TEST_F(SoundSystemTest, CommandsBeyondTheMixersQueueWaitInOrderAndReleasedDataOu
     Channel* toggled = Play(MakeLevel(0.25f, 1000));
     // Far more commands than the queue holds, with no mix in between.
     for (int i = 0; i < 10001; ++i)
-        toggled->SetPaused(i % 2 == 1);  // ends playing
+        toggled->SetPaused(i % 2 == 1); // ends playing
     Release(released);
     mOutput->RenderMs(50);
     EXPECT_NEAR(Level().first, 0.25f, 1e-3f);
@@ -178,7 +179,8 @@ TEST_F(SoundSystemTest, ReleasingASoundStopsItsChannelsAndASoundMayOutliveItsSys
         other.Init(1);
         hxSound::CreateInfo info;
         info.length = static_cast<uint32_t>(mKeep.front().size());
-        ASSERT_EQ(other.CreateSound(reinterpret_cast<const char*>(mKeep.front().data()), OpenMemory, &info, &orphan), Ok);
+        ASSERT_EQ(other.CreateSound(reinterpret_cast<const char*>(mKeep.front().data()), OpenMemory, &info, &orphan),
+                  Ok);
     }
     uint32_t length = 0;
     EXPECT_EQ(orphan->GetLength(&length, UnitMs), ErrNotReady);
@@ -192,8 +194,7 @@ int gSyncPoint = -1;
 
 Result CountSync(Channel*, CallbackType type, int point, int, void* data)
 {
-    if (type == CallbackType::SyncPoint && data == &gSyncCalls)
-    {
+    if (type == CallbackType::SyncPoint && data == &gSyncCalls) {
         ++gSyncCalls;
         gSyncPoint = point;
     }
@@ -218,11 +219,11 @@ TEST_F(SoundSystemTest, SyncPointsReachTheChannelCallbackAtTheNextUpdate)
     Channel* channel = Play(sound);
     channel->SetCallback(CountSync, &gSyncCalls);
     mOutput->RenderMs(30);
-    EXPECT_EQ(gSyncCalls, 0);  // never from inside the mixer
+    EXPECT_EQ(gSyncCalls, 0); // never from inside the mixer
     mSystem.Update();
     EXPECT_EQ(gSyncCalls, 1);
     EXPECT_EQ(gSyncPoint, 0);
-    mOutput->RenderMs(100);  // the sound ends in this mix; its event still arrives
+    mOutput->RenderMs(100); // the sound ends in this mix; its event still arrives
     mSystem.Update();
     EXPECT_EQ(gSyncCalls, 2);
     EXPECT_EQ(gSyncPoint, 1);
@@ -237,7 +238,7 @@ TEST(SoundOutputs, NullOutputMovesVoicesOnWithTheClock)
     System system;
     system.SetOutput(OutputType::NoSound);
     ASSERT_EQ(system.Init(4), Ok);
-    const auto wav = hxTools::MakeWav(std::vector<int16_t>(960, 1000), 1, 48000);  // 20 ms
+    const auto wav = hxTools::MakeWav(std::vector<int16_t>(960, 1000), 1, 48000); // 20 ms
     CreateInfo info;
     info.length = static_cast<uint32_t>(wav.size());
     Sound* sound = nullptr;

@@ -6,15 +6,15 @@
 #include "Objects/Light/Light.h"
 #include "SaveGame/SaveGameManager.h"
 #include "hxcore/filesystem/FileManager.h"
+#include "hxcore/input/InputManager.h"
+#include "hxcore/platform/CommandLine.h"
 #include "hxphysics/CollisionPrimitives.h"
 #include "hxphysics/PhysicsWorld.h"
 #include "hxrender/Camera/OrbitCamera.h"
 #include "hxrender/Renderer/Renderer.h"
 #include "hxrender/Renderer/Viewport.h"
-#include "tools/particles/PoolEffect.h"
-#include "hxcore/input/InputManager.h"
-#include "hxcore/platform/CommandLine.h"
 #include "platform/uikit/fake/FakeKit.h"
+#include "tools/particles/PoolEffect.h"
 
 #include <cstdio>
 
@@ -94,8 +94,7 @@ RunOptions GameFixture::Headless()
     return options;
 }
 
-void GameFixture::StartGame(const RunOptions& options, std::vector<const char*> arguments,
-                            const std::string& dataRoot)
+void GameFixture::StartGame(const RunOptions& options, std::vector<const char*> arguments, const std::string& dataRoot)
 {
     mArguments = {"vexaroon", "-headless"};
     mArguments.insert(mArguments.end(), arguments.begin(), arguments.end());

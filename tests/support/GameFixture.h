@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ScratchDir.h"
-#include "VexaroonApp.h"
 #include "Input/vxInputActionMapper.h"
 #include "Level/Room.h"
 #include "Managers/DebrisManager.h"
 #include "Managers/ObjectCuller.h"
+#include "ScratchDir.h"
+#include "VexaroonApp.h"
 #include "hxcore/input/InputSources.h"
 #include "hxcore/platform/Timer.h"
 #include "hxgame/Objects/ObjectManager.h"
@@ -36,7 +36,10 @@ public:
     void EndFrame() { mPressed.clear(); }
 
 private:
-    bool Answers(std::uint32_t focus) const { return focus == GetFocus() || (focus == 0 && GetFocus() != kExclusiveFocus); }
+    bool Answers(std::uint32_t focus) const
+    {
+        return focus == GetFocus() || (focus == 0 && GetFocus() != kExclusiveFocus);
+    }
 
     std::set<std::uint32_t> mPressed;
     std::map<std::uint32_t, float> mValues;

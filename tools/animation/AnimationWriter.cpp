@@ -28,7 +28,10 @@ void Append(std::vector<uint8_t>& out, T value)
     std::memcpy(&out[at], &value, sizeof(T));
 }
 
-void PadTo(std::vector<uint8_t>& out, size_t multiple) { out.resize((out.size() + multiple - 1) / multiple * multiple); }
+void PadTo(std::vector<uint8_t>& out, size_t multiple)
+{
+    out.resize((out.size() + multiple - 1) / multiple * multiple);
+}
 
 // The rotation component left out of every key: the one whose smallest magnitude is largest.
 uint32_t ChooseMissing(const std::vector<const Vector4*>& keys)
@@ -142,8 +145,8 @@ void Writer::Sort()
         mAnimated[k].push_back(Channel{&channel, packCode});
     }
     for (uint32_t k = 0; k < kAnimKindCount; ++k) {
-        const uint32_t packCode = mSource.constantPackCodes[k] ? mSource.constantPackCodes[k]
-                                                       : DefaultPackCode(static_cast<AnimKind>(k));
+        const uint32_t packCode =
+            mSource.constantPackCodes[k] ? mSource.constantPackCodes[k] : DefaultPackCode(static_cast<AnimKind>(k));
         mConstantPackCode[k] = packCode;
         if (k == kRotation) {
             std::vector<const Vector4*> keys;
@@ -248,7 +251,8 @@ std::vector<uint8_t> Writer::Write()
     std::vector<std::vector<uint8_t>> blocks;
     std::vector<AnimationBlock::FrameSetInfo> infos;
     for (uint32_t first = 0; animatedTotal != 0 && first + 1 < mSource.frameCount;) {
-        uint32_t intra = std::min({mSource.maxIntraFrames, AnimationBlock::kMaxIntraFrames, mSource.frameCount - 2 - first});
+        uint32_t intra =
+            std::min({mSource.maxIntraFrames, AnimationBlock::kMaxIntraFrames, mSource.frameCount - 2 - first});
         std::vector<uint8_t> block = FrameSet(first, intra);
         while (transferAt + block.size() > AnimationBlock::kMaxHeaderSize && intra > 0)
             block = FrameSet(first, intra /= 2);
@@ -288,8 +292,8 @@ std::vector<uint8_t> Writer::Write()
         out.insert(out.end(), blocks[set].begin(), blocks[set].end());
     }
     PutU32(out, 0, AnimationBlock::kTag);
-    const float duration = mSource.duration >= 0.0f ? mSource.duration
-                                                    : static_cast<float>(lastFrame) / mSource.sampleRate;
+    const float duration =
+        mSource.duration >= 0.0f ? mSource.duration : static_cast<float>(lastFrame) / mSource.sampleRate;
     std::memcpy(&out[4], &duration, 4);
     std::memcpy(&out[8], &mSource.sampleRate, 4);
     return out;

@@ -100,8 +100,9 @@ void PutFixedRotation(std::vector<uint8_t>& out, const Vector4& q)
     }
     const uint32_t a = stored[0];
     const uint32_t b = stored[1] << 17 | stored[2] << 2 | missing;
-    const uint8_t bytes[6] = {static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(a), static_cast<uint8_t>(b >> 24),
-                              static_cast<uint8_t>(b >> 16), static_cast<uint8_t>(b >> 8), static_cast<uint8_t>(b)};
+    const uint8_t bytes[6] = {static_cast<uint8_t>(a >> 8),  static_cast<uint8_t>(a),
+                              static_cast<uint8_t>(b >> 24), static_cast<uint8_t>(b >> 16),
+                              static_cast<uint8_t>(b >> 8),  static_cast<uint8_t>(b)};
     out.insert(out.end(), bytes, bytes + 6);
 }
 

@@ -14,7 +14,8 @@ namespace hxTools {
 class MemoryAnimation : public IAnimationData {
 public:
     MemoryAnimation() = default;
-    explicit MemoryAnimation(const std::vector<uint8_t>& bytes) : mBlock(MakeAlignedBytes(bytes.size())), mSize(bytes.size())
+    explicit MemoryAnimation(const std::vector<uint8_t>& bytes)
+        : mBlock(MakeAlignedBytes(bytes.size())), mSize(bytes.size())
     {
         std::memcpy(mBlock.get(), bytes.data(), bytes.size());
     }

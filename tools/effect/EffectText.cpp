@@ -19,10 +19,10 @@ namespace KfxWriter {
 namespace {
 
 constexpr std::array<const char*, 23> kStateNames = {
-    "WriteMask",   "DepthTest",     "DepthFunc",   "AlphaTest",    "AlphaFunc",        "AlphaRef",
-    "AlphaBlend",  "SrcBlend",      "DestBlend",   "BlendOp",      "BlendOpAlpha",     "CullMode",
-    "CullEnable",  "StencilEnable", "StencilFunc", "StencilRef",   "StencilMask",      "StencilWriteMask",
-    "StencilFail", "StencilZFail",  "StencilPass", "ShadeMode",    "Lighting"};
+    "WriteMask",   "DepthTest",     "DepthFunc",   "AlphaTest",  "AlphaFunc",    "AlphaRef",
+    "AlphaBlend",  "SrcBlend",      "DestBlend",   "BlendOp",    "BlendOpAlpha", "CullMode",
+    "CullEnable",  "StencilEnable", "StencilFunc", "StencilRef", "StencilMask",  "StencilWriteMask",
+    "StencilFail", "StencilZFail",  "StencilPass", "ShadeMode",  "Lighting"};
 
 class Compiler {
 public:

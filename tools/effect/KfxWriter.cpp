@@ -48,8 +48,8 @@ bool WritePass(Output& o, const Pass& pass, std::string& error)
     o.Put(static_cast<std::uint32_t>(pass.vertexCode.size()));
     o.Put(static_cast<std::uint32_t>(pass.pixelCode.size()));
     o.Put(static_cast<std::uint32_t>(pass.states.size() * 8));
-    for (std::uint8_t b : {pass.mode, pass.lightingMode, pass.clearFlags, pass.targetFormat, pass.targetDepthFormat,
-                           pass.targetTag})
+    for (std::uint8_t b :
+         {pass.mode, pass.lightingMode, pass.clearFlags, pass.targetFormat, pass.targetDepthFormat, pass.targetTag})
         o.Put(b);
     o.PutZeros(2);
     if (!o.PutText(pass.targetName, 96, error))

@@ -147,8 +147,8 @@ bool MakeMovieSound(const std::string& name, const std::string& path, bool strea
     return true;
 }
 
-bool CheckMovie(const std::string& containerName, const hxUiKit::MovieData& movie,
-                const std::vector<FfxEntry>& entries, std::string& error)
+bool CheckMovie(const std::string& containerName, const hxUiKit::MovieData& movie, const std::vector<FfxEntry>& entries,
+                std::string& error)
 {
     ProbeFiles files(movie.Write());
     LogToString log;
@@ -164,7 +164,8 @@ bool CheckMovie(const std::string& containerName, const hxUiKit::MovieData& movi
     for (const std::string& url : files.imports) {
         std::string base = url.substr(url.find_last_of("/\\") + 1);
         base = base.substr(0, base.rfind('.'));
-        const bool packed = std::any_of(entries.begin(), entries.end(), [&](const FfxEntry& e) { return e.name == base; });
+        const bool packed =
+            std::any_of(entries.begin(), entries.end(), [&](const FfxEntry& e) { return e.name == base; });
         if (!packed) {
             error = "the movie imports " + url + ", which is not packed as " + containerName + "_<suffix>";
             return false;

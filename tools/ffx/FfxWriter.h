@@ -25,7 +25,7 @@ bool MakeMovieSound(const std::string& name, const std::string& path, bool strea
 
 // Checks a movie the way the kit loads it: the script's top level runs in a probe, and every image it
 // imports must be one of the entries (named "<container>_<suffix>"). False with the reason in error.
-bool CheckMovie(const std::string& containerName, const hxUiKit::MovieData& movie,
-                const std::vector<FfxEntry>& entries, std::string& error);
+bool CheckMovie(const std::string& containerName, const hxUiKit::MovieData& movie, const std::vector<FfxEntry>& entries,
+                std::string& error);
 
 } // namespace hxTools

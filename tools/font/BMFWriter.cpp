@@ -49,8 +49,8 @@ std::vector<std::uint8_t> WriteBMF(const Font& font)
     file.Block(hxBMFont::eBlock_Info, info);
 
     Output common;
-    for (std::uint16_t v : {font.lineHeight, font.base, font.scaleW, font.scaleH,
-                            static_cast<std::uint16_t>(font.pageNames.size())})
+    for (std::uint16_t v :
+         {font.lineHeight, font.base, font.scaleW, font.scaleH, static_cast<std::uint16_t>(font.pageNames.size())})
         common.Put(v);
     for (int i = 0; i < 5; ++i)
         common.Put(std::uint8_t{0});

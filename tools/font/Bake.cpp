@@ -58,8 +58,7 @@ private:
 } // namespace
 
 bool Bake(const std::string& ttfPath, std::uint32_t pixelSize, const std::vector<std::uint32_t>& codes,
-          std::uint32_t pageSize, const std::string& pageBase, Font& font, std::vector<Page>& pages,
-          std::string& error)
+          std::uint32_t pageSize, const std::string& pageBase, Font& font, std::vector<Page>& pages, std::string& error)
 {
     font = Font();
     pages.clear();

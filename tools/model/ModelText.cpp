@@ -70,8 +70,8 @@ private:
         p.name = mPlain[0];
         const std::size_t values = mPlain.size() - 1;
         const std::size_t wanted = kind == Mdl::eParam_Texture ? (values > 1 ? 2 : values)
-                                   : kind >= Mdl::eParam_Float  ? kind - Mdl::eParam_Float + 1u
-                                                                : 1;
+                                   : kind >= Mdl::eParam_Float ? kind - Mdl::eParam_Float + 1u
+                                                               : 1;
         if (values != wanted)
             throw std::invalid_argument("wrong number of values for " + p.name);
         if (kind == Mdl::eParam_Texture && values)

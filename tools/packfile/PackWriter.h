@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,8 +34,8 @@ private:
     bool mBigEndian;
     uint64_t mMaxImageBytes;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> mFiles;
-    uint64_t mDataEnd = 16;   // the end of the file data so far
-    uint64_t mTailBytes = 0;  // the entry table and the path list
+    uint64_t mDataEnd = 16;  // the end of the file data so far
+    uint64_t mTailBytes = 0; // the entry table and the path list
     std::string mError;
 };
 

@@ -39,8 +39,8 @@ struct Emitter {
     std::vector<float> rotationKeys{0.0f};
     std::vector<Affector> affectors;
     std::vector<TextureAnimationBlock> textureAnimation; // none or one
-    std::vector<std::string> modelNames;                // mesh emitters
-    std::vector<Snapshot> snapshot;                     // none or one
+    std::vector<std::string> modelNames;                 // mesh emitters
+    std::vector<Snapshot> snapshot;                      // none or one
 
     void SetU32(uint32_t offset, uint32_t value);
     void SetF32(uint32_t offset, float value);

@@ -72,8 +72,7 @@ std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channel
     std::vector<uint8_t> out;
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0)
-    {
+    if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {
         vorbis_info_clear(&info);
         return out;
     }
@@ -97,25 +96,21 @@ std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channel
 
     const size_t frames = samples.size() / static_cast<size_t>(channels);
     constexpr size_t kChunk = 1024;
-    for (size_t done = 0; done <= frames;)
-    {
+    for (size_t done = 0; done <= frames;) {
         const size_t count = std::min(kChunk, frames - done);
-        if (count > 0)
-        {
+        if (count > 0) {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
             for (size_t i = 0; i < count; ++i)
                 for (int c = 0; c < channels; ++c)
                     buffer[c][i] = samples[(done + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)];
         }
-        vorbis_analysis_wrote(&dsp, static_cast<int>(count));  // 0 marks the end
+        vorbis_analysis_wrote(&dsp, static_cast<int>(count)); // 0 marks the end
         done += count == 0 ? 1 : count;
-        while (vorbis_analysis_blockout(&dsp, &block) == 1)
-        {
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
             vorbis_analysis(&block, nullptr);
             vorbis_bitrate_addblock(&block);
             ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1)
-            {
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
                 ogg_stream_packetin(&stream, &packet);
                 while (ogg_stream_pageout(&stream, &page) != 0)
                     AppendPage(out, page);
@@ -137,9 +132,9 @@ std::vector<float> Tone(float frequency, int frames, int channels, int rate, flo
 {
     std::vector<float> out;
     out.reserve(static_cast<size_t>(frames) * static_cast<size_t>(channels));
-    for (int i = 0; i < frames; ++i)
-    {
-        const float value = amplitude * std::sin(2.0f * 3.14159265f * frequency * static_cast<float>(i) / static_cast<float>(rate));
+    for (int i = 0; i < frames; ++i) {
+        const float value =
+            amplitude * std::sin(2.0f * 3.14159265f * frequency * static_cast<float>(i) / static_cast<float>(rate));
         out.insert(out.end(), static_cast<size_t>(channels), value);
     }
     return out;

@@ -6,20 +6,17 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 4 || (std::strcmp(argv[1], "sfx") != 0 && std::strcmp(argv[1], "mus") != 0))
-    {
+    if (argc != 4 || (std::strcmp(argv[1], "sfx") != 0 && std::strcmp(argv[1], "mus") != 0)) {
         std::fprintf(stderr, "usage: hxsfx sfx|mus <payload> <output>\n");
         return 2;
     }
     std::vector<uint8_t> payload;
-    if (!hxTools::ReadFileBytes(argv[2], payload))
-    {
+    if (!hxTools::ReadFileBytes(argv[2], payload)) {
         std::fprintf(stderr, "ERROR!  cannot read %s\n", argv[2]);
         return 1;
     }
     const auto kind = std::strcmp(argv[1], "sfx") == 0 ? hxTools::SoundFileKind::Effect : hxTools::SoundFileKind::Music;
-    if (!hxTools::WriteFileBytes(argv[3], hxTools::MakeSoundFile(kind, payload)))
-    {
+    if (!hxTools::WriteFileBytes(argv[3], hxTools::MakeSoundFile(kind, payload))) {
         std::fprintf(stderr, "ERROR!  cannot write %s\n", argv[3]);
         return 1;
     }

@@ -26,10 +26,7 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-void JpegExit(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
+void JpegExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
 
 // Problems come back through the reader's answer, not as text on stderr.
 void JpegQuiet(j_common_ptr) {}
@@ -134,7 +131,8 @@ bool ReadTga(const std::vector<std::uint8_t>& data, RgbaImage& out, std::string*
             ++at;
         }
         const std::size_t literal = repeat ? bytesPerPixel : run * bytesPerPixel;
-        if (literal > data.size() - std::min(at, data.size()) || raw.size() + run * bytesPerPixel > count * bytesPerPixel) {
+        if (literal > data.size() - std::min(at, data.size()) ||
+            raw.size() + run * bytesPerPixel > count * bytesPerPixel) {
             return Fail(error, "TGA data cut short or runs past the image");
         }
         for (std::size_t i = 0; i < (repeat ? run : 1); ++i) {

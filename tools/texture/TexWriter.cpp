@@ -149,7 +149,8 @@ DdsSource FromRgba(const RgbaImage& image, hxGpu::Format format, bool mips)
                             sum += level.pixels[static_cast<std::size_t>((sy * level.width + sx) * 4 + c)];
                         }
                     }
-                    half.pixels[static_cast<std::size_t>((y * half.width + x) * 4 + c)] = static_cast<std::uint8_t>((sum + 2) / 4);
+                    half.pixels[static_cast<std::size_t>((y * half.width + x) * 4 + c)] =
+                        static_cast<std::uint8_t>((sum + 2) / 4);
                 }
             }
         }

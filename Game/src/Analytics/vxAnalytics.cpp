@@ -18,10 +18,7 @@ bool Unreserved(unsigned char c)
 
 } // namespace
 
-vxAnalytics::vxAnalytics()
-{
-    MessageHub::GetInstance().Subscribe(kAnalyticsPost, this, &vxAnalytics::OnAnalyticsPost);
-}
+vxAnalytics::vxAnalytics() { MessageHub::GetInstance().Subscribe(kAnalyticsPost, this, &vxAnalytics::OnAnalyticsPost); }
 
 vxAnalytics::~vxAnalytics()
 {
@@ -61,9 +58,9 @@ std::string vxAnalytics::FormEncode(const char* text)
 
 std::string vxAnalytics::FormatBody(const AnalyticsEvent& e)
 {
-    return "userid=" + FormEncode(e.userId) + "&event=" + FormEncode(e.event) + "&eventTags=" +
-           FormEncode(e.eventTags) + "&param1=" + FormEncode(e.param1) + "&param2=" + FormEncode(e.param2) +
-           "&param3=" + FormEncode(e.param3);
+    return "userid=" + FormEncode(e.userId) + "&event=" + FormEncode(e.event) +
+           "&eventTags=" + FormEncode(e.eventTags) + "&param1=" + FormEncode(e.param1) +
+           "&param2=" + FormEncode(e.param2) + "&param3=" + FormEncode(e.param3);
 }
 
 int vxAnalytics::OnAnalyticsPost(std::uint32_t, std::uintptr_t event, std::uintptr_t)

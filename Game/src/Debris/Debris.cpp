@@ -17,7 +17,10 @@ namespace {
 constexpr float kRefreshStep = 0.016f;
 constexpr float kMaxSpin = 10.0f;
 
-hxPhysics::PhysicsObject* Rigid(hxPhysics::IPhysicsObject* body) { return dynamic_cast<hxPhysics::PhysicsObject*>(body); }
+hxPhysics::PhysicsObject* Rigid(hxPhysics::IPhysicsObject* body)
+{
+    return dynamic_cast<hxPhysics::PhysicsObject*>(body);
+}
 
 } // namespace
 
@@ -27,8 +30,8 @@ void Debris::DeclareProperties(hxGame::Serialiser<Debris>& table)
     using namespace hxGame;
     table.Add(std::make_unique<Serialise_F32<T>>("TimePeriodBeforeFlashing", &T::TimePeriodBeforeFlashing, 2.0f, 0.0f,
                                                  60.0f, "TEMPLATE"));
-    table.Add(std::make_unique<Serialise_F32<T>>("TimePeriodToFlash", &T::TimePeriodToFlash, 2.0f, 0.0f, 60.0f,
-                                                 "TEMPLATE"));
+    table.Add(
+        std::make_unique<Serialise_F32<T>>("TimePeriodToFlash", &T::TimePeriodToFlash, 2.0f, 0.0f, 60.0f, "TEMPLATE"));
     table.Add(std::make_unique<Serialise_ENUM<T>>("SoundType", &T::SoundType, "None", "TEMPLATE",
                                                   "None,0,Metal,1,Glass,2,Wood,3,Rock,4,Rezezo,5,"));
 }

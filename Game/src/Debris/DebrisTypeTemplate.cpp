@@ -24,8 +24,7 @@ void DebrisTypeTemplate::DeclareProperties(hxGame::Serialiser<DebrisTypeTemplate
                                        &T::DebrisType5};
     static const CountField kCounts[] = {&T::NumberShardsType1, &T::NumberShardsType2, &T::NumberShardsType3,
                                          &T::NumberShardsType4, &T::NumberShardsType5};
-    static const char* const kTypeNames[] = {"DebrisType1", "DebrisType2", "DebrisType3", "DebrisType4",
-                                             "DebrisType5"};
+    static const char* const kTypeNames[] = {"DebrisType1", "DebrisType2", "DebrisType3", "DebrisType4", "DebrisType5"};
     static const char* const kCountNames[] = {"NumberShardsType1", "NumberShardsType2", "NumberShardsType3",
                                               "NumberShardsType4", "NumberShardsType5"};
     for (int i = 0; i < kShardKinds; ++i) {
@@ -101,7 +100,7 @@ void DebrisTypeTemplate::LaunchShards(uint32_t shardType, int32_t count, hxGame:
         // A zero direction stays zero: the shard gets no push.
         if (LengthSquared(direction) > 0.0f)
             direction = Normalise(direction);
-        shard->SetVelocity(direction * (Random::RangeFloat(MinDebrisExplosionForce, MaxDebrisExplosionForce) *
-                                        kForceScale));
+        shard->SetVelocity(direction *
+                           (Random::RangeFloat(MinDebrisExplosionForce, MaxDebrisExplosionForce) * kForceScale));
     }
 }

@@ -36,12 +36,12 @@ TimerBarShape ShapeTimerBar(std::uint64_t lastMicroseconds, std::uint64_t peakMi
     const Colour colour = lastMs > kTwoFramesMs ? Colour(255, 0, 0, 255)
                           : lastMs > kFrameMs   ? Colour(255, 255, 0, 255)
                                                 : Colour(0, 255, 0, 255);
-    return {std::min(lastMs * pixelsPerMs, kAreaWidth), std::min(Milliseconds(peakMicroseconds) * pixelsPerMs, kAreaWidth),
-            colour};
+    return {std::min(lastMs * pixelsPerMs, kAreaWidth),
+            std::min(Milliseconds(peakMicroseconds) * pixelsPerMs, kAreaWidth), colour};
 }
 
-FrameTimerBar::FrameTimerBar(DisplayDevice* device, std::unique_ptr<Timer> timer, const char* name,
-                             std::uint32_t scale, std::uint32_t indent)
+FrameTimerBar::FrameTimerBar(DisplayDevice* device, std::unique_ptr<Timer> timer, const char* name, std::uint32_t scale,
+                             std::uint32_t indent)
     : mDevice(device), mTimer(std::move(timer)), mName(name), mScale(scale), mIndent(indent)
 {
     mMaterial.mEffect = static_cast<Effect*>(ResourceManager::GetInstance().Load("effect", "diffuse.kfx"));

@@ -1,10 +1,10 @@
 #include "GameStates/BootStates.h"
 
 #include "UI/VexaroonFlashPlayer.h"
-#include "hxflashui/Player/FUIActionScriptInterface.h"
 #include "hxcore/Random.h"
 #include "hxcore/string/StringManager.h"
 #include "hxcore/string/WideString.h"
+#include "hxflashui/Player/FUIActionScriptInterface.h"
 #include "hxgame/Objects/ObjectManager.h"
 
 #include <cstring>
@@ -42,12 +42,11 @@ void InitialLoadingState::Update(float)
 }
 
 const char* const LevelLoadState::kHelpPages[kHelpPageCount] = {
-    "LoadHelpSpeedchargers_1_0", "LoadHelpDoubleJump_1_0",      "LoadHelpQuickPress_1_0",
-    "LoadHelpExplosionMeter_1_0", "LoadHelpDash_1_0",            "LoadHelpCombo_1_0",
-    "LoadHelpCounter_1_0",        "LoadHelpBarrier_1_0",         "LoadHelpCloseExplosion_1_0",
-    "LoadHelpSlide_1_0",          "LoadHelpWallSlide_1_0",       "LoadHelpShop_1_0",
-    "LoadHelpEnemyColours_1_0",   "LoadHelpSparkules_1_0",       "LoadHelpAimMode_1_0",
-    "LoadHelpExplosiveCrates_1_0", "LoadHelpRevisit_1_0",        "LoadHelpBoost_phase2_1_0",
+    "LoadHelpSpeedchargers_1_0",  "LoadHelpDoubleJump_1_0",   "LoadHelpQuickPress_1_0", "LoadHelpExplosionMeter_1_0",
+    "LoadHelpDash_1_0",           "LoadHelpCombo_1_0",        "LoadHelpCounter_1_0",    "LoadHelpBarrier_1_0",
+    "LoadHelpCloseExplosion_1_0", "LoadHelpSlide_1_0",        "LoadHelpWallSlide_1_0",  "LoadHelpShop_1_0",
+    "LoadHelpEnemyColours_1_0",   "LoadHelpSparkules_1_0",    "LoadHelpAimMode_1_0",    "LoadHelpExplosiveCrates_1_0",
+    "LoadHelpRevisit_1_0",        "LoadHelpBoost_phase2_1_0",
 };
 
 void LevelLoadState::Enter()
@@ -91,8 +90,8 @@ void LevelLoadState::Exit()
     mpMovieDef = nullptr;
 }
 
-const hxFlashUI::FUIValue* LevelLoadState::OnCall(hxFlashUI::FUIMovie*, const char* method,
-                                                 const hxFlashUI::FUIValue*, std::uint32_t)
+const hxFlashUI::FUIValue* LevelLoadState::OnCall(hxFlashUI::FUIMovie*, const char* method, const hxFlashUI::FUIValue*,
+                                                  std::uint32_t)
 {
     if (std::strcmp(method, "Loading_Finished") == 0)
         mFinished = 1;

@@ -1,9 +1,9 @@
 #include "GameStates/DebugStates.h"
 
 #include "GameStates/LevelList.h"
+#include "Input/vxInputActionMapper.h"
 #include "hxcore/filesystem/FileManager.h"
 #include "hxcore/geometry/Rect.h"
-#include "Input/vxInputActionMapper.h"
 #include "hxcore/string/WideString.h"
 #include "hxgame/Objects/Object.h"
 #include "hxgame/Objects/ObjectManager.h"

@@ -9,13 +9,14 @@
 namespace {
 
 const char* const kNames[InputSample::kValueCount] = {
-    "AnalogLeftX", "AnalogLeftY", "AnalogRightX", "AnalogRightY",
-    "JumpPressed", "JumpHeld", "JumpReleased",
-    "ExplodePressed", "ExplodeHeld", "ExplodeReleased",
-    "HelpBoxPressed", "HelpBoxHeld", "HelpBoxReleased",
-    "HelpContinuePressed", "HelpContinueHeld", "HelpContinueReleased",
-    "DashPressed", "DashHeld", "DashReleased",
-    "AimPressed", "AimHeld", "AimReleased",
+    "AnalogLeftX",          "AnalogLeftY",         "AnalogRightX",
+    "AnalogRightY",         "JumpPressed",         "JumpHeld",
+    "JumpReleased",         "ExplodePressed",      "ExplodeHeld",
+    "ExplodeReleased",      "HelpBoxPressed",      "HelpBoxHeld",
+    "HelpBoxReleased",      "HelpContinuePressed", "HelpContinueHeld",
+    "HelpContinueReleased", "DashPressed",         "DashHeld",
+    "DashReleased",         "AimPressed",          "AimHeld",
+    "AimReleased",
 };
 
 std::uint32_t ReadWord(const std::uint8_t* p)
@@ -61,8 +62,12 @@ int InputSample::FlagBaseOf(std::uint32_t action)
 int InputSample::AnalogIndexOf(std::uint32_t action)
 {
     switch (action) {
-    case kActionMoveX: case kActionAimX: case cActionStickX: return 0;
-    case kActionMoveY: case kActionAimY: case cActionStickY: return 1;
+    case kActionMoveX:
+    case kActionAimX:
+    case cActionStickX: return 0;
+    case kActionMoveY:
+    case kActionAimY:
+    case cActionStickY: return 1;
     case kActionLookX: return 2;
     case kActionLookY: return 3;
     default: return -1;

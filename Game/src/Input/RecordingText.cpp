@@ -68,7 +68,8 @@ std::vector<std::string> FormatRecordingFrame(float time, const InputSample& sam
     lines.reserve(InputSample::kValueCount + 2);
     lines.push_back(Format("\t<Input %s=\"%f\">", "Time", static_cast<double>(time)));
     for (int i = 0; i < InputSample::kAnalogCount; ++i)
-        lines.push_back(Format("\t\t<Input %s=\"%f\"/>", InputSample::GetName(i), static_cast<double>(sample.analog[i])));
+        lines.push_back(
+            Format("\t\t<Input %s=\"%f\"/>", InputSample::GetName(i), static_cast<double>(sample.analog[i])));
     for (int i = 0; i < InputSample::kFlagCount; ++i) {
         char line[96];
         std::snprintf(line, sizeof line, "\t\t<Input %s=\"%i\"/>", InputSample::GetName(InputSample::kAnalogCount + i),

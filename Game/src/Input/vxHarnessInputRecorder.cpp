@@ -13,8 +13,8 @@ namespace {
 constexpr std::uint32_t kGameplayFocus = 1;
 
 // Actions whose pressed, held and released flags are recorded, in sample order.
-constexpr std::uint32_t kRecordedActions[] = {kActionJump, kActionExplode, kActionHelpBox, kActionHelpContinue,
-                                              kActionDash, kActionAim};
+constexpr std::uint32_t kRecordedActions[] = {kActionJump,         kActionExplode, kActionHelpBox,
+                                              kActionHelpContinue, kActionDash,    kActionAim};
 
 // Held flags of Dash and Aim change too often to be worth a frame of their own.
 bool Compared(int flag) { return flag != 13 && flag != 16; }

@@ -20,18 +20,53 @@ struct PadBinding {
 };
 
 constexpr PadBinding kPadBindings[] = {
-    {0, Pad::LeftStickX}, {1, Pad::LeftStickY}, {2, Pad::A}, {3, Pad::B},
-    {4, Pad::DPadLeft}, {5, Pad::DPadRight}, {6, Pad::DPadUp}, {7, Pad::DPadDown},
-    {8, Pad::A}, {9, Pad::Y},
-    {1025, Pad::LeftStickX}, {1026, Pad::LeftStickY}, {1027, Pad::A}, {1029, Pad::B},
-    {1030, Pad::LeftTrigger}, {1031, Pad::RightTrigger}, {1032, Pad::LeftStickX}, {1033, Pad::LeftStickY},
-    {1034, Pad::Y}, {1035, Pad::X}, {1036, Pad::A}, {1037, Pad::Start}, {1038, Pad::X}, {1039, Pad::RightThumb},
-    {1040, Pad::Back}, {1042, Pad::LeftShoulder}, {1043, Pad::LeftTrigger}, {1044, Pad::RightShoulder},
-    {1045, Pad::RightTrigger}, {1046, Pad::LeftStickX}, {1047, Pad::LeftStickY}, {1048, Pad::RightStickX},
-    {1049, Pad::RightStickY}, {1050, Pad::DPadUp}, {1051, Pad::DPadDown}, {1052, Pad::DPadLeft},
-    {1053, Pad::DPadRight}, {1054, Pad::A}, {1055, Pad::B}, {1056, Pad::X}, {1070, Pad::A},
-    {1072, Pad::RightStickX}, {1073, Pad::RightStickY}, {1074, Pad::LeftStickX}, {1075, Pad::LeftStickY},
-    {1076, Pad::RightTrigger}, {1077, Pad::LeftTrigger},
+    {0, Pad::LeftStickX},
+    {1, Pad::LeftStickY},
+    {2, Pad::A},
+    {3, Pad::B},
+    {4, Pad::DPadLeft},
+    {5, Pad::DPadRight},
+    {6, Pad::DPadUp},
+    {7, Pad::DPadDown},
+    {8, Pad::A},
+    {9, Pad::Y},
+    {1025, Pad::LeftStickX},
+    {1026, Pad::LeftStickY},
+    {1027, Pad::A},
+    {1029, Pad::B},
+    {1030, Pad::LeftTrigger},
+    {1031, Pad::RightTrigger},
+    {1032, Pad::LeftStickX},
+    {1033, Pad::LeftStickY},
+    {1034, Pad::Y},
+    {1035, Pad::X},
+    {1036, Pad::A},
+    {1037, Pad::Start},
+    {1038, Pad::X},
+    {1039, Pad::RightThumb},
+    {1040, Pad::Back},
+    {1042, Pad::LeftShoulder},
+    {1043, Pad::LeftTrigger},
+    {1044, Pad::RightShoulder},
+    {1045, Pad::RightTrigger},
+    {1046, Pad::LeftStickX},
+    {1047, Pad::LeftStickY},
+    {1048, Pad::RightStickX},
+    {1049, Pad::RightStickY},
+    {1050, Pad::DPadUp},
+    {1051, Pad::DPadDown},
+    {1052, Pad::DPadLeft},
+    {1053, Pad::DPadRight},
+    {1054, Pad::A},
+    {1055, Pad::B},
+    {1056, Pad::X},
+    {1070, Pad::A},
+    {1072, Pad::RightStickX},
+    {1073, Pad::RightStickY},
+    {1074, Pad::LeftStickX},
+    {1075, Pad::LeftStickY},
+    {1076, Pad::RightTrigger},
+    {1077, Pad::LeftTrigger},
 };
 
 std::uint32_t Key(std::uint32_t virtualKey) { return VirtualKeyToKeyCode(virtualKey, VirtualKeyStates{}); }
@@ -52,18 +87,18 @@ vxInputActionMapper::vxInputActionMapper() : mKeys(GetDefaultKeyTable()) {}
 
 const std::array<std::uint32_t, vxInputActionMapper::cKeyCount>& vxInputActionMapper::GetRemappableActions()
 {
-    static constexpr std::array<std::uint32_t, cKeyCount> actions = {
-        1059, 1060, 1057, 1058, 1063, 1064, 1061, 1062, 1066, 1067, 1068,
-        1069, 1065, 1027, 1029, 1034, 1035, 1036, 1037, 1070, 1056};
+    static constexpr std::array<std::uint32_t, cKeyCount> actions = {1059, 1060, 1057, 1058, 1063, 1064, 1061,
+                                                                     1062, 1066, 1067, 1068, 1069, 1065, 1027,
+                                                                     1029, 1034, 1035, 1036, 1037, 1070, 1056};
     return actions;
 }
 
 const vxInputActionMapper::KeyTable& vxInputActionMapper::GetDefaultKeyTable()
 {
-    static const KeyTable keys = {
-        Key(VK_UP), Key(VK_DOWN), Key(VK_LEFT), Key(VK_RIGHT), Key(VK_UP), Key(VK_DOWN), Key(VK_LEFT),
-        Key(VK_RIGHT), Key('U'), Key('J'), Key('H'), Key('K'), Key('A'), Key(VK_SPACE), Key('S'), Key('W'),
-        Key('D'), Key('D'), Key(VK_ESCAPE), Key(VK_RETURN), Key(VK_TAB)};
+    static const KeyTable keys = {Key(VK_UP),     Key(VK_DOWN),   Key(VK_LEFT), Key(VK_RIGHT), Key(VK_UP), Key(VK_DOWN),
+                                  Key(VK_LEFT),   Key(VK_RIGHT),  Key('U'),     Key('J'),      Key('H'),   Key('K'),
+                                  Key('A'),       Key(VK_SPACE),  Key('S'),     Key('W'),      Key('D'),   Key('D'),
+                                  Key(VK_ESCAPE), Key(VK_RETURN), Key(VK_TAB)};
     return keys;
 }
 

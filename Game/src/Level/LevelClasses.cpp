@@ -3,14 +3,14 @@
 #include "Debris/Debris.h"
 #include "Debris/DebrisTypeTemplate.h"
 #include "Level/Room.h"
+#include "Level/Skybox.h"
+#include "Level/Static/StaticCollisionObject.h"
+#include "Level/Static/StaticGeomObject.h"
 #include "Managers/ChargeOrbManager.h"
 #include "Managers/ExplosionManager.h"
 #include "Managers/ParticleManager.h"
 #include "Objects/Actor/PlayerCharacter.h"
 #include "Objects/Light/Light.h"
-#include "Level/Skybox.h"
-#include "Level/Static/StaticCollisionObject.h"
-#include "Level/Static/StaticGeomObject.h"
 #include "Objects/MapObjects/MapObject.h"
 #include "Objects/MapObjects/PlayerSpawnPoint.h"
 
@@ -19,12 +19,19 @@
 int CountLevelClasses()
 {
     // Kept in optimised builds too: the references are what pull the classes' registrations into a program.
-    [[gnu::used]] static const hxGame::CreateFunc kFactories[] = {&MapObject::Create,          &PlayerSpawnPoint::Create,
-                                                    &Room::Create,               &Skybox::Create,
-                                                    &StaticCollisionObject::Create, &StaticGeomObject::Create,
-                                                    &Actor::Create,              &PlayerCharacter::Create,
-                                                    &Light::Create,              &Debris::Create,
-                                                    &DebrisTypeTemplate::Create, &ParticleManager::Create,
-                                                    &ExplosionManager::Create,   &ChargeOrbManager::Create};
+    [[gnu::used]] static const hxGame::CreateFunc kFactories[] = {&MapObject::Create,
+                                                                  &PlayerSpawnPoint::Create,
+                                                                  &Room::Create,
+                                                                  &Skybox::Create,
+                                                                  &StaticCollisionObject::Create,
+                                                                  &StaticGeomObject::Create,
+                                                                  &Actor::Create,
+                                                                  &PlayerCharacter::Create,
+                                                                  &Light::Create,
+                                                                  &Debris::Create,
+                                                                  &DebrisTypeTemplate::Create,
+                                                                  &ParticleManager::Create,
+                                                                  &ExplosionManager::Create,
+                                                                  &ChargeOrbManager::Create};
     return static_cast<int>(std::size(kFactories));
 }

@@ -139,4 +139,4 @@ const LevelSoundFile kPlainSoundFiles[LevelSounds::kPlainCount] = {
 };
 
 const char* const kWorldMusicFiles[LevelSounds::kWorldNone] = {"vexaroon_rodar.mus", "vexaroon_arbour.mus",
-                                                              "vexaroon_squalltheme.mus"};
+                                                               "vexaroon_squalltheme.mus"};

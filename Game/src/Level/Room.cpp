@@ -199,7 +199,4 @@ void Room::RemoveObject(const hxGame::ObjectRefBase& object)
         Manager().RemoveFromList(mpObjectList, object);
 }
 
-void Room::SetPakName(const char* name)
-{
-    std::snprintf(mPakName, sizeof mPakName, "%s", name != nullptr ? name : "");
-}
+void Room::SetPakName(const char* name) { std::snprintf(mPakName, sizeof mPakName, "%s", name != nullptr ? name : ""); }

@@ -44,10 +44,10 @@ std::unique_ptr<VertexDeclaration> MakeDeclaration()
 
 void Skybox::DeclareProperties(hxGame::Serialiser<Skybox>& table)
 {
-    table.Add(std::make_unique<hxGame::Serialise_ASSET<Skybox>>(
-        "SkyboxTexture", &Skybox::SkyboxTexture, "svn/vexaroon_vault/live/default/default.dds", "none"));
-    table.Add(std::make_unique<hxGame::Serialise_VECTOR3<Skybox>>("Scale", &Skybox::Scale, 1.0f, 1.0f, 1.0f,
-                                                                   "TEMPLATE"));
+    table.Add(std::make_unique<hxGame::Serialise_ASSET<Skybox>>("SkyboxTexture", &Skybox::SkyboxTexture,
+                                                                "svn/vexaroon_vault/live/default/default.dds", "none"));
+    table.Add(
+        std::make_unique<hxGame::Serialise_VECTOR3<Skybox>>("Scale", &Skybox::Scale, 1.0f, 1.0f, 1.0f, "TEMPLATE"));
 }
 
 Skybox::Skybox() { std::strcpy(SkyboxTexture, "TestTextureName"); }

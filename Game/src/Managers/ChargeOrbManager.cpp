@@ -42,8 +42,8 @@ void ChargeOrbManager::SpawnOrbs(const Vector3& centre, float radius, int32_t co
         orb.charge = 1.0f / kChargeDivisor;
         orb.particle = 0;
         if (particles != nullptr) {
-            orb.particle = particles->CreatePooledParticle(ParticleManager::kOrbPool, 0, nullptr,
-                                                           Vector3(1.0f, 1.0f, 1.0f));
+            orb.particle =
+                particles->CreatePooledParticle(ParticleManager::kOrbPool, 0, nullptr, Vector3(1.0f, 1.0f, 1.0f));
             particles->TriggerParticle(orb.particle, orb.position, 0);
         }
         mTotalCharge += orb.charge;

@@ -5,9 +5,9 @@
 #include "hxcore/Application.h"
 #include "hxphysics/IPhysicsObject.h"
 #include "hxrender/Camera/Camera.h"
-#include "hxrender/Renderer/Viewport.h"
 #include "hxrender/Particles/ParticleFX.h"
 #include "hxrender/Particles/ParticleSystemData.h"
+#include "hxrender/Renderer/Viewport.h"
 
 #include <algorithm>
 
@@ -26,22 +26,38 @@ struct PoolSpec {
 };
 
 constexpr PoolSpec kPools[ParticleManager::kPoolCount] = {
-    {"duveze_explosion_tiny.ptl", 32},    {"duveze_explosion_small.ptl", 32},
-    {"duveze_explosion_medium.ptl", 32},  {"duveze_explosion_large.ptl", 32},
-    {"credit_effect.ptl", 32},            {"power_orb_a.ptl", 64},
-    {"weapon_slug_a_trails.ptl", 32},     {"weapon_slug_a_slug.ptl", 32},
-    {"ad_vort_hit1.ptl", 32},             {"weapon_slug_b_flash.ptl", 32},
-    {"explosion_crate.ptl", 32},          {"red_explosion.ptl", 32},
-    {"purple_explosion.ptl", 32},         {"aim_mode_box_trails.ptl", 32},
-    {"aim_mode_circle_trails.ptl", 32},   {"aim_mode_capsule_trails.ptl", 32},
-    {"homing_missile.ptl", 32},           {"rocket_trail.ptl", 32},
-    {"dust_kick.ptl", 2},                 {"wall_slide_sparks.ptl", 2},
-    {"yuxa_boost_trails_r_to_l.ptl", 2},  {"yuxa_boost_trails_l_to_r.ptl", 2},
-    {"hit_01.ptl", 8},                    {"hit_02.ptl", 8},
-    {"full_charge.ptl", 2},               {"electrical_hit.ptl", 2},
-    {"ad_acid_splash.ptl", 20},           {"ad_acid_splash_less_smoke.ptl", 20},
-    {"ad_acid_splash_tiny.ptl", 20},      {"ad_acid_fizz_contact_small.ptl", 20},
-    {"combo_2.ptl", 32},                  {"combo_3.ptl", 32},
+    {"duveze_explosion_tiny.ptl", 32},
+    {"duveze_explosion_small.ptl", 32},
+    {"duveze_explosion_medium.ptl", 32},
+    {"duveze_explosion_large.ptl", 32},
+    {"credit_effect.ptl", 32},
+    {"power_orb_a.ptl", 64},
+    {"weapon_slug_a_trails.ptl", 32},
+    {"weapon_slug_a_slug.ptl", 32},
+    {"ad_vort_hit1.ptl", 32},
+    {"weapon_slug_b_flash.ptl", 32},
+    {"explosion_crate.ptl", 32},
+    {"red_explosion.ptl", 32},
+    {"purple_explosion.ptl", 32},
+    {"aim_mode_box_trails.ptl", 32},
+    {"aim_mode_circle_trails.ptl", 32},
+    {"aim_mode_capsule_trails.ptl", 32},
+    {"homing_missile.ptl", 32},
+    {"rocket_trail.ptl", 32},
+    {"dust_kick.ptl", 2},
+    {"wall_slide_sparks.ptl", 2},
+    {"yuxa_boost_trails_r_to_l.ptl", 2},
+    {"yuxa_boost_trails_l_to_r.ptl", 2},
+    {"hit_01.ptl", 8},
+    {"hit_02.ptl", 8},
+    {"full_charge.ptl", 2},
+    {"electrical_hit.ptl", 2},
+    {"ad_acid_splash.ptl", 20},
+    {"ad_acid_splash_less_smoke.ptl", 20},
+    {"ad_acid_splash_tiny.ptl", 20},
+    {"ad_acid_fizz_contact_small.ptl", 20},
+    {"combo_2.ptl", 32},
+    {"combo_3.ptl", 32},
     {"duveze_debris_flames.ptl", 32},
 };
 constexpr uint32_t kLazyPool = 32;
@@ -116,8 +132,7 @@ void ParticleManager::CreatePoolInstances(Pool& pool)
     pool.created = true;
     // An effect that would not load is never handed out as if it played.
     if (pool.failed)
-        hxCore::Print("ParticleManager: pool %s could not be loaded; its particles are not made\n",
-                      pool.file.c_str());
+        hxCore::Print("ParticleManager: pool %s could not be loaded; its particles are not made\n", pool.file.c_str());
 }
 
 void ParticleManager::FreePool(Pool& pool)
@@ -361,8 +376,8 @@ void ParticleManager::Render()
             effect.SetWorldTransform(world);
         }
         effect.SetVisible(entry.visible != 0);
-        const bool outside = services.mpGameCamera != nullptr &&
-                             view.ContainsPoint(effect.GetWorldTransform().GetTranslation()) == 0;
+        const bool outside =
+            services.mpGameCamera != nullptr && view.ContainsPoint(effect.GetWorldTransform().GetTranslation()) == 0;
         if (entry.cull != 0 && outside)
             continue;
         effect.Render(services.mpSceneViewport, services.mpRenderer);

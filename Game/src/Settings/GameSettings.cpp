@@ -28,8 +28,7 @@ bool CopyName(char (&to)[GameSettings::cNameSize], const char* name, const char*
     }
     const std::size_t length = std::strlen(name);
     if (length >= sizeof to) {
-        hxCore::Print("ERROR!  %s of %zu characters refused (at most %d)\n", what, length,
-                      GameSettings::cNameSize - 1);
+        hxCore::Print("ERROR!  %s of %zu characters refused (at most %d)\n", what, length, GameSettings::cNameSize - 1);
         return false;
     }
     std::memcpy(to, name, length + 1);

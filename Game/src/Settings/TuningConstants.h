@@ -16,15 +16,9 @@ constexpr float AccelFromPixelsPerFrame(float pixelsPerFrameSquared)
     return static_cast<float>(static_cast<long double>(pixelsPerFrameSquared) * 60 * 60 / 32);
 }
 
-constexpr float SecondsFromFrames(float frames)
-{
-    return static_cast<float>(static_cast<long double>(frames) / 60);
-}
+constexpr float SecondsFromFrames(float frames) { return static_cast<float>(static_cast<long double>(frames) / 60); }
 
-constexpr float UnitsFromPixels(float pixels)
-{
-    return static_cast<float>(static_cast<long double>(pixels) / 32);
-}
+constexpr float UnitsFromPixels(float pixels) { return static_cast<float>(static_cast<long double>(pixels) / 32); }
 
 namespace hxTuningDetail {
 constexpr float Abs(float v) { return v < 0 ? -v : v; }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 const hxFlashUI::FUIValue* VexaroonFUIListener::OnCall(hxFlashUI::FUIMovie*, const char* method,
-                                                      const hxFlashUI::FUIValue*, std::uint32_t)
+                                                       const hxFlashUI::FUIValue*, std::uint32_t)
 {
     if (std::strcmp(method, "GetLanguage") == 0) {
         mResult.SetInt(hxCore::PCSystemInfo::GetInstance().GetLanguageId(-1));

@@ -16,7 +16,7 @@ void UnregisterResourceHandlers()
 {
     ResourceManager& resources = ResourceManager::GetInstance();
     for (const char* type : {"music", "sfx", "sfx3d"})
-        resources.UnregisterHandler(type);  // the returned handler is deleted here
+        resources.UnregisterHandler(type); // the returned handler is deleted here
 }
 
 } // namespace hxAudio

@@ -15,8 +15,7 @@ public:
     hxCore::Resource* Create(const char* path) override
     {
         T* resource = T::Create();
-        if (!resource->Load(path))
-        {
+        if (!resource->Load(path)) {
             delete resource;
             return nullptr;
         }

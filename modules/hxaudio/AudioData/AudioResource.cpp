@@ -26,10 +26,7 @@ public:
 
 AudioResource::~AudioResource() = default;
 
-void AudioResource::SetName(const char* name)
-{
-    std::snprintf(mName, sizeof mName, "%s", name);
-}
+void AudioResource::SetName(const char* name) { std::snprintf(mName, sizeof mName, "%s", name); }
 
 void AudioResource::SetGeneratedName(uint32_t second)
 {

@@ -9,7 +9,7 @@
 namespace hxSound {
 class Sound;
 struct SyncPoint;
-}
+} // namespace hxSound
 
 namespace hxAudio {
 
@@ -18,7 +18,7 @@ namespace hxAudio {
 class AudioResource : public hxCore::Resource {
 public:
     enum Type { kSoundEffect = 0, kMusicStream = 1, kSoundEffect3D = 2 };
-    static constexpr uint32_t kHeaderSize = 8;  // ".sfx" and ".mus" files
+    static constexpr uint32_t kHeaderSize = 8; // ".sfx" and ".mus" files
     static constexpr int kNameSize = 256;
 
     AudioResource() = default;
@@ -64,7 +64,7 @@ protected:
     void ReleaseSound();
 
     hxSound::Sound* mSound = nullptr;
-    std::unique_ptr<SoundCreateInfo> mCustomInfo;  // the record of a custom sound, or null
+    std::unique_ptr<SoundCreateInfo> mCustomInfo; // the record of a custom sound, or null
 
 private:
     char mName[kNameSize] = {};

@@ -31,7 +31,7 @@ struct SoundCreateInfo {
     void* fileUserData = nullptr;
     uint32_t initialSeekPosition = 0;
     hxSound::TimeUnit initialSeekPosType = hxSound::UnitPcm;
-    const void* data = nullptr;  // the bytes, or the name handed to the file callbacks
+    const void* data = nullptr; // the bytes, or the name handed to the file callbacks
 };
 
 } // namespace hxAudio

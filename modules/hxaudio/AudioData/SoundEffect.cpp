@@ -13,20 +13,17 @@ bool SoundEffect::LoadEffect(const char* path, uint32_t mode)
     SetLastChannel(-1);
     FileManager& files = FileManager::GetInstance();
     const int32_t size = files.GetFileSize(path);
-    if (size < static_cast<int32_t>(kHeaderSize))
-    {
+    if (size < static_cast<int32_t>(kHeaderSize)) {
         hxCore::Print("ERROR!  Sound effect \"%s\" is missing or shorter than its header\n", path);
         return false;
     }
     void* buffer = nullptr;
     uint32_t delivered = 0;
-    if (!files.LoadFile(path, &buffer, 0, 128, 0, 0, &delivered))
-    {
+    if (!files.LoadFile(path, &buffer, 0, 128, 0, 0, &delivered)) {
         hxCore::Print("ERROR!  Sound effect \"%s\" could not be read\n", path);
         return false;
     }
-    if (delivered < kHeaderSize)
-    {
+    if (delivered < kHeaderSize) {
         hxCore::Print("ERROR!  Sound effect \"%s\" is shorter than its header\n", path);
         files.UnloadFile(&buffer);
         return false;
@@ -35,12 +32,12 @@ bool SoundEffect::LoadEffect(const char* path, uint32_t mode)
     info.length = delivered - kHeaderSize;
     info.suggestedSoundType = hxSound::SoundType::OggVorbis;
     hxSound::System* system = PCAudioManager::GetSoundSystem();
-    const int result = system != nullptr ? system->CreateSound(static_cast<const char*>(buffer) + kHeaderSize, mode, &info, &mSound)
-                                         : hxSound::ErrNotReady;
+    const int result = system != nullptr
+                           ? system->CreateSound(static_cast<const char*>(buffer) + kHeaderSize, mode, &info, &mSound)
+                           : hxSound::ErrNotReady;
     // The sound keeps its own decoded copy.
     files.UnloadFile(&buffer);
-    if (!PCAudioManager::CheckResult(result))
-    {
+    if (!PCAudioManager::CheckResult(result)) {
         hxCore::Print("ERROR!  Sound effect \"%s\" holds no playable sound\n", path);
         return false;
     }

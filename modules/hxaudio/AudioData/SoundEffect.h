@@ -16,7 +16,7 @@ protected:
     bool LoadEffect(const char* path, uint32_t mode);
     int CreateEffectFromMemory(const void* data, uint32_t size, uint32_t mode);
 
-    const void* mData = nullptr;  // the encoded bytes of a memory effect
+    const void* mData = nullptr; // the encoded bytes of a memory effect
 };
 
 // An effect placed in 3D space.

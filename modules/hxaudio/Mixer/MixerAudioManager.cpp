@@ -32,8 +32,7 @@ void MixerAudioManager::Update(float)
 {
     if (mSystem == nullptr)
         return;
-    for (int i = 0; i < mNumListeners; ++i)
-    {
+    for (int i = 0; i < mNumListeners; ++i) {
         const ListenerRecord& listener = mListeners[i];
         const hxSound::Vector position = ToVector(listener.position);
         const hxSound::Vector velocity = ToVector(listener.velocity);
@@ -48,13 +47,11 @@ void MixerAudioManager::Update(float)
 
 void MixerAudioManager::Prune(RecordTable& table)
 {
-    for (auto it = table.begin(); it != table.end();)
-    {
+    for (auto it = table.begin(); it != table.end();) {
         hxSound::Channel* handle = nullptr;
         const bool fetched = mSystem->GetChannel(it->first, &handle) == hxSound::Ok;
         Channel* object = FindChannel(it->first);
-        if (fetched && object != nullptr && object->IsValid() && object->IsPlaying())
-        {
+        if (fetched && object != nullptr && object->IsValid() && object->IsPlaying()) {
             it->second.handle = handle;
             ++it;
             continue;
@@ -142,8 +139,7 @@ bool MixerAudioManager::IsSoundEffectPlaying(int channel)
 {
     bool playing = false;
     bool paused = false;
-    if (ChannelRecord* record = Refetch(mEffectRecords, channel))
-    {
+    if (ChannelRecord* record = Refetch(mEffectRecords, channel)) {
         record->handle->IsPlaying(&playing);
         record->handle->GetPaused(&paused);
     }
@@ -205,8 +201,7 @@ bool MixerAudioManager::IsMusicPlaying(int channel)
 {
     bool playing = false;
     bool paused = false;
-    if (ChannelRecord* record = Refetch(mMusicRecords, channel))
-    {
+    if (ChannelRecord* record = Refetch(mMusicRecords, channel)) {
         record->handle->IsPlaying(&playing);
         record->handle->GetPaused(&paused);
     }
@@ -323,7 +318,8 @@ int MixerAudioManager::SetMusicPosition(int channel, uint32_t position, hxSound:
 
 int MixerAudioManager::Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale)
 {
-    return mSystem != nullptr ? mSystem->Set3DSettings(dopplerScale, distanceFactor, rolloffScale) : hxSound::ErrNotReady;
+    return mSystem != nullptr ? mSystem->Set3DSettings(dopplerScale, distanceFactor, rolloffScale)
+                              : hxSound::ErrNotReady;
 }
 
 void MixerAudioManager::SetSound3DRolloff(AudioResource* sound, int kind)
@@ -364,15 +360,14 @@ void MixerAudioManager::SetNumListeners(int count)
     if (mSystem != nullptr)
         mSystem->Set3DNumListeners(count);
     mNumListeners = count;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         mListeners[i] = ListenerRecord();
         mListeners[i].index = i;
     }
 }
 
-void MixerAudioManager::SetListener(int index, const Vector3* position, const Vector3* velocity,
-                                    const Vector3* forward, const Vector3* up)
+void MixerAudioManager::SetListener(int index, const Vector3* position, const Vector3* velocity, const Vector3* forward,
+                                    const Vector3* up)
 {
     if (index < 0 || index >= kMaxListeners)
         return;

@@ -9,7 +9,7 @@
 namespace hxSound {
 class Channel;
 class System;
-}
+} // namespace hxSound
 
 namespace hxAudio {
 
@@ -57,7 +57,10 @@ public:
 
     uint32_t GetSoundEffectPositionMs(int channel) override { return GetSoundEffectPosition(channel, hxSound::UnitMs); }
     uint32_t GetMusicPositionMs(int channel) override { return GetMusicPosition(channel, hxSound::UnitMs); }
-    int SetSoundEffectPositionMs(int channel, uint32_t ms) override { return SetSoundEffectPosition(channel, ms, hxSound::UnitMs); }
+    int SetSoundEffectPositionMs(int channel, uint32_t ms) override
+    {
+        return SetSoundEffectPosition(channel, ms, hxSound::UnitMs);
+    }
     int SetMusicPositionMs(int channel, uint32_t ms) override { return SetMusicPosition(channel, ms, hxSound::UnitMs); }
     uint32_t GetSoundEffectPosition(int channel, hxSound::TimeUnit unit) override;
     uint32_t GetMusicPosition(int channel, hxSound::TimeUnit unit) override;
@@ -109,7 +112,7 @@ protected:
 
     std::unique_ptr<hxSound::System> mSystem;
     std::unordered_map<int, std::unique_ptr<Channel>> mChannels;
-    int mChannelCount = 0;  // channels the sound system was started with
+    int mChannelCount = 0; // channels the sound system was started with
     bool mInitialised = false;
 
 private:

@@ -28,8 +28,8 @@ hxSound::Result DispatchSync(hxSound::Channel* channel, hxSound::CallbackType ty
     const SyncCallback callback = owner->GetSyncCallback();
     if (callback == nullptr)
         return hxSound::Ok;
-    return static_cast<hxSound::Result>(callback(owner, static_cast<int>(type), 0, static_cast<uint32_t>(data1),
-                                                 static_cast<uint32_t>(data2)));
+    return static_cast<hxSound::Result>(
+        callback(owner, static_cast<int>(type), 0, static_cast<uint32_t>(data1), static_cast<uint32_t>(data2)));
 }
 
 } // namespace

@@ -11,10 +11,7 @@ AudioManager& AudioManager::GetInstance()
     return instance;
 }
 
-hxSound::System* PCAudioManager::GetSoundSystem()
-{
-    return static_cast<PCAudioManager&>(GetInstance()).GetSystem();
-}
+hxSound::System* PCAudioManager::GetSoundSystem() { return static_cast<PCAudioManager&>(GetInstance()).GetSystem(); }
 
 bool PCAudioManager::CheckResult(int result)
 {
@@ -58,8 +55,7 @@ void PCAudioManager::Initialise(hxSound::OutputType output)
 
     mChannelCount = 32;
     int result = mSystem->Init(mChannelCount);
-    if (result == hxSound::ErrOutputCreateBuffer)
-    {
+    if (result == hxSound::ErrOutputCreateBuffer) {
         if (!CheckResult(mSystem->SetSpeakerMode(hxSound::SpeakerMode::Stereo)))
             return;
         mChannelCount = 256;

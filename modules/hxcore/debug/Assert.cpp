@@ -31,15 +31,13 @@ bool DebuggerAttached()
 void ShowDialog(const char* text)
 {
     switch (GetDialogHandler().Show(kTitle, text)) {
-    case DialogChoice::Abort:
-        std::abort();
+    case DialogChoice::Abort: std::abort();
     case DialogChoice::Retry:
         // Without a debugger the trap would kill the process; carry on instead.
         if (DebuggerAttached())
             std::raise(SIGTRAP);
         break;
-    case DialogChoice::Ignore:
-        break;
+    case DialogChoice::Ignore: break;
     }
 }
 
@@ -48,8 +46,8 @@ void ShowCheck(const char* heading, const char* format, va_list args)
     char message[256];
     std::vsnprintf(message, sizeof(message), format, args);
     char text[384];
-    std::snprintf(text, sizeof(text), "%s\n\nFile: %s\nLine: %d\n\n%s\n\n( Press Retry to Launch Debugger )\n",
-                  heading, tFile, tLine, message);
+    std::snprintf(text, sizeof(text), "%s\n\nFile: %s\nLine: %d\n\n%s\n\n( Press Retry to Launch Debugger )\n", heading,
+                  tFile, tLine, message);
     ShowDialog(text);
 }
 

@@ -12,6 +12,6 @@ void AssertFailed(const char* condition, const char* file, int line);
 
 // The forms to use: they record the file and line of the check.
 #define HX_FATAL_CHECK(condition, ...) (SetAssertLocation(__FILE__, __LINE__), FatalCheck((condition), __VA_ARGS__))
-#define HX_ASSERT_MESSAGE(condition, ...)                                                                           \
+#define HX_ASSERT_MESSAGE(condition, ...)                                                                              \
     (SetAssertLocation(__FILE__, __LINE__), AssertMessage((condition), __VA_ARGS__))
 #define HX_ASSERT(condition) ((condition) ? (void)0 : AssertFailed(#condition, __FILE__, __LINE__))

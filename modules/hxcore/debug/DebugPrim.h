@@ -24,8 +24,8 @@ unsigned SquareBoxLines(StandardVertex* out, const Vector3& centre, const Vector
 // Arrows along local +y; the head length is kept within 1% and 99% of the length.
 unsigned ArrowLines(StandardVertex* out, const Vector3& centre, const Vector3& rotation, float width, float length,
                     float headLength, const Colour& colour); // 10
-unsigned FlatArrowLines(StandardVertex* out, const Vector3& centre, const Vector3& rotation, float width,
-                        float length, float headLength, const Colour& colour); // 14
+unsigned FlatArrowLines(StandardVertex* out, const Vector3& centre, const Vector3& rotation, float width, float length,
+                        float headLength, const Colour& colour); // 14
 
 // Triangle lists.
 unsigned Quad(StandardVertex* out, const Vector3& centre, const Vector3& rotation, float width, float height,

@@ -44,7 +44,8 @@ unsigned Quad(StandardVertex* out, const Vector3& centre, const Vector3& rotatio
     struct Corner {
         float x, y, u, v;
     };
-    const Corner corners[6] = {{-x, -y, 0, 0}, {x, y, 1, 1}, {-x, y, 0, 1}, {-x, -y, 0, 0}, {x, -y, 1, 0}, {x, y, 1, 1}};
+    const Corner corners[6] = {{-x, -y, 0, 0}, {x, y, 1, 1},  {-x, y, 0, 1},
+                               {-x, -y, 0, 0}, {x, -y, 1, 0}, {x, y, 1, 1}};
     for (const Corner& k : corners) {
         StandardVertex& v = w.Point(Vector3(k.x, k.y, 0.0f), c);
         SetTexCoord(v, k.u, k.v);

@@ -90,8 +90,8 @@ unsigned SquareBoxLines(StandardVertex* out, const Vector3& centre, const Vector
     const Vector3 top(0.0f, b * 0.5f, 0.0f), bottom(0.0f, -b * 0.5f, 0.0f);
     const Vector3 px(a * 0.5f, 0.0f, 0.0f), nx(-a * 0.5f, 0.0f, 0.0f);
     const Vector3 pz(0.0f, 0.0f, a * 0.5f), nz(0.0f, 0.0f, -a * 0.5f);
-    const Vector3 lines[12][2] = {{top, px}, {px, bottom}, {bottom, nx}, {nx, top}, {top, pz}, {pz, bottom},
-                                  {bottom, nz}, {nz, top}, {px, pz}, {pz, nx}, {nx, nz}, {nz, px}};
+    const Vector3 lines[12][2] = {{top, px},    {px, bottom}, {bottom, nx}, {nx, top}, {top, pz}, {pz, bottom},
+                                  {bottom, nz}, {nz, top},    {px, pz},     {pz, nx},  {nx, nz},  {nz, px}};
     for (const auto& line : lines)
         w.Line(line[0], line[1], c);
     return 24;
@@ -120,8 +120,8 @@ unsigned ArrowLines(StandardVertex* out, const Vector3& centre, const Vector3& r
     return 10;
 }
 
-unsigned FlatArrowLines(StandardVertex* out, const Vector3& centre, const Vector3& rotation, float width,
-                        float length, float headLength, const Colour& colour)
+unsigned FlatArrowLines(StandardVertex* out, const Vector3& centre, const Vector3& rotation, float width, float length,
+                        float headLength, const Colour& colour)
 {
     if (!out)
         return 14;
@@ -130,8 +130,8 @@ unsigned FlatArrowLines(StandardVertex* out, const Vector3& centre, const Vector
     const float a = 0.2f * width, b = 0.3f * width;
     const float tailY = -length * 0.5f, tipY = length * 0.5f, baseY = tipY - ClampHead(headLength, length);
     // The outline, anticlockwise from the tail's left corner.
-    const Vector3 outline[7] = {Vector3(-a, tailY, 0.0f),     Vector3(a, tailY, 0.0f),  Vector3(a, baseY, 0.0f),
-                                Vector3(a + b, baseY, 0.0f),  Vector3(0.0f, tipY, 0.0f), Vector3(-a - b, baseY, 0.0f),
+    const Vector3 outline[7] = {Vector3(-a, tailY, 0.0f),    Vector3(a, tailY, 0.0f),   Vector3(a, baseY, 0.0f),
+                                Vector3(a + b, baseY, 0.0f), Vector3(0.0f, tipY, 0.0f), Vector3(-a - b, baseY, 0.0f),
                                 Vector3(-a, baseY, 0.0f)};
     for (int i = 0; i < 7; ++i)
         w.Line(outline[i], outline[(i + 1) % 7], c);

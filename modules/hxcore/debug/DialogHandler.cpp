@@ -29,8 +29,8 @@ DialogChoice MessageBoxDialogHandler::Show(const char* title, const char* text)
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
          static_cast<int>(DialogChoice::Ignore), "Ignore"},
     };
-    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_ERROR, nullptr, title, text, SDL_arraysize(buttons), buttons,
-                                    nullptr};
+    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_ERROR,   nullptr, title,  text,
+                                    SDL_arraysize(buttons), buttons, nullptr};
     int pressed = static_cast<int>(DialogChoice::Ignore);
     if (SDL_ShowMessageBox(&box, &pressed) != 0) {
         hxCore::Print("ERROR!  Cannot show a message box (%s)\n", SDL_GetError());

@@ -31,8 +31,8 @@ public:
     bool FileExists(const char* path, DeviceId device = 0);
     int32_t GetFileSize(const char* path);
     // *delivered (when given) gets the bytes the buffer holds.
-    bool LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap,
-                  uint32_t flags, uint32_t* delivered);
+    bool LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap, uint32_t flags,
+                  uint32_t* delivered);
     // Clears *buffer once a device has released it.
     bool UnloadFile(void** buffer);
     bool IsFileLoaded(const void* buffer);

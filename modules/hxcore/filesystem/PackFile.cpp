@@ -59,8 +59,8 @@ std::unique_ptr<PackFile> PackFile::Create(void* image, uint32_t size, int mode,
         const uint8_t* at = bytes + tableOffset + i * kEntrySize;
         entries[i] = {ReadWord(at, bigEndian), ReadWord(at + 4, bigEndian), ReadWord(at + 8, bigEndian)};
         if (uint64_t{entries[i].offset} + entries[i].size > size) {
-            hxCore::Print("ERROR!  Packfile entry %u (%u bytes at %u) lies outside its %u bytes\n", i,
-                          entries[i].size, entries[i].offset, size);
+            hxCore::Print("ERROR!  Packfile entry %u (%u bytes at %u) lies outside its %u bytes\n", i, entries[i].size,
+                          entries[i].offset, size);
             return nullptr;
         }
     }
@@ -79,7 +79,10 @@ std::unique_ptr<PackFile> PackFile::Create(void* image, uint32_t size, int mode,
 }
 
 PackFile::PackFile(void* image, int mode, int heap, std::vector<Entry> entries, std::vector<std::string> names)
-    : mMode(mode), mHeap(heap), mImage(static_cast<uint8_t*>(image)), mEntries(std::move(entries)),
+    : mMode(mode),
+      mHeap(heap),
+      mImage(static_cast<uint8_t*>(image)),
+      mEntries(std::move(entries)),
       mNames(std::move(names))
 {
     mIndex.reserve(mEntries.size());
@@ -95,7 +98,7 @@ const char* PackFile::GetLoadedName(int index) const
 const char* PackFile::GetEntryName(int index) const
 {
     return index >= 0 && static_cast<size_t>(index) < mNames.size() ? mNames[static_cast<size_t>(index)].c_str()
-                                                                      : nullptr;
+                                                                    : nullptr;
 }
 
 int PackFile::FindEntry(const char* path) const
@@ -118,8 +121,8 @@ void PackFile::ListContents() const
                   static_cast<unsigned long long>(total));
 }
 
-bool PackFile::LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap,
-                        uint32_t, uint32_t* delivered)
+bool PackFile::LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap, uint32_t,
+                        uint32_t* delivered)
 {
     const int index = FindEntry(path);
     if (index < 0)

@@ -32,11 +32,11 @@ public:
     const char* GetLoadedName(int index) const;
     const char* GetEntryName(int index) const; // null past the count or past the end of the path list
     int GetEntryCount() const { return static_cast<int>(mEntries.size()); }
-    int FindEntry(const char* path) const;      // -1 when absent
+    int FindEntry(const char* path) const; // -1 when absent
     void ListContents() const;
 
-    bool LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap,
-                  uint32_t flags, uint32_t* delivered) override;
+    bool LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap, uint32_t flags,
+                  uint32_t* delivered) override;
     bool UnloadFile(const void* buffer) override;
     bool FileExists(const char* path) override { return FindEntry(path) >= 0; }
     int32_t GetFileSize(const char* path) override;
@@ -72,11 +72,11 @@ private:
     int mMode;
     int mHeap;
     uint8_t* mImage;
-    std::vector<Entry> mEntries;                 // in host byte order
-    std::unordered_map<uint32_t, int> mIndex;    // path hash -> first entry with it
-    std::vector<std::string> mNames;             // as many as the path list names, at most one per entry
+    std::vector<Entry> mEntries;              // in host byte order
+    std::unordered_map<uint32_t, int> mIndex; // path hash -> first entry with it
+    std::vector<std::string> mNames;          // as many as the path list names, at most one per entry
     std::vector<Loaded> mLoaded;
-    std::vector<std::string> mLoadedNames;       // in the order of mLoaded
+    std::vector<std::string> mLoadedNames; // in the order of mLoaded
     std::vector<Stream> mStreams;
     std::string mName;
 };

@@ -39,9 +39,9 @@ public:
     // One slab of IntersectRay: narrows [t0, t1], false when the line misses the slab.
     static bool ClipSlab(float den, float num, float& t0, float& t1);
 
-    bool Intersects(const AABB& other) const; // touching boxes intersect
+    bool Intersects(const AABB& other) const;                         // touching boxes intersect
     bool IntersectsSphere(const Vector3& centre, float radius) const; // touching is no intersection
-    bool ContainsPoint(const Vector3& p) const; // border included
+    bool ContainsPoint(const Vector3& p) const;                       // border included
     bool Contains(const AABB& other) const;
     void ClosestPoint(Vector3& out, const Vector3& p) const;
 

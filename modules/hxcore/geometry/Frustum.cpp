@@ -3,7 +3,13 @@
 #include "hxcore/geometry/AABB.h"
 
 Frustum::Frustum(float fov, float aspect, float nearDistance, float farDistance)
-    : mCorners(), mNearCentre(), mFarCentre(), mPosition(0.0f, 0.0f, 0.0f), mDirection(0.0f, 0.0f, 1.0f), mUp(0.0f, 1.0f, 0.0f), mRight(1.0f, 0.0f, 0.0f)
+    : mCorners(),
+      mNearCentre(),
+      mFarCentre(),
+      mPosition(0.0f, 0.0f, 0.0f),
+      mDirection(0.0f, 0.0f, 1.0f),
+      mUp(0.0f, 1.0f, 0.0f),
+      mRight(1.0f, 0.0f, 0.0f)
 {
     SetProjection(fov, aspect, nearDistance, farDistance);
 }

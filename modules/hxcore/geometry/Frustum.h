@@ -8,7 +8,16 @@ class AABB;
 // Containment tests answer 0 outside, 1 intersecting, 2 inside.
 class Frustum {
 public:
-    enum Corner { NearTopRight, NearTopLeft, NearBottomRight, NearBottomLeft, FarTopRight, FarTopLeft, FarBottomRight, FarBottomLeft };
+    enum Corner {
+        NearTopRight,
+        NearTopLeft,
+        NearBottomRight,
+        NearBottomLeft,
+        FarTopRight,
+        FarTopLeft,
+        FarBottomRight,
+        FarBottomLeft
+    };
     enum PlaneIndex { Top, Bottom, Right, Left, Near, Far };
 
     Frustum() : Frustum(1.0471976f, 1.7777778f, 0.1f, 100.0f) {}

@@ -10,14 +10,12 @@ constexpr float kMinHalfLength = 0.00001f;
 } // namespace
 
 OBB::OBB()
-    : mCentre(0.0f, 0.0f, 0.0f),
-      mAxes{Vector3(0.0f, 0.0f, 1.0f), Vector3(0.0f, 1.0f, 0.0f), Vector3(1.0f, 0.0f, 0.0f)}
+    : mCentre(0.0f, 0.0f, 0.0f), mAxes{Vector3(0.0f, 0.0f, 1.0f), Vector3(0.0f, 1.0f, 0.0f), Vector3(1.0f, 0.0f, 0.0f)}
 {
 }
 
 OBB::OBB(const Vector3& centre, const Vector3& extents, const Matrix33& rotation)
-    : mCentre(centre),
-      mAxes{rotation.rows[2] * extents.z, rotation.rows[1] * extents.y, rotation.rows[0] * extents.x}
+    : mCentre(centre), mAxes{rotation.rows[2] * extents.z, rotation.rows[1] * extents.y, rotation.rows[0] * extents.x}
 {
 }
 
@@ -115,7 +113,8 @@ bool OBB::IntersectRay(const Vector3& from, const Vector3& to, float& nearDistan
 bool OBB::IntersectPlane(const Plane& plane, float& separation) const
 {
     const Vector3& n = plane.GetNormal();
-    const float reach = 0.5f * (std::fabs(Dot(mAxes[0], n)) + std::fabs(Dot(mAxes[1], n)) + std::fabs(Dot(mAxes[2], n)));
+    const float reach =
+        0.5f * (std::fabs(Dot(mAxes[0], n)) + std::fabs(Dot(mAxes[1], n)) + std::fabs(Dot(mAxes[2], n)));
     const float d = plane.DistanceTo(mCentre);
     if (std::fabs(d) <= reach) {
         separation = 0.0f;

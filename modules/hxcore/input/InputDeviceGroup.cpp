@@ -15,10 +15,7 @@ void InputDeviceGroup::Update()
         device->Poll();
 }
 
-void InputDeviceGroup::DestroyDevices()
-{
-    mDevices.clear();
-}
+void InputDeviceGroup::DestroyDevices() { mDevices.clear(); }
 
 InputDevice* InputDeviceGroup::GetDevice(int index) const
 {

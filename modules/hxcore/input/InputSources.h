@@ -18,10 +18,20 @@ struct PadState {
 
 // Button bits of PadState::buttons.
 enum PadButton : std::uint16_t {
-    kPadDPadUp = 0x0001, kPadDPadDown = 0x0002, kPadDPadLeft = 0x0004, kPadDPadRight = 0x0008,
-    kPadStart = 0x0010, kPadBack = 0x0020, kPadLeftThumb = 0x0040, kPadRightThumb = 0x0080,
-    kPadLeftShoulder = 0x0100, kPadRightShoulder = 0x0200,
-    kPadA = 0x1000, kPadB = 0x2000, kPadX = 0x4000, kPadY = 0x8000,
+    kPadDPadUp = 0x0001,
+    kPadDPadDown = 0x0002,
+    kPadDPadLeft = 0x0004,
+    kPadDPadRight = 0x0008,
+    kPadStart = 0x0010,
+    kPadBack = 0x0020,
+    kPadLeftThumb = 0x0040,
+    kPadRightThumb = 0x0080,
+    kPadLeftShoulder = 0x0100,
+    kPadRightShoulder = 0x0200,
+    kPadA = 0x1000,
+    kPadB = 0x2000,
+    kPadX = 0x4000,
+    kPadY = 0x8000,
 };
 
 // Motor speeds, left (low frequency) then right (high frequency).

@@ -10,8 +10,8 @@ struct _SDL_GameController;
 std::uint8_t ScancodeToVirtualKey(int scancode);
 
 // SDL axis readings in the pad record's ranges.
-std::uint8_t TriggerFromAxis(std::int16_t axis);   // 0..32767 -> 0..255
-std::int16_t StickYFromAxis(std::int16_t axis);    // SDL y grows downwards, the pad's upwards
+std::uint8_t TriggerFromAxis(std::int16_t axis); // 0..32767 -> 0..255
+std::int16_t StickYFromAxis(std::int16_t axis);  // SDL y grows downwards, the pad's upwards
 
 // The first four SDL game controllers, one per user index, opened as they appear.
 class SdlPadSource : public PadSource {

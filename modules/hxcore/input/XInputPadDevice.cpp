@@ -5,9 +5,26 @@
 namespace {
 
 // Button bit of each control; the triggers and sticks have none.
-constexpr std::uint16_t kButtonBits[XInputPadDevice::ControlCount] = {
-    kPadDPadUp, kPadDPadDown, kPadDPadLeft, kPadDPadRight, kPadLeftThumb, kPadRightThumb, kPadLeftShoulder,
-    kPadRightShoulder, 0, 0, kPadA, kPadB, kPadX, kPadY, kPadStart, kPadBack, 0, 0, 0, 0};
+constexpr std::uint16_t kButtonBits[XInputPadDevice::ControlCount] = {kPadDPadUp,
+                                                                      kPadDPadDown,
+                                                                      kPadDPadLeft,
+                                                                      kPadDPadRight,
+                                                                      kPadLeftThumb,
+                                                                      kPadRightThumb,
+                                                                      kPadLeftShoulder,
+                                                                      kPadRightShoulder,
+                                                                      0,
+                                                                      0,
+                                                                      kPadA,
+                                                                      kPadB,
+                                                                      kPadX,
+                                                                      kPadY,
+                                                                      kPadStart,
+                                                                      kPadBack,
+                                                                      0,
+                                                                      0,
+                                                                      0,
+                                                                      0};
 
 float TriggerValue(std::uint8_t raw) { return (static_cast<float>(raw) - 128.0f) / 256.0f; }
 float StickValue(std::int16_t raw) { return static_cast<float>(raw) / 32768.0f; }

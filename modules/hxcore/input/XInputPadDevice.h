@@ -8,8 +8,26 @@
 class XInputPadDevice : public InputDevice {
 public:
     enum Control {
-        DPadUp, DPadDown, DPadLeft, DPadRight, LeftThumb, RightThumb, LeftShoulder, RightShoulder,
-        LeftTrigger, RightTrigger, A, B, X, Y, Start, Back, LeftStickX, LeftStickY, RightStickX, RightStickY,
+        DPadUp,
+        DPadDown,
+        DPadLeft,
+        DPadRight,
+        LeftThumb,
+        RightThumb,
+        LeftShoulder,
+        RightShoulder,
+        LeftTrigger,
+        RightTrigger,
+        A,
+        B,
+        X,
+        Y,
+        Start,
+        Back,
+        LeftStickX,
+        LeftStickY,
+        RightStickX,
+        RightStickY,
         ControlCount
     };
 

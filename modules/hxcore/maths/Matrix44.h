@@ -10,7 +10,10 @@ struct Matrix44 {
     Matrix44() = default;
     Matrix44(const Vector4& r0, const Vector4& r1, const Vector4& r2, const Vector4& r3) : rows{r0, r1, r2, r3} {}
 
-    static Matrix44 Identity() { return Matrix44(Vector4::UnitX(), Vector4::UnitY(), Vector4::UnitZ(), Vector4::UnitW()); }
+    static Matrix44 Identity()
+    {
+        return Matrix44(Vector4::UnitX(), Vector4::UnitY(), Vector4::UnitZ(), Vector4::UnitW());
+    }
     static Matrix44 MakeTranslation(const Vector3& t);
     static Matrix44 MakeScale(const Vector3& s);
     static Matrix44 MakeRotationY(float angle);
@@ -39,10 +42,7 @@ struct Matrix44 {
     void SetRow(int i, const Vector4& v) { rows[i] = v; }
     void GetRow(Vector4& out, int i) const { out = rows[i]; }
 
-    Matrix33 GetMatrix33() const
-    {
-        return Matrix33(rows[0].GetVector3(), rows[1].GetVector3(), rows[2].GetVector3());
-    }
+    Matrix33 GetMatrix33() const { return Matrix33(rows[0].GetVector3(), rows[1].GetVector3(), rows[2].GetVector3()); }
     Vector3 GetTranslation() const { return rows[3].GetVector3(); }
     void SetTranslation(const Vector3& t) { rows[3].SetVector3(t); }
 

@@ -41,11 +41,9 @@ void Vector4::SetFromRotation(const Matrix33& m)
 
 void RotateByQuaternion(Vector3& out, const Vector4& q, const Vector3& v)
 {
-    const Vector3 t(q.w * v.x + q.y * v.z - q.z * v.y,
-                    q.w * v.y + q.z * v.x - q.x * v.z,
+    const Vector3 t(q.w * v.x + q.y * v.z - q.z * v.y, q.w * v.y + q.z * v.x - q.x * v.z,
                     q.w * v.z + q.x * v.y - q.y * v.x);
     const float d = q.x * v.x + q.y * v.y + q.z * v.z;
-    out = Vector3(t.x * q.w + d * q.x - t.y * q.z + t.z * q.y,
-                  t.y * q.w + d * q.y - t.z * q.x + t.x * q.z,
+    out = Vector3(t.x * q.w + d * q.x - t.y * q.z + t.z * q.y, t.y * q.w + d * q.y - t.z * q.x + t.x * q.z,
                   t.z * q.w + d * q.z - t.x * q.y + t.y * q.x);
 }

@@ -146,8 +146,7 @@ void MemTrack::PrintReport()
                   gTracker.overheadBytes / sizeof(Record));
     int i = 0;
     for (const Record* record = gTracker.head; record; record = record->next, ++i)
-        hxCore::Print("%4d  - %.6" PRIu32 ": Addr: 0x%" PRIXPTR "  File: %s  Line: %d  Size: %zu\n", i,
-                      record->number, reinterpret_cast<std::uintptr_t>(record->address), record->file,
-                      record->line, record->size);
+        hxCore::Print("%4d  - %.6" PRIu32 ": Addr: 0x%" PRIXPTR "  File: %s  Line: %d  Size: %zu\n", i, record->number,
+                      reinterpret_cast<std::uintptr_t>(record->address), record->file, record->line, record->size);
     hxCore::Print("--------------------------- End of Report ---------------------------- \n\n");
 }

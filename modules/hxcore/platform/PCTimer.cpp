@@ -12,10 +12,7 @@ int64_t NowNanoseconds()
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-uint64_t ToMicroseconds(int64_t nanoseconds)
-{
-    return nanoseconds > 0 ? static_cast<uint64_t>(nanoseconds / 1000) : 0;
-}
+uint64_t ToMicroseconds(int64_t nanoseconds) { return nanoseconds > 0 ? static_cast<uint64_t>(nanoseconds / 1000) : 0; }
 
 } // namespace
 

@@ -9,11 +9,10 @@ namespace hxCore {
 namespace {
 
 const LanguageRecord kLanguages[kLanguageCount] = {
-    {0, "ENGLISH"},   {1, "ENGLISHUS"},   {2, "FRENCH"},    {3, "GERMAN"},     {4, "SPANISH"},
-    {5, "ITALIAN"},   {6, "JAPANESE"},    {7, "CHINESES"},  {8, "CHINESET"},   {9, "KOREAN"},
-    {10, "DUTCH"},    {11, "PORTUGUESE"}, {12, "RUSSIAN"},  {13, "POLISH"},    {14, "FINNISH"},
-    {15, "SWEDISH"},  {16, "NORWEGIAN"},  {17, "DANISH"},   {18, "AUSTRIAN"},  {19, "CROATIAN"},
-    {20, "CZECH"},    {21, "GREEK"},      {22, "AUSTRALIAN"}, {23, "ENGLISHINT"},
+    {0, "ENGLISH"},   {1, "ENGLISHUS"}, {2, "FRENCH"},   {3, "GERMAN"},   {4, "SPANISH"},     {5, "ITALIAN"},
+    {6, "JAPANESE"},  {7, "CHINESES"},  {8, "CHINESET"}, {9, "KOREAN"},   {10, "DUTCH"},      {11, "PORTUGUESE"},
+    {12, "RUSSIAN"},  {13, "POLISH"},   {14, "FINNISH"}, {15, "SWEDISH"}, {16, "NORWEGIAN"},  {17, "DANISH"},
+    {18, "AUSTRIAN"}, {19, "CROATIAN"}, {20, "CZECH"},   {21, "GREEK"},   {22, "AUSTRALIAN"}, {23, "ENGLISHINT"},
 };
 
 } // namespace
@@ -92,10 +91,7 @@ int32_t SystemInformation::GetLanguageId(int index) const
     return index < mAvailableCount ? mAvailableIds[index] : kNoLanguage;
 }
 
-const char* SystemInformation::GetLanguageName(int index) const
-{
-    return GetLanguageNameById(GetLanguageId(index));
-}
+const char* SystemInformation::GetLanguageName(int index) const { return GetLanguageNameById(GetLanguageId(index)); }
 
 void SystemInformation::FreeLanguageList()
 {

@@ -193,7 +193,10 @@ int StringManager::InitMarkup(uint32_t maxCharacters, uint32_t* outBytes)
     return TextMarkup::Initialise(maxCharacters, outBytes);
 }
 
-void StringManager::SetMarkupBuffer(char16_t* buffer, uint32_t characters) { TextMarkup::SetBuffer(buffer, characters); }
+void StringManager::SetMarkupBuffer(char16_t* buffer, uint32_t characters)
+{
+    TextMarkup::SetBuffer(buffer, characters);
+}
 
 void StringManager::Shutdown()
 {

@@ -222,4 +222,3 @@ const char16_t* StringTable::Find(uint64_t key) const
         LinkTarget(entry.link, mBucketCount, mEntryCount, &index);
     }
 }
-

@@ -61,4 +61,3 @@ private:
     uint32_t mBucketCount = 151;
     bool mOwned = false;
 };
-

@@ -148,8 +148,7 @@ bool TagHasColon(const MarkupState& s, uint32_t i) { return i + 3 < s.length && 
 
 bool TryLineBreak(MarkupState& s, uint32_t* i)
 {
-    if (!(*i + 6 <= s.length && TagLetterIs(s, *i, u'b') && Lower(s.working[*i + 3]) == u'r' &&
-          IsCloseTag(s, *i + 4)))
+    if (!(*i + 6 <= s.length && TagLetterIs(s, *i, u'b') && Lower(s.working[*i + 3]) == u'r' && IsCloseTag(s, *i + 4)))
         return false;
     const char16_t lineFeed = 10;
     ReplaceTag(s, *i, *i + 6, &lineFeed, 1);
@@ -184,7 +183,7 @@ bool TryString(MarkupState& s, uint32_t i, const StringTable* table, int* insert
         *insertions += count ? 1 : 0;
     } else if (*insertions == kMaxInsertions) {
         hxCore::Print("ERROR!  TextMarkup: more than %d nested strings, [[s:%s]] dropped\n", kMaxInsertions,
-              s.name.get());
+                      s.name.get());
         ++*insertions;
     }
     ReplaceTag(s, i, end + 2, s.copy.get(), count);
@@ -203,8 +202,8 @@ bool TakeColourTag(MarkupState& s, uint32_t i, Colour defaultColour, Colour* col
     }
     uint8_t rgba[4];
     if (!(TagHasColon(s, i) && i + 14 <= s.length && ParseHexByte(s, i + 4, &rgba[0]) &&
-          ParseHexByte(s, i + 6, &rgba[1]) && ParseHexByte(s, i + 8, &rgba[2]) &&
-          ParseHexByte(s, i + 10, &rgba[3]) && IsCloseTag(s, i + 12)))
+          ParseHexByte(s, i + 6, &rgba[1]) && ParseHexByte(s, i + 8, &rgba[2]) && ParseHexByte(s, i + 10, &rgba[3]) &&
+          IsCloseTag(s, i + 12)))
         return false;
     *colour = Colour(rgba[0], rgba[1], rgba[2], rgba[3]);
     ReplaceTag(s, i, i + 14, nullptr, 0);
@@ -292,4 +291,3 @@ const char16_t* TextMarkup::ProcessColours(const char16_t* text, uint32_t length
     *outLength = s.length;
     return s.working;
 }
-

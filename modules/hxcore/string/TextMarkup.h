@@ -29,4 +29,3 @@ public:
     static const char16_t* ProcessColours(const char16_t* text, uint32_t length, Colour defaultColour,
                                           const ColourSpan** outSpans, int* outSpanCount, uint32_t* outLength);
 };
-

@@ -6,10 +6,7 @@
 
 namespace {
 
-uint32_t UnitCount(const char16_t* text)
-{
-    return text ? static_cast<uint32_t>(WideLength(text)) : 0;
-}
+uint32_t UnitCount(const char16_t* text) { return text ? static_cast<uint32_t>(WideLength(text)) : 0; }
 
 } // namespace
 
@@ -164,4 +161,3 @@ void WideStringRef::Set(const char16_t* text)
     mData = text;
     mLength = UnitCount(text);
 }
-

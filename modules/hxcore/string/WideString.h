@@ -67,4 +67,3 @@ private:
     const char16_t* mData = nullptr;
     uint32_t mLength = 0;
 };
-

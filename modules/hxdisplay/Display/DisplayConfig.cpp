@@ -41,17 +41,8 @@ void DisplayConfig::CopyFrom(const DisplayConfig& other)
     mWindowHandle = other.mWindowHandle;
 }
 
-void DisplayConfig::Assign(const DisplayConfig& other)
-{
-    CopyFrom(other);
-}
+void DisplayConfig::Assign(const DisplayConfig& other) { CopyFrom(other); }
 
-DisplayConfig* NewDisplayConfig()
-{
-    return new DisplayConfig();
-}
+DisplayConfig* NewDisplayConfig() { return new DisplayConfig(); }
 
-void DeleteDisplayConfig(DisplayConfig* config)
-{
-    delete config;
-}
+void DeleteDisplayConfig(DisplayConfig* config) { delete config; }

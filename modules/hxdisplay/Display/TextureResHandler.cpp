@@ -16,10 +16,7 @@ alignas(16) std::uint8_t gEmptyPack[16] = {0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 0, 
 
 } // namespace
 
-hxCore::Resource* TextureResHandler::Create(const char* path)
-{
-    return mDevice->LoadTexture(path);
-}
+hxCore::Resource* TextureResHandler::Create(const char* path) { return mDevice->LoadTexture(path); }
 
 void TextureResHandler::Destroy(hxCore::Resource* resource)
 {
@@ -57,7 +54,4 @@ void DisplayModule::Destroy()
     gModule.reset();
 }
 
-PackFile* DisplayModule::Get()
-{
-    return gModule.get();
-}
+PackFile* DisplayModule::Get() { return gModule.get(); }

@@ -5,11 +5,20 @@
 
 // Element usages and component types as packed into element words.
 enum VertexUsage : std::uint32_t {
-    eVertexUsage_Position, eVertexUsage_Normal, eVertexUsage_Binormal, eVertexUsage_Tangent,
-    eVertexUsage_TexCoord, eVertexUsage_BlendWeight, eVertexUsage_BlendIndices, eVertexUsage_Colour,
+    eVertexUsage_Position,
+    eVertexUsage_Normal,
+    eVertexUsage_Binormal,
+    eVertexUsage_Tangent,
+    eVertexUsage_TexCoord,
+    eVertexUsage_BlendWeight,
+    eVertexUsage_BlendIndices,
+    eVertexUsage_Colour,
 };
 enum VertexElementType : std::uint32_t {
-    eVertexType_Float, eVertexType_Int16, eVertexType_UInt8, eVertexType_Int16Alt,
+    eVertexType_Float,
+    eVertexType_Int16,
+    eVertexType_UInt8,
+    eVertexType_Int16Alt,
 };
 
 // Offset in bits 24-31, usage 16-23, usage index 8-15, component type 4-7, component count 0-3.

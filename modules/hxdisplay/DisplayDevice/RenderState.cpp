@@ -7,7 +7,7 @@
 namespace {
 
 constexpr std::int32_t kDefaults[eRenderState_Count] = {31, 1, 3, 0, 0, 0, 0, 1, 0, 0, 0, 1,
-                                                         1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+                                                        1,  0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
 
 } // namespace
 
@@ -30,22 +30,13 @@ void RenderStateBlock::Restore(DisplayDevice* device) const
     }
 }
 
-void RenderStateBlock::AddState(std::int32_t kind, std::int32_t value)
-{
-    mEntries.push_back({kind, value});
-}
+void RenderStateBlock::AddState(std::int32_t kind, std::int32_t value) { mEntries.push_back({kind, value}); }
 
 void RenderStateBlock::RemoveState(std::int32_t kind)
 {
     std::erase_if(mEntries, [kind](const Entry& e) { return e.kind == kind; });
 }
 
-RenderStateBlock* NewRenderStateBlock()
-{
-    return new RenderStateBlock();
-}
+RenderStateBlock* NewRenderStateBlock() { return new RenderStateBlock(); }
 
-void DeleteRenderStateBlock(RenderStateBlock* block)
-{
-    delete block;
-}
+void DeleteRenderStateBlock(RenderStateBlock* block) { delete block; }

@@ -172,7 +172,8 @@ bool ParseTex(const std::uint8_t* data, std::size_t size, TexFile& out, std::str
     if (frameCount == 0 || textureCount == 0 || frameCount > kMaxFlipBook || textureCount > kMaxFlipBook) {
         return Fail(error, "TEX flip-book frame or texture count out of range");
     }
-    const std::size_t tables = 32 + 8 * static_cast<std::size_t>(frameCount) + 16 * static_cast<std::size_t>(textureCount);
+    const std::size_t tables =
+        32 + 8 * static_cast<std::size_t>(frameCount) + 16 * static_cast<std::size_t>(textureCount);
     if (tables > size) {
         return Fail(error, "TEX flip-book tables pass the end of the file");
     }
@@ -189,7 +190,8 @@ bool ParseTex(const std::uint8_t* data, std::size_t size, TexFile& out, std::str
     }
     std::size_t offset = tables;
     for (std::uint32_t t = 0; t < textureCount; ++t) {
-        const std::uint8_t* entry = data + 32 + 8 * static_cast<std::size_t>(frameCount) + 16 * static_cast<std::size_t>(t);
+        const std::uint8_t* entry =
+            data + 32 + 8 * static_cast<std::size_t>(frameCount) + 16 * static_cast<std::size_t>(t);
         const std::uint32_t bytes = U32(entry + 4);
         const std::uint8_t kind = entry[12];
         if (bytes > size - offset) {

@@ -11,15 +11,27 @@ class Rect;
 
 // Engine texture formats (the graphics layer keeps the same numbers) and depth formats.
 enum TextureFormat : std::int32_t {
-    eTextureFormat_R5G6B5 = 1, eTextureFormat_A8R8G8B8, eTextureFormat_X8R8G8B8, eTextureFormat_A16B16G16R16F,
-    eTextureFormat_A32B32G32R32F, eTextureFormat_R32F, eTextureFormat_A8L8, eTextureFormat_A8, eTextureFormat_L8,
-    eTextureFormat_DXT1, eTextureFormat_DXT3, eTextureFormat_DXT5,
+    eTextureFormat_R5G6B5 = 1,
+    eTextureFormat_A8R8G8B8,
+    eTextureFormat_X8R8G8B8,
+    eTextureFormat_A16B16G16R16F,
+    eTextureFormat_A32B32G32R32F,
+    eTextureFormat_R32F,
+    eTextureFormat_A8L8,
+    eTextureFormat_A8,
+    eTextureFormat_L8,
+    eTextureFormat_DXT1,
+    eTextureFormat_DXT3,
+    eTextureFormat_DXT5,
 };
 enum DepthFormat : std::int32_t { eDepthFormat_None, eDepthFormat_D16, eDepthFormat_D24S8 };
 
 // Flip-book properties.
 enum AnimationProperty : std::int32_t {
-    eAnimProp_Flags = 0, eAnimProp_Speed = 256, eAnimProp_CurrentFrame = 512, eAnimProp_Playing = 1024,
+    eAnimProp_Flags = 0,
+    eAnimProp_Speed = 256,
+    eAnimProp_CurrentFrame = 512,
+    eAnimProp_Playing = 1024,
 };
 enum AnimationFlag : std::uint32_t { eAnimFlag_Forward = 1, eAnimFlag_StartAtEnd = 2, eAnimFlag_Hold = 4 };
 
@@ -49,8 +61,8 @@ public:
     virtual bool SetAnimationProperty(std::int32_t id, const void* value) = 0;
     virtual bool GetAnimationProperty(std::int32_t id, void* value) const = 0;
     virtual bool GetAnimationInfo(TextureAnimationInfo& out) const = 0;
-    virtual void CreateRenderTarget(DisplayDevice* device, std::int32_t width, std::int32_t height,
-                                    std::int32_t format, std::int32_t depthFormat) = 0;
+    virtual void CreateRenderTarget(DisplayDevice* device, std::int32_t width, std::int32_t height, std::int32_t format,
+                                    std::int32_t depthFormat) = 0;
     virtual void Create(DisplayDevice* device, std::int32_t width, std::int32_t height, std::int32_t levels,
                         std::int32_t format, std::uint8_t dynamic) = 0;
     virtual void LoadFromFile(DisplayDevice* device, const char* fileName) = 0;

@@ -126,8 +126,8 @@ std::unique_ptr<hxUiKit::ImageInfo> TakeImage(const FUIContainerRegistry& regist
     return info;
 }
 
-std::unique_ptr<hxUiKit::ImageInfo> FUIImageCreator::CreateImage(std::int32_t kind, const char* url,
-                                                                 std::int32_t width, std::int32_t height)
+std::unique_ptr<hxUiKit::ImageInfo> FUIImageCreator::CreateImage(std::int32_t kind, const char* url, std::int32_t width,
+                                                                 std::int32_t height)
 {
     if (kind == 0)
         return std::make_unique<hxUiKit::ImageInfo>();

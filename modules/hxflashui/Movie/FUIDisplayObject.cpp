@@ -98,10 +98,7 @@ Vector3 FUIDisplayObject::GetSize()
     return Vector3(scale.x * mReferenceWidth, scale.y * mReferenceHeight, 0.0f);
 }
 
-float FUIDisplayObject::GetRotation()
-{
-    return static_cast<float>(ReadInfo().rotation) * 0.0055555557f * 3.1415927f;
-}
+float FUIDisplayObject::GetRotation() { return static_cast<float>(ReadInfo().rotation) * 0.0055555557f * 3.1415927f; }
 
 std::int32_t FUIDisplayObject::HasMember(const char* name)
 {

@@ -39,14 +39,20 @@ FUIMovie* FUIMovieDef::CreateInstance(FUIPlayer& player, const FUIMovieRect& rec
         FUIPlayer::CallScope scope(player);
         view = mpKitDef->CreateView(firstFrame);
     }
-    auto* movie = new FUIMovie(player, *this, std::move(view), rect, showAll, mpKitDef->GetWidth(), mpKitDef->GetHeight());
+    auto* movie =
+        new FUIMovie(player, *this, std::move(view), rect, showAll, mpKitDef->GetWidth(), mpKitDef->GetHeight());
     ++mInstanceCount;
     return movie;
 }
 
 FUIMovie::FUIMovie(FUIPlayer& player, FUIMovieDef& def, std::unique_ptr<hxUiKit::View> view, const FUIMovieRect& rect,
                    bool showAll, float stageWidth, float stageHeight)
-    : mPlayer(player), mpView(std::move(view)), mRect(rect), mpDef(&def), mStageWidth(stageWidth), mStageHeight(stageHeight)
+    : mPlayer(player),
+      mpView(std::move(view)),
+      mRect(rect),
+      mpDef(&def),
+      mStageWidth(stageWidth),
+      mStageHeight(stageHeight)
 {
     FUIPlayer::CallScope scope(mPlayer);
     mpView->SetScaleMode(showAll ? hxUiKit::ScaleMode::ShowAll : hxUiKit::ScaleMode::NoScale);

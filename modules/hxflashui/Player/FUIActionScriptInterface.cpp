@@ -4,16 +4,19 @@
 #include "hxcore/string/WideString.h"
 #include "hxflashui/Player/FUIPlayer.h"
 
-#include <cstdarg>
-#include <cstring>
 #include <algorithm>
 #include <array>
+#include <cstdarg>
+#include <cstring>
 
 namespace hxFlashUI {
 
 namespace {
 
-void RefuseTooMany() { hxCore::Print("Error!  trying to pass too many arguments.. try increasing gcDefaultMaxNumArgVariants\n"); }
+void RefuseTooMany()
+{
+    hxCore::Print("Error!  trying to pass too many arguments.. try increasing gcDefaultMaxNumArgVariants\n");
+}
 
 hxUiKit::Value FromWide(const WideStringRef* text)
 {
@@ -63,7 +66,11 @@ const auto kToValue = [](const hxUiKit::Value& v, FUIValue& out, WideString&) {
 
 const auto kFromValue = [](const FUIValue& v) { return v.ToKitValue(); };
 const auto kFromString = [](const char* const& v) { return hxUiKit::Value::String(v ? v : ""); };
-template <class T> hxUiKit::Value FromNumber(const T& v) { return hxUiKit::Value::Number(static_cast<double>(v)); }
+template <class T>
+hxUiKit::Value FromNumber(const T& v)
+{
+    return hxUiKit::Value::Number(static_cast<double>(v));
+}
 
 } // namespace
 
@@ -220,8 +227,8 @@ std::int32_t FUIActionScriptInterface::SetVariableArrayInt(FUIMovie* m, const ch
 {
     return Set(m, p, 0, v, n, true, FromNumber<std::int32_t>);
 }
-std::int32_t FUIActionScriptInterface::SetVariableArray(FUIMovie* m, const char* p, const FUIValue* v,
-                                                        std::uint32_t n, std::int32_t)
+std::int32_t FUIActionScriptInterface::SetVariableArray(FUIMovie* m, const char* p, const FUIValue* v, std::uint32_t n,
+                                                        std::int32_t)
 {
     return Set(m, p, 0, v, n, true, kFromValue);
 }
@@ -231,8 +238,8 @@ std::int32_t FUIActionScriptInterface::SetArrayElementWide(FUIMovie* m, const ch
     const hxUiKit::Value value = FromWide(v);
     return Set(m, p, i, &value, 1, true, [](const hxUiKit::Value& kit) { return kit; });
 }
-std::int32_t FUIActionScriptInterface::SetArrayElementString(FUIMovie* m, const char* p, std::uint32_t i,
-                                                             const char* v, std::int32_t)
+std::int32_t FUIActionScriptInterface::SetArrayElementString(FUIMovie* m, const char* p, std::uint32_t i, const char* v,
+                                                             std::int32_t)
 {
     return Set(m, p, i, &v, 1, true, kFromString);
 }
@@ -246,13 +253,13 @@ std::int32_t FUIActionScriptInterface::SetArrayElementFloat(FUIMovie* m, const c
 {
     return Set(m, p, i, &v, 1, true, FromNumber<float>);
 }
-std::int32_t FUIActionScriptInterface::SetArrayElementInt(FUIMovie* m, const char* p, std::uint32_t i,
-                                                          std::int32_t v, std::int32_t)
+std::int32_t FUIActionScriptInterface::SetArrayElementInt(FUIMovie* m, const char* p, std::uint32_t i, std::int32_t v,
+                                                          std::int32_t)
 {
     return Set(m, p, i, &v, 1, true, FromNumber<std::int32_t>);
 }
-std::int32_t FUIActionScriptInterface::SetArrayElement(FUIMovie* m, const char* p, std::uint32_t i,
-                                                       const FUIValue* v, std::int32_t)
+std::int32_t FUIActionScriptInterface::SetArrayElement(FUIMovie* m, const char* p, std::uint32_t i, const FUIValue* v,
+                                                       std::int32_t)
 {
     return Set(m, p, i, v, 1, true, kFromValue);
 }
@@ -285,7 +292,8 @@ std::int32_t FUIActionScriptInterface::GetVariable(FUIMovie* m, FUIValue* o, con
 {
     return Get(m, o, 0, 1, p, false, kToValue);
 }
-std::int32_t FUIActionScriptInterface::GetVariableArrayString(FUIMovie* m, const char** o, std::uint32_t n, const char* p)
+std::int32_t FUIActionScriptInterface::GetVariableArrayString(FUIMovie* m, const char** o, std::uint32_t n,
+                                                              const char* p)
 {
     return Get(m, o, 0, n, p, true, kToString);
 }
@@ -305,11 +313,13 @@ std::int32_t FUIActionScriptInterface::GetVariableArray(FUIMovie* m, FUIValue* o
 {
     return Get(m, o, 0, n, p, true, kToValue);
 }
-std::int32_t FUIActionScriptInterface::GetArrayElementWide(FUIMovie* m, WideStringRef* o, std::uint32_t i, const char* p)
+std::int32_t FUIActionScriptInterface::GetArrayElementWide(FUIMovie* m, WideStringRef* o, std::uint32_t i,
+                                                           const char* p)
 {
     return Get(m, o, i, 1, p, true, kToWide);
 }
-std::int32_t FUIActionScriptInterface::GetArrayElementString(FUIMovie* m, const char** o, std::uint32_t i, const char* p)
+std::int32_t FUIActionScriptInterface::GetArrayElementString(FUIMovie* m, const char** o, std::uint32_t i,
+                                                             const char* p)
 {
     return Get(m, o, i, 1, p, true, kToString);
 }

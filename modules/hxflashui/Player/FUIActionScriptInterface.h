@@ -10,7 +10,6 @@ class WideStringRef;
 
 namespace hxFlashUI {
 
-
 // Game code's calls into movies: invoking their functions and reading and writing their variables
 // by path. The set type (0 normal, 1 sticky, 2 permanent) is passed on as 0 by this kit. Typed
 // getters answer 0 and leave the out value alone when the movie holds another type; results and
@@ -23,7 +22,8 @@ public:
 
     virtual const FUIValue* InvokeFormat(FUIMovie* movie, const char* method, const char* format, ...);
     virtual const FUIValue* Invoke(FUIMovie* movie, const char* method, const FUIValue* arguments, std::uint32_t count);
-    virtual std::int32_t SetVariableWide(FUIMovie* movie, const char* path, const WideStringRef* value, std::int32_t setType);
+    virtual std::int32_t SetVariableWide(FUIMovie* movie, const char* path, const WideStringRef* value,
+                                         std::int32_t setType);
     virtual std::int32_t SetVariableString(FUIMovie* movie, const char* path, const char* value, std::int32_t setType);
     virtual std::int32_t SetVariableDouble(FUIMovie* movie, const char* path, double value, std::int32_t setType);
     virtual std::int32_t SetVariableFloat(FUIMovie* movie, const char* path, float value, std::int32_t setType);
@@ -48,10 +48,10 @@ public:
                                                std::int32_t setType);
     virtual std::int32_t SetArrayElementFloat(FUIMovie* movie, const char* path, std::uint32_t index, float value,
                                               std::int32_t setType);
-    virtual std::int32_t SetArrayElementInt(FUIMovie* movie, const char* path, std::uint32_t index,
-                                            std::int32_t value, std::int32_t setType);
-    virtual std::int32_t SetArrayElement(FUIMovie* movie, const char* path, std::uint32_t index,
-                                         const FUIValue* value, std::int32_t setType);
+    virtual std::int32_t SetArrayElementInt(FUIMovie* movie, const char* path, std::uint32_t index, std::int32_t value,
+                                            std::int32_t setType);
+    virtual std::int32_t SetArrayElement(FUIMovie* movie, const char* path, std::uint32_t index, const FUIValue* value,
+                                         std::int32_t setType);
     virtual std::int32_t GetVariableWide(FUIMovie* movie, WideStringRef* out, const char* path);
     virtual std::int32_t GetVariableString(FUIMovie* movie, const char** out, const char* path);
     virtual std::int32_t GetVariableDouble(FUIMovie* movie, double* out, const char* path);
@@ -59,13 +59,16 @@ public:
     virtual std::int32_t GetVariableInt(FUIMovie* movie, std::int32_t* out, const char* path);
     virtual std::int32_t GetVariableBool(FUIMovie* movie, bool* out, const char* path);
     virtual std::int32_t GetVariable(FUIMovie* movie, FUIValue* out, const char* path);
-    virtual std::int32_t GetVariableArrayString(FUIMovie* movie, const char** out, std::uint32_t count, const char* path);
+    virtual std::int32_t GetVariableArrayString(FUIMovie* movie, const char** out, std::uint32_t count,
+                                                const char* path);
     virtual std::int32_t GetVariableArrayDouble(FUIMovie* movie, double* out, std::uint32_t count, const char* path);
     virtual std::int32_t GetVariableArrayFloat(FUIMovie* movie, float* out, std::uint32_t count, const char* path);
     virtual std::int32_t GetVariableArrayInt(FUIMovie* movie, std::int32_t* out, std::uint32_t count, const char* path);
     virtual std::int32_t GetVariableArray(FUIMovie* movie, FUIValue* out, std::uint32_t count, const char* path);
-    virtual std::int32_t GetArrayElementWide(FUIMovie* movie, WideStringRef* out, std::uint32_t index, const char* path);
-    virtual std::int32_t GetArrayElementString(FUIMovie* movie, const char** out, std::uint32_t index, const char* path);
+    virtual std::int32_t GetArrayElementWide(FUIMovie* movie, WideStringRef* out, std::uint32_t index,
+                                             const char* path);
+    virtual std::int32_t GetArrayElementString(FUIMovie* movie, const char** out, std::uint32_t index,
+                                               const char* path);
     virtual std::int32_t GetArrayElementDouble(FUIMovie* movie, double* out, std::uint32_t index, const char* path);
     virtual std::int32_t GetArrayElementFloat(FUIMovie* movie, float* out, std::uint32_t index, const char* path);
     virtual std::int32_t GetArrayElementInt(FUIMovie* movie, std::int32_t* out, std::uint32_t index, const char* path);

@@ -2,11 +2,11 @@
 
 #include "hxcore/Application.h"
 #include "hxcore/Hash.h"
+#include "hxcore/MessageHub.h"
+#include "hxdisplay/DisplayDevice/DisplayDevice.h"
 #include "hxflashui/Player/FUIActionScriptInterface.h"
 #include "hxflashui/Player/FUIStringListener.h"
-#include "hxcore/MessageHub.h"
 #include "hxflashui/Render/FUIRenderer.h"
-#include "hxdisplay/DisplayDevice/DisplayDevice.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,7 +33,8 @@ public:
 class FUIPlayer::ExternalInterface final : public hxUiKit::ExternalInterface {
 public:
     explicit ExternalInterface(FUIPlayer& player) : mPlayer(player) {}
-    void Callback(hxUiKit::View& view, const char* method, const hxUiKit::Value* arguments, std::uint32_t count) override
+    void Callback(hxUiKit::View& view, const char* method, const hxUiKit::Value* arguments,
+                  std::uint32_t count) override
     {
         mPlayer.DispatchCall(view, method, arguments, count);
     }

@@ -25,7 +25,7 @@ const FUIValue* FUIStringListener::OnCall(FUIMovie*, const char* method, const F
         // A movie's numbers arrive as floats; the key is the number cut toward zero.
         double number = argument.GetType() == FUIValue::eFloat ? argument.GetFloat()
                         : argument.GetType() == FUIValue::eInt ? argument.GetInt()
-                                                                : NAN;
+                                                               : NAN;
         if (!(number > -2147483649.0 && number < 4294967296.0)) {
             hxCore::Print("Error!  GetString wants a number key\n");
             return nullptr;

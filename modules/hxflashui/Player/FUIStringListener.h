@@ -10,7 +10,8 @@ namespace hxFlashUI {
 class FUIStringListener : public FUIActionScriptListener {
 public:
     FUIStringListener() : FUIActionScriptListener(0) {}
-    const FUIValue* OnCall(FUIMovie* movie, const char* method, const FUIValue* arguments, std::uint32_t count) override;
+    const FUIValue* OnCall(FUIMovie* movie, const char* method, const FUIValue* arguments,
+                           std::uint32_t count) override;
 
 private:
     WideString mText;

@@ -138,13 +138,22 @@ void FUIRenderer::DrawQuad(const hxUiKit::Transform& t, float w, float h, const 
         return;
     const auto corner = [&](float u, float v) {
         const float x = t.a * u * w + t.c * v * h + t.tx, y = t.b * u * w + t.d * v * h + t.ty;
-        return Vertex{x / mFrameWidth * 2.0f - 1.0f, 1.0f - y / mFrameHeight * 2.0f, 0.0f, 1.0f,
-                      colour[0], colour[1], colour[2], colour[3], u, v};
+        return Vertex{x / mFrameWidth * 2.0f - 1.0f,
+                      1.0f - y / mFrameHeight * 2.0f,
+                      0.0f,
+                      1.0f,
+                      colour[0],
+                      colour[1],
+                      colour[2],
+                      colour[3],
+                      u,
+                      v};
     };
     const Vertex quad[kQuadVertices] = {corner(0, 0), corner(1, 0), corner(1, 1),
                                         corner(0, 0), corner(1, 1), corner(0, 1)};
     mGpu.UpdateBuffer(mVertices, 0, quad, sizeof(quad));
-    mGpu.SetSampler(0, texture, {hxGpu::Address::Clamp, hxGpu::Filter::Linear, hxGpu::Filter::Linear, hxGpu::Filter::None});
+    mGpu.SetSampler(0, texture,
+                    {hxGpu::Address::Clamp, hxGpu::Filter::Linear, hxGpu::Filter::Linear, hxGpu::Filter::None});
     mGpu.Draw(hxGpu::Primitive::TriangleList, mLayout, mVertices, 0, hxGpu::IndexType::U16, 0, kQuadVertices);
 }
 

@@ -19,8 +19,8 @@ ClassInfo& ClassFactory::FindOrCreate(const char* name)
     return *slot;
 }
 
-void ClassFactory::RegisterClass(const char* name, const char* baseName, CreateFunc create,
-                                 LuaRegisterFunc luaRegister, LuaMethodsFunc luaMethods, const char* category)
+void ClassFactory::RegisterClass(const char* name, const char* baseName, CreateFunc create, LuaRegisterFunc luaRegister,
+                                 LuaMethodsFunc luaMethods, const char* category)
 {
     ClassInfo& info = FindOrCreate(name);
     info.mpName = name;
@@ -91,8 +91,8 @@ void ClassFactory::WriteClassList(hxCore::IOStream& out) const
     for (const auto& [id, info] : mClasses) {
         if (info->mpName == nullptr)
             continue; // a property table whose class was never registered
-        out.Printf("\t<Class Name=\"%s\" Concrete=\"%s\" Base=\"%s\" Metadata=\"%s\">\n", info->mpName,
-                   info->mpName, info->mpBaseName, info->mpCategory);
+        out.Printf("\t<Class Name=\"%s\" Concrete=\"%s\" Base=\"%s\" Metadata=\"%s\">\n", info->mpName, info->mpName,
+                   info->mpBaseName, info->mpCategory);
         WriteClassVariables(*info, out);
         out.Printf("\t</Class>\n");
     }
@@ -108,8 +108,8 @@ int ClassFactory::WriteClassList(const char* path) const
     return file.Close();
 }
 
-ClassRegistrar::ClassRegistrar(const char* name, const char* baseName, CreateFunc create,
-                               LuaRegisterFunc luaRegister, LuaMethodsFunc luaMethods, const char* category)
+ClassRegistrar::ClassRegistrar(const char* name, const char* baseName, CreateFunc create, LuaRegisterFunc luaRegister,
+                               LuaMethodsFunc luaMethods, const char* category)
 {
     ClassFactory::GetInstance().RegisterClass(name, baseName, create, luaRegister, luaMethods, category);
 }

@@ -44,8 +44,8 @@ class ClassFactory {
 public:
     static ClassFactory& GetInstance();
 
-    void RegisterClass(const char* name, const char* baseName, CreateFunc create,
-                       LuaRegisterFunc luaRegister, LuaMethodsFunc luaMethods, const char* category);
+    void RegisterClass(const char* name, const char* baseName, CreateFunc create, LuaRegisterFunc luaRegister,
+                       LuaMethodsFunc luaMethods, const char* category);
     void AttachSerialiser(const char* className, SerialiserBase* serialiser);
     ClassInfo* FindClass(uint32_t classId) const;
 

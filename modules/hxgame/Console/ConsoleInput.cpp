@@ -37,8 +37,8 @@ std::vector<TypedKey> MakeTypedKeys()
     for (int i = 0; i < 10; ++i)
         add(static_cast<std::uint8_t>(VK_NUMPAD0 + i), static_cast<char>('0' + i), static_cast<char>('0' + i));
     for (int i = 0; i < 26; ++i)
-        keys.push_back({CodeOf(static_cast<std::uint8_t>('A' + i)), static_cast<char>('a' + i),
-                        static_cast<char>('A' + i), true});
+        keys.push_back(
+            {CodeOf(static_cast<std::uint8_t>('A' + i)), static_cast<char>('a' + i), static_cast<char>('A' + i), true});
     add(VK_SPACE, ' ', ' ');
     add(VK_MULTIPLY, '*', '*');
     add(VK_ADD, '+', '+');

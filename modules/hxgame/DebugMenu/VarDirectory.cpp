@@ -142,9 +142,8 @@ void VarDirectory::Highlight(VarDirectoryItem* item)
         mpCurrent->SelectItem(item);
 }
 
-int VarDirectory::AddVariable(const char* name, void* variable, VarDirectoryVariable::Kind kind,
-                              VarValue defaultValue, VarValue minimum, VarValue maximum, VarValue step,
-                              const char* description)
+int VarDirectory::AddVariable(const char* name, void* variable, VarDirectoryVariable::Kind kind, VarValue defaultValue,
+                              VarValue minimum, VarValue maximum, VarValue step, const char* description)
 {
     if (mpCurrent == nullptr || variable == nullptr)
         return 0;
@@ -164,28 +163,28 @@ void VarDirectory::HighlightOnlyChild()
 int VarDirectory::AddU32(const char* name, uint32_t* variable, uint32_t defaultValue, uint32_t minimum,
                          uint32_t maximum, uint32_t step, const char* description)
 {
-    return AddVariable(name, variable, VarDirectoryVariable::kU32, Value(defaultValue), Value(minimum),
-                       Value(maximum), Value(step), description);
+    return AddVariable(name, variable, VarDirectoryVariable::kU32, Value(defaultValue), Value(minimum), Value(maximum),
+                       Value(step), description);
 }
 
 int VarDirectory::AddS32(const char* name, int32_t* variable, int32_t defaultValue, int32_t minimum, int32_t maximum,
                          int32_t step, const char* description)
 {
-    return AddVariable(name, variable, VarDirectoryVariable::kS32, Value(defaultValue), Value(minimum),
-                       Value(maximum), Value(step), description);
+    return AddVariable(name, variable, VarDirectoryVariable::kS32, Value(defaultValue), Value(minimum), Value(maximum),
+                       Value(step), description);
 }
 
 int VarDirectory::AddF32(const char* name, float* variable, float defaultValue, float minimum, float maximum,
                          float step, const char* description)
 {
-    return AddVariable(name, variable, VarDirectoryVariable::kF32, Value(defaultValue), Value(minimum),
-                       Value(maximum), Value(step), description);
+    return AddVariable(name, variable, VarDirectoryVariable::kF32, Value(defaultValue), Value(minimum), Value(maximum),
+                       Value(step), description);
 }
 
 int VarDirectory::AddBool(const char* name, bool* variable, bool defaultValue, const char* description)
 {
-    return AddVariable(name, variable, VarDirectoryVariable::kBool, Value(defaultValue ? 1u : 0u), Value(0u),
-                       Value(1u), Value(1u), description);
+    return AddVariable(name, variable, VarDirectoryVariable::kBool, Value(defaultValue ? 1u : 0u), Value(0u), Value(1u),
+                       Value(1u), description);
 }
 
 int VarDirectory::RemoveVariable(const void* variable)

@@ -61,8 +61,8 @@ public:
     VarDirectory& operator=(const VarDirectory&) = delete;
 
     // Binds the pad and builds what drawing needs; a missing font or effect leaves that part undrawn.
-    void Initialise(DisplayDevice* device, InputManager* input, hxCore::InputActionMapper* mapper,
-                    const char* fontName, const char* effectName, int style);
+    void Initialise(DisplayDevice* device, InputManager* input, hxCore::InputActionMapper* mapper, const char* fontName,
+                    const char* effectName, int style);
     // Navigation and editing with the pad, then the pages' animations. Does nothing before Initialise.
     void Update(float seconds);
     // Queues the open menu's panels and texts. Does nothing before Initialise.

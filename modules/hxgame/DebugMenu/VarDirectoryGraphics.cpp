@@ -2,9 +2,9 @@
 
 #include "hxcore/Application.h"
 #include "hxcore/resource/ResourceManager.h"
+#include "hxcore/string/WideString.h"
 #include "hxdisplay/Display/VertexDeclaration.h"
 #include "hxdisplay/VertexBuffer/VertexBuffer.h"
-#include "hxcore/string/WideString.h"
 #include "hxrender/Effect/Effect.h"
 #include "hxrender/Font/TextRenderable.h"
 #include "hxrender/Renderer/Renderer.h"

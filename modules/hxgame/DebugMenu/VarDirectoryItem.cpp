@@ -120,8 +120,8 @@ uint32_t VarDirectoryItem::GetNameId() const { return CRC32String(mName); }
 
 size_t VarDirectoryItem::IndexOf(const VarDirectoryItem* item) const
 {
-    const auto found = std::find_if(mChildren.begin(), mChildren.end(),
-                                    [item](const auto& child) { return child.get() == item; });
+    const auto found =
+        std::find_if(mChildren.begin(), mChildren.end(), [item](const auto& child) { return child.get() == item; });
     return static_cast<size_t>(found - mChildren.begin());
 }
 

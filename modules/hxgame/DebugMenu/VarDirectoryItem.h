@@ -12,10 +12,10 @@ class VarDirectory;
 // One running change of an item's displayed values (position, scale, fade).
 struct VarDirectoryAnimation {
     float mDuration = 0.0f;
-    float mDelay = 0.0f;    // counted down before the change starts
-    float mElapsed = 0.0f;  // -1 once finished
-    uint8_t mSmooth = 0;    // smooth-step easing, else linear
-    int32_t mKind = 0;      // one of VarDirectoryItem's animated kinds
+    float mDelay = 0.0f;   // counted down before the change starts
+    float mElapsed = 0.0f; // -1 once finished
+    uint8_t mSmooth = 0;   // smooth-step easing, else linear
+    int32_t mKind = 0;     // one of VarDirectoryItem's animated kinds
     float mTarget[3] = {};
     float mStart[3] = {};
 };

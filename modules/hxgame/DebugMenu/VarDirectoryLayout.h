@@ -19,7 +19,7 @@ struct VarDirectoryLayout {
     };
 
     const VarDirectoryPage* page = nullptr;
-    float width = 0.0f;  // of a row panel: the menu's scale times the page's own
+    float width = 0.0f; // of a row panel: the menu's scale times the page's own
     float height = 0.0f;
     float scaleX = 1.0f; // the menu's scale times the page's own
     float scaleY = 1.0f;

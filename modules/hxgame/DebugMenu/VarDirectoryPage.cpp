@@ -5,8 +5,7 @@
 
 namespace hxGame {
 
-VarDirectoryPage::VarDirectoryPage(const char* name, VarDirectory* menu, uint32_t visibleRows,
-                                   const char* description)
+VarDirectoryPage::VarDirectoryPage(const char* name, VarDirectory* menu, uint32_t visibleRows, const char* description)
     : VarDirectoryItem(name, menu), mVisibleRows(visibleRows)
 {
     std::snprintf(mDescription, sizeof(mDescription), "%s", description != nullptr ? description : "");

@@ -59,7 +59,8 @@ void AddDisc(PanelVertices& panels, const Vector3& centre, float width, float he
 void AddFlatRow(PanelVertices& panels, const VarDirectory& menu, const VarDirectoryLayout& page,
                 const VarDirectoryLayout::Row& row)
 {
-    AddQuad(panels, Shadowed(row.centre, 1.0f), page.width, page.height, Faded(Colour(0, 0, 0, kShadowAlpha), page.fade));
+    AddQuad(panels, Shadowed(row.centre, 1.0f), page.width, page.height,
+            Faded(Colour(0, 0, 0, kShadowAlpha), page.fade));
     const Colour body = Faded(row.item->IsEditing() ? Colour(80, 80, 80, 255) : menu.GetSecondColour(), page.fade);
     panels.Add([&](StandardVertex* out) {
         const unsigned count = DebugPrim::Quad(out, row.centre, kNoRotation, page.width, page.height, body);
@@ -86,11 +87,12 @@ void AddRoundedRow(PanelVertices& panels, const VarDirectoryLayout& page, const 
 }
 
 // A minus, or a plus, with its shadow.
-void AddSign(PanelVertices& panels, const Vector3& centre, float scaleX, float scaleY, bool plus,
-             const Colour& colour, const Colour& shadow)
+void AddSign(PanelVertices& panels, const Vector3& centre, float scaleX, float scaleY, bool plus, const Colour& colour,
+             const Colour& shadow)
 {
     const float length = kSignLength, thickness = kSignThickness;
-    for (const auto& [at, tint] : {std::pair(Shadowed(centre, 2.0f), shadow), std::pair(AtDepth(centre, 4.0f), colour)}) {
+    for (const auto& [at, tint] :
+         {std::pair(Shadowed(centre, 2.0f), shadow), std::pair(AtDepth(centre, 4.0f), colour)}) {
         AddQuad(panels, at, length * scaleX, thickness * scaleY, tint);
         if (plus)
             AddQuad(panels, at, thickness * scaleX, length * scaleY, tint);
@@ -146,8 +148,8 @@ void AddPagePanels(PanelVertices& panels, const VarDirectory& menu, const VarDir
         AddMarker(panels, page, page.above, true, menu.GetTextColour());
 }
 
-void PrintShadowed(VarDirectoryGraphics& graphics, const char* text, const Vector3& centre, float width,
-                   float height, uint32_t flags, const Colour& colour, const Colour& shadow)
+void PrintShadowed(VarDirectoryGraphics& graphics, const char* text, const Vector3& centre, float width, float height,
+                   uint32_t flags, const Colour& colour, const Colour& shadow)
 {
     graphics.Print(text, Rect(Shadowed(centre, 0.0f), width, height), shadow, flags);
     graphics.Print(text, Rect(centre, width, height), colour, flags);

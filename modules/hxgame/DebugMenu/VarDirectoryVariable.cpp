@@ -19,8 +19,13 @@ T Limit(T value, T minimum, T maximum)
 VarDirectoryVariable::VarDirectoryVariable(const char* name, VarDirectory* menu, void* variable, Kind kind,
                                            VarValue defaultValue, VarValue minimum, VarValue maximum, VarValue step,
                                            const char* description)
-    : VarDirectoryItem(name, menu), mpVariable(variable), mValue(defaultValue), mMinimum(minimum), mMaximum(maximum),
-      mStep(step), mKind(kind)
+    : VarDirectoryItem(name, menu),
+      mpVariable(variable),
+      mValue(defaultValue),
+      mMinimum(minimum),
+      mMaximum(maximum),
+      mStep(step),
+      mKind(kind)
 {
     std::snprintf(mDescription, sizeof(mDescription), "%s", description != nullptr ? description : "");
     Store();

@@ -1,8 +1,8 @@
 #include "hxgame/Objects/ObjectManager.h"
 
 #include "hxcore/Application.h"
-#include "hxcore/debug/Assert.h"
 #include "hxcore/Hash.h"
+#include "hxcore/debug/Assert.h"
 #include "hxgame/ClassRegistry/ClassFactory.h"
 #include "hxgame/Serialisation/Serialiser.h"
 
@@ -153,18 +153,16 @@ ObjectRef<Object> ObjectManager::FindObjectByName(const char* name) const { retu
 int ObjectManager::GetNumActiveObjects()
 {
     int count = 0;
-    mpUpdatedList->Walk([&](ObjectRef<Object>& handle) {
-        count += handle.IsValid() && !handle->IsDead() && handle->IsActive();
-    });
+    mpUpdatedList->Walk(
+        [&](ObjectRef<Object>& handle) { count += handle.IsValid() && !handle->IsDead() && handle->IsActive(); });
     return count;
 }
 
 int ObjectManager::GetNumVisibleObjects()
 {
     int count = 0;
-    mpUpdatedList->Walk([&](ObjectRef<Object>& handle) {
-        count += handle.IsValid() && handle->IsActive() && handle->IsVisible();
-    });
+    mpUpdatedList->Walk(
+        [&](ObjectRef<Object>& handle) { count += handle.IsValid() && handle->IsActive() && handle->IsVisible(); });
     return count;
 }
 
@@ -369,6 +367,9 @@ void ObjectManager::PrintObjects(int activeOnly) const
     hxCore::Print("Total %d, %d listed.\n\n", GetNumObjects(), listed);
 }
 
-int ObjectManager::ExportClassSchema(const char* path) const { return ClassFactory::GetInstance().WriteClassList(path); }
+int ObjectManager::ExportClassSchema(const char* path) const
+{
+    return ClassFactory::GetInstance().WriteClassList(path);
+}
 
 } // namespace hxGame

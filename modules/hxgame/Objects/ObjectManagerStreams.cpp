@@ -109,8 +109,8 @@ void ObjectManager::ImportRecords(hxCore::IOStream& in, uint32_t size, ObjectLis
             if (handle.GetPointer() == nullptr)
                 handle = CreateObject(typeId, objectId, 1);
             if (handle.GetPointer() == nullptr)
-                hxCore::Print("ERROR!  Object stream: object 0x%x has unknown type 0x%x; record skipped.\n",
-                              objectId, typeId);
+                hxCore::Print("ERROR!  Object stream: object 0x%x has unknown type 0x%x; record skipped.\n", objectId,
+                              typeId);
         }
         if (handle.GetPointer() == nullptr) {
             Skip(in, length - 4);

@@ -54,15 +54,9 @@ void ObjectRefBase::Resolve()
         mpObject->AddReference();
 }
 
-int ObjectRefBase::GetRefCount() const
-{
-    return mpObject != nullptr ? mpObject->GetReferenceCount() : -1;
-}
+int ObjectRefBase::GetRefCount() const { return mpObject != nullptr ? mpObject->GetReferenceCount() : -1; }
 
-int ObjectRefBase::IsA(uint32_t classId) const
-{
-    return mpObject != nullptr ? mpObject->IsA(classId) : 0;
-}
+int ObjectRefBase::IsA(uint32_t classId) const { return mpObject != nullptr ? mpObject->IsA(classId) : 0; }
 
 void ObjectRefBase::Release()
 {

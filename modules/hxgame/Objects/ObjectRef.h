@@ -48,7 +48,9 @@ public:
     ObjectRef(T* object) : ObjectRefBase(object) {}
     ObjectRef(const ObjectRef& other) : ObjectRefBase(other) {}
     template <class U>
-    ObjectRef(const ObjectRef<U>& other) : ObjectRefBase(other) {}
+    ObjectRef(const ObjectRef<U>& other) : ObjectRefBase(other)
+    {
+    }
 
     ObjectRef& operator=(const ObjectRef& other)
     {

@@ -6,7 +6,8 @@
 
 namespace hxGame {
 
-// A "script" resource, loaded through GenericResHandler<ScriptResource>: plain Lua text when the path ends in "lua", else text after a 16-byte header.
+// A "script" resource, loaded through GenericResHandler<ScriptResource>: plain Lua text when the path ends in "lua",
+// else text after a 16-byte header.
 class ScriptResource : public hxCore::GenericResource {
 public:
     static constexpr uint32_t kHeaderSize = 16;

@@ -174,8 +174,8 @@ public:
 protected:
     void WriteSchemaLine(hxCore::IOStream& out, const char* type) const
     {
-        out.Printf("\t\t<Variable Name=\"%s\" Type=\"%s\" Length=\"%d\" Default=\"%s\" Metadata=\"%s\"/>\n",
-                   GetName(), type, static_cast<int>(N), mpDefault, GetMetadata());
+        out.Printf("\t\t<Variable Name=\"%s\" Type=\"%s\" Length=\"%d\" Default=\"%s\" Metadata=\"%s\"/>\n", GetName(),
+                   type, static_cast<int>(N), mpDefault, GetMetadata());
     }
 
 private:

@@ -6,10 +6,7 @@
 
 namespace hxGame {
 
-SerialiserBase::SerialiserBase(const char* className)
-{
-    ClassFactory::GetInstance().AttachSerialiser(className, this);
-}
+SerialiserBase::SerialiserBase(const char* className) { ClassFactory::GetInstance().AttachSerialiser(className, this); }
 
 SerialiserBase::~SerialiserBase() = default;
 

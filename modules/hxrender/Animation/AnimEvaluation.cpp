@@ -17,8 +17,14 @@ class TreeEvaluation {
 public:
     TreeEvaluation(const SkeletonBlock& skeleton, PoseStack& stack, const BlendBranch* branches, uint32_t branchCount,
                    const BlendLeaf* leaves, uint32_t leafCount, std::span<const MirrorRecord> mirrors)
-        : mSkeleton(skeleton), mStack(stack), mBranches(branches), mBranchCount(branchCount), mLeaves(leaves),
-          mLeafCount(leafCount), mMirrors(mirrors), mVisitsLeft(branchCount + leafCount)
+        : mSkeleton(skeleton),
+          mStack(stack),
+          mBranches(branches),
+          mBranchCount(branchCount),
+          mLeaves(leaves),
+          mLeafCount(leafCount),
+          mMirrors(mirrors),
+          mVisitsLeft(branchCount + leafCount)
     {
     }
 

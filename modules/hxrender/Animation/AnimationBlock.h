@@ -58,7 +58,10 @@ public:
     uint32_t GetPackCodeTableOffset() const { return 76 + hxAnimBlock::ReadU32(mBase + 76); }
     uint32_t GetPackCodeCount() const { return kAnimKindCount + GetAnimatedTotal(); }
     uint32_t GetConstantPackCode(AnimKind kind) const { return PackCode(mPackCodeBase[Index(kind)]); }
-    uint32_t GetAnimatedPackCode(AnimKind kind, uint32_t channel) const { return PackCode(mPackCodeBase[Index(kind)] + 1 + channel); }
+    uint32_t GetAnimatedPackCode(AnimKind kind, uint32_t channel) const
+    {
+        return PackCode(mPackCodeBase[Index(kind)] + 1 + channel);
+    }
 
     // Target joint (or user-channel) index of each channel.
     uint16_t GetConstantTarget(AnimKind kind, uint32_t channel) const
@@ -78,7 +81,10 @@ public:
     static uint32_t Index(AnimKind kind) { return static_cast<uint32_t>(kind); }
 
 private:
-    uint32_t PackCode(uint32_t index) const { return hxAnimBlock::ReadU32(mBase + GetPackCodeTableOffset() + 4 * index); }
+    uint32_t PackCode(uint32_t index) const
+    {
+        return hxAnimBlock::ReadU32(mBase + GetPackCodeTableOffset() + 4 * index);
+    }
 
     const uint8_t* mBase;
     uint32_t mTargetTable[2 * kAnimKindCount]; // constant tables, then animated tables

@@ -157,8 +157,8 @@ void Animator::BuildBlendTree()
 
 void Animator::Evaluate()
 {
-    if (!EvaluateBlendTree(mJointWorld34.data(), mContext, 0, mSkeleton->GetData(), mBranches.data(),
-                           GetBranchCount(), mLeaves.data(), mLeafCount, mRoot, mScratch.get(), kAnimScratchSize))
+    if (!EvaluateBlendTree(mJointWorld34.data(), mContext, 0, mSkeleton->GetData(), mBranches.data(), GetBranchCount(),
+                           mLeaves.data(), mLeafCount, mRoot, mScratch.get(), kAnimScratchSize))
         return;
     const SkeletonBlock skeleton(mSkeleton->GetData());
     for (size_t j = 0; j < mJointWorld34.size(); ++j)
@@ -172,10 +172,7 @@ const AnimChannel* Animator::Channel(uint32_t index) const
                : nullptr;
 }
 
-AnimChannel* Animator::Channel(uint32_t index)
-{
-    return const_cast<AnimChannel*>(std::as_const(*this).Channel(index));
-}
+AnimChannel* Animator::Channel(uint32_t index) { return const_cast<AnimChannel*>(std::as_const(*this).Channel(index)); }
 
 void Animator::SetChannel(uint32_t channel, const IAnimationData* animation, float weight, float speed, int32_t mode,
                           int32_t direction, float startTime, int32_t additive)

@@ -31,7 +31,10 @@ inline float ReadF32(const uint8_t* at)
 }
 
 // The byte range [offset, offset + length) lies within a block of `size` bytes.
-inline bool RangeFits(uint64_t offset, uint64_t length, uint64_t size) { return offset <= size && length <= size - offset; }
+inline bool RangeFits(uint64_t offset, uint64_t length, uint64_t size)
+{
+    return offset <= size && length <= size - offset;
+}
 
 constexpr uint32_t RoundUp(uint32_t value, uint32_t multiple) { return (value + multiple - 1) / multiple * multiple; }
 

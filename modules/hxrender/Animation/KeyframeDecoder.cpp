@@ -27,14 +27,10 @@ Vector4 CompleteQuaternion(float p, float q, float r, uint32_t missing)
 {
     const float m = std::sqrt(1.0f - std::fmin(1.0f, p * p + q * q + r * r));
     switch (missing) {
-    case 0:
-        return Vector4(m, p, q, r);
-    case 1:
-        return Vector4(p, m, q, r);
-    case 2:
-        return Vector4(p, q, m, r);
-    default:
-        return Vector4(p, q, r, m);
+    case 0: return Vector4(m, p, q, r);
+    case 1: return Vector4(p, m, q, r);
+    case 2: return Vector4(p, q, m, r);
+    default: return Vector4(p, q, r, m);
     }
 }
 
@@ -119,8 +115,8 @@ float DecodeComponent(uint32_t bits, PackedComponent field)
     if (!field.sign)
         return static_cast<float>(bits) / scale;
     const uint64_t raw = bits & ((uint64_t{1} << (m + 1)) - 1);
-    const int64_t value = raw >= (uint64_t{1} << m) ? static_cast<int64_t>(raw) - (int64_t{1} << (m + 1))
-                                                    : static_cast<int64_t>(raw);
+    const int64_t value =
+        raw >= (uint64_t{1} << m) ? static_cast<int64_t>(raw) - (int64_t{1} << (m + 1)) : static_cast<int64_t>(raw);
     return static_cast<float>(value) / scale;
 }
 
@@ -214,13 +210,13 @@ void DecodeKeyframes(const PoseTarget& pose, const AnimationBlock& animation, ui
             const KeyMask rest = after >= 128 ? mask : mask & ((KeyMask{1} << after) - 1);
             const uint32_t keysBefore = hxKeys::CountKeys(before);
             const int32_t previous = before ? static_cast<int32_t>(frame - 1 - CountLowZeros(before)) : -1;
-            const int32_t next = rest ? static_cast<int32_t>(intraCount - 1 - HighestBit(rest))
-                                      : static_cast<int32_t>(intraCount);
+            const int32_t next =
+                rest ? static_cast<int32_t>(intraCount - 1 - HighestBit(rest)) : static_cast<int32_t>(intraCount);
 
-            const Vector4 from =
-                previous < 0 ? hxKeys::ReadKey(animation, kind, packCode, block + layout.initial[k], initialBit)
-                             : hxKeys::ReadKey(animation, kind, packCode, block + layout.intra[k],
-                                               intraBit + uint64_t{keysBefore - 1} * bits);
+            const Vector4 from = previous < 0
+                                     ? hxKeys::ReadKey(animation, kind, packCode, block + layout.initial[k], initialBit)
+                                     : hxKeys::ReadKey(animation, kind, packCode, block + layout.intra[k],
+                                                       intraBit + uint64_t{keysBefore - 1} * bits);
             const Vector4 to = next < static_cast<int32_t>(intraCount)
                                    ? hxKeys::ReadKey(animation, kind, packCode, block + layout.intra[k],
                                                      intraBit + uint64_t{keysBefore} * bits)

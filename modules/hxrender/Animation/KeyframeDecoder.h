@@ -15,7 +15,8 @@ uint32_t ReadBits(const uint8_t* stream, uint64_t bit, uint32_t count);
 // One component coded as the field says (float, fixed point or zero).
 float DecodeComponent(uint32_t bits, PackedComponent field);
 // One key of the kind at bit position `bit` of a section: a quaternion, a vector (w 0) or a value in x.
-Vector4 ReadKey(const AnimationBlock& animation, AnimKind kind, uint32_t packCode, const uint8_t* section, uint64_t bit);
+Vector4 ReadKey(const AnimationBlock& animation, AnimKind kind, uint32_t packCode, const uint8_t* section,
+                uint64_t bit);
 // `intraCount` mask bits (at most 128) from bit position `bit`; the first bit read ends up as bit intraCount-1.
 KeyMask ReadMask(const uint8_t* masks, uint64_t bit, uint32_t intraCount);
 uint32_t CountKeys(KeyMask mask);

@@ -39,9 +39,9 @@ void BlendLinear(const Pose& out, const Pose& first, const Pose& second, float f
             const float s = LinearShare(a, b, factor);
             const JointPose& from = first.joints[j];
             const JointPose& to = second.joints[j];
-            out.joints[j] = JointPose{hxQuat::Slerp(from.rotation, to.rotation, s),
-                                      hxQuat::Lerp(from.translation, to.translation, s),
-                                      hxQuat::Lerp(from.scale, to.scale, s)};
+            out.joints[j] =
+                JointPose{hxQuat::Slerp(from.rotation, to.rotation, s),
+                          hxQuat::Lerp(from.translation, to.translation, s), hxQuat::Lerp(from.scale, to.scale, s)};
             weight = ToWeight((a * (1.0f - s) + b * s) * 255.0f);
         }
         out.jointWeights[j] = weight;
@@ -71,8 +71,8 @@ void BlendLinear(const Pose& out, const Pose& first, const Pose& second, float f
 
 struct LayerRule {
     bool subtract;
-    bool scaled;      // the layer's strength is factor x its weight, else full
-    bool keepsLayer;  // a layer weighted alone is copied
+    bool scaled;     // the layer's strength is factor x its weight, else full
+    bool keepsLayer; // a layer weighted alone is copied
 };
 
 LayerRule RuleOf(uint16_t operation)
@@ -194,8 +194,8 @@ void LocalToWorld(const Pose& world, const Pose& local, const SkeletonBlock& ske
             (entry.parentWord & SkeletonBlock::kKeepOwnScale) ? Vector4(1.0f, 1.0f, 1.0f, 1.0f) : parent.scale;
         const Vector4& t = joint.translation;
         const Vector4& ps = parent.scale;
-        const Vector3 moved =
-            hxQuat::Rotate(parent.rotation, Vector3(t.x * ps.x, t.y * ps.y, t.z * ps.z)) + parent.translation.GetVector3();
+        const Vector3 moved = hxQuat::Rotate(parent.rotation, Vector3(t.x * ps.x, t.y * ps.y, t.z * ps.z)) +
+                              parent.translation.GetVector3();
         const Vector4& s = joint.scale;
         world.joints[entry.joint] =
             JointPose{hxQuat::Normalise(hxQuat::Multiply(parent.rotation, joint.rotation)), Vector4(moved, 0.0f),

@@ -73,7 +73,7 @@ bool PoseStack::Init(const PoseLayout& layout, uint8_t* scratch, size_t scratchS
     mLayout = &layout;
     mSlotCount = layout.SlotsIn(scratchSize);
     if (!HX_EVAL_CHECK(mSlotCount >= kMinPoseSlots, "skeleton too large for the evaluation block (%u pose slots)",
-                        mSlotCount))
+                       mSlotCount))
         return false;
     mSlots = scratch + kAnimFetchReserve;
     mTop = mSlotCount - 1;

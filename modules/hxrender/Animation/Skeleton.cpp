@@ -41,7 +41,8 @@ JointNode* Skeleton::BuildJoints() const
         const Matrix34 inverseBind = skeleton.GetInverseBindMatrix(i);
         Matrix44 rowForm;
         for (int c = 0; c < 4; ++c)
-            rowForm.SetRow(c, Vector4(inverseBind.m[0][c], inverseBind.m[1][c], inverseBind.m[2][c], c == 3 ? 1.0f : 0.0f));
+            rowForm.SetRow(
+                c, Vector4(inverseBind.m[0][c], inverseBind.m[1][c], inverseBind.m[2][c], c == 3 ? 1.0f : 0.0f));
         node.bind = Matrix44::Inverse(rowForm);
         const uint16_t parent = skeleton.GetParent(i);
         if (parent != SkeletonBlock::kNoParent) {

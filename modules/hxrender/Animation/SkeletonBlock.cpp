@@ -98,8 +98,12 @@ bool CheckSkeletonBlock(const void* block, size_t size)
     struct Table {
         uint32_t field, elementSize, count;
     };
-    const Table tables[] = {{20, sizeof(JointPose), joints}, {24, 2, joints},    {28, 4, joints},
-                            {32, 4, users},                   {36, 4, users},     {40, 1, users},
+    const Table tables[] = {{20, sizeof(JointPose), joints},
+                            {24, 2, joints},
+                            {28, 4, joints},
+                            {32, 4, users},
+                            {36, 4, users},
+                            {40, 1, users},
                             {44, sizeof(Matrix34), joints}};
     for (const Table& table : tables)
         if (!TableFits(bytes, size, table.field, table.elementSize, table.count))

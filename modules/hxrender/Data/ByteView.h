@@ -16,10 +16,7 @@ public:
 
     std::size_t Size() const { return mSize; }
     const std::uint8_t* Data() const { return mData; }
-    bool Contains(std::size_t offset, std::size_t length) const
-    {
-        return offset <= mSize && length <= mSize - offset;
-    }
+    bool Contains(std::size_t offset, std::size_t length) const { return offset <= mSize && length <= mSize - offset; }
 
     template <typename T>
     bool Read(std::size_t offset, T& out) const

@@ -112,9 +112,9 @@ std::unique_ptr<EffectPass> Effect::BuildPass(DisplayDevice* device, const Kfx::
         pass->mSamplerBindings.push_back({record.bindingIndices[k], record.bindingIds[k]});
     if (!record.targetName.empty() && mTargets) {
         const std::string name(record.targetName);
-        pass->mRenderTarget = mTargets->Acquire(device, static_cast<std::int32_t>(CRC32String(name.c_str(), 1)),
-                                                record.targetWidth, record.targetHeight, record.targetFormat,
-                                                record.targetDepthFormat);
+        pass->mRenderTarget =
+            mTargets->Acquire(device, static_cast<std::int32_t>(CRC32String(name.c_str(), 1)), record.targetWidth,
+                              record.targetHeight, record.targetFormat, record.targetDepthFormat);
     }
     const auto program = [&](std::string_view code, std::int32_t type) -> ShaderProgram* {
         if (code.empty())

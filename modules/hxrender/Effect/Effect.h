@@ -110,7 +110,7 @@ private:
     template <typename Store>
     void ForEachBinding(EffectParameter* parameter, Store store);
 
-    std::vector<Kfx::SamplerDesc> mSamplers;     // texts point into mSamplerNames
+    std::vector<Kfx::SamplerDesc> mSamplers; // texts point into mSamplerNames
     std::vector<std::unique_ptr<SamplerNames>> mSamplerNames;
     std::vector<Descriptor> mParameters;
     std::uint32_t mSamplerSlots[4] = {0, 0, 0, 0};

@@ -112,7 +112,8 @@ public:
         if (stateSize % kRenderStateSize != 0)
             return Fail("render-state block is not whole pairs");
         mPos += kPassRecordSize;
-        return TakeBlock(vertexSize, out.vertexCode) && TakeBlock(pixelSize, out.pixelCode) && TakeStates(stateSize, out);
+        return TakeBlock(vertexSize, out.vertexCode) && TakeBlock(pixelSize, out.pixelCode) &&
+               TakeStates(stateSize, out);
     }
 
     bool TakeBlock(std::uint32_t size, std::string_view& out)

@@ -9,7 +9,10 @@
 namespace EffectSemantics {
 namespace {
 
-Matrix44 Transpose(const Matrix44& m) { return Matrix44(m.GetColumn(0), m.GetColumn(1), m.GetColumn(2), m.GetColumn(3)); }
+Matrix44 Transpose(const Matrix44& m)
+{
+    return Matrix44(m.GetColumn(0), m.GetColumn(1), m.GetColumn(2), m.GetColumn(3));
+}
 
 Matrix44 Transform(DisplayDevice* device, std::int32_t index)
 {
@@ -30,11 +33,11 @@ struct MatrixForm {
     bool transpose;
 };
 constexpr MatrixForm kMatrixForms[] = {
-    {kW, false, false},   {kV, false, false},   {kP, false, false},  {kW, false, true},   {kV, false, true},
-    {kP, false, true},    {kWV, false, false},  {kWVP, false, false}, {kW, true, false},  {kV, true, false},
-    {kP, true, false},    {kW, true, true},     {kV, true, true},    {kP, true, true},    {kWV, true, false},
-    {kWV, false, true},   {kWV, true, true},    {kWVP, true, false}, {kWVP, false, true}, {kWVP, true, true},
-    {kVP, false, false},  {kVP, false, true},   {kVP, true, false},  {kVP, true, true},
+    {kW, false, false},  {kV, false, false},  {kP, false, false},   {kW, false, true},   {kV, false, true},
+    {kP, false, true},   {kWV, false, false}, {kWVP, false, false}, {kW, true, false},   {kV, true, false},
+    {kP, true, false},   {kW, true, true},    {kV, true, true},     {kP, true, true},    {kWV, true, false},
+    {kWV, false, true},  {kWV, true, true},   {kWVP, true, false},  {kWVP, false, true}, {kWVP, true, true},
+    {kVP, false, false}, {kVP, false, true},  {kVP, true, false},   {kVP, true, true},
 };
 
 Matrix44 ViewProjection(DisplayDevice* device, ViewProjectionCache* cache)
@@ -204,8 +207,13 @@ void Apply(DisplayDevice* device, ShaderProgram* program, const SemanticBinding&
         program->SetMatrixArrayByParam(device, b.handle, bones, hxRender::kBonePaletteSize);
         return;
     }
-    case 31: case 32: case 33: case 34: LightArray(device, program, b); return;
-    case 35: case 36: case 37: ShadowLights(device, program, b); return;
+    case 31:
+    case 32:
+    case 33:
+    case 34: LightArray(device, program, b); return;
+    case 35:
+    case 36:
+    case 37: ShadowLights(device, program, b); return;
     case 38: {
         const std::int32_t n = device->GetSkinnedBoneCount();
         program->SetIntArrayByParam(device, b.handle, &n, 1);
@@ -216,7 +224,14 @@ void Apply(DisplayDevice* device, ShaderProgram* program, const SemanticBinding&
         program->SetBoolArrayByParam(device, b.handle, &lighting, 1);
         return;
     }
-    case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47: AmbientValue(device, program, b); return;
+    case 40:
+    case 41:
+    case 42:
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+    case 47: AmbientValue(device, program, b); return;
     default: return; // time, camera and unknown semantics send nothing
     }
 }

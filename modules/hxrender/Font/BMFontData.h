@@ -32,7 +32,7 @@ public:
     Texture* GetPageTexture(std::uint32_t page) const;
 
 private:
-    BMFontFile mFile;      // page names point into mImage
+    BMFontFile mFile;       // page names point into mImage
     void* mImage = nullptr; // from the file manager
     std::vector<Texture*> mPages;
 };

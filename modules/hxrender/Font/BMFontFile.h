@@ -11,7 +11,13 @@ namespace hxBMFont {
 constexpr std::uint32_t kCodeCount = 65535;
 constexpr std::size_t kCharRecordSize = 18;
 
-enum BlockType : std::uint8_t { eBlock_Info = 1, eBlock_Common = 2, eBlock_Pages = 3, eBlock_Chars = 4, eBlock_Kerning = 5 };
+enum BlockType : std::uint8_t {
+    eBlock_Info = 1,
+    eBlock_Common = 2,
+    eBlock_Pages = 3,
+    eBlock_Chars = 4,
+    eBlock_Kerning = 5
+};
 
 struct CharRecord {
     std::uint16_t code;

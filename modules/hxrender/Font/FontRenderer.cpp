@@ -24,8 +24,9 @@ FontRenderer::FontRenderer(const hxBMFont::BMFontData* font, DisplayDevice* devi
     for (std::uint32_t p = 0; p < mPages.size(); ++p) {
         PageBatch& page = mPages[p];
         page.vertices.assign(6 * static_cast<std::size_t>(maxCharacters), blank);
-        page.buffer = device->CreateVertexBuffer(GetStandardVertexDeclaration(), static_cast<std::int32_t>(6 * maxCharacters),
-                                                 VertexBuffer::eUsageFlag_Dynamic, nullptr);
+        page.buffer =
+            device->CreateVertexBuffer(GetStandardVertexDeclaration(), static_cast<std::int32_t>(6 * maxCharacters),
+                                       VertexBuffer::eUsageFlag_Dynamic, nullptr);
         page.texture = font->GetPageTexture(p);
     }
 }
@@ -120,11 +121,12 @@ void FontRenderer::AddGlyph(std::uint16_t code, float penX, float penY, float xS
     const float v0 = 1.0f - float(g->y) / mFont->GetScaleH(), v1 = 1.0f - float(g->y + g->height) / mFont->GetScaleH();
     Vector4 c;
     colour.ToVector4(c);
-    const float corners[6][4] = {{left, top, u0, v0},     {left, bottom, u0, v1}, {right, bottom, u1, v1},
-                                 {left, top, u0, v0},     {right, bottom, u1, v1}, {right, top, u1, v0}};
+    const float corners[6][4] = {{left, top, u0, v0}, {left, bottom, u0, v1},  {right, bottom, u1, v1},
+                                 {left, top, u0, v0}, {right, bottom, u1, v1}, {right, top, u1, v0}};
     StandardVertex* out = &page.vertices[6 * static_cast<std::size_t>(page.glyphs)];
     for (const auto& corner : corners) {
-        *out = StandardVertex{{corner[0], corner[1], depth, 1}, {1, 0, 0, 1}, {c.x, c.y, c.z, c.w}, {corner[2], corner[3], 1}};
+        *out = StandardVertex{
+            {corner[0], corner[1], depth, 1}, {1, 0, 0, 1}, {c.x, c.y, c.z, c.w}, {corner[2], corner[3], 1}};
         ++out;
     }
     ++page.glyphs;
@@ -142,8 +144,8 @@ std::int32_t FontRenderer::AddTextView(const WideStringRef& text, const Rect& re
     return AddText(text.GetBuffer(), text.GetLength(), rect, colour, flags, direction, depth);
 }
 
-std::int32_t FontRenderer::AddText(const char16_t* text, std::uint32_t length, const Rect& rect,
-                                   const Colour& colour, std::uint32_t flags, std::uint32_t direction, float depth)
+std::int32_t FontRenderer::AddText(const char16_t* text, std::uint32_t length, const Rect& rect, const Colour& colour,
+                                   std::uint32_t flags, std::uint32_t direction, float depth)
 {
     float xScale = 1.0f, yScale = 1.0f;
     if (mScaleToScreen) {

@@ -64,8 +64,8 @@ void TextRenderable::Print(const WideString& text, const Rect& rect, const Colou
         mFontRenderer->AddTextString(text, rect, colour, flags, direction, 1.0f);
 }
 
-void TextRenderable::PrintView(const WideStringRef& text, const Rect& rect, const Colour& colour,
-                               std::uint32_t flags, std::uint32_t direction)
+void TextRenderable::PrintView(const WideStringRef& text, const Rect& rect, const Colour& colour, std::uint32_t flags,
+                               std::uint32_t direction)
 {
     if (mFontRenderer)
         mFontRenderer->AddTextView(text, rect, colour, flags, direction, 1.0f);

@@ -5,10 +5,10 @@
 #include "hxdisplay/DisplayDevice/DisplayDevice.h"
 #include "hxdisplay/Texture/Texture.h"
 #include "hxdisplay/VertexBuffer/VertexBuffer.h"
+#include "hxrender/Animation/Skeleton.h"
 #include "hxrender/Effect/Effect.h"
 #include "hxrender/Material/Material.h"
 #include "hxrender/Model/ModelData.h"
-#include "hxrender/Animation/Skeleton.h"
 
 #include <algorithm>
 

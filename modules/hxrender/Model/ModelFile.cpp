@@ -128,7 +128,10 @@ private:
         return true;
     }
 
-    bool VertexBuffers(File& out) { return Buffers(60, out.vertexBuffers, cVertexSize, "vertices run past the end of the file"); }
+    bool VertexBuffers(File& out)
+    {
+        return Buffers(60, out.vertexBuffers, cVertexSize, "vertices run past the end of the file");
+    }
     bool IndexBuffers(File& out) { return Buffers(72, out.indexBuffers, 4, "indices run past the end of the file"); }
 
     // A record index must name a record; with no records at all the fragment goes without.

@@ -49,8 +49,8 @@ bool ShapeAffector::Apply(float dt, Vector3& position, Vector3& velocity)
 
     position = corrected;
     // A sphere hit dead centre has no normal: the particle bounces straight back.
-    const Vector3 bounced = (LengthSquared(normal) > 0.0f ? Reflect(velocity, normal) : velocity * -1.0f) *
-                            mRecord.restitution;
+    const Vector3 bounced =
+        (LengthSquared(normal) > 0.0f ? Reflect(velocity, normal) : velocity * -1.0f) * mRecord.restitution;
     if (mResponse == kRespondStop)
         velocity = Vector3(0.0f, 0.0f, 0.0f);
     else if (mResponse == kRespondBounce)
@@ -58,8 +58,7 @@ bool ShapeAffector::Apply(float dt, Vector3& position, Vector3& velocity)
     return true;
 }
 
-bool ShapeAffector::Collide(float dt, float a, const Vector3& p, Vector3& v, Vector3& corrected,
-                            Vector3& normal) const
+bool ShapeAffector::Collide(float dt, float a, const Vector3& p, Vector3& v, Vector3& corrected, Vector3& normal) const
 {
     const Vector3& centre = mPosition;
     auto pullToward = [&](const Vector3& target) {
@@ -126,8 +125,7 @@ bool ShapeAffector::Collide(float dt, float a, const Vector3& p, Vector3& v, Vec
             pullToward(mPath->ClosestPointOnPolyline(closest, p));
         }
         return false; // a path only pulls or pushes
-    default:
-        return false;
+    default: return false;
     }
 }
 

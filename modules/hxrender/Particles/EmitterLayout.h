@@ -19,12 +19,12 @@ struct EmitterLayout {
     uint32_t position;
     uint32_t emissionTime;
     uint32_t delay;
-    uint32_t lifetime;  // min, max
-    uint32_t interval;  // min, max
-    uint32_t speed;     // min, max
-    uint32_t burst;     // s32 min, max
-    uint32_t rotation;  // initial rotation min, max
-    uint32_t size;      // min, max
+    uint32_t lifetime; // min, max
+    uint32_t interval; // min, max
+    uint32_t speed;    // min, max
+    uint32_t burst;    // s32 min, max
+    uint32_t rotation; // initial rotation min, max
+    uint32_t size;     // min, max
     uint32_t sizeMultiplier;
     uint32_t randomRotation;
     uint32_t tint;
@@ -42,22 +42,79 @@ namespace Q = PtlFormat::Quad;
 namespace L = PtlFormat::Lit;
 namespace M = PtlFormat::Mesh;
 
-constexpr EmitterLayout kQuad{Q::kSize,         Q::kParticleSize, 0,         Q::kCapacity,       Q::kEmissionMode,
-                              Q::kShapeKind,    Q::kPosition,     Q::kEmissionTime, Q::kDelay,   Q::kLifetime,
-                              Q::kInterval,     Q::kSpeed,        Q::kBurst, Q::kRotation,       Q::kParticleScale,
-                              Q::kSizeMultiplier, Q::kRandomRotation, Q::kTint, 0,              Q::kLocalSpace,
-                              Q::kSnapshot,     Q::kShapeBlock,   false,     false};
+constexpr EmitterLayout kQuad{Q::kSize,
+                              Q::kParticleSize,
+                              0,
+                              Q::kCapacity,
+                              Q::kEmissionMode,
+                              Q::kShapeKind,
+                              Q::kPosition,
+                              Q::kEmissionTime,
+                              Q::kDelay,
+                              Q::kLifetime,
+                              Q::kInterval,
+                              Q::kSpeed,
+                              Q::kBurst,
+                              Q::kRotation,
+                              Q::kParticleScale,
+                              Q::kSizeMultiplier,
+                              Q::kRandomRotation,
+                              Q::kTint,
+                              0,
+                              Q::kLocalSpace,
+                              Q::kSnapshot,
+                              Q::kShapeBlock,
+                              false,
+                              false};
 
-constexpr EmitterLayout kLit{L::kSize,         L::kParticleSize, L::kSortIndex, L::kCapacity,   L::kEmissionMode,
-                             0,                L::kPosition,     L::kEmissionTime, L::kDelay,   L::kLifetime,
-                             L::kInterval,     L::kSpeed,        L::kBurst,     L::kRotation,   L::kParticleScale,
-                             L::kSizeMultiplier, L::kRandomRotation, L::kTint, L::kUseEffectAffectors,
-                             L::kLocalSpace,   L::kSnapshot,     L::kShapeBlock, true,          true};
+constexpr EmitterLayout kLit{L::kSize,
+                             L::kParticleSize,
+                             L::kSortIndex,
+                             L::kCapacity,
+                             L::kEmissionMode,
+                             0,
+                             L::kPosition,
+                             L::kEmissionTime,
+                             L::kDelay,
+                             L::kLifetime,
+                             L::kInterval,
+                             L::kSpeed,
+                             L::kBurst,
+                             L::kRotation,
+                             L::kParticleScale,
+                             L::kSizeMultiplier,
+                             L::kRandomRotation,
+                             L::kTint,
+                             L::kUseEffectAffectors,
+                             L::kLocalSpace,
+                             L::kSnapshot,
+                             L::kShapeBlock,
+                             true,
+                             true};
 
-constexpr EmitterLayout kMesh{M::kSize,         M::kParticleSize, M::kSortIndex, M::kCapacity,  M::kEmissionMode,
-                              M::kShapeKind,    M::kPosition,     M::kEmissionTime, M::kDelay,  M::kLifetime,
-                              M::kInterval,     M::kSpeed,        M::kBurst,     0,             M::kParticleScale,
-                              M::kSizeMultiplier, 0,              0,             M::kUseEffectAffectors,
-                              M::kLocalSpace,   M::kSnapshot,     M::kShapeBlock, true,         false};
+constexpr EmitterLayout kMesh{M::kSize,
+                              M::kParticleSize,
+                              M::kSortIndex,
+                              M::kCapacity,
+                              M::kEmissionMode,
+                              M::kShapeKind,
+                              M::kPosition,
+                              M::kEmissionTime,
+                              M::kDelay,
+                              M::kLifetime,
+                              M::kInterval,
+                              M::kSpeed,
+                              M::kBurst,
+                              0,
+                              M::kParticleScale,
+                              M::kSizeMultiplier,
+                              0,
+                              0,
+                              M::kUseEffectAffectors,
+                              M::kLocalSpace,
+                              M::kSnapshot,
+                              M::kShapeBlock,
+                              true,
+                              false};
 
 } // namespace EmitterLayouts

@@ -2,10 +2,10 @@
 
 #include "hxcore/geometry/AABB.h"
 #include "hxrender/Camera/Camera.h"
-#include "hxrender/Renderer/Viewport.h"
 #include "hxrender/Particles/BillboardBuilder.h"
 #include "hxrender/Particles/ParticleSort.h"
 #include "hxrender/Particles/TextureAnimation.h"
+#include "hxrender/Renderer/Viewport.h"
 
 #include <algorithm>
 #include <cstring>

@@ -14,11 +14,26 @@ namespace {
 namespace L = PtlFormat::Lit;
 namespace S = PtlFormat::Shape;
 
-const BillboardRecordFields kLitFields{true,          L::kTextureName,   L::kNormalMapName,   L::kNameSize,
-                                       L::kUVRect,    L::kFlipU,         L::kFlipV,           L::kWidth,
-                                       L::kHeight,    L::kAlphaBlend,    L::kBlendMode,       L::kPass,
-                                       L::kRefraction, L::kBumpPower,    L::kSpecularPower,   L::kLightPosition,
-                                       L::kLightColour, L::kAmbientColour, L::kVolumeLighting, L::kVolumeContribution};
+const BillboardRecordFields kLitFields{true,
+                                       L::kTextureName,
+                                       L::kNormalMapName,
+                                       L::kNameSize,
+                                       L::kUVRect,
+                                       L::kFlipU,
+                                       L::kFlipV,
+                                       L::kWidth,
+                                       L::kHeight,
+                                       L::kAlphaBlend,
+                                       L::kBlendMode,
+                                       L::kPass,
+                                       L::kRefraction,
+                                       L::kBumpPower,
+                                       L::kSpecularPower,
+                                       L::kLightPosition,
+                                       L::kLightColour,
+                                       L::kAmbientColour,
+                                       L::kVolumeLighting,
+                                       L::kVolumeContribution};
 
 const Vector4 kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
@@ -77,8 +92,8 @@ void LitParticleEmitter::LoadTextureAnimation(const std::uint8_t* body)
     std::uint32_t keyCount, keyOffset;
     std::memcpy(&keyCount, block + PtlFormat::TexAnim::kKeyCount, sizeof(keyCount));
     std::memcpy(&keyOffset, block + PtlFormat::TexAnim::kKeyOffset, sizeof(keyOffset));
-    const std::size_t extent = std::max<std::size_t>(PtlFormat::TexAnim::kHeaderSize,
-                                                     std::size_t{keyOffset} + std::size_t{keyCount} * PtlFormat::TexAnim::kKeySize);
+    const std::size_t extent = std::max<std::size_t>(
+        PtlFormat::TexAnim::kHeaderSize, std::size_t{keyOffset} + std::size_t{keyCount} * PtlFormat::TexAnim::kKeySize);
     std::unique_ptr<TextureAnimation> animation = TextureAnimation::Read(hxRender::ByteView(block, extent), 0);
     if (!animation)
         return;
@@ -157,9 +172,7 @@ void LitParticleEmitter::WriteShapeDefaults()
         WriteVector3(b + S::kRectP2, Vector3(0.0f, 0.0f, 1.0f));
         WriteF32(b + S::kRectPlaneDistance, -1.0f);
         break;
-    case 2:
-        WriteF32(b + S::kSphereBoundRadius, -1.0f);
-        break;
+    case 2: WriteF32(b + S::kSphereBoundRadius, -1.0f); break;
     default:
         WriteVector3(b + S::kRingRows, Vector3(1.0f, 0.0f, 0.0f));
         WriteVector3(b + S::kRingRows + 12, up);

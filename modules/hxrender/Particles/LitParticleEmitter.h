@@ -58,8 +58,7 @@ public:
     // A new emitter from defaults with keyCount keys in every table. The result is that of binding
     // the textures.
     std::uint32_t Create(std::uint32_t id, DisplayDevice* device, std::uint32_t capacity, std::uint32_t renderMode,
-                         const char* diffuseName, ParticleFX* owner, std::uint32_t keyCount,
-                         const char* normalMapName);
+                         const char* diffuseName, ParticleFX* owner, std::uint32_t keyCount, const char* normalMapName);
     void SetCapacity(std::uint32_t capacity);
 
     // Over-life tables.
@@ -128,8 +127,8 @@ private:
     ParticleKeyTable<Vector4> mColourKeys;
     ParticleKeyTables mKeys;
     ParticleGravity mGravity;
-    TextureAnimation* mAnimation = nullptr;                // the effect's, or mOwnAnimation
-    std::unique_ptr<TextureAnimation> mOwnAnimation;       // kept here only without an effect
+    TextureAnimation* mAnimation = nullptr;          // the effect's, or mOwnAnimation
+    std::unique_ptr<TextureAnimation> mOwnAnimation; // kept here only without an effect
     ParticleRenderResources mRender;
 };
 

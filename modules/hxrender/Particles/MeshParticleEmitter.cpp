@@ -82,8 +82,8 @@ void MeshParticleEmitter::LoadModel(const char* name)
     mModels.push_back(std::move(entry));
 }
 
-void MeshParticleEmitter::Create(std::uint32_t id, DisplayDevice* device, std::uint32_t capacity,
-                                 const char* modelName, ParticleFX* owner, std::uint32_t keyCount)
+void MeshParticleEmitter::Create(std::uint32_t id, DisplayDevice* device, std::uint32_t capacity, const char* modelName,
+                                 ParticleFX* owner, std::uint32_t keyCount)
 {
     CreateCommon(id, device, capacity, owner);
     mVisible = true;
@@ -153,7 +153,9 @@ std::uint32_t MeshParticleEmitter::RemoveModel(const char* name)
 
 std::uint32_t MeshParticleEmitter::RandomModelIndex() const
 {
-    return mModels.empty() ? 0 : static_cast<std::uint32_t>(Random::RangeInt(0, static_cast<std::int32_t>(mModels.size()) - 1));
+    return mModels.empty()
+               ? 0
+               : static_cast<std::uint32_t>(Random::RangeInt(0, static_cast<std::int32_t>(mModels.size()) - 1));
 }
 
 void MeshParticleEmitter::RandomizeModelIndices()
@@ -186,8 +188,21 @@ void MeshParticleEmitter::ResetParticles()
     for (std::uint32_t i = 0; i < mCapacity; ++i) {
         MeshParticle& p = particles[i];
         const float size = p.size;
-        p = MeshParticle{Matrix44::Identity(), zero, zero, zero, zero, Vector3(0.0f, 1.0f, 0.0f), 0.0f, 1.0f, 1.0f,
-                         size, 0.0f, 1.0f, 0.0f, RandomModelIndex(), 0};
+        p = MeshParticle{Matrix44::Identity(),
+                         zero,
+                         zero,
+                         zero,
+                         zero,
+                         Vector3(0.0f, 1.0f, 0.0f),
+                         0.0f,
+                         1.0f,
+                         1.0f,
+                         size,
+                         0.0f,
+                         1.0f,
+                         0.0f,
+                         RandomModelIndex(),
+                         0};
     }
     mLiveCount = 0;
 }
@@ -203,7 +218,7 @@ Vector3 MeshParticleEmitter::SpinAxis(const Vector3& d, const Vector3& current) 
     switch (ReadU32(M::kRotationAxisMode)) {
     case eAxis_AwayFromUp: {
         const Vector3 up = LengthSquared(Cross(d, Vector3(0.0f, 1.0f, 0.0f))) == 0.0f ? Vector3(1.0f, 0.0f, 0.0f)
-                                                                                     : Vector3(0.0f, 1.0f, 0.0f);
+                                                                                      : Vector3(0.0f, 1.0f, 0.0f);
         return Normalise(Cross(d, Cross(d, up)));
     }
     case 3: return Vector3(1.0f, 0.0f, 0.0f);

@@ -57,8 +57,7 @@ void ParticleEmitter::AllocateParticles(uint32_t capacity)
     mLiveCount = 0;
 }
 
-void ParticleEmitter::LoadCommon(ParticleFX* owner, DisplayDevice* device, const uint8_t* body,
-                                 bool assignSortIndex)
+void ParticleEmitter::LoadCommon(ParticleFX* owner, DisplayDevice* device, const uint8_t* body, bool assignSortIndex)
 {
     // Loaded again into the same effect: it keeps its one place in the list, and the index that place gave it.
     const bool listed = owner && mOwner == owner;
@@ -217,8 +216,7 @@ void ParticleEmitter::Spawn()
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -248,20 +246,11 @@ void ParticleEmitter::DrawBirth(ParticleBirth& birth)
     birth.direction = Vector3(0.0f, 0.0f, 0.0f);
     birth.velocity = Vector3(0.0f, 0.0f, 0.0f);
     switch (GetShapeKind()) {
-    case 0:
-        SpawnPoint(birth, mPosition);
-        break;
-    case 1:
-        SpawnRectangle(birth, mPosition);
-        break;
-    case 2:
-        SpawnSphere(birth, mPosition);
-        break;
-    case 3:
-        SpawnRing(birth, mPosition);
-        break;
-    default:
-        break;
+    case 0: SpawnPoint(birth, mPosition); break;
+    case 1: SpawnRectangle(birth, mPosition); break;
+    case 2: SpawnSphere(birth, mPosition); break;
+    case 3: SpawnRing(birth, mPosition); break;
+    default: break;
     }
     Vector4 placed;
     mWorld.TransformPoint(placed, birth.position);

@@ -154,11 +154,8 @@ bool ParticleFX::EndCycle()
         for (ParticleAffector* affector : mAffectors)
             affector->Start();
         return true;
-    case 1:
-        Stop();
-        return false;
-    default:
-        return true; // keeps emitting
+    case 1: Stop(); return false;
+    default: return true; // keeps emitting
     }
 }
 

@@ -124,8 +124,8 @@ private:
 
     ParticleFXHeader mHeader{};
     ParticleSystemData* mData = nullptr;
-    std::vector<ParticleEmitter*> mEmitters;            // owned
-    std::vector<ParticleAffector*> mAffectors;          // owned
+    std::vector<ParticleEmitter*> mEmitters;   // owned
+    std::vector<ParticleAffector*> mAffectors; // owned
     std::vector<std::unique_ptr<TextureAnimation>> mTextureAnimations;
     float mRemaining = 0.0f;
     float mDelayTimer = 0.0f;

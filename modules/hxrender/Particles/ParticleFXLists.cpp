@@ -171,8 +171,7 @@ uint32_t ParticleFX::GetLiveVertexMemory() const
 
 uint32_t ParticleFX::GetMaxVertexMemory() const
 {
-    return Sum(mEmitters,
-               [](const ParticleEmitter& e) { return e.GetVertexBytesPerParticle() * e.GetMaxParticles(); });
+    return Sum(mEmitters, [](const ParticleEmitter& e) { return e.GetVertexBytesPerParticle() * e.GetMaxParticles(); });
 }
 
 uint32_t ParticleFX::GetExternalVertexMemory() const

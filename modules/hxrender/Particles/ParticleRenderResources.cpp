@@ -9,9 +9,9 @@
 #include "hxrender/Effect/Effect.h"
 #include "hxrender/Fragment/Fragment.h"
 #include "hxrender/Material/Material.h"
+#include "hxrender/Particles/ParticleRenderStates.h"
 #include "hxrender/RenderModule/RenderModule.h"
 #include "hxrender/Renderer/Renderer.h"
-#include "hxrender/Particles/ParticleRenderStates.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,7 +23,7 @@ const SamplerSettings kParticleSampler{0, 1, 1, 0, 0}; // wrap, linear, linear
 
 constexpr float kUntexturedSize = 10.0f;
 
-const char* const kLightingNames[] = {"BumpPower",   "SpecPower",   "PtlLightPos",
+const char* const kLightingNames[] = {"BumpPower",     "SpecPower",   "PtlLightPos",
                                       "PtlLightColor", "PtlAmbColor", "PtlVolumeContrib"};
 
 Texture* LoadTextureResource(const char* name)
@@ -315,7 +315,7 @@ void ParticleRenderResources::StoreLighting()
 {
     if (!mMaterial || !IsNormalMapped() || !mLighting[eBump])
         return;
-    const std::uint32_t offsets[eLightingCount] = {mFields.bumpPower,  mFields.specularPower,
+    const std::uint32_t offsets[eLightingCount] = {mFields.bumpPower,     mFields.specularPower,
                                                    mFields.lightPosition, mFields.lightColour,
                                                    mFields.ambientColour, mFields.volumeContribution};
     const std::uint32_t counts[eLightingCount] = {1, 1, 3, 4, 4, 1};
@@ -336,15 +336,9 @@ void ParticleRenderResources::SetEmitterPosition(const Vector3& position)
     mMaterial->SetFloats(mEmitterPosition, values, 3);
 }
 
-float ParticleRenderResources::GetDrawnWidth() const
-{
-    return mDiffuse ? ReadF32(mFields.width) : kUntexturedSize;
-}
+float ParticleRenderResources::GetDrawnWidth() const { return mDiffuse ? ReadF32(mFields.width) : kUntexturedSize; }
 
-float ParticleRenderResources::GetDrawnHeight() const
-{
-    return mDiffuse ? ReadF32(mFields.height) : kUntexturedSize;
-}
+float ParticleRenderResources::GetDrawnHeight() const { return mDiffuse ? ReadF32(mFields.height) : kUntexturedSize; }
 
 ParticleVertexWriter ParticleRenderResources::BeginVertices(std::uint32_t liveCount)
 {

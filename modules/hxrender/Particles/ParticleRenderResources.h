@@ -67,8 +67,8 @@ public:
     ParticleVertexWriter BeginVertices(std::uint32_t liveCount);
     // Copies what the writer wrote into the vertex buffer and queues the fragment; centre is the
     // emitter position as drawn with drawMatrix.
-    void Submit(ViewportBase* viewport, Renderer* renderer, const ParticleVertexWriter& written,
-                const Vector3& centre, const Matrix44& drawMatrix);
+    void Submit(ViewportBase* viewport, Renderer* renderer, const ParticleVertexWriter& written, const Vector3& centre,
+                const Matrix44& drawMatrix);
 
     bool IsVisible() const { return mVisible; }
     bool HasTexture() const { return mDiffuse != nullptr; }

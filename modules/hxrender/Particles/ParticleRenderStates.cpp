@@ -23,9 +23,12 @@ struct BlendPair {
 
 constexpr BlendPair kQuadModes[] = {
     {eBlend_SrcAlpha, eBlend_One}, {eBlend_SrcAlpha, eBlend_InvSrcAlpha}, {eBlend_One, eBlend_Zero}};
-constexpr BlendPair kLitModes[] = {{eBlend_SrcAlpha, eBlend_One},      {eBlend_SrcAlpha, eBlend_InvSrcAlpha},
-                                   {eBlend_SrcAlpha, eBlend_InvSrcAlpha}, {eBlend_InvDestColour, eBlend_InvSrcColour},
-                                   {eBlend_Zero, eBlend_SrcColour},     {eBlend_InvDestColour, eBlend_One},
+constexpr BlendPair kLitModes[] = {{eBlend_SrcAlpha, eBlend_One},
+                                   {eBlend_SrcAlpha, eBlend_InvSrcAlpha},
+                                   {eBlend_SrcAlpha, eBlend_InvSrcAlpha},
+                                   {eBlend_InvDestColour, eBlend_InvSrcColour},
+                                   {eBlend_Zero, eBlend_SrcColour},
+                                   {eBlend_InvDestColour, eBlend_One},
                                    {eBlend_One, eBlend_Zero}};
 
 constexpr std::int32_t kQuadWriteMask = 7; // red, green, blue
@@ -47,8 +50,8 @@ const char* ChooseParticleEffect(std::uint32_t pass, bool refraction, bool norma
 
 void SetParticleBlendMode(RenderStateBlock& block, std::uint32_t mode, bool lit)
 {
-    for (std::int32_t kind : {eRenderState_SrcBlend, eRenderState_DestBlend, eRenderState_BlendOp,
-                              eRenderState_BlendOpAlpha})
+    for (std::int32_t kind :
+         {eRenderState_SrcBlend, eRenderState_DestBlend, eRenderState_BlendOp, eRenderState_BlendOpAlpha})
         block.RemoveState(kind);
     const BlendPair* modes = lit ? kLitModes : kQuadModes;
     const std::uint32_t count = lit ? std::size(kLitModes) : std::size(kQuadModes);

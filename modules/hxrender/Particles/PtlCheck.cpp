@@ -64,14 +64,10 @@ const EmitterLayout* LayoutOf(uint32_t type)
     case F::kUnboundedEmitter:
     case F::kPlaneBoundedEmitter:
     case F::kSphereDirectedEmitter:
-    case F::kSphereBoundedEmitter:
-        return &EmitterLayouts::kLit;
-    case F::kMeshEmitter:
-        return &EmitterLayouts::kMesh;
-    case F::kQuadEmitter:
-        return &EmitterLayouts::kQuad;
-    default:
-        return nullptr;
+    case F::kSphereBoundedEmitter: return &EmitterLayouts::kLit;
+    case F::kMeshEmitter: return &EmitterLayouts::kMesh;
+    case F::kQuadEmitter: return &EmitterLayouts::kQuad;
+    default: return nullptr;
     }
 }
 
@@ -145,8 +141,7 @@ bool CheckModelNames(const Image& image, uint64_t body, uint32_t index)
     return true;
 }
 
-bool CheckSnapshot(const Image& image, uint64_t body, const EmitterLayout& layout, uint32_t capacity,
-                   uint32_t index)
+bool CheckSnapshot(const Image& image, uint64_t body, const EmitterLayout& layout, uint32_t capacity, uint32_t index)
 {
     const uint32_t offset = image.U32(body + layout.snapshot);
     if (offset == F::Snapshot::kNone || (offset == 0 && layout.snapshotZeroIsNone))

@@ -86,8 +86,7 @@ void QuadParticleEmitter::ResetAttribute(std::uint32_t kind)
             SetForceStrength(i, 1.0f, true);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

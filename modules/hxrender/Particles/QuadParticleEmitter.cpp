@@ -2,9 +2,9 @@
 
 #include "hxcore/resource/ResourceManager.h"
 #include "hxrender/Camera/Camera.h"
-#include "hxrender/Renderer/Viewport.h"
 #include "hxrender/Particles/BillboardBuilder.h"
 #include "hxrender/Particles/ParticleSort.h"
+#include "hxrender/Renderer/Viewport.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,9 +13,26 @@ namespace {
 
 namespace Q = PtlFormat::Quad;
 
-const BillboardRecordFields kQuadFields{false,       Q::kTextureName, 0,         Q::kNameSize, Q::kUVRect,
-                                        Q::kFlipU,   Q::kFlipV,       Q::kWidth, Q::kHeight,   Q::kAlphaBlend,
-                                        Q::kBlendMode, Q::kPass,      Q::kRefraction, 0, 0, 0, 0, 0, 0, 0};
+const BillboardRecordFields kQuadFields{false,
+                                        Q::kTextureName,
+                                        0,
+                                        Q::kNameSize,
+                                        Q::kUVRect,
+                                        Q::kFlipU,
+                                        Q::kFlipV,
+                                        Q::kWidth,
+                                        Q::kHeight,
+                                        Q::kAlphaBlend,
+                                        Q::kBlendMode,
+                                        Q::kPass,
+                                        Q::kRefraction,
+                                        0,
+                                        0,
+                                        0,
+                                        0,
+                                        0,
+                                        0,
+                                        0};
 
 constexpr std::uint32_t kSortPasses = 256;
 
@@ -142,9 +159,9 @@ void QuadParticleEmitter::UpdateParticles(float dt)
         Vector3 force(0.0f, 0.0f, 0.0f);
         for (std::uint32_t i = 0; i < kForceCount; ++i) {
             const float strength = Lerp(ReadF32(Q::kForceBirth + 4 * i), ReadF32(Q::kForceDeath + 4 * i), t);
-            force = force + Vector3(ReadF32(Q::kForceX + 4 * i), ReadF32(Q::kForceY + 4 * i),
-                                    ReadF32(Q::kForceZ + 4 * i)) *
-                                strength;
+            force =
+                force + Vector3(ReadF32(Q::kForceX + 4 * i), ReadF32(Q::kForceY + 4 * i), ReadF32(Q::kForceZ + 4 * i)) *
+                            strength;
         }
         p.velocity = p.velocity + force * dt;
         p.position = p.position + p.velocity * dt;
@@ -163,8 +180,8 @@ void QuadParticleEmitter::Render(ViewportBase* viewport, Renderer* renderer)
         SortParticlesBackToFront(particles, mCapacity, camera->GetPosition(), kSortPasses);
 
     const BillboardFrame frame =
-        MakeBillboardFrame(BillboardAxes::FromView(*camera->GetViewMatrix()), mRender.GetDrawnWidth(), mRender.GetDrawnHeight(),
-                           mEmissionScale, ReadF32(Q::kSizeMultiplier), mTint);
+        MakeBillboardFrame(BillboardAxes::FromView(*camera->GetViewMatrix()), mRender.GetDrawnWidth(),
+                           mRender.GetDrawnHeight(), mEmissionScale, ReadF32(Q::kSizeMultiplier), mTint);
     float rect[4];
     for (std::uint32_t i = 0; i < 4; ++i)
         rect[i] = ReadF32(Q::kUVRect + 4 * i);

@@ -32,7 +32,13 @@ struct QuadResourceNames {
 class QuadParticleEmitter : public ParticleEmitter {
 public:
     static constexpr std::uint32_t kForceCount = 4;
-    enum Attribute : std::uint32_t { eAttr_Colour, eAttr_SizeScale, eAttr_Acceleration, eAttr_RotationSpeed, eAttr_Force };
+    enum Attribute : std::uint32_t {
+        eAttr_Colour,
+        eAttr_SizeScale,
+        eAttr_Acceleration,
+        eAttr_RotationSpeed,
+        eAttr_Force
+    };
 
     QuadParticleEmitter();
     ~QuadParticleEmitter() override;

@@ -22,8 +22,8 @@ void ParticleEmitter::SpawnPoint(ParticleBirth& birth, const Vector3& origin) co
     const Vector3 d = Normalise(ReadShapeVector3(S::kPointAxis));
     birth.position = origin;
     const float u = Random::RangeFloat(0.0f, 1.0f);
-    const float limit = u <= ReadShapeF32(S::kPointInnerChance) ? ReadShapeF32(S::kPointInnerAngle)
-                                                                 : ReadShapeF32(S::kPointOuterAngle);
+    const float limit =
+        u <= ReadShapeF32(S::kPointInnerChance) ? ReadShapeF32(S::kPointInnerAngle) : ReadShapeF32(S::kPointOuterAngle);
     const float speed = Random::RangeFloat(ReadF32(mLayout.speed), ReadF32(mLayout.speed + 4));
     const float a1 = Random::RangeFloat(0.0f, limit);
     const float a2 = Random::RangeFloat(0.0f, limit);
@@ -97,8 +97,8 @@ void ParticleEmitter::SpawnRing(ParticleBirth& birth, const Vector3& origin) con
 {
     const float speed = Random::RangeFloat(ReadF32(mLayout.speed), ReadF32(mLayout.speed + 4));
     const float theta = Random::RangeFloat(ReadShapeF32(S::kRingAngles), ReadShapeF32(S::kRingAngles + 4));
-    const float phi = theta + Random::RangeFloat(ReadShapeF32(S::kRingDirectionOffsets),
-                                                 ReadShapeF32(S::kRingDirectionOffsets + 4));
+    const float phi =
+        theta + Random::RangeFloat(ReadShapeF32(S::kRingDirectionOffsets), ReadShapeF32(S::kRingDirectionOffsets + 4));
     const float radius = ReadShapeF32(S::kRingInnerRadius) + ReadShapeF32(S::kRingWidth);
     const float height = ReadShapeF32(S::kRingHeight);
     const float z = Random::RangeFloat(0.0f, height) - height / 2.0f;
@@ -138,7 +138,6 @@ Vector3 ParticleEmitter::ApplyBound(uint32_t kind, const Vector3& p, const Vecto
             return p;
         return centre + v * (bound / length);
     }
-    default:
-        return p;
+    default: return p;
     }
 }

@@ -40,8 +40,8 @@ struct Sphere {
         std::uint32_t n = 0;
         for (const Triangle& f : faces) {
             const std::uint32_t ab = Midpoint(f[0], f[1]), bc = Midpoint(f[1], f[2]), ca = Midpoint(f[2], f[0]);
-            for (const Triangle& t : {Triangle{f[0], ab, ca}, Triangle{ab, f[1], bc}, Triangle{ca, bc, f[2]},
-                                      Triangle{ab, bc, ca}})
+            for (const Triangle& t :
+                 {Triangle{f[0], ab, ca}, Triangle{ab, f[1], bc}, Triangle{ca, bc, f[2]}, Triangle{ab, bc, ca}})
                 for (std::uint32_t i : t)
                     vertices[n++] = points[i];
         }

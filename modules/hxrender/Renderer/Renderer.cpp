@@ -58,7 +58,7 @@ void Renderer::End()
 }
 
 const RenderQueueEntry* Renderer::DrawFragment(ViewportBase* viewport, hxRender::Fragment* fragment,
-                                                          const Matrix44& world)
+                                               const Matrix44& world)
 {
     if (viewport->GetTypeId() != Viewport::kTypeId) {
         HX_FATAL_CHECK(false, "Cannot draw fragments on custom viewports.");

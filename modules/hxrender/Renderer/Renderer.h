@@ -37,8 +37,7 @@ public:
     void End();
     bool IsInFrame() const { return mInFrame != 0; }
 
-    const RenderQueueEntry* DrawFragment(ViewportBase* viewport, hxRender::Fragment* fragment,
-                                                    const Matrix44& world);
+    const RenderQueueEntry* DrawFragment(ViewportBase* viewport, hxRender::Fragment* fragment, const Matrix44& world);
     void DrawRenderable(ViewportBase* viewport, Renderable* renderable);
 
 private:

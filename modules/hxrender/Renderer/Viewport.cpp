@@ -24,9 +24,11 @@ LightState DisabledLight()
 
 } // namespace
 
-Viewport::Viewport(DisplayDevice* device, std::uint8_t priority, std::uint32_t lightCount,
-                   std::uint32_t queueCapacity)
-    : mLightCount(lightCount), mDevice(device), mQueue(this, queueCapacity), mPriority(priority),
+Viewport::Viewport(DisplayDevice* device, std::uint8_t priority, std::uint32_t lightCount, std::uint32_t queueCapacity)
+    : mLightCount(lightCount),
+      mDevice(device),
+      mQueue(this, queueCapacity),
+      mPriority(priority),
       mLights(lightCount, DisabledLight())
 {
     StandardVertex quad[6];
@@ -131,9 +133,8 @@ void Viewport::SetLightingTransforms(std::uint32_t lightingMode)
         BuildLookAtMatrix(view, p, p + *light->GetDirection() * 10.0f, Vector3(0, 0, 1));
         mDevice->SetTransform(kTransformView, view);
     }
-    mDevice->SetTransform(kTransformProjection,
-                          Matrix44(Vector4(-0.033333335f, 0, 0, 0), Vector4(0, -0.05f, 0, 0),
-                                   Vector4(0, 0, -0.01f, 0), Vector4::UnitW()));
+    mDevice->SetTransform(kTransformProjection, Matrix44(Vector4(-0.033333335f, 0, 0, 0), Vector4(0, -0.05f, 0, 0),
+                                                         Vector4(0, 0, -0.01f, 0), Vector4::UnitW()));
 }
 
 void Viewport::Render()

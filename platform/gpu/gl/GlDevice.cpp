@@ -20,7 +20,7 @@ bool IsFloatUniform(UniformType type)
 
 #ifndef NDEBUG
 void APIENTRY OnDebugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
-                               const void* device)
+                             const void* device)
 {
     if (type == GL_DEBUG_TYPE_ERROR) {
         static_cast<GlDevice*>(const_cast<void*>(device))->ReportError(message);
@@ -129,18 +129,15 @@ void GlDevice::DoUpdateTexture(Handle texture, const Region& region, const void*
         glTextureSubImage2D(name, region.level, region.x, region.y, region.width, region.height, format.format,
                             format.type, data);
     } else if (compressed) {
-        glCompressedTextureSubImage3D(name, region.level, region.x, region.y, region.face, region.width,
-                                      region.height, 1, format.internal, bytes, data);
+        glCompressedTextureSubImage3D(name, region.level, region.x, region.y, region.face, region.width, region.height,
+                                      1, format.internal, bytes, data);
     } else {
         glTextureSubImage3D(name, region.level, region.x, region.y, region.face, region.width, region.height, 1,
                             format.format, format.type, data);
     }
 }
 
-void GlDevice::DoGenerateMips(Handle texture)
-{
-    glGenerateTextureMipmap(mTextures.at(texture).name);
-}
+void GlDevice::DoGenerateMips(Handle texture) { glGenerateTextureMipmap(mTextures.at(texture).name); }
 
 void GlDevice::DoDestroyTexture(Handle texture)
 {
@@ -218,7 +215,8 @@ bool GlDevice::DoCreateProgram(Handle handle, Stage stage, const std::string& so
 {
     const std::string text = ProgramSource(stage, source);
     const char* lines = text.c_str();
-    const GLuint name = glCreateShaderProgramv(stage == Stage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, 1, &lines);
+    const GLuint name =
+        glCreateShaderProgramv(stage == Stage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, 1, &lines);
     GLint linked = GL_FALSE;
     glGetProgramiv(name, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {

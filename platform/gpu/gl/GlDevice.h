@@ -105,8 +105,8 @@ private:
     std::unordered_map<Handle, Program> mPrograms;
 
     GLuint mPipeline = 0;
-    GLuint mTargetFbo = 0;             // texture render targets
-    GLuint mBackFbo = 0;               // the back buffer of a surfaceless context
+    GLuint mTargetFbo = 0; // texture render targets
+    GLuint mBackFbo = 0;   // the back buffer of a surfaceless context
     GLuint mBackColour = 0;
     GLuint mBackDepth = 0;
     int mBackWidth = 0;

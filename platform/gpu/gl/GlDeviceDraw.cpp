@@ -11,10 +11,7 @@ namespace hxGpu {
 
 namespace {
 
-void Enable(GLenum capability, bool on)
-{
-    on ? glEnable(capability) : glDisable(capability);
-}
+void Enable(GLenum capability, bool on) { on ? glEnable(capability) : glDisable(capability); }
 
 void ApplyMasks(std::uint32_t mask)
 {
@@ -133,10 +130,7 @@ void GlDevice::DoSetRenderTarget(Handle colour, Handle depth)
     ApplyTargetSize();
 }
 
-void GlDevice::ApplyTargetSize()
-{
-    glViewport(0, 0, mTargetWidth, mTargetHeight);
-}
+void GlDevice::ApplyTargetSize() { glViewport(0, 0, mTargetWidth, mTargetHeight); }
 
 void GlDevice::Clear(std::uint32_t flags, const float rgba[4], float depth, int stencil)
 {
@@ -203,10 +197,7 @@ void GlDevice::Present()
     }
 }
 
-void GlDevice::SetVSync(bool on)
-{
-    mContext->SetSwapInterval(on ? 1 : 0);
-}
+void GlDevice::SetVSync(bool on) { mContext->SetSwapInterval(on ? 1 : 0); }
 
 void GlDevice::MakeBackBuffer(int width, int height)
 {

@@ -26,10 +26,7 @@ constexpr GlFormat kFormats[] = {
 
 } // namespace
 
-const GlFormat& ToGl(Format format)
-{
-    return kFormats[static_cast<int>(format) - kFirstFormat];
-}
+const GlFormat& ToGl(Format format) { return kFormats[static_cast<int>(format) - kFirstFormat]; }
 
 GLenum ToGl(Compare compare)
 {
@@ -40,8 +37,10 @@ GLenum ToGl(Compare compare)
 
 GLenum ToGl(BlendFactor factor)
 {
-    static constexpr GLenum kTable[] = {GL_ZERO,      GL_ONE,           GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR,
-                                        GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_COLOR,     GL_ONE_MINUS_DST_COLOR,
+    static constexpr GLenum kTable[] = {GL_ZERO,      GL_ONE,
+                                        GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
+                                        GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                        GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
                                         GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA};
     return kTable[static_cast<int>(factor)];
 }
@@ -54,8 +53,8 @@ GLenum ToGl(BlendOp op)
 
 GLenum ToGl(StencilOp op)
 {
-    static constexpr GLenum kTable[] = {GL_KEEP,      GL_ZERO,      GL_REPLACE,   GL_INCR,
-                                        GL_DECR,      GL_INCR_WRAP, GL_DECR_WRAP, GL_INVERT};
+    static constexpr GLenum kTable[] = {GL_KEEP, GL_ZERO,      GL_REPLACE,   GL_INCR,
+                                        GL_DECR, GL_INCR_WRAP, GL_DECR_WRAP, GL_INVERT};
     return kTable[static_cast<int>(op)];
 }
 

@@ -40,25 +40,16 @@ void NullDevice::DoUpdateTexture(Handle texture, const Region& region, const voi
     Record(Op::UpdateTexture, texture, region.level, region.width, region.height, region.face);
 }
 
-void NullDevice::DoGenerateMips(Handle texture)
-{
-    Record(Op::GenerateMips, texture);
-}
+void NullDevice::DoGenerateMips(Handle texture) { Record(Op::GenerateMips, texture); }
 
-void NullDevice::DoDestroyTexture(Handle texture)
-{
-    Record(Op::DestroyTexture, texture);
-}
+void NullDevice::DoDestroyTexture(Handle texture) { Record(Op::DestroyTexture, texture); }
 
 void NullDevice::DoCreateDepthBuffer(Handle depth, int width, int height, DepthFormat format)
 {
     Record(Op::CreateDepthBuffer, depth, width, height, static_cast<int>(format));
 }
 
-void NullDevice::DoDestroyDepthBuffer(Handle depth)
-{
-    Record(Op::DestroyDepthBuffer, depth);
-}
+void NullDevice::DoDestroyDepthBuffer(Handle depth) { Record(Op::DestroyDepthBuffer, depth); }
 
 void NullDevice::DoCreateBuffer(Handle buffer, std::size_t bytes)
 {
@@ -70,20 +61,14 @@ void NullDevice::DoUpdateBuffer(Handle buffer, std::size_t offset, const void*, 
     Record(Op::UpdateBuffer, buffer, static_cast<std::int64_t>(offset), static_cast<std::int64_t>(bytes));
 }
 
-void NullDevice::DoDestroyBuffer(Handle buffer)
-{
-    Record(Op::DestroyBuffer, buffer);
-}
+void NullDevice::DoDestroyBuffer(Handle buffer) { Record(Op::DestroyBuffer, buffer); }
 
 void NullDevice::DoCreateVertexLayout(Handle layout, const VertexElement*, int count, int stride)
 {
     Record(Op::CreateVertexLayout, layout, count, stride);
 }
 
-void NullDevice::DoDestroyVertexLayout(Handle layout)
-{
-    Record(Op::DestroyVertexLayout, layout);
-}
+void NullDevice::DoDestroyVertexLayout(Handle layout) { Record(Op::DestroyVertexLayout, layout); }
 
 bool NullDevice::DoCreateProgram(Handle program, Stage stage, const std::string&, std::string*)
 {
@@ -91,10 +76,7 @@ bool NullDevice::DoCreateProgram(Handle program, Stage stage, const std::string&
     return true;
 }
 
-void NullDevice::DoDestroyProgram(Handle program)
-{
-    Record(Op::DestroyProgram, program);
-}
+void NullDevice::DoDestroyProgram(Handle program) { Record(Op::DestroyProgram, program); }
 
 void NullDevice::DoBindProgram(Stage stage, Handle program)
 {
@@ -117,10 +99,7 @@ void NullDevice::DoSetSampler(int unit, Handle texture, const SamplerState& stat
            static_cast<int>(state.mip));
 }
 
-void NullDevice::DoSetWriteMask(WriteMask mask, const WriteMask*)
-{
-    Record(Op::SetWriteMask, mask);
-}
+void NullDevice::DoSetWriteMask(WriteMask mask, const WriteMask*) { Record(Op::SetWriteMask, mask); }
 
 void NullDevice::DoSetDepthTest(const DepthTest& test, const DepthTest*)
 {
@@ -140,25 +119,17 @@ void NullDevice::DoSetBlend(const BlendState& blend, const BlendState*)
 
 void NullDevice::DoSetStencil(const StencilState& stencil, const StencilState*)
 {
-    Record(Op::SetStencil, stencil.enable, static_cast<int>(stencil.func), stencil.ref,
-           static_cast<int>(stencil.pass));
+    Record(Op::SetStencil, stencil.enable, static_cast<int>(stencil.func), stencil.ref, static_cast<int>(stencil.pass));
 }
 
-void NullDevice::DoSetCullMode(CullMode mode, const CullMode*)
-{
-    Record(Op::SetCullMode, static_cast<int>(mode));
-}
+void NullDevice::DoSetCullMode(CullMode mode, const CullMode*) { Record(Op::SetCullMode, static_cast<int>(mode)); }
 
-void NullDevice::DoSetRenderTarget(Handle colour, Handle depth)
-{
-    Record(Op::SetRenderTarget, colour, depth);
-}
+void NullDevice::DoSetRenderTarget(Handle colour, Handle depth) { Record(Op::SetRenderTarget, colour, depth); }
 
 void NullDevice::Clear(std::uint32_t flags, const float rgba[4], float, int stencil)
 {
     const auto byte = [](float v) { return static_cast<std::int64_t>(v * 255.0f + 0.5f); };
-    Record(Op::Clear, flags, byte(rgba[0]) << 24 | byte(rgba[1]) << 16 | byte(rgba[2]) << 8 | byte(rgba[3]),
-           stencil);
+    Record(Op::Clear, flags, byte(rgba[0]) << 24 | byte(rgba[1]) << 16 | byte(rgba[2]) << 8 | byte(rgba[3]), stencil);
 }
 
 void NullDevice::DoDraw(Primitive type, Handle layout, Handle, Handle, IndexType, int start, int count)
@@ -175,10 +146,7 @@ void NullDevice::Present()
     Record(Op::Present);
 }
 
-void NullDevice::SetVSync(bool on)
-{
-    Record(Op::SetVSync, on);
-}
+void NullDevice::SetVSync(bool on) { Record(Op::SetVSync, on); }
 
 void NullDevice::ResizeBackBuffer(int width, int height)
 {

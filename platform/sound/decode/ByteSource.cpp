@@ -47,8 +47,7 @@ public:
     {
         uint32_t fileSize = 0;
         const Result result = mInfo.fileOpen(name, &fileSize, &mHandle, mInfo.fileUserData);
-        if (result != Ok)
-        {
+        if (result != Ok) {
             mHandle = nullptr;
             return result;
         }
@@ -134,21 +133,18 @@ private:
 
 } // namespace
 
-Result ByteSource::Open(const char* nameOrData, uint32_t mode, const CreateInfo& info,
-                        std::unique_ptr<ByteSource>& out)
+Result ByteSource::Open(const char* nameOrData, uint32_t mode, const CreateInfo& info, std::unique_ptr<ByteSource>& out)
 {
     if (nameOrData == nullptr)
         return ErrInvalidParam;
-    if (mode & OpenMemory)
-    {
+    if (mode & OpenMemory) {
         if (info.fileOffset > info.length)
             return ErrInvalidParam;
         const auto* bytes = static_cast<const uint8_t*>(static_cast<const void*>(nameOrData));
         out = std::make_unique<MemorySource>(bytes + info.fileOffset, info.length - info.fileOffset);
         return Ok;
     }
-    if (info.fileOpen != nullptr)
-    {
+    if (info.fileOpen != nullptr) {
         if (info.fileRead == nullptr)
             return ErrInvalidParam;
         auto source = std::make_unique<CallbackSource>(info);

@@ -11,8 +11,7 @@ namespace hxSound {
 class ByteSource {
 public:
     // Memory when mode has OpenMemory, else the file callbacks when set, else the named file.
-    static Result Open(const char* nameOrData, uint32_t mode, const CreateInfo& info,
-                       std::unique_ptr<ByteSource>& out);
+    static Result Open(const char* nameOrData, uint32_t mode, const CreateInfo& info, std::unique_ptr<ByteSource>& out);
 
     virtual ~ByteSource() = default;
     virtual Result Read(void* buffer, uint32_t size, uint32_t* bytesRead) = 0;

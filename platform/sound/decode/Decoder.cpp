@@ -6,8 +6,7 @@ namespace hxSound {
 
 int BytesPerSample(SampleFormat format)
 {
-    switch (format)
-    {
+    switch (format) {
     case SampleFormat::Pcm8: return 1;
     case SampleFormat::Pcm16: return 2;
     case SampleFormat::PcmFloat: return 4;
@@ -16,8 +15,8 @@ int BytesPerSample(SampleFormat format)
     return 0;
 }
 
-Result Decoder::Create(std::unique_ptr<ByteSource> source, uint32_t mode, const CreateInfo& info,
-                       Sound* owner, std::unique_ptr<Decoder>& out)
+Result Decoder::Create(std::unique_ptr<ByteSource> source, uint32_t mode, const CreateInfo& info, Sound* owner,
+                       std::unique_ptr<Decoder>& out)
 {
     if (mode & OpenUser)
         return CreateUserDecoder(info, owner, out);

@@ -13,8 +13,8 @@ public:
     static constexpr uint32_t kUnknownLength = UINT32_MAX;
 
     // Picks the decoder from the mode (raw, user) or from the data's own signature.
-    static Result Create(std::unique_ptr<ByteSource> source, uint32_t mode, const CreateInfo& info,
-                         Sound* owner, std::unique_ptr<Decoder>& out);
+    static Result Create(std::unique_ptr<ByteSource> source, uint32_t mode, const CreateInfo& info, Sound* owner,
+                         std::unique_ptr<Decoder>& out);
 
     virtual ~Decoder() = default;
 
@@ -31,7 +31,10 @@ public:
     uint32_t EncodedBytes() const { return mEncodedBytes; }
 
 protected:
-    static bool ValidLayout(int channels, int rate) { return channels >= 1 && channels <= 2 && rate > 0 && rate <= 384000; }
+    static bool ValidLayout(int channels, int rate)
+    {
+        return channels >= 1 && channels <= 2 && rate > 0 && rate <= 384000;
+    }
 
     SoundType mType = SoundType::Unknown;
     SampleFormat mFormat = SampleFormat::None;

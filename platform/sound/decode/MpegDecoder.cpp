@@ -30,8 +30,7 @@ public:
     explicit MpegDecoder(std::unique_ptr<ByteSource> source) : mSource(std::move(source)) {}
     ~MpegDecoder() override
     {
-        if (mHandle != nullptr)
-        {
+        if (mHandle != nullptr) {
             mpg123_close(mHandle);
             mpg123_delete(mHandle);
         }
@@ -63,8 +62,7 @@ public:
         mFormat = SampleFormat::Pcm16;
         mType = SoundType::Mpeg;
         mEncodedBytes = mSource->Size();
-        if (mpg123_scan(mHandle) == MPG123_OK)
-        {
+        if (mpg123_scan(mHandle) == MPG123_OK) {
             const off_t length = mpg123_length(mHandle);
             if (length >= 0 && length < kUnknownLength)
                 mLengthFrames = static_cast<uint32_t>(length);
@@ -76,8 +74,7 @@ public:
     {
         size = size / FrameBytes() * FrameBytes();
         uint32_t done = 0;
-        while (done < size)
-        {
+        while (done < size) {
             size_t got = 0;
             const int status = mpg123_read(mHandle, static_cast<uint8_t*>(buffer) + done, size - done, &got);
             done += static_cast<uint32_t>(got);

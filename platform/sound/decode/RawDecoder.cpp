@@ -61,8 +61,7 @@ public:
     {
         size = size / FrameBytes() * FrameBytes();
         *bytesRead = size;
-        if (mInfo.pcmReadCallback == nullptr)
-        {
+        if (mInfo.pcmReadCallback == nullptr) {
             std::fill_n(static_cast<uint8_t*>(buffer), size, 0);
             return Ok;
         }
@@ -71,7 +70,9 @@ public:
 
     Result Seek(uint32_t frame) override
     {
-        return mInfo.pcmSetPositionCallback != nullptr ? mInfo.pcmSetPositionCallback(mOwner, frame, UnitPcm, mInfo.userData) : Ok;
+        return mInfo.pcmSetPositionCallback != nullptr
+                   ? mInfo.pcmSetPositionCallback(mOwner, frame, UnitPcm, mInfo.userData)
+                   : Ok;
     }
 
 private:

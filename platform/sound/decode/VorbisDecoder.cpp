@@ -11,7 +11,8 @@ size_t ReadCallback(void* buffer, size_t size, size_t count, void* source)
 {
     uint32_t got = 0;
     const uint64_t want = static_cast<uint64_t>(size) * count;
-    if (size == 0 || static_cast<ByteSource*>(source)->Read(buffer, static_cast<uint32_t>(std::min<uint64_t>(want, UINT32_MAX)), &got) != Ok)
+    if (size == 0 || static_cast<ByteSource*>(source)->Read(
+                         buffer, static_cast<uint32_t>(std::min<uint64_t>(want, UINT32_MAX)), &got) != Ok)
         return 0;
     return got / size;
 }
@@ -63,10 +64,10 @@ public:
         const uint32_t frameBytes = FrameBytes();
         size = size / frameBytes * frameBytes;
         uint32_t done = 0;
-        while (done < size)
-        {
+        while (done < size) {
             int section = 0;
-            const long got = ov_read(&mFile, static_cast<char*>(buffer) + done, static_cast<int>(std::min<uint32_t>(size - done, 1 << 20)), 0, 2, 1, &section);
+            const long got = ov_read(&mFile, static_cast<char*>(buffer) + done,
+                                     static_cast<int>(std::min<uint32_t>(size - done, 1 << 20)), 0, 2, 1, &section);
             if (got == OV_HOLE)
                 continue;
             if (got < 0)
@@ -83,10 +84,7 @@ public:
         return Ok;
     }
 
-    Result Seek(uint32_t frame) override
-    {
-        return ov_pcm_seek(&mFile, frame) == 0 ? Ok : ErrFileCouldNotSeek;
-    }
+    Result Seek(uint32_t frame) override { return ov_pcm_seek(&mFile, frame) == 0 ? Ok : ErrFileCouldNotSeek; }
 
 private:
     std::unique_ptr<ByteSource> mSource;

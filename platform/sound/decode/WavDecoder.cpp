@@ -23,22 +23,18 @@ public:
         if (mSource->Read(header, 12, &got) != Ok || got != 12)
             return ErrFormat;
         bool haveFormat = false;
-        for (int chunk = 0; chunk < kMaxChunks; ++chunk)
-        {
+        for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
             uint8_t head[8];
             if (mSource->Read(head, 8, &got) != Ok || got != 8)
                 return ErrFormat;
             const uint32_t size = Le32(head + 4);
             const uint32_t start = mSource->Tell();
             const uint32_t remaining = mSource->Size() - start;
-            if (std::memcmp(head, "fmt ", 4) == 0)
-            {
+            if (std::memcmp(head, "fmt ", 4) == 0) {
                 if (size < 16 || ReadFormat() != Ok)
                     return ErrFormat;
                 haveFormat = true;
-            }
-            else if (std::memcmp(head, "data", 4) == 0)
-            {
+            } else if (std::memcmp(head, "data", 4) == 0) {
                 if (!haveFormat)
                     return ErrFormat;
                 mDataStart = start;
@@ -63,11 +59,10 @@ public:
         size = std::min(size, left) / FrameBytes() * FrameBytes();
         Result result = mSource->Read(buffer, size, bytesRead);
         *bytesRead = *bytesRead / FrameBytes() * FrameBytes();
-        if (mFormat == SampleFormat::Pcm8)
-        {
+        if (mFormat == SampleFormat::Pcm8) {
             auto* bytes = static_cast<uint8_t*>(buffer);
             for (uint32_t i = 0; i < *bytesRead; ++i)
-                bytes[i] ^= 0x80;  // unsigned on disk, signed in the mixer
+                bytes[i] ^= 0x80; // unsigned on disk, signed in the mixer
         }
         return result;
     }

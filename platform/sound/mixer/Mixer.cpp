@@ -5,8 +5,10 @@
 namespace hxSound {
 
 Mixer::Mixer(int voices, size_t commandCapacity, size_t spanCapacity)
-    : mVoices(std::make_unique<Voice[]>(static_cast<size_t>(voices))), mVoiceCount(voices),
-      mCommands(commandCapacity), mSpans(spanCapacity)
+    : mVoices(std::make_unique<Voice[]>(static_cast<size_t>(voices))),
+      mVoiceCount(voices),
+      mCommands(commandCapacity),
+      mSpans(spanCapacity)
 {
 }
 
@@ -15,8 +17,7 @@ void Mixer::Mix(float* out, uint32_t frames)
     std::fill_n(out, size_t{frames} * 2, 0.0f);
     Command command;
     uint64_t applied = 0;
-    while (mCommands.Pop(command))
-    {
+    while (mCommands.Pop(command)) {
         mVoices[static_cast<size_t>(command.channel)].Apply(command);
         applied = command.serial;
     }

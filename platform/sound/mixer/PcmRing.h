@@ -14,7 +14,8 @@ public:
 
     // capacity is a power of two.
     explicit PcmRing(uint32_t capacity)
-        : mMask(capacity - 1), mFrames(std::make_unique<float[]>(2 * size_t{capacity})),
+        : mMask(capacity - 1),
+          mFrames(std::make_unique<float[]>(2 * size_t{capacity})),
           mPositions(std::make_unique<uint32_t[]>(capacity))
     {
     }

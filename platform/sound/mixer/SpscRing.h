@@ -45,8 +45,8 @@ private:
 
     const size_t mMask;
     std::unique_ptr<T[]> mSlots;
-    alignas(64) std::atomic<size_t> mHead{0};  // next to pop, moved by the consumer
-    alignas(64) std::atomic<size_t> mTail{0};  // next to push, moved by the producer
+    alignas(64) std::atomic<size_t> mHead{0}; // next to pop, moved by the consumer
+    alignas(64) std::atomic<size_t> mTail{0}; // next to push, moved by the producer
 };
 
 } // namespace hxSound

@@ -21,11 +21,9 @@ void MixFrames(const uint8_t* __restrict data, uint64_t& cursor, uint64_t step, 
     left *= SampleScale<F>;
     right *= SampleScale<F>;
     uint64_t at = cursor;
-    if (step == Voice::kOne && (at & kFraction) == 0)
-    {
+    if (step == Voice::kOne && (at & kFraction) == 0) {
         const size_t first = static_cast<size_t>(at >> 32) * C;
-        for (size_t i = 0; i < n; ++i)
-        {
+        for (size_t i = 0; i < n; ++i) {
             const float l = RawSample<F>(data, first + i * C);
             const float r = C == 2 ? RawSample<F>(data, first + i * C + 1) : l;
             out[2 * i] += l * left;
@@ -34,8 +32,7 @@ void MixFrames(const uint8_t* __restrict data, uint64_t& cursor, uint64_t step, 
         cursor = at + (uint64_t{n} << 32);
         return;
     }
-    for (size_t i = 0; i < n; ++i)
-    {
+    for (size_t i = 0; i < n; ++i) {
         const size_t a = static_cast<size_t>(at >> 32) * C;
         const float t = static_cast<float>(at & kFraction) * kFractionScale;
         const float al = RawSample<F>(data, a);
@@ -54,8 +51,7 @@ using MixFramesFn = void (*)(const uint8_t*, uint64_t&, uint64_t, uint32_t, floa
 MixFramesFn PickMixFrames(SampleFormat format, int channels)
 {
     const bool stereo = channels == 2;
-    switch (format)
-    {
+    switch (format) {
     case SampleFormat::Pcm8: return stereo ? MixFrames<SampleFormat::Pcm8, 2> : MixFrames<SampleFormat::Pcm8, 1>;
     case SampleFormat::Pcm16: return stereo ? MixFrames<SampleFormat::Pcm16, 2> : MixFrames<SampleFormat::Pcm16, 1>;
     case SampleFormat::PcmFloat:
@@ -82,21 +78,17 @@ void Voice::SetMix(float left, float right, double step)
 
 void Voice::Apply(const Command& command)
 {
-    if (command.kind == Command::Kind::Start)
-    {
+    if (command.kind == Command::Kind::Start) {
         mChannel = command.channel;
         mPlay = command.play;
         mSource = command.source;
         mLoop = command.loop;
         mPaused = command.flag;
         mSync = command.sync;
-    }
-    else if (command.play != mPlay)
-    {
+    } else if (command.play != mPlay) {
         return;
     }
-    switch (command.kind)
-    {
+    switch (command.kind) {
     case Command::Kind::Start:
     case Command::Kind::Seek:
         // A seek may also bring back a play that has just run out.
@@ -141,15 +133,12 @@ void Voice::MixSample(float* out, uint32_t frames, float left, float right, uint
 {
     const MixFramesFn mixFrames = PickMixFrames(mSource.format, mSource.channels);
     uint32_t done = 0;
-    while (done < frames)
-    {
+    while (done < frames) {
         const bool looping = Looping();
         const uint32_t last = SpanLast();
         const uint32_t frame = static_cast<uint32_t>(std::min<uint64_t>(mCursor >> 32, UINT32_MAX));
-        if (frame > last)
-        {
-            if (!looping || mLoop.start > last)
-            {
+        if (frame > last) {
+            if (!looping || mLoop.start > last) {
                 End(last, sink);
                 return;
             }
@@ -161,8 +150,7 @@ void Voice::MixSample(float* out, uint32_t frames, float left, float right, uint
             mSyncFrom = mLoop.start;
             continue;
         }
-        if (frame < last)
-        {
+        if (frame < last) {
             // Output frames whose cursor stays below the last frame of the span.
             const uint64_t room = ((uint64_t{last} << 32) - mCursor + step - 1) / step;
             const auto n = static_cast<uint32_t>(std::min<uint64_t>(room, frames - done));
@@ -195,10 +183,8 @@ void Voice::MixStream(float* out, uint32_t frames, float left, float right, uint
     const uint64_t end = ring.End();
     const uint64_t written = ring.Available();
     uint64_t read = ring.ReadIndex();
-    for (uint32_t done = 0; done < frames; ++done)
-    {
-        if (read >= end)
-        {
+    for (uint32_t done = 0; done < frames; ++done) {
+        if (read >= end) {
             ring.Consume(read);
             End(mLastFrame, sink);
             return;
@@ -213,12 +199,10 @@ void Voice::MixStream(float* out, uint32_t frames, float left, float right, uint
         out[2 * done] += (a[0] + ((b != nullptr ? b[0] : 0.0f) - a[0]) * t) * left;
         out[2 * done + 1] += (a[1] + ((b != nullptr ? b[1] : 0.0f) - a[1]) * t) * right;
         mCursor += step;
-        for (; mCursor >= kOne && read < written; mCursor -= kOne)
-        {
+        for (; mCursor >= kOne && read < written; mCursor -= kOne) {
             const uint32_t previous = ring.Position(read);
             ++read;
-            if (read < written && ring.Position(read) != previous + 1)
-            {
+            if (read < written && ring.Position(read) != previous + 1) {
                 // A loop or a seek: report the run that ended.
                 Passed(previous, sink);
                 mSyncFrom = ring.Position(read);
@@ -227,8 +211,7 @@ void Voice::MixStream(float* out, uint32_t frames, float left, float right, uint
         }
     }
     ring.Consume(read);
-    if (read < written)
-    {
+    if (read < written) {
         mLastFrame = ring.Position(read);
         Passed(mLastFrame, sink);
     }

@@ -18,7 +18,7 @@ struct SpanSink {
 // thread writes the live gains and reads the published position and end.
 class Voice {
 public:
-    static constexpr uint64_t kOne = uint64_t{1} << 32;  // one frame in 32.32 fixed point
+    static constexpr uint64_t kOne = uint64_t{1} << 32; // one frame in 32.32 fixed point
 
     // Game thread.
     void SetMix(float left, float right, double step);

@@ -26,8 +26,7 @@ NullOutput::NullOutput(System& system, int rate)
 
 void Output::MixOnGameThread(float* out, uint32_t frames)
 {
-    for (uint32_t done = 0; done < frames; done += kChunkFrames)
-    {
+    for (uint32_t done = 0; done < frames; done += kChunkFrames) {
         mSystem.Feed();
         mSystem.Mix(out + 2 * size_t{done}, std::min(kChunkFrames, frames - done));
     }
@@ -40,8 +39,7 @@ void NullOutput::Update()
     auto frames = static_cast<uint32_t>(elapsed * mRate / 1000000);
     // Keep the remainder so short frames still add up to real time.
     mLastMicroseconds = now - (elapsed - static_cast<int64_t>(frames) * 1000000 / mRate);
-    while (frames > 0)
-    {
+    while (frames > 0) {
         const uint32_t chunk = std::min(frames, kChunkFrames);
         MixOnGameThread(mScratch.data(), chunk);
         frames -= chunk;

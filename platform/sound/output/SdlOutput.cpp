@@ -40,8 +40,7 @@ SdlOutput* SdlOutput::Open(System& system, int rate, uint32_t bufferFrames, int 
     want.userdata = &system;
     SDL_AudioSpec have{};
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device == 0)
-    {
+    if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

@@ -38,7 +38,8 @@ FakeMovieDef::~FakeMovieDef()
 
 std::unique_ptr<View> FakeMovieDef::CreateView(bool) { return std::make_unique<FakeView>(mKit, *this); }
 
-FakeView::FakeView(FakeKit& kit, const FakeMovieDef& def) : mKit(kit), mName(def.GetName()), mFrames(def.GetFrameCount())
+FakeView::FakeView(FakeKit& kit, const FakeMovieDef& def)
+    : mKit(kit), mName(def.GetName()), mFrames(def.GetFrameCount())
 {
     mKit.mViews.push_back(this);
     mKit.Record("Create " + mName);
@@ -217,8 +218,8 @@ bool FakeKit::WasCalled(const std::string& line) const
 
 std::size_t FakeKit::CountCalls(const std::string& prefix) const
 {
-    return static_cast<std::size_t>(
-        std::count_if(mCalls.begin(), mCalls.end(), [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
+    return static_cast<std::size_t>(std::count_if(mCalls.begin(), mCalls.end(),
+                                                  [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
 }
 
 } // namespace hxUiKit

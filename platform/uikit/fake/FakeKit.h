@@ -16,7 +16,10 @@ class FakeKit;
 // A movie as the fake kit knows it: its name and a stage of 1280 x 720 with the frames a test gives.
 class FakeMovieDef final : public MovieDef {
 public:
-    FakeMovieDef(FakeKit& kit, std::string name, std::uint32_t frames) : mKit(kit), mName(std::move(name)), mFrames(frames) {}
+    FakeMovieDef(FakeKit& kit, std::string name, std::uint32_t frames)
+        : mKit(kit), mName(std::move(name)), mFrames(frames)
+    {
+    }
     ~FakeMovieDef() override;
     float GetWidth() const override { return 1280.0f; }
     float GetHeight() const override { return 720.0f; }
@@ -80,8 +83,8 @@ private:
 // Tests answer invokes through an answerer and make movies call the host through CallOut.
 class FakeKit final : public Kit {
 public:
-    using Answerer = std::function<bool(FakeView& view, const char* path, const Value* arguments,
-                                        std::uint32_t count, Value* result)>;
+    using Answerer = std::function<bool(FakeView& view, const char* path, const Value* arguments, std::uint32_t count,
+                                        Value* result)>;
 
     void SetLog(Log* log) override { mpLog = log; }
     void SetExternalInterface(ExternalInterface* handler) override { mpExternal = handler; }

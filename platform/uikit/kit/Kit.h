@@ -36,8 +36,16 @@ struct DisplayInfo {
 };
 
 struct InputEvent {
-    enum Type : std::uint32_t { eNone = 0, eMouseMove = 1, eMouseDown = 2, eMouseUp = 3, eMouseWheel = 4,
-                                eKeyDown = 5, eKeyUp = 6, eChar = 13 };
+    enum Type : std::uint32_t {
+        eNone = 0,
+        eMouseMove = 1,
+        eMouseDown = 2,
+        eMouseUp = 3,
+        eMouseWheel = 4,
+        eKeyDown = 5,
+        eKeyUp = 6,
+        eChar = 13
+    };
     Type type = eNone;
     float x = 0.0f, y = 0.0f, wheel = 0.0f;
     std::uint32_t button = 0, mouseIndex = 0, key = 0, character = 0;
@@ -111,7 +119,7 @@ struct Transform {
     float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, tx = 0.0f, ty = 0.0f;
     Transform operator*(const Transform& inner) const
     {
-        return {a * inner.a + c * inner.b, b * inner.a + d * inner.b, a * inner.c + c * inner.d,
+        return {a * inner.a + c * inner.b, b * inner.a + d * inner.b,        a * inner.c + c * inner.d,
                 b * inner.c + d * inner.d, a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
     }
 };

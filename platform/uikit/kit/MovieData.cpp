@@ -111,7 +111,8 @@ std::vector<std::uint8_t> MovieData::Write() const
     for (const MovieSound& sound : sounds) {
         out.push_back(static_cast<std::uint8_t>(sound.name.size()));
         out.insert(out.end(), sound.name.begin(), sound.name.end());
-        for (std::uint32_t v : {sound.format, sound.rate, sound.startSample, static_cast<std::uint32_t>(sound.bytes.size())})
+        for (std::uint32_t v :
+             {sound.format, sound.rate, sound.startSample, static_cast<std::uint32_t>(sound.bytes.size())})
             PutU32(out, v);
         out.insert(out.end(), sound.bytes.begin(), sound.bytes.end());
     }

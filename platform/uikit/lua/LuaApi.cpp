@@ -121,24 +121,45 @@ struct Method {
     const char* name;
     lua_CFunction function;
 };
-constexpr Method kMethods[] = {{"play", Play},     {"stop", Stop},     {"gotoAndPlay", GotoAndPlay},
-                               {"gotoAndStop", GotoAndStop}, {"frame", Frame}, {"remove", Remove},
-                               {"measure", Measure}};
+constexpr Method kMethods[] = {
+    {"play", Play},   {"stop", Stop},     {"gotoAndPlay", GotoAndPlay}, {"gotoAndStop", GotoAndStop},
+    {"frame", Frame}, {"remove", Remove}, {"measure", Measure}};
 
-enum class Property { None, X, Y, Rotation, XScale, YScale, Alpha, Width, Height, Visible, Text, CurrentFrame,
-                      TotalFrames, Name, Root };
+enum class Property {
+    None,
+    X,
+    Y,
+    Rotation,
+    XScale,
+    YScale,
+    Alpha,
+    Width,
+    Height,
+    Visible,
+    Text,
+    CurrentFrame,
+    TotalFrames,
+    Name,
+    Root
+};
 
 // Property names are short: the length picks the candidates before any bytes are compared.
 Property PropertyOf(const char* key, std::size_t length)
 {
-    static constexpr std::pair<std::string_view, Property> kNames[] = {
-        {"_x", Property::X},           {"_y", Property::Y},
-        {"_rotation", Property::Rotation}, {"_xscale", Property::XScale},
-        {"_yscale", Property::YScale}, {"_alpha", Property::Alpha},
-        {"_width", Property::Width},   {"_height", Property::Height},
-        {"_visible", Property::Visible}, {"_text", Property::Text},
-        {"_currentframe", Property::CurrentFrame}, {"_totalframes", Property::TotalFrames},
-        {"_name", Property::Name},     {"_root", Property::Root}};
+    static constexpr std::pair<std::string_view, Property> kNames[] = {{"_x", Property::X},
+                                                                       {"_y", Property::Y},
+                                                                       {"_rotation", Property::Rotation},
+                                                                       {"_xscale", Property::XScale},
+                                                                       {"_yscale", Property::YScale},
+                                                                       {"_alpha", Property::Alpha},
+                                                                       {"_width", Property::Width},
+                                                                       {"_height", Property::Height},
+                                                                       {"_visible", Property::Visible},
+                                                                       {"_text", Property::Text},
+                                                                       {"_currentframe", Property::CurrentFrame},
+                                                                       {"_totalframes", Property::TotalFrames},
+                                                                       {"_name", Property::Name},
+                                                                       {"_root", Property::Root}};
     if (length < 2 || key[0] != '_')
         return Property::None;
     const std::string_view name(key, length);
@@ -480,11 +501,21 @@ void OpenMovieApi(lua_State* state)
     lua_setfield(state, LUA_REGISTRYINDEX, LuaKeys::kNull);
     lua_setglobal(state, "null");
 
-    const Method library[] = {{"stage", Stage},       {"import", Import},       {"frame", Frame},
-                              {"play", Play},         {"stop", Stop},           {"gotoAndPlay", GotoAndPlay},
-                              {"gotoAndStop", GotoAndStop}, {"clip", NewClip},  {"rect", NewRect},
-                              {"image", NewImage},    {"text", NewText},        {"Array", Array},
-                              {"getTimer", GetTimer}, {"trace", Trace},         {"hitTest", HitTest}};
+    const Method library[] = {{"stage", Stage},
+                              {"import", Import},
+                              {"frame", Frame},
+                              {"play", Play},
+                              {"stop", Stop},
+                              {"gotoAndPlay", GotoAndPlay},
+                              {"gotoAndStop", GotoAndStop},
+                              {"clip", NewClip},
+                              {"rect", NewRect},
+                              {"image", NewImage},
+                              {"text", NewText},
+                              {"Array", Array},
+                              {"getTimer", GetTimer},
+                              {"trace", Trace},
+                              {"hitTest", HitTest}};
     for (const Method& entry : library) {
         lua_pushcfunction(state, entry.function);
         lua_setglobal(state, entry.name);

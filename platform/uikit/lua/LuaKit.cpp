@@ -3,7 +3,6 @@
 #include "platform/uikit/kit/KitSupport.h"
 #include "platform/uikit/lua/LuaView.h"
 
-
 namespace hxUiKit {
 
 namespace {

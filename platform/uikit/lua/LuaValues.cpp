@@ -26,10 +26,7 @@ bool Trimmed(const char* path, char (&out)[256])
     return true;
 }
 
-void PushRoot(lua_State* state)
-{
-    lua_rawgeti(state, LUA_REGISTRYINDEX, GetView(state).GetRoot().tableRef);
-}
+void PushRoot(lua_State* state) { lua_rawgeti(state, LUA_REGISTRYINDEX, GetView(state).GetRoot().tableRef); }
 
 bool IsNull(lua_State* state, int index)
 {

@@ -259,10 +259,7 @@ void LuaView::EnterFrame(lua_State* state, Node& clip, std::uint32_t frame)
     }
 }
 
-void LuaView::RequestGoto(Node& clip, std::uint32_t frame, bool play)
-{
-    mPendingGotos.push_back({&clip, frame, play});
-}
+void LuaView::RequestGoto(Node& clip, std::uint32_t frame, bool play) { mPendingGotos.push_back({&clip, frame, play}); }
 
 void LuaView::RunPendingGotos(lua_State* state)
 {

@@ -105,8 +105,8 @@ private:
     std::uint32_t mStageWidth = 1280, mStageHeight = 720;
     float mFrameRate = 30.0f;
     bool mPlaying = true;
-    double mClock = 0.0;      // seconds kept while playing (getTimer)
-    double mStepTime = 0.0;   // time not yet stepped
+    double mClock = 0.0;    // seconds kept while playing (getTimer)
+    double mStepTime = 0.0; // time not yet stepped
     std::uint32_t mErrors = 0;
     Value mReturnValue;
     ScaleMode mScaleMode = ScaleMode::NoScale;

@@ -21,8 +21,8 @@ Sandbox& Owner(lua_State* state)
 }
 
 // The base library's members that compile code, reach other environments or the collector.
-constexpr const char* kClosedBase[] = {"load", "loadstring", "loadfile", "dofile", "getfenv", "setfenv",
-                                       "collectgarbage", "newproxy", "print", "module", "require"};
+constexpr const char* kClosedBase[] = {"load",           "loadstring", "loadfile", "dofile", "getfenv", "setfenv",
+                                       "collectgarbage", "newproxy",   "print",    "module", "require"};
 // Pattern matchers recurse on the C stack; dump writes bytecode.
 constexpr const char* kClosedString[] = {"find", "match", "gmatch", "gsub", "dump"};
 

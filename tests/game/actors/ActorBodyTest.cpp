@@ -1,12 +1,12 @@
 #include "ActorRecords.h"
 #include "GameFixture.h"
 
-#include "Objects/Actor/Actor.h"
 #include "Level/LevelServices.h"
+#include "Objects/Actor/Actor.h"
 #include "hxphysics/CollisionPrimitive.h"
 #include "hxphysics/HitResult.h"
-#include "hxphysics/PhysicsWorld.h"
 #include "hxphysics/IPhysicsObject.h"
+#include "hxphysics/PhysicsWorld.h"
 
 namespace hxTest {
 namespace {
@@ -74,10 +74,10 @@ TEST_F(ActorBodyTest, SpeedsAreClampedBetweenTheLimits)
         float after;
     };
     const Case cases[] = {
-        {"slow", 1, {2.0f, 0.0f, 0.0f}, 4.875f},   // raised to the minimum
-        {"fast", 1, {50.0f, 0.0f, 0.0f}, 37.5f},   // cut to the maximum
-        {"still", 1, {0.0f, 0.0f, 0.0f}, 0.0f},    // a body at rest stays at rest
-        {"static", 0, {50.0f, 0.0f, 0.0f}, 0.0f},  // static and kinematic bodies are not pushed
+        {"slow", 1, {2.0f, 0.0f, 0.0f}, 4.875f},  // raised to the minimum
+        {"fast", 1, {50.0f, 0.0f, 0.0f}, 37.5f},  // cut to the maximum
+        {"still", 1, {0.0f, 0.0f, 0.0f}, 0.0f},   // a body at rest stays at rest
+        {"static", 0, {50.0f, 0.0f, 0.0f}, 0.0f}, // static and kinematic bodies are not pushed
         {"kinematic", 2, {50.0f, 0.0f, 0.0f}, 0.0f},
     };
     RoomRecords records;

@@ -126,12 +126,12 @@ TEST_F(ActorModelTest, ModelsWithThePivotAtTheBaseSitHalfTheBodyLower)
     body.SetTranslation(Vector3(0.0f, 5.0f, 0.0f));
     Find<ShowcaseActor>("base")->SetModelTransform(body);
     // Turned a quarter about z, the body's up points along -x.
-    EXPECT_TRUE(Near(Find<ShowcaseActor>("base")->GetModel()->GetTransform()->GetTranslation(),
-                     Vector3(1.0f, 5.0f, 0.0f)));
+    EXPECT_TRUE(
+        Near(Find<ShowcaseActor>("base")->GetModel()->GetTransform()->GetTranslation(), Vector3(1.0f, 5.0f, 0.0f)));
     body.SetTranslation(Vector3(3.0f, 5.0f, 0.0f));
     Find<ShowcaseActor>("centre")->SetModelTransform(body);
-    EXPECT_TRUE(Near(Find<ShowcaseActor>("centre")->GetModel()->GetTransform()->GetTranslation(),
-                     Vector3(3.0f, 5.0f, 0.0f)));
+    EXPECT_TRUE(
+        Near(Find<ShowcaseActor>("centre")->GetModel()->GetTransform()->GetTranslation(), Vector3(3.0f, 5.0f, 0.0f)));
 }
 
 TEST_F(ActorModelTest, ActorsOutOfViewAreUpdatedButNotDrawn)
@@ -197,8 +197,10 @@ TEST_F(ActorModelTest, LightsClaimTheSlotsInUpdateOrderKeepingOneForAnAmbient)
 TEST_F(ActorModelTest, LightsBlinkBetweenTheirLevelsAndEndWithTheirLifetime)
 {
     RoomRecords records;
-    records.Add(Light::sClassId, "steady",
-                Placed("steady", 0.0f, 0.0f).F32("MinBlinkDelay", 0.0f).F32("MaxBlinkDelay", 1.0f).F32("Attenuation", 2.0f))
+    records
+        .Add(
+            Light::sClassId, "steady",
+            Placed("steady", 0.0f, 0.0f).F32("MinBlinkDelay", 0.0f).F32("MaxBlinkDelay", 1.0f).F32("Attenuation", 2.0f))
         .Add(Light::sClassId, "blink",
              Placed("blink", 0.0f, 0.0f)
                  .F32("MinBlinkDelay", 0.5f)

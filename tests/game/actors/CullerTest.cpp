@@ -27,8 +27,9 @@ protected:
     {
         StartLevelWorld();
         RoomRecords records;
-        records.Add(PlayerCharacter::sClassId, PlayerCharacter::kObjectName,
-                    Placed(PlayerCharacter::kObjectName, 0.0f, 0.0f).S32("PhysicsMode", 0))
+        records
+            .Add(PlayerCharacter::sClassId, PlayerCharacter::kObjectName,
+                 Placed(PlayerCharacter::kObjectName, 0.0f, 0.0f).S32("PhysicsMode", 0))
             .Add(Actor::sClassId, "near", Placed("near", 2.0f, 0.0f).S32("PhysicsMode", 0))
             .Add(Actor::sClassId, "far", Placed("far", 400.0f, 0.0f).S32("PhysicsMode", 0))
             // Wider than the view at its edge: partly inside the cull frustum.

@@ -48,9 +48,11 @@ protected:
     {
         StartLevelWorld();
         RoomRecords records;
-        const std::pair<const char*, const char*> breakables[] = {
-            {"crate", "crateDebris"}, {"barrel", "barrelDebris"}, {"box", "boxDebris"},
-            {"broken", "brokenDebris"}, {"odd", "noSuchDebris"}};
+        const std::pair<const char*, const char*> breakables[] = {{"crate", "crateDebris"},
+                                                                  {"barrel", "barrelDebris"},
+                                                                  {"box", "boxDebris"},
+                                                                  {"broken", "brokenDebris"},
+                                                                  {"odd", "noSuchDebris"}};
         float x = 0.0f;
         for (const auto& [name, debris] : breakables)
             records.Add(Actor::sClassId, name,
@@ -165,7 +167,7 @@ TEST_F(DebrisTest, ImpactSoundsAreThrottledAcrossAllShards)
         bool plays;
     };
     const Step steps[] = {
-        {0, 1, false},   {600, 1, true}, {400, 1, false}, {100, 2, false}, // exactly 500 ms is too soon
+        {0, 1, false},   {600, 1, true},  {400, 1, false}, {100, 2, false}, // exactly 500 ms is too soon
         {100, 5, true},  {600, 6, false}, // an unknown kind plays nothing but still waits its turn
         {400, 3, false}, {200, 4, true},
     };

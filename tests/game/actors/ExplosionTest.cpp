@@ -81,7 +81,8 @@ TEST_F(ExplosionTest, ImpactsFallOffWithDistanceAndScaleByTargetAndSource)
 TEST_F(ExplosionTest, ThePlayersPowerFillAndPushFactorShapeItsBlasts)
 {
     RoomRecords records;
-    records.Add(PlayerCharacter::sClassId, PlayerCharacter::kObjectName, Still(PlayerCharacter::kObjectName, 0.0f, 0.0f))
+    records
+        .Add(PlayerCharacter::sClassId, PlayerCharacter::kObjectName, Still(PlayerCharacter::kObjectName, 0.0f, 0.0f))
         .Add(Actor::sClassId, "bomb", Still("bomb", 0.0f, 0.0f))
         .Add(Actor::sClassId, "target", Placed("target", 1.5f, 0.0f).F32("MaxExplosionDamage", 10.0f));
     Load(records);
@@ -123,8 +124,9 @@ TEST_F(ExplosionTest, AWallOnEitherRayShieldsTheTarget)
     float x = 0.0f;
     for (const Case& c : cases) {
         const std::string name = std::string("target ") + c.what;
-        records.Add(Actor::sClassId, c.what,
-                    Still(c.what, x, 0.0f).S32("ExplosionsCauseDamage", 1).S32("CollisionShape", 0))
+        records
+            .Add(Actor::sClassId, c.what,
+                 Still(c.what, x, 0.0f).S32("ExplosionsCauseDamage", 1).S32("CollisionShape", 0))
             .Add(Actor::sClassId, (name).c_str(), Still(name.c_str(), x + 1.5f, 0.0f).F32("Health", 1.0f));
         x += 100.0f;
     }
@@ -144,11 +146,15 @@ TEST_F(ExplosionTest, UndestroyableActorsArePushedAndChainsRunThroughTheLevel)
 {
     RoomRecords records;
     records.Add(Actor::sClassId, "first", Still("first", 0.0f, 0.0f).S32("ExplosionsCauseDamage", 1))
-        .Add(Actor::sClassId, "second",
-             Still("second", 1.5f, 0.0f).F32("Health", 1.0f).S32("ExplosionsCauseDamage", 1).F32("ExplosionTimer", 0.1f))
+        .Add(
+            Actor::sClassId, "second",
+            Still("second", 1.5f, 0.0f).F32("Health", 1.0f).S32("ExplosionsCauseDamage", 1).F32("ExplosionTimer", 0.1f))
         .Add(Actor::sClassId, "third", Still("third", 3.0f, 0.0f).F32("Health", 1.0f))
         .Add(Actor::sClassId, "sturdy",
-             Placed("sturdy", -1.5f, 0.0f).S32("CanBeDestroyed", 0).F32("Health", 1.0f).F32("MaxExplosionDamage", 50.0f));
+             Placed("sturdy", -1.5f, 0.0f)
+                 .S32("CanBeDestroyed", 0)
+                 .F32("Health", 1.0f)
+                 .F32("MaxExplosionDamage", 50.0f));
     Load(records);
     Actor* sturdy = Find<Actor>("sturdy");
     Find<Actor>("first")->Die();
@@ -186,7 +192,9 @@ TEST_F(ExplosionTest, VictimsMayDestroyAndMakeExplodablesMidBlast)
 TEST_F(ExplosionTest, BodilessActorsStillExplode)
 {
     RoomRecords records;
-    records.Add(Actor::sClassId, "bomb", Still("bomb", 0.0f, 0.0f).S32("ExplosionsCauseDamage", 1).S32("CollisionShape", 9))
+    records
+        .Add(Actor::sClassId, "bomb",
+             Still("bomb", 0.0f, 0.0f).S32("ExplosionsCauseDamage", 1).S32("CollisionShape", 9))
         .Add(Actor::sClassId, "target", Still("target", 1.0f, 0.0f));
     Load(records);
     AddStaticBox(Vector3(0.5f, 0.0f, 0.0f), Vector3(0.2f, 4.0f, 4.0f), Actor::kBlockingTag);
@@ -201,7 +209,8 @@ TEST_F(ExplosionTest, EachActorHasOneExplosionLightAtATime)
     records.Add(Actor::sClassId, "lamp", Still("lamp", 0.0f, 0.0f).U32("ExplosionLight", Light::sClassId))
         .Add(Actor::sClassId, "brief",
              Still("brief", 10.0f, 0.0f).U32("ExplosionLight", Light::sClassId).F32("ExplosionLightDuration", 0.5f))
-        .Add(Actor::sClassId, longName.c_str(), Still(longName.c_str(), 20.0f, 0.0f).U32("ExplosionLight", Light::sClassId))
+        .Add(Actor::sClassId, longName.c_str(),
+             Still(longName.c_str(), 20.0f, 0.0f).U32("ExplosionLight", Light::sClassId))
         .Add(Actor::sClassId, "wrong", Still("wrong", 30.0f, 0.0f).U32("ExplosionLight", Actor::sClassId))
         .Add(Actor::sClassId, "unknown", Still("unknown", 40.0f, 0.0f).U32("ExplosionLight", 0x1234u));
     Load(records);

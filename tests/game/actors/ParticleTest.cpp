@@ -226,13 +226,12 @@ TEST_F(ParticleTest, TheObjectListExportEscapesNamesAndSkipsManagers)
     stream.Open(buffer.data(), static_cast<uint32_t>(buffer.size()), 0);
     ExportObjectListXml(stream);
     const std::string text(reinterpret_cast<const char*>(buffer.data()));
-    EXPECT_EQ(text,
-              "<ObjectList>\n"
-              "\t<Object Name=\"crate &quot;A&quot; &amp; &lt;B&gt;\">\n"
-              "\t\t<Variable Name=\"Position\" Type=\"Vector3\" X=\"1.000000\" Y=\"2.000000\" Z=\"0.000000\" />\n"
-              "\t\t<Variable Name=\"Health\" Type=\"Float\" Value=\"5.000000\" />\n"
-              "\t</Object>\n"
-              "</ObjectList>");
+    EXPECT_EQ(text, "<ObjectList>\n"
+                    "\t<Object Name=\"crate &quot;A&quot; &amp; &lt;B&gt;\">\n"
+                    "\t\t<Variable Name=\"Position\" Type=\"Vector3\" X=\"1.000000\" Y=\"2.000000\" Z=\"0.000000\" />\n"
+                    "\t\t<Variable Name=\"Health\" Type=\"Float\" Value=\"5.000000\" />\n"
+                    "\t</Object>\n"
+                    "</ObjectList>");
     EXPECT_TRUE(Logged("Export complete (1 objects)"));
 }
 

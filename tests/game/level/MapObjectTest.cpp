@@ -27,7 +27,7 @@ TEST_F(MapObjectTest, ObjectsDieJustPastAThousandUnitsFromTheOrigin)
     const struct {
         Vector3 position;
         bool survives;
-    } cases[] = {{{1000, 0, 0}, true}, {{0, -1000, 0}, true}, {{600, 800, 0}, true},
+    } cases[] = {{{1000, 0, 0}, true},     {{0, -1000, 0}, true},  {{600, 800, 0}, true},
                  {{1000.1f, 0, 0}, false}, {{0, 0, -1001}, false}, {{708, 708, 0}, false}};
     int i = 0;
     for (const auto& c : cases) {

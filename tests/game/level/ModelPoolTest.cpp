@@ -129,8 +129,8 @@ protected:
     void WriteImage(const std::string& name, int width, int height)
     {
         const hxTools::RgbaImage image{width, height, std::vector<std::uint8_t>(width * height * 4, 255)};
-        mDir.Write("texture/" + name, hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(
-                                                                image, hxGpu::Format::A8R8G8B8, false))));
+        mDir.Write("texture/" + name,
+                   hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(image, hxGpu::Format::A8R8G8B8, false))));
     }
 };
 

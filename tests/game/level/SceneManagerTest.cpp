@@ -140,8 +140,8 @@ TEST_F(SceneManagerTest, MisuseIsReportedAndChangesNothing)
     const struct {
         float size;
         uint32_t rows, columns;
-    } refused[] = {{0.0f, 1, 1}, {-1.0f, 1, 1}, {std::numeric_limits<float>::quiet_NaN(), 1, 1}, {1.0f, 0, 1},
-                   {1.0f, 1, 0}};
+    } refused[] = {
+        {0.0f, 1, 1}, {-1.0f, 1, 1}, {std::numeric_limits<float>::quiet_NaN(), 1, 1}, {1.0f, 0, 1}, {1.0f, 1, 0}};
     for (const auto& r : refused) {
         fresh.Initialise(r.size, r.rows, r.columns, Vector3(0, 0, 0));
         EXPECT_FALSE(fresh.IsInitialised());

@@ -54,9 +54,9 @@ protected:
     static LevelWriter::Geometry Wall()
     {
         LevelWriter::Geometry geometry;
-        geometry.materials = {{"textured.kfx",
-                               {Param(Mdl::eParam_Texture, "DiffuseTexture", "wall.tex"),
-                                Param(Mdl::eParam_Float4, "Tint")}}};
+        geometry.materials = {
+            {"textured.kfx",
+             {Param(Mdl::eParam_Texture, "DiffuseTexture", "wall.tex"), Param(Mdl::eParam_Float4, "Tint")}}};
         geometry.meshes = {Triangle(0), Triangle(0)};
         return geometry;
     }
@@ -113,8 +113,7 @@ TEST_F(StaticGeomTest, MissingEffectsAndTexturesFallBackAndMissingParametersAreS
     LevelWriter::Geometry geometry;
     geometry.materials = {{"nowhere.kfx",
                            {Param(Mdl::eParam_Texture, "DiffuseTexture", "gone.tex"),
-                            Param(Mdl::eParam_Float3, "NoSuchConstant"),
-                            Param(Mdl::eParam_Texture, "NoSampler", "")}}};
+                            Param(Mdl::eParam_Float3, "NoSuchConstant"), Param(Mdl::eParam_Texture, "NoSampler", "")}}};
     geometry.meshes = {Triangle(0)};
     StaticGeomObject* object = Make(geometry);
     object->SetActive(1);

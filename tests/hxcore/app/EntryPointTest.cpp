@@ -1,5 +1,5 @@
-#include "RecordingApp.h"
 #include "hxcore/app/EntryPoint.h"
+#include "RecordingApp.h"
 #include "hxcore/app/MessagePump.h"
 #include "hxcore/memory/MemTrack.h"
 #include "hxcore/memory/PC/PCMemoryHandler.h"

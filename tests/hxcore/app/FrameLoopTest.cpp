@@ -1,5 +1,5 @@
-#include "RecordingApp.h"
 #include "hxcore/app/FrameLoop.h"
+#include "RecordingApp.h"
 #include "hxcore/app/MessagePump.h"
 #include "hxcore/platform/Timer.h"
 
@@ -77,8 +77,8 @@ TEST(FrameLoop, UpdateResultsDecideRenderingAndTheEnd)
         const char* events;
     };
     const Case cases[] = {
-        {{1, 1, 0}, "PURPURPU"},  // 0: no render, loop ends
-        {{2}, "PUR"},             // any other value: one last render, then the end
+        {{1, 1, 0}, "PURPURPU"}, // 0: no render, loop ends
+        {{2}, "PUR"},            // any other value: one last render, then the end
         {{1, -1}, "PURPUR"},
     };
     for (const Case& c : cases) {
@@ -126,10 +126,10 @@ TEST(FrameLoop, FixedStepAccumulatesUntilOneHundredTwentiethOfASecond)
         std::vector<float> dts;
     };
     const Case cases[] = {
-        {{5000, 5000}, "PRPU", {0.010f}},            // first pass renders without an update
-        {{8333, 1}, "PRPU", {0.008334f}},            // just below the step waits; reaching it updates
+        {{5000, 5000}, "PRPU", {0.010f}}, // first pass renders without an update
+        {{8333, 1}, "PRPU", {0.008334f}}, // just below the step waits; reaching it updates
         {{8334}, "PU", {0.008334f}},
-        {{2000000}, "PU", {2.0f}},                   // a stall is one big update, no sub-steps
+        {{2000000}, "PU", {2.0f}},                                 // a stall is one big update, no sub-steps
         {{3000, 3000, 3000, 9000}, "PRPRPURPU", {0.009f, 0.009f}}, // the accumulator restarts at zero
     };
     for (const Case& c : cases) {
@@ -151,7 +151,11 @@ TEST(FrameLoop, TheFixedStepFlagIsReadOnEveryPass)
 {
     ScriptedApp app;
     app.mFixedTimeStep = 1;
-    app.mOnUpdate = [&](int n) { app.mFixedTimeStep = 0; if (n == 2) app.mResults = {0}; };
+    app.mOnUpdate = [&](int n) {
+        app.mFixedTimeStep = 0;
+        if (n == 2)
+            app.mResults = {0};
+    };
     FakeTimer timer({4000, 4000, 1000});
     FakePump pump(app.mEvents);
     hxCore::RunFrameLoop(app, timer, pump);

@@ -1,6 +1,6 @@
+#include "hxcore/debug/Assert.h"
 #include "RecordingApp.h"
 #include "RecordingDialog.h"
-#include "hxcore/debug/Assert.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +28,8 @@ TEST(Assert, FailedChecksShowTheirTextWithTheCallSite)
         EXPECT_EQ(title, "Halcyx Runtime");
     EXPECT_EQ(dialog.mTexts[0], "Fatal Exception!\n\nFile: " __FILE__ "\nLine: " + std::to_string(line) +
                                     "\n\nCustom heap set to zero!\n\n( Press Retry to Launch Debugger )\n");
-    EXPECT_EQ(dialog.mTexts[1].rfind("Assertion Failed!\n\nFile: " __FILE__ "\nLine: " + std::to_string(line + 1) +
-                                         "\n\nbad 5\n\n",
-                                     0),
+    EXPECT_EQ(dialog.mTexts[1].rfind(
+                  "Assertion Failed!\n\nFile: " __FILE__ "\nLine: " + std::to_string(line + 1) + "\n\nbad 5\n\n", 0),
               0u);
     EXPECT_EQ(dialog.mTexts[2], "Assertion Failed!\n\nCondition: 1 > 2\nFile: " __FILE__ "\nLine: " +
                                     std::to_string(line + 2) + "\n\n( Press Retry to Launch Debugger )\n");

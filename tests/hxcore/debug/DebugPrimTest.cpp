@@ -55,8 +55,8 @@ std::vector<GeneratorCase> AllGenerators()
         {"Quad", [=](StandardVertex* o) { return Quad(o, c, rot, 2.0f, 1.0f, cRed); }, 6},
         {"GradientQuad", [=](StandardVertex* o) { return GradientQuad(o, c, Vector3(2, 1, 0), rot, cRed, cBlue); }, 6},
         {"Triangle", [=](StandardVertex* o) { return Triangle(o, tri, cRed); }, 3},
-        {"GradientDisc",
-         [=](StandardVertex* o) { return GradientDisc(o, c, rot, 6.0f, 4.0f, 1.0f, cRed, cBlue, 16); }, 66},
+        {"GradientDisc", [=](StandardVertex* o) { return GradientDisc(o, c, rot, 6.0f, 4.0f, 1.0f, cRed, cBlue, 16); },
+         66},
         {"Disc", [=](StandardVertex* o) { return Disc(o, c, rot, 2.0f, cRed, 10); }, 30},
         {"GradientCircle", [=](StandardVertex* o) { return GradientCircle(o, c, 2.0f, rot, cRed, cBlue, 10); }, 30},
     };
@@ -175,7 +175,7 @@ TEST(DebugPrim, GradientDiscCornersAndFill)
     EXPECT_NEAR(maxY, 53.0f, 1e-4f);
 
     // Top rim carries the top colour, bottom rim the bottom colour, fan centres the average.
-    EXPECT_NEAR(v[3 * (n / 4)].colour[0], 1.0f, 1e-5f); // angle 90 degrees
+    EXPECT_NEAR(v[3 * (n / 4)].colour[0], 1.0f, 1e-5f);     // angle 90 degrees
     EXPECT_NEAR(v[3 * (3 * n / 4)].colour[2], 1.0f, 1e-5f); // angle 270 degrees
     EXPECT_NEAR(v[2].colour[0], 0.5f, 1e-5f);
 

@@ -1,5 +1,5 @@
-#include "CaseName.h"
 #include "hxcore/filesystem/Streams/MemStream.h"
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -165,8 +165,8 @@ TEST(MemStream, SeeksStayInsideTheBlock)
     const struct {
         std::int32_t start, offset, origin, expected;
     } cases[] = {
-        {0, 5, 2, 0},  {0, 0, 2, 3},  {0, 1, 2, 2},  {2, -10, 1, 0},
-        {1, 1, 1, 2},  {1, 9, 1, 3},  {0, 100, 0, 3}, {2, -4, 0, 0},
+        {0, 5, 2, 0}, {0, 0, 2, 3}, {0, 1, 2, 2},   {2, -10, 1, 0},
+        {1, 1, 1, 2}, {1, 9, 1, 3}, {0, 100, 0, 3}, {2, -4, 0, 0},
     };
     for (const auto& c : cases) {
         MemStream stream;

@@ -80,7 +80,7 @@ TEST_P(PackFileOrders, StreamsReadIndependentlyAndSeekWithinTheEntry)
         int32_t expected;
     };
     const Seek seeks[] = {{10, -100, 1, 0}, {10, 5, 1, 15}, {10, 50, 1, 20}, {10, -1, 0, 0}, {10, 50, 0, 20},
-                          {10, 0, 2, 20},   {10, 5, 2, 15},  {10, 99, 2, 0},  {10, 3, 7, 10}};
+                          {10, 0, 2, 20},   {10, 5, 2, 15}, {10, 99, 2, 0},  {10, 3, 7, 10}};
     for (const Seek& s : seeks) {
         pack->SeekStream(&first, s.from, 0);
         EXPECT_TRUE(pack->SeekStream(&first, s.offset, s.origin));

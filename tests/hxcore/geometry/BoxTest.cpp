@@ -147,9 +147,9 @@ TEST(OBB, RayPointAndPlaneTests)
 
     EXPECT_TRUE(box.ContainsPoint(Vector3(10.9f, 1.9f, 0.4f)));
     EXPECT_FALSE(box.ContainsPoint(Vector3(10.9f, 2.1f, 0.4f)));
-    EXPECT_FALSE(OBB(Vector3(0, 0, 0), Vector3(1, 1, 0.00001f), Matrix33(Vector3(1, 0, 0), Vector3(0, 1, 0),
-                                                                         Vector3(0, 0, 1)))
-                     .ContainsPoint(Vector3(0, 0, 0)));
+    EXPECT_FALSE(
+        OBB(Vector3(0, 0, 0), Vector3(1, 1, 0.00001f), Matrix33(Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)))
+            .ContainsPoint(Vector3(0, 0, 0)));
     EXPECT_TRUE(box.ContainsOBB(OBB(Vector3(10, 0, 0), Vector3(0, 0, 0.5f), Vector3(0, 1, 0), Vector3(1, 0, 0))));
     EXPECT_FALSE(box.ContainsOBB(OBB(Vector3(10, 0, 0), Vector3(0, 0, 0.5f), Vector3(0, 5, 0), Vector3(1, 0, 0))));
     EXPECT_FALSE(box.IntersectOBB(box));

@@ -51,8 +51,10 @@ TEST_F(FrustumFixture, PointsAndSpheres)
         int expected;
     };
     const PointCase points[] = {
-        {{0, 0, 5}, 2}, {{0, 0, 1}, 2} /* on the near plane */, {{0, 0, 10}, 2}, {{0, 0, 0.5f}, 0},
-        {{0, 0, 11}, 0}, {{6, 0, 5}, 0}, {{0, -6, 5}, 0},
+        {{0, 0, 5}, 2},  {{0, 0, 1}, 2} /* on the near plane */,
+        {{0, 0, 10}, 2}, {{0, 0, 0.5f}, 0},
+        {{0, 0, 11}, 0}, {{6, 0, 5}, 0},
+        {{0, -6, 5}, 0},
     };
     for (const PointCase& c : points)
         EXPECT_EQ(frustum.ContainsPoint(c.p), c.expected) << c.p.x << ", " << c.p.y << ", " << c.p.z;
@@ -63,7 +65,7 @@ TEST_F(FrustumFixture, PointsAndSpheres)
         int expected;
     };
     const SphereCase spheres[] = {
-        {{0, 0, 5}, 1.0f, 2}, {{0, 0, 9.5f}, 1.0f, 1}, {{0, 0, 11}, 1.0f, 1} /* touches far */,
+        {{0, 0, 5}, 1.0f, 2},     {{0, 0, 9.5f}, 1.0f, 1}, {{0, 0, 11}, 1.0f, 1} /* touches far */,
         {{0, 0, 11.5f}, 1.0f, 0}, {{20, 0, 5}, 1.0f, 0},
     };
     for (const SphereCase& c : spheres)
@@ -78,8 +80,12 @@ TEST_F(FrustumFixture, Boxes)
         int expected;
     };
     const BoxCase boxes[] = {
-        {{0, 0, 5}, 2.0f, 2},   {{0, 0, 10}, 2.0f, 1}, {{0, 0, 9}, 2.0f, 1} /* farthest vertex on the far plane */,
-        {{0, 0, 12}, 2.0f, 0},  {{0, 0, 0}, 1.0f, 0},  {{30, 0, 5}, 2.0f, 0},
+        {{0, 0, 5}, 2.0f, 2},
+        {{0, 0, 10}, 2.0f, 1},
+        {{0, 0, 9}, 2.0f, 1} /* farthest vertex on the far plane */,
+        {{0, 0, 12}, 2.0f, 0},
+        {{0, 0, 0}, 1.0f, 0},
+        {{30, 0, 5}, 2.0f, 0},
         {{0, 0, 5}, 40.0f, 1} /* encloses the whole frustum */,
     };
     for (const BoxCase& c : boxes)

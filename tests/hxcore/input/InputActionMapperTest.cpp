@@ -57,8 +57,13 @@ TEST_F(MapperFixture, FocusDecidesWhichQueriesAreAnswered)
         bool answered;
     };
     const Case cases[] = {
-        {1, 1, true}, {1, 0, true}, {1, 4, false}, {0, 0, true}, {0, 1, false},
-        {InputActionMapper::kExclusiveFocus, 0, false}, {InputActionMapper::kExclusiveFocus, 0x8A8A8A8A, true},
+        {1, 1, true},
+        {1, 0, true},
+        {1, 4, false},
+        {0, 0, true},
+        {0, 1, false},
+        {InputActionMapper::kExclusiveFocus, 0, false},
+        {InputActionMapper::kExclusiveFocus, 0x8A8A8A8A, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mapper.SetFocus(c.mapperFocus), c.mapperFocus);

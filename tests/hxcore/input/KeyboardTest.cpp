@@ -79,9 +79,17 @@ TEST(KeyCodes, TableAndVirtualKeyLookup)
         std::uint32_t code;
     };
     const Case cases[] = {
-        {VK_SHIFT, rightShift, 111}, {VK_SHIFT, none, kNoKeyCode}, {VK_MENU, bothAlts, 114},
-        {VK_CONTROL, none, kNoKeyCode}, {VK_KANA, none, 5}, {VK_HANJA, none, 10}, {'A', none, 43},
-        {'0', none, 33}, {VK_F24, none, 109}, {VK_OEM_PERIOD, none, 118}, {0x07, none, kNoKeyCode},
+        {VK_SHIFT, rightShift, 111},
+        {VK_SHIFT, none, kNoKeyCode},
+        {VK_MENU, bothAlts, 114},
+        {VK_CONTROL, none, kNoKeyCode},
+        {VK_KANA, none, 5},
+        {VK_HANJA, none, 10},
+        {'A', none, 43},
+        {'0', none, 33},
+        {VK_F24, none, 109},
+        {VK_OEM_PERIOD, none, 118},
+        {0x07, none, kNoKeyCode},
         {0x100 + 'A', none, 43} /* taken as a byte */,
     };
     for (const Case& c : cases)

@@ -38,7 +38,8 @@ TEST(Matrix, RowVectorsTranslateInTheLastRowAndProductsApplyTheRightFactorFirst)
     ExpectNear(p, Vector4(5.0f, 7.0f, 7.0f, 1.0f));
 
     // Directions ignore the translation row; points keep w without a divide.
-    ExpectNear(Matrix44::MakeTranslation(t).MultiplyVector3(Vector3(1.0f, 2.0f, 3.0f)), Vector4(1.0f, 2.0f, 3.0f, 0.0f));
+    ExpectNear(Matrix44::MakeTranslation(t).MultiplyVector3(Vector3(1.0f, 2.0f, 3.0f)),
+               Vector4(1.0f, 2.0f, 3.0f, 0.0f));
 
     const Matrix44 a = General(), b = Matrix44::MakeRotationEuler(Vector3(0.4f, -1.2f, 2.0f));
     const Vector4 v(0.7f, -1.1f, 2.5f, 1.0f);

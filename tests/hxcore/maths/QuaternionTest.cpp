@@ -42,10 +42,10 @@ TEST(Quaternion, KnownRotations)
 TEST(Quaternion, RotatesLikeItsMatrixInEveryBranch)
 {
     const Vector3 cases[] = {
-        {0.3f, -0.7f, 1.1f},           // trace >= 0
-        {kPi * 0.9f, 0.1f, 0.2f},      // x largest
-        {0.1f, kPi * 0.9f, 0.3f},      // y largest
-        {0.2f, 0.1f, kPi * 0.9f},      // z largest
+        {0.3f, -0.7f, 1.1f},      // trace >= 0
+        {kPi * 0.9f, 0.1f, 0.2f}, // x largest
+        {0.1f, kPi * 0.9f, 0.3f}, // y largest
+        {0.2f, 0.1f, kPi * 0.9f}, // z largest
         {2.5f, -2.0f, 1.7f},
     };
     const Vector3 v(0.4f, -1.3f, 2.2f);

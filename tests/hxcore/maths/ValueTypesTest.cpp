@@ -106,7 +106,7 @@ TEST(MathTemplates, ClampMinAndApproxEqual)
     struct Case {
         float v, lo, hi, expected;
     };
-    const Case cases[] = {{0.5f, 0.0f, 1.0f, 0.5f}, {2.0f, 0.0f, 1.0f, 1.0f}, {-1.0f, 0.0f, 1.0f, 0.0f},
+    const Case cases[] = {{0.5f, 0.0f, 1.0f, 0.5f}, {2.0f, 0.0f, 1.0f, 1.0f},  {-1.0f, 0.0f, 1.0f, 0.0f},
                           {5.0f, 3.0f, 1.0f, 1.0f}, {-5.0f, 3.0f, 1.0f, 3.0f}, {2.0f, 3.0f, 1.0f, 1.0f}};
     for (const Case& c : cases)
         EXPECT_EQ(Clamp(c.v, c.lo, c.hi), c.expected) << c.v << " in " << c.lo << ".." << c.hi;

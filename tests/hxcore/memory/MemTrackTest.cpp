@@ -1,5 +1,5 @@
-#include "RecordingApp.h"
 #include "hxcore/memory/MemTrack.h"
+#include "RecordingApp.h"
 #include "hxcore/memory/PC/PCMemoryHandler.h"
 
 #include <gtest/gtest.h>

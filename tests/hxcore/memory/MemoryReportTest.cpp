@@ -21,8 +21,8 @@ TEST(Memory, ReportAndLeakLineFollowTheMainHeap)
     const std::string mb = std::to_string(used / 1048576.0);
     app.mLines.clear();
     Memory::PrintLeaks();
-    EXPECT_EQ(app.mLines, std::vector<std::string>{"System memory leaked " + std::to_string(used) + " bytes (" + mb +
-                                                   " MB)\n"});
+    EXPECT_EQ(app.mLines,
+              std::vector<std::string>{"System memory leaked " + std::to_string(used) + " bytes (" + mb + " MB)\n"});
 
     // Bytes kept from before the run are not the run's leak; only what lies beyond them is.
     app.mLines.clear();

@@ -1,6 +1,6 @@
+#include "hxcore/memory/PC/PCMemoryHandler.h"
 #include "RecordingApp.h"
 #include "RecordingDialog.h"
-#include "hxcore/memory/PC/PCMemoryHandler.h"
 #include "platform/heap/FixedHeap.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +32,9 @@ TEST(PCMemoryHandler, ExhaustionPrintsTheFreeBytesAndTheHeapStaysUsable)
     const std::size_t free = PCMemoryHandler::GetFreeBytes(0);
     testing::internal::CaptureStdout();
     EXPECT_EQ(PCMemoryHandler::Alloc(PCMemoryHandler::kMainHeapBytes, 0, 16), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Out of Memory. Attempted to allocate " + std::to_string(PCMemoryHandler::kMainHeapBytes) + ", " +
-                  std::to_string(free) + " bytes available\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Out of Memory. Attempted to allocate " +
+                                                          std::to_string(PCMemoryHandler::kMainHeapBytes) + ", " +
+                                                          std::to_string(free) + " bytes available\n");
     void* block = PCMemoryHandler::Alloc(16, 0, 16);
     EXPECT_NE(block, nullptr);
     PCMemoryHandler::Free(block);

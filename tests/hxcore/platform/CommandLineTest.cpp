@@ -6,8 +6,8 @@
 
 namespace {
 
-const char* const kArguments[] = {"vexaroon", "-windowed", "-w", "abc", "-h", "  -720", "-LOG", "-x", "99999999999",
-                                  "-w", "640", "-last"};
+const char* const kArguments[] = {"vexaroon", "-windowed", "-w",          "abc", "-h",  "  -720",
+                                  "-LOG",     "-x",        "99999999999", "-w",  "640", "-last"};
 const int kCount = static_cast<int>(std::size(kArguments));
 
 class CommandLineTest : public ::testing::Test {
@@ -40,10 +40,10 @@ TEST_F(CommandLineTest, GetIntArgumentFollowsAtoiAndTheFirstFlag)
         int value;
     };
     const Case cases[] = {
-        {"-w", true, 0},          // first "-w" wins, and a non-number reads as 0
-        {"-h", true, -720},       // leading blanks and sign
-        {"-x", true, INT_MAX},    // out of range is clamped
-        {"-last", false, 12345},  // last argument: no value, untouched
+        {"-w", true, 0},         // first "-w" wins, and a non-number reads as 0
+        {"-h", true, -720},      // leading blanks and sign
+        {"-x", true, INT_MAX},   // out of range is clamped
+        {"-last", false, 12345}, // last argument: no value, untouched
         {"-fullscreen", false, 12345},
     };
     for (const Case& c : cases) {

@@ -40,10 +40,12 @@ TEST(TextConversion, MalformedInputBecomesReplacementCharacters)
         std::u16string utf16;
     };
     const Case cases[] = {
-        {"a\xFF" "b", u"a\uFFFDb"},
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},        // overlong
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},           // overlong
         {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // encoded surrogate
-        {"x\xE2\x82", u"x\uFFFD\uFFFD"},      // cut off at the end
+        {"x\xE2\x82", u"x\uFFFD\uFFFD"},         // cut off at the end
     };
     for (const Case& c : cases) {
         char16_t wide[16];
@@ -53,7 +55,8 @@ TEST(TextConversion, MalformedInputBecomesReplacementCharacters)
     const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00};
     char narrow[16] = {};
     ASSERT_EQ(WideToUTF8(lone, 4, narrow, 16), 8);
-    EXPECT_STREQ(narrow, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_STREQ(narrow, "a\xEF\xBF\xBD"
+                         "b\xEF\xBF\xBD");
 }
 
 TEST(TextConversion, TooSmallBuffersAnswerZeroWithoutOverrun)

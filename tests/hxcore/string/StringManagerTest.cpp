@@ -50,8 +50,7 @@ protected:
         for (const auto& [name, text] : texts)
             writer.Add(name, text);
         mImages.push_back(writer.Build());
-        mStrings.LoadStringTableFromMemory(mImages.back().data(), 0, static_cast<int>(mImages.back().size()),
-                                           language);
+        mStrings.LoadStringTableFromMemory(mImages.back().data(), 0, static_cast<int>(mImages.back().size()), language);
     }
 
     StringManager& mStrings = StringManager::GetInstance();
@@ -81,9 +80,8 @@ TEST_F(StringManagerTest, SystemTablesComeFromTheCorePack)
 
 TEST_F(StringManagerTest, GameTableComesFirstAndFeedsNestedStrings)
 {
-    LoadGameTable(kEnglish, {{"cSTRINGUTILBUTTONOK", u"Okay"},
-                             {"cStringGameTitle", u"[[s:name]]!"},
-                             {"name", u"Vexaroon"}});
+    LoadGameTable(kEnglish,
+                  {{"cSTRINGUTILBUTTONOK", u"Okay"}, {"cStringGameTitle", u"[[s:name]]!"}, {"name", u"Vexaroon"}});
     EXPECT_TRUE(mStrings.IsLoaded(kEnglish));
     EXPECT_EQ(Get("cSTRINGUTILBUTTONOK", kEnglish), u"Okay");
     EXPECT_EQ(Get("cSTRINGUTILBUTTONNO", kEnglish), u"No"); // only in the system table

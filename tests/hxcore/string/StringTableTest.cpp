@@ -133,10 +133,10 @@ const BadTable kBadTables[] = {
     {"NoBuckets", [](auto& image) { PutU32(image, 8, 0); }, ".STR has no buckets"},
     {"HugeEntryCount", [](auto& image) { PutU32(image, 4, 0xFFFFFFFF); }, ".STR tables run past the end"},
     {"HugeBucketCount", [](auto& image) { PutU32(image, 8, 0x40000000); }, ".STR tables run past the end"},
-    {"LinkPastTable",
-     [](auto& image) { PutU32(image, FirstChained(image) + 16, 16 + 6 * 24); },
+    {"LinkPastTable", [](auto& image) { PutU32(image, FirstChained(image) + 16, 16 + 6 * 24); },
      "links outside the entry table"},
-    {"LinkIntoBuckets", [](auto& image) { PutU32(image, FirstChained(image) + 16, 8); }, "links outside the entry table"},
+    {"LinkIntoBuckets", [](auto& image) { PutU32(image, FirstChained(image) + 16, 8); },
+     "links outside the entry table"},
     {"LinkMisaligned", [](auto& image) { PutU32(image, FirstChained(image) + 16, 16 + 2); }, "links outside"},
     {"LinkToItself",
      [](auto& image) {

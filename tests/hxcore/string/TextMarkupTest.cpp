@@ -99,10 +99,7 @@ TEST_P(TextMarkupCases, Process)
 
 INSTANTIATE_TEST_SUITE_P(All, TextMarkupCases, testing::ValuesIn(kMarkupCases), hxTest::CaseName());
 
-TEST_F(TextMarkupTest, StringTagsWithoutATableDisappear)
-{
-    EXPECT_EQ(Process(u"a[[s:x]]b", nullptr), u"ab");
-}
+TEST_F(TextMarkupTest, StringTagsWithoutATableDisappear) { EXPECT_EQ(Process(u"a[[s:x]]b", nullptr), u"ab"); }
 
 TEST_F(TextMarkupTest, StringsThatIncludeThemselvesAreBounded)
 {

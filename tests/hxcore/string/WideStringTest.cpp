@@ -4,7 +4,6 @@
 
 #include <string>
 
-
 namespace {
 
 std::u16string Units(const WideString& text) { return std::u16string(text.GetBuffer(), text.GetLength()); }

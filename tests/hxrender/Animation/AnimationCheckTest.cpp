@@ -56,7 +56,11 @@ TEST(AnimationCheck, RefusesEveryBrokenCountAndOffset)
         {"shorter than the fixed header", [](auto& b, auto&) { b.resize(95); }},
         {"wrong tag", [](auto& b, auto&) { b[0] ^= 1; }},
         {"header larger than the file", [](auto& b, auto&) { PutU16(b, 12, static_cast<uint16_t>(b.size() + 16)); }},
-        {"header larger than a fetch buffer", [](auto& b, auto&) { b.resize(9000); PutU16(b, 12, 8464); }},
+        {"header larger than a fetch buffer",
+         [](auto& b, auto&) {
+             b.resize(9000);
+             PutU16(b, 12, 8464);
+         }},
         {"header cut before its channel tables", [](auto& b, auto&) { PutU16(b, 12, 96); }},
         {"no frame-set entry", [](auto& b, auto&) { PutU16(b, 18, 0); }},
         {"animated channels with one frame-set entry", [](auto& b, auto&) { PutU16(b, 18, 1); }},
@@ -71,7 +75,8 @@ TEST(AnimationCheck, RefusesEveryBrokenCountAndOffset)
         {"weight array outside the file", [](auto& b, auto&) { PutU32(b, 48, static_cast<uint32_t>(b.size() - 8)); }},
         {"frame-set block outside the file",
          [](auto& b, auto& a) { PutU32(b, a.GetTransferTableOffset() + 4, static_cast<uint32_t>(b.size())); }},
-        {"frame-set block too small for its keys", [](auto& b, auto& a) { PutU16(b, a.GetTransferTableOffset() + 2, 16); }},
+        {"frame-set block too small for its keys",
+         [](auto& b, auto& a) { PutU16(b, a.GetTransferTableOffset() + 2, 16); }},
         {"key section smaller than its keys", [](auto& b, auto& a) { b[a.GetTransfer(0).offset] = 1; }},
         {"too many intra frames", [](auto& b, auto& a) { PutU16(b, a.GetInfoTableOffset() + 2, 129); }},
         {"last frame set cut off", [](auto& b, auto&) { b.resize(b.size() - 16); }},

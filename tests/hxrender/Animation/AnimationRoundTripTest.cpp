@@ -57,7 +57,8 @@ AnimSource Source(bool packed)
         Animated(AnimKind::Rotation, 1, Rotation, 3),
         Animated(AnimKind::Translation, 2, Translation, 0), // keys only at the edges of frame sets
         Animated(AnimKind::Scale, 3, Scale, 1),
-        Animated(AnimKind::User, 0, [](float f) { return Vector4(User(f), 0, 0, 0); }, 2),
+        Animated(
+            AnimKind::User, 0, [](float f) { return Vector4(User(f), 0, 0, 0); }, 2),
         Constant(AnimKind::Rotation, 0, kConstantRotation),
         Constant(AnimKind::Translation, 3, Vector4(7, 8, 9, 0)),
         Constant(AnimKind::Scale, 1, Vector4(3, 3, 3, 0)),
@@ -99,7 +100,8 @@ TEST_P(AnimationRoundTrip, DecodesEveryChannelAcrossFrameSets)
 {
     const Tolerance eps = Limits();
     // Key frames, frames between sparse keys, set edges, and times past both ends.
-    const float frames[] = {-3.0f, 0.0f, 0.25f, 1.0f, 2.5f, 3.0f, 7.9f, 8.0f, 8.5f, 17.3f, 33.333f, 48.6f, 49.0f, 60.0f};
+    const float frames[] = {-3.0f, 0.0f, 0.25f, 1.0f,    2.5f,  3.0f,  7.9f,
+                            8.0f,  8.5f, 17.3f, 33.333f, 48.6f, 49.0f, 60.0f};
     for (float frame : frames) {
         SCOPED_TRACE(frame);
         DecodeAt(frame / kRate);

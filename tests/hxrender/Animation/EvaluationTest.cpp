@@ -107,10 +107,9 @@ TEST_F(Evaluation, SwappedOperationsExchangeTheSources)
     const hxTest::AlignedBlock base(HoldJoint0(2));
     const hxTest::AlignedBlock layer(HoldJoint0(3));
     const std::vector<BlendLeaf> leaves = {Leaf(base), Leaf(layer)};
-    const std::pair<uint16_t, uint16_t> pairs[] = {
-        {kBlendAdditiveScaled, kBlendAdditiveScaledSwapped},
-        {kBlendAdditive, kBlendAdditiveSwapped},
-        {kBlendSubtractive, kBlendSubtractiveSwapped}};
+    const std::pair<uint16_t, uint16_t> pairs[] = {{kBlendAdditiveScaled, kBlendAdditiveScaledSwapped},
+                                                   {kBlendAdditive, kBlendAdditiveSwapped},
+                                                   {kBlendSubtractive, kBlendSubtractiveSwapped}};
     for (const auto& [plain, swapped] : pairs) {
         ASSERT_TRUE(Evaluate({{plain, kLeaf | 0, kLeaf | 1, 0, 0.5f}}, leaves));
         const float expected = X(0);
@@ -179,10 +178,14 @@ TEST_F(Evaluation, BrokenTreesStopWithoutTouchingTheOutput)
     const Case cases[] = {
         {"no leaf", {}, {}, kAnimScratchSize},
         {"operation above 6", {{7, kLeaf | 0, kLeaf | 1, 0, 1}}, {Leaf(held), Leaf(held)}, kAnimScratchSize},
-        {"operand with both flags", {{0, kLeaf | kBranch, kLeaf | 1, 0, 1}}, {Leaf(held), Leaf(held)},
+        {"operand with both flags",
+         {{0, kLeaf | kBranch, kLeaf | 1, 0, 1}},
+         {Leaf(held), Leaf(held)},
          kAnimScratchSize},
         {"operand past the leaves", {{0, kLeaf | 0, kLeaf | 2, 0, 1}}, {Leaf(held), Leaf(held)}, kAnimScratchSize},
-        {"branch that contains itself", {{0, kBranch | 0, kLeaf | 1, 0, 1}}, {Leaf(held), Leaf(held)},
+        {"branch that contains itself",
+         {{0, kBranch | 0, kLeaf | 1, 0, 1}},
+         {Leaf(held), Leaf(held)},
          kAnimScratchSize},
         {"wrong animation tag", {}, {Leaf(badTag)}, kAnimScratchSize},
         {"header larger than a fetch buffer", {}, {BlendLeaf{held.get(), 9000, 0, 0}}, kAnimScratchSize},

@@ -53,9 +53,14 @@ TEST(KeyDecode, EncodedComponentsComeBackWithinTheirStep)
         float tolerance;
     };
     const Case cases[] = {
-        {{1, 0, 14}, -0.7071f, 1.0f / 16383}, {{1, 0, 14}, 0.33f, 1.0f / 16383}, {{0, 0, 10}, 0.8f, 1.0f / 1023},
-        {{1, 8, 22}, -1234.5678f, 1e-3f},     {{1, 8, 22}, 3.0e-20f, 1e-26f},    {{1, 5, 10}, 2.7f, 2.7f / 1024},
-        {{0, 9, 12}, 0.0f, 0.0f},             {{1, 0, 14}, 1.5f, 0.5f + 1e-6f}, // clamped to the range
+        {{1, 0, 14}, -0.7071f, 1.0f / 16383},
+        {{1, 0, 14}, 0.33f, 1.0f / 16383},
+        {{0, 0, 10}, 0.8f, 1.0f / 1023},
+        {{1, 8, 22}, -1234.5678f, 1e-3f},
+        {{1, 8, 22}, 3.0e-20f, 1e-26f},
+        {{1, 5, 10}, 2.7f, 2.7f / 1024},
+        {{0, 9, 12}, 0.0f, 0.0f},
+        {{1, 0, 14}, 1.5f, 0.5f + 1e-6f}, // clamped to the range
     };
     for (const Case& c : cases) {
         const uint32_t bits = hxTools::EncodeComponent(c.value, c.field);

@@ -25,7 +25,8 @@ protected:
     PoseBlend()
     {
         hxTools::SkeletonSource source = hxTest::ChainSkeleton(1);
-        source.userChannels = {{"n", "plain", 0}, {"n", "extreme", SkeletonBlock::kAdditiveTakesExtreme},
+        source.userChannels = {{"n", "plain", 0},
+                               {"n", "extreme", SkeletonBlock::kAdditiveTakesExtreme},
                                {"n", "clamped", SkeletonBlock::kClampToUnit}};
         skeletonBytes = hxTools::WriteSkeleton(source);
     }
@@ -58,8 +59,8 @@ TEST_F(PoseBlend, LinearBlendWeighsTheSources)
         uint8_t weight;
     };
     const Case cases[] = {
-        {255, 255, 0.25f, 0.25f, 255}, {255, 0, 0.7f, 0.0f, 255},     {0, 255, 0.7f, 1.0f, 255},
-        {51, 204, 0.5f, 0.875f, 185},   {204, 51, 0.5f, 0.125f, 185},
+        {255, 255, 0.25f, 0.25f, 255}, {255, 0, 0.7f, 0.0f, 255},    {0, 255, 0.7f, 1.0f, 255},
+        {51, 204, 0.5f, 0.875f, 185},  {204, 51, 0.5f, 0.125f, 185},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.wa) << " " << int(c.wb) << " " << c.factor);
@@ -106,7 +107,14 @@ TEST_F(PoseBlend, LayerOperations)
     };
     const float d = 128.0f / 255.0f;
     const Case cases[] = {
-        {"scaled by the layer's weight", kBlendAdditiveScaled, 255, 128, 0.5f + 0.3f * d, 1 + 10 * d, 2 + 4 * d, 255,
+        {"scaled by the layer's weight",
+         kBlendAdditiveScaled,
+         255,
+         128,
+         0.5f + 0.3f * d,
+         1 + 10 * d,
+         2 + 4 * d,
+         255,
          {0.4f + 0.9f * d, 0.9f, 0.4f + 0.9f * d}},
         {"full", kBlendAdditive, 255, 128, 0.8f, 11, 6, 255, {1.3f, 0.9f, 1.0f}},
         {"subtractive", kBlendSubtractive, 200, 100, 0.2f, -9, 2.0f / 3, 255, {-0.5f, 0.4f, 0.0f}},

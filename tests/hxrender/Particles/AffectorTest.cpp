@@ -113,12 +113,9 @@ TEST(AffectorTest, ShapesPullAttractedAndPushRepelledParticles)
         Vector3 expected; // velocity after one 0.5 s step from rest at (4, 0, 0), strength 2
     };
     const Case cases[] = {
-        {kAffectSphere, true, {-1, 0, 0}},
-        {kAffectSphere, false, {1, 0, 0}},
-        {kAffectBox, true, {-1, 0, 0}},
-        {kAffectBox, false, {2.5f, 0.5f, 0.5f}}, // dt x (p - P + a x size / 2)
-        {kAffectPlane, true, {0, -1, 0}},
-        {kAffectPlane, false, {0, 1, 0}},
+        {kAffectSphere, true, {-1, 0, 0}}, {kAffectSphere, false, {1, 0, 0}},
+        {kAffectBox, true, {-1, 0, 0}},    {kAffectBox, false, {2.5f, 0.5f, 0.5f}}, // dt x (p - P + a x size / 2)
+        {kAffectPlane, true, {0, -1, 0}},  {kAffectPlane, false, {0, 1, 0}},
         {kAffectPath, true, {0, -1, 0}}, // toward the path below
     };
     const Vector4 points[] = {Vector4(0, -3, 0, 0), Vector4(10, -3, 0, 0)};

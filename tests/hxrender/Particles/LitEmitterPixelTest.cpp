@@ -1,7 +1,7 @@
 #include "ParticleRenderFixture.h"
 
-#include "hxrender/RenderModule/RenderModule.h"
 #include "hxrender/Particles/LitParticleEmitter.h"
+#include "hxrender/RenderModule/RenderModule.h"
 
 #include <cmath>
 

@@ -4,11 +4,11 @@
 #include "hxrender/Effect/Effect.h"
 #include "hxrender/Fragment/Fragment.h"
 #include "hxrender/Material/Material.h"
-#include "hxrender/RenderModule/RenderModule.h"
 #include "hxrender/Particles/LitParticleEmitter.h"
 #include "hxrender/Particles/ParticleAffector.h"
-#include "hxrender/Particles/ParticleFactory.h"
 #include "hxrender/Particles/ParticleFX.h"
+#include "hxrender/Particles/ParticleFactory.h"
+#include "hxrender/RenderModule/RenderModule.h"
 
 #include <string>
 

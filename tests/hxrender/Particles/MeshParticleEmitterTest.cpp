@@ -2,9 +2,9 @@
 
 #include "hxcore/Random.h"
 #include "hxrender/Model/Model.h"
-#include "hxrender/RenderModule/RenderModule.h"
 #include "hxrender/Particles/MeshParticleEmitter.h"
 #include "hxrender/Particles/ParticleFX.h"
+#include "hxrender/RenderModule/RenderModule.h"
 #include "tools/animation/SkeletonWriter.h"
 #include "tools/model/ModelWriter.h"
 

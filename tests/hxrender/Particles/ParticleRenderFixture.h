@@ -31,7 +31,8 @@ protected:
     void Open(GpuBackend backend, int width = 1280, int height = 720)
     {
         const hxTools::RgbaImage image{4, 2, std::vector<std::uint8_t>(32, 255)};
-        const auto tex = hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(image, hxGpu::Format::A8R8G8B8, false)));
+        const auto tex =
+            hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(image, hxGpu::Format::A8R8G8B8, false)));
         mDir.Write("texture/spark.tex", tex);
         mDir.Write("texture/bumps.tex", tex);
         FileManager::GetInstance().SetDeviceRoot("host", mDir.Name().c_str());

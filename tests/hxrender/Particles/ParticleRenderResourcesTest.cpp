@@ -7,8 +7,8 @@
 #include "hxrender/Effect/Effect.h"
 #include "hxrender/Fragment/Fragment.h"
 #include "hxrender/Material/Material.h"
-#include "hxrender/RenderModule/RenderModule.h"
 #include "hxrender/Particles/ParticleRenderResources.h"
+#include "hxrender/RenderModule/RenderModule.h"
 
 #include <string>
 #include <utility>
@@ -17,10 +17,9 @@ namespace hxTest {
 namespace {
 
 // The quad and lit records' render fields.
-const BillboardRecordFields kQuad{false, 20, 0, 128, 148, 164, 166, 276, 280, 408, 412,
-                                  420, 428, 0, 0, 0, 0, 0, 0, 0};
-const BillboardRecordFields kLit{true, 24,  152, 128, 280, 296, 298, 352, 356, 468, 472,
-                                 480,  548, 484, 488, 492, 504, 520, 536, 540};
+const BillboardRecordFields kQuad{false, 20, 0, 128, 148, 164, 166, 276, 280, 408, 412, 420, 428, 0, 0, 0, 0, 0, 0, 0};
+const BillboardRecordFields kLit{true, 24,  152, 128, 280, 296, 298, 352, 356, 468,
+                                 472,  480, 548, 484, 488, 492, 504, 520, 536, 540};
 
 using States = std::vector<std::pair<std::int32_t, std::int32_t>>;
 

@@ -26,16 +26,11 @@ TEST(ParticleRenderStates, EffectByPassAndLighting)
         std::uint32_t pass;
         bool refraction, normalMapped, volume;
         std::string name;
-    } cases[] = {{0, false, false, false, "default_particle.kfx"},
-                 {1, false, false, true, "particle_pre.kfx"},
-                 {2, false, false, false, "particle_post.kfx"},
-                 {7, false, false, false, "default_particle.kfx"},
-                 {0, false, true, false, "normalparticle.kfx"},
-                 {1, false, true, false, "normalparticle_pre.kfx"},
-                 {2, false, true, true, "v_normalparticle_post.kfx"},
-                 {3, false, true, true, "v_normalparticle.kfx"},
-                 {1, true, true, true, "refract_particle.kfx"},
-                 {2, true, false, false, "refract_particle.kfx"}};
+    } cases[] = {{0, false, false, false, "default_particle.kfx"},    {1, false, false, true, "particle_pre.kfx"},
+                 {2, false, false, false, "particle_post.kfx"},       {7, false, false, false, "default_particle.kfx"},
+                 {0, false, true, false, "normalparticle.kfx"},       {1, false, true, false, "normalparticle_pre.kfx"},
+                 {2, false, true, true, "v_normalparticle_post.kfx"}, {3, false, true, true, "v_normalparticle.kfx"},
+                 {1, true, true, true, "refract_particle.kfx"},       {2, true, false, false, "refract_particle.kfx"}};
     for (const auto& c : cases)
         EXPECT_EQ(ChooseParticleEffect(c.pass, c.refraction, c.normalMapped, c.volume), c.name) << c.pass;
 }
@@ -46,10 +41,11 @@ TEST(ParticleRenderStates, BlendModesOfQuadsAndLitEmitters)
         std::uint32_t mode;
         bool lit;
         States factors;
-    } cases[] = {{0, false, {{7, 4}, {8, 1}}}, {1, false, {{7, 4}, {8, 5}}}, {2, false, {{7, 1}, {8, 0}}},
-                 {3, false, {}},               {2, true, {{7, 4}, {8, 5}}},  {3, true, {{7, 7}, {8, 3}}},
-                 {4, true, {{7, 0}, {8, 2}}},  {5, true, {{7, 7}, {8, 1}}},  {6, true, {{7, 1}, {8, 0}}},
-                 {7, true, {}}};
+    } cases[] = {{0, false, {{7, 4}, {8, 1}}}, {1, false, {{7, 4}, {8, 5}}},
+                 {2, false, {{7, 1}, {8, 0}}}, {3, false, {}},
+                 {2, true, {{7, 4}, {8, 5}}},  {3, true, {{7, 7}, {8, 3}}},
+                 {4, true, {{7, 0}, {8, 2}}},  {5, true, {{7, 7}, {8, 1}}},
+                 {6, true, {{7, 1}, {8, 0}}},  {7, true, {}}};
     for (const auto& c : cases) {
         RenderStateBlock block;
         block.AddState(eRenderState_BlendOp, 2);

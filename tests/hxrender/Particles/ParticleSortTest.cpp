@@ -21,8 +21,11 @@ std::vector<int> Ids(const std::vector<Dot>& dots)
 
 TEST(ParticleSort, FarthestFirstWithTheEyeInsideTheCloud)
 {
-    std::vector<Dot> dots = {{Vector3(1, 0, 0), 0}, {Vector3(-5, 0, 0), 1}, {Vector3(0, 3, 0), 2},
-                             {Vector3(0, 0, -2), 3}, {Vector3(0, 0, 9), 4}};
+    std::vector<Dot> dots = {{Vector3(1, 0, 0), 0},
+                             {Vector3(-5, 0, 0), 1},
+                             {Vector3(0, 3, 0), 2},
+                             {Vector3(0, 0, -2), 3},
+                             {Vector3(0, 0, 9), 4}};
     EXPECT_TRUE(SortParticlesBackToFront(dots.data(), 5, Vector3(0, 0, 0), 256));
     EXPECT_EQ(Ids(dots), (std::vector<int>{4, 1, 2, 3, 0}));
 }

@@ -119,9 +119,13 @@ TEST(PtlReaderTest, RefusesFilesWhoseRecordsDoNotFit)
         {"emitter capacity too large",
          [](auto& b) { SetU32(b, kQuadBody + F::Quad::kCapacity, kMaxParticleCapacity + 1); }},
         {"particle snapshot smaller than the pool",
-         [](auto& b) { SetU32(b, kQuadBody + U32At(b, kQuadBody + F::Quad::kSnapshot) + F::Snapshot::kByteSize, 191); }},
+         [](auto& b) {
+             SetU32(b, kQuadBody + U32At(b, kQuadBody + F::Quad::kSnapshot) + F::Snapshot::kByteSize, 191);
+         }},
         {"particle snapshot data outside the file",
-         [](auto& b) { SetU32(b, kQuadBody + U32At(b, kQuadBody + F::Quad::kSnapshot) + F::Snapshot::kDataOffset, 17); }},
+         [](auto& b) {
+             SetU32(b, kQuadBody + U32At(b, kQuadBody + F::Quad::kSnapshot) + F::Snapshot::kDataOffset, 17);
+         }},
         {"particle snapshot outside the file", [](auto& b) { SetU32(b, kQuadBody + F::Quad::kSnapshot, 0x7FFFFFF0u); }},
     };
     for (const BadFile& bad : cases) {
@@ -130,7 +134,8 @@ TEST(PtlReaderTest, RefusesFilesWhoseRecordsDoNotFit)
         bad.spoil(bytes);
         EXPECT_FALSE(CheckParticleFile(bytes.data(), bytes.size(), "bad.ptl")) << bad.what;
         EXPECT_TRUE(app.Logged("ERROR!  particle effect \"bad.ptl\" refused: " + std::string(bad.what)))
-            << bad.what << "\n" << app.All();
+            << bad.what << "\n"
+            << app.All();
     }
 }
 

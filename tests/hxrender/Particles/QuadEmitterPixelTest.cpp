@@ -1,8 +1,8 @@
 #include "ParticleRenderFixture.h"
 #include "PixelTest.h"
 
-#include "hxrender/RenderModule/RenderModule.h"
 #include "hxrender/Particles/QuadParticleEmitter.h"
+#include "hxrender/RenderModule/RenderModule.h"
 #include "platform/gpu/Device.h"
 
 namespace hxTest {
@@ -16,10 +16,7 @@ protected:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 180;
 
-    void SetUp() override
-    {
-        OpenHeadless(kWidth, kHeight);
-    }
+    void SetUp() override { OpenHeadless(kWidth, kHeight); }
     void TearDown() override
     {
         mEmitter.Shutdown();

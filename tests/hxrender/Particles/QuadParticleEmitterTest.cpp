@@ -3,8 +3,8 @@
 #include "hxcore/Random.h"
 #include "hxdisplay/VertexBuffer/VertexBuffer.h"
 #include "hxrender/Fragment/Fragment.h"
-#include "hxrender/RenderModule/RenderModule.h"
 #include "hxrender/Particles/QuadParticleEmitter.h"
+#include "hxrender/RenderModule/RenderModule.h"
 
 #include <cmath>
 

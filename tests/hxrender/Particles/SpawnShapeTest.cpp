@@ -91,8 +91,8 @@ TEST_F(SpawnShapeTest, SphereBirthsLieOnOrInsideTheRadius)
         bool onSurface;
     };
     // The lit emitters draw a random radius only for exactly 1.0.
-    for (const Case& c : {Case{0.0f, 0.0f, true}, Case{2.0f, 0.0f, true}, Case{1.0f, 0.0f, false},
-                          Case{0.0f, 3.0f, true}}) {
+    for (const Case& c :
+         {Case{0.0f, 0.0f, true}, Case{2.0f, 0.0f, true}, Case{1.0f, 0.0f, false}, Case{0.0f, 3.0f, true}}) {
         TestEmitter& e = Make(2);
         e.SetShapeF32(S::kSphereRadius, 2.0f);
         e.SetShapeF32(S::kSphereRandomRadius, c.randomRadius);
@@ -152,7 +152,9 @@ TEST_F(SpawnShapeTest, BoundsKeepParticlesInsideTheirShape)
     for (const Case& c : cases) {
         TestEmitter& e = Make(c.kind);
         e.SetShapeVector3(S::kRectAxis, Vector3(0, 2, 0));
-        e.SetShapeF32(c.kind == 1 ? S::kRectPlaneDistance : c.kind == 2 ? S::kSphereBoundRadius : S::kRingBoundRadius,
+        e.SetShapeF32(c.kind == 1   ? S::kRectPlaneDistance
+                      : c.kind == 2 ? S::kSphereBoundRadius
+                                    : S::kRingBoundRadius,
                       c.limit);
         Vector3 out;
         e.ConstrainPosition(out, c.position, c.direction);

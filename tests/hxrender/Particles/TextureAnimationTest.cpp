@@ -57,8 +57,8 @@ TEST(TextureAnimation, FrameColumnAndRowFromAge)
     const struct {
         float age;
         float rect[4];
-    } cases[] = {{0.95f, {0.25f, 0.0f, 0.5f, 0.5f}},  // frame 9 mod 8 = 1
-                 {0.55f, {0.25f, 0.5f, 0.5f, 1.0f}},  // frame 5: column 1, row 1
+    } cases[] = {{0.95f, {0.25f, 0.0f, 0.5f, 0.5f}}, // frame 9 mod 8 = 1
+                 {0.55f, {0.25f, 0.5f, 0.5f, 1.0f}}, // frame 5: column 1, row 1
                  {0.0f, {0.0f, 0.0f, 0.25f, 0.5f}}};
     for (const auto& c : cases) {
         float rect[4] = {};
@@ -70,7 +70,8 @@ TEST(TextureAnimation, FrameColumnAndRowFromAge)
 
 TEST(TextureAnimation, LaterKeyWinsAndNonLoopingKeysHold)
 {
-    const auto image = Block(1, 10.0f, {{0.0f, 0.0f, 0.5f, 1.0f, 2, 2, 0.0f, 1}, {0.0f, 0.5f, 0.5f, 0.5f, 2, 2, 0.5f, 0}});
+    const auto image =
+        Block(1, 10.0f, {{0.0f, 0.0f, 0.5f, 1.0f, 2, 2, 0.0f, 1}, {0.0f, 0.5f, 0.5f, 0.5f, 2, 2, 0.5f, 0}});
     const auto animation = Read(image);
     ASSERT_NE(animation, nullptr);
     float rect[4] = {};

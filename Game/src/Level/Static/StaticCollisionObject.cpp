@@ -32,11 +32,11 @@ void WriteBoxTriangles(StandardVertex* out, const CollisionBox& box, const float
     const float l = box.centreX - box.width / 2, r = box.centreX + box.width / 2;
     const float b = box.centreY - box.height / 2, t = box.centreY + box.height / 2;
     const float quads[5][4][3] = {
-        {{l, t, 1}, {r, t, 1}, {r, t, -1}, {l, t, -1}},  // top
-        {{l, b, -1}, {r, b, -1}, {r, b, 1}, {l, b, 1}},  // bottom
-        {{r, t, 1}, {r, b, 1}, {r, b, -1}, {r, t, -1}},  // right
-        {{l, t, -1}, {l, b, -1}, {l, b, 1}, {l, t, 1}},  // left
-        {{l, t, 1}, {l, b, 1}, {r, b, 1}, {r, t, 1}},    // front
+        {{l, t, 1}, {r, t, 1}, {r, t, -1}, {l, t, -1}}, // top
+        {{l, b, -1}, {r, b, -1}, {r, b, 1}, {l, b, 1}}, // bottom
+        {{r, t, 1}, {r, b, 1}, {r, b, -1}, {r, t, -1}}, // right
+        {{l, t, -1}, {l, b, -1}, {l, b, 1}, {l, t, 1}}, // left
+        {{l, t, 1}, {l, b, 1}, {r, b, 1}, {r, t, 1}},   // front
     };
     static constexpr int kCorners[6] = {0, 1, 2, 0, 2, 3};
     for (const auto& quad : quads)
@@ -59,8 +59,8 @@ StaticCollisionObject::Body::~Body() = default;
 void StaticCollisionObject::DeclareProperties(hxGame::Serialiser<StaticCollisionObject>& table)
 {
     using T = StaticCollisionObject;
-    table.Add(std::make_unique<hxGame::Serialise_ASSET<T>>("CollisionFilename", &T::CollisionFilename, "static.col",
-                                                            "none"));
+    table.Add(
+        std::make_unique<hxGame::Serialise_ASSET<T>>("CollisionFilename", &T::CollisionFilename, "static.col", "none"));
 }
 
 StaticCollisionObject::StaticCollisionObject() = default;
@@ -86,8 +86,8 @@ void StaticCollisionObject::BuildBodies(const StaticCollisionData& data)
     for (uint32_t i = 0; data.GetBox(i, box); ++i) {
         auto body = std::make_unique<Body>();
         body->mpPrimitive = std::make_unique<hxPhysics::BoxPrimitive>(Vector3(box.width, box.height, 2.0f));
-        body->mpObject = std::make_unique<hxPhysics::PhysicsObject>(body->mpPrimitive.get(), 1.0f,
-                                                                    hxPhysics::kKindStatic, false);
+        body->mpObject =
+            std::make_unique<hxPhysics::PhysicsObject>(body->mpPrimitive.get(), 1.0f, hxPhysics::kKindStatic, false);
         body->mpObject->SetTag(static_cast<int>(box.tag));
         Matrix44 transform = Matrix44::Identity();
         transform.SetTranslation(Vector3(box.centreX, box.centreY, 0.0f));

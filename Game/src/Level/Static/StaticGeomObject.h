@@ -16,7 +16,7 @@ class VertexBuffer;
 namespace Mdl {
 struct Material;
 struct Parameter;
-}
+} // namespace Mdl
 
 // The static scenery of a room: a ".geo" resource built into vertex buffers, materials and
 // fragments while the room is active, drawn in world space with the identity matrix.

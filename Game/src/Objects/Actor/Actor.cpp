@@ -2,9 +2,9 @@
 
 #include "Level/LevelServices.h"
 #include "Objects/Light/Light.h"
-#include "hxgame/Objects/ObjectManager.h"
 #include "hxcore/filesystem/Streams/IOStream.h"
 #include "hxdisplay/DisplayDevice/RenderState.h"
+#include "hxgame/Objects/ObjectManager.h"
 #include "hxgame/Serialisation/SerialiseKinds.h"
 #include "hxphysics/IPhysicsObject.h"
 #include "hxphysics/PhysicsAction.h"
@@ -33,8 +33,8 @@ void Actor::DeclareProperties(hxGame::Serialiser<Actor>& table)
     table.Add(std::make_unique<Serialise_ENUM<T>>("CollisionShape", &T::CollisionShape, "Box", "TEMPLATE",
                                                   "Sphere,0,Box,1,Capsule,2,"));
     table.Add(std::make_unique<Serialise_VECTOR3<T>>("CollisionWDH", &T::CollisionWDH, 1.0f, 1.0f, 1.0f, "TEMPLATE"));
-    table.Add(std::make_unique<Serialise_CLASSID<T>>("DebrisTypeTemplate", &T::DebrisTypeTemplate,
-                                                     "DebrisTypeTemplate", "TEMPLATE"));
+    table.Add(std::make_unique<Serialise_CLASSID<T>>("DebrisTypeTemplate", &T::DebrisTypeTemplate, "DebrisTypeTemplate",
+                                                     "TEMPLATE"));
     table.Add(std::make_unique<Serialise_BOOL<T>>("ExplosionsCauseDamage", &T::ExplosionsCauseDamage, 0, "TEMPLATE"));
     table.Add(std::make_unique<Serialise_F32<T>>("ExplosionTimer", &T::ExplosionTimer, 0.0f, 0.0f, 60.0f, "TEMPLATE"));
     table.Add(std::make_unique<Serialise_F32<T>>("Health", &T::Health, 100.0f, 0.0f, 200.0f, "TEMPLATE"));
@@ -43,8 +43,8 @@ void Actor::DeclareProperties(hxGame::Serialiser<Actor>& table)
     table.Add(std::make_unique<Serialise_ASSET<T>>("MeshName", &T::MeshName, kDefaultAsset, "TEMPLATE"));
     table.Add(std::make_unique<Serialise_F32<T>>("PhysicsFriction", &T::PhysicsFriction, 1.0f, 0.0f, 1.0f, "TEMPLATE"));
     table.Add(std::make_unique<Serialise_F32<T>>("PhysicsMass", &T::PhysicsMass, 1.0f, 0.0f, 100.0f, "TEMPLATE"));
-    table.Add(std::make_unique<Serialise_F32<T>>("PhysicsRestitution", &T::PhysicsRestitution, 0.5f, 0.0f, 1.0f,
-                                                 "TEMPLATE"));
+    table.Add(
+        std::make_unique<Serialise_F32<T>>("PhysicsRestitution", &T::PhysicsRestitution, 0.5f, 0.0f, 1.0f, "TEMPLATE"));
     table.Add(std::make_unique<Serialise_ENUM<T>>("PhysicsMode", &T::PhysicsMode, "Static", "TEMPLATE",
                                                   "Static,0,Dynamic,1,"));
     table.Add(std::make_unique<Serialise_F32<T>>("ExplosionScale", &T::ExplosionScale, 1.0f, 0.0f, 10.0f, "TEMPLATE"));
@@ -57,8 +57,8 @@ void Actor::DeclareProperties(hxGame::Serialiser<Actor>& table)
                                                  100.0f, "TEMPLATE"));
     table.Add(std::make_unique<Serialise_BOOL<T>>("CullingEnabled", &T::CullingEnabled, 1, ""));
     table.Add(std::make_unique<Serialise_CLASSID<T>>("AttachedLightType", &T::AttachedLightType, "Light", ""));
-    table.Add(std::make_unique<Serialise_VECTOR3<T>>("AttachedLightOffset", &T::AttachedLightOffset, 0.0f, 0.0f, 0.0f,
-                                                     ""));
+    table.Add(
+        std::make_unique<Serialise_VECTOR3<T>>("AttachedLightOffset", &T::AttachedLightOffset, 0.0f, 0.0f, 0.0f, ""));
     table.Add(std::make_unique<Serialise_VECTOR3<T>>("vecModelOffset", &T::vecModelOffset, 0.0f, 0.0f, 0.0f, "HIDDEN"));
     table.Add(std::make_unique<Serialise_VECTOR3<T>>("vecDefaultRot", &T::vecDefaultRot, 0.0f, 0.0f, 0.0f, "HIDDEN"));
     table.Add(std::make_unique<Serialise_BOOL<T>>("ScaleCollisionWDH", &T::ScaleCollisionWDH, 1, "HIDDEN"));

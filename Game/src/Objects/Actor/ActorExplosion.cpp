@@ -7,10 +7,10 @@
 #include "Objects/Actor/GameObjects.h"
 #include "Objects/Actor/PlayerCharacter.h"
 #include "Objects/Light/Light.h"
-#include "hxrender/Fragment/DebugPrimFragment.h"
 #include "hxphysics/CollisionFunctor.h"
 #include "hxphysics/HitResult.h"
 #include "hxphysics/IPhysicsObject.h"
+#include "hxrender/Fragment/DebugPrimFragment.h"
 
 #include <cstdio>
 #include <vector>
@@ -75,7 +75,8 @@ void Actor::Explode(const Vector3& centre)
         return;
     char name[hxGame::Object::kNameSize];
     std::snprintf(name, sizeof name, "%s_el", GetName());
-    if (MapObject* made = GameObjects::CreateChild(ExplosionLight, name, Light::sClassId, *this, "ExplosionLight", true)) {
+    if (MapObject* made =
+            GameObjects::CreateChild(ExplosionLight, name, Light::sClassId, *this, "ExplosionLight", true)) {
         auto* light = static_cast<Light*>(made);
         light->SetPosition(centre);
         light->SetLifetime(ExplosionLightDuration);

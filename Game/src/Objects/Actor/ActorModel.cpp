@@ -3,9 +3,8 @@
 #include "Objects/Actor/Actor.h"
 
 #include "Level/LevelServices.h"
-#include "Level/Room.h"
-#include "hxrender/Renderer/Viewport.h"
 #include "Level/ModelCache.h"
+#include "Level/Room.h"
 #include "Managers/ObjectCuller.h"
 #include "Managers/ParticleManager.h"
 #include "Objects/Actor/GameObjects.h"
@@ -15,6 +14,7 @@
 #include "hxrender/Effect/Effect.h"
 #include "hxrender/Material/Material.h"
 #include "hxrender/Model/Model.h"
+#include "hxrender/Renderer/Viewport.h"
 
 #include <cmath>
 #include <cstdio>

@@ -27,15 +27,12 @@ void ClampBodySpeed(hxPhysics::IPhysicsObject& body)
 hxPhysics::CollisionPrimitive* MakePrimitive(int32_t shape, const Vector3& size)
 {
     switch (shape) {
-    case 0:
-        return new hxPhysics::SpherePrimitive(size.x * 0.5f);
-    case 1:
-        return new hxPhysics::BoxPrimitive(size);
+    case 0: return new hxPhysics::SpherePrimitive(size.x * 0.5f);
+    case 1: return new hxPhysics::BoxPrimitive(size);
     case 2:
         // The primitive's height is its whole length: never shorter than its two caps.
         return new hxPhysics::CapsulePrimitive(size.x * 0.5f, std::max(size.y - size.x, size.x));
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 

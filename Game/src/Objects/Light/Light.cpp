@@ -32,10 +32,10 @@ void Light::DeclareProperties(hxGame::Serialiser<Light>& table)
     table.Add(std::make_unique<Serialise_BOOL<T>>("FadeInAndOut", &T::FadeInAndOut, 1, "none"));
     table.Add(std::make_unique<Serialise_F32<T>>("MinBlinkDelay", &T::MinBlinkDelay, 0.0f, 0.0f, 5.0f, "none"));
     table.Add(std::make_unique<Serialise_F32<T>>("MaxBlinkDelay", &T::MaxBlinkDelay, 0.0f, 0.0f, 5.0f, "none"));
-    table.Add(std::make_unique<Serialise_F32<T>>("MinBlinkMultiplier", &T::MinBlinkMultiplier, 0.0f, 0.0f, 1.0f,
-                                                 "none"));
-    table.Add(std::make_unique<Serialise_F32<T>>("MaxBlinkMultiplier", &T::MaxBlinkMultiplier, 1.0f, 0.0f, 1.0f,
-                                                 "none"));
+    table.Add(
+        std::make_unique<Serialise_F32<T>>("MinBlinkMultiplier", &T::MinBlinkMultiplier, 0.0f, 0.0f, 1.0f, "none"));
+    table.Add(
+        std::make_unique<Serialise_F32<T>>("MaxBlinkMultiplier", &T::MaxBlinkMultiplier, 1.0f, 0.0f, 1.0f, "none"));
     table.Add(std::make_unique<Serialise_BOOL<T>>("FogEnabled", &T::FogEnabled, 0, "none"));
     table.Add(std::make_unique<Serialise_F32<T>>("FogStartRange", &T::FogStartRange, 0.0f, 0.0f, 100000.0f, "none"));
     table.Add(std::make_unique<Serialise_F32<T>>("FogEndRange", &T::FogEndRange, 100.0f, 0.0f, 100000.0f, "none"));

@@ -26,8 +26,7 @@ bool PCMusicStream::Load(const char* path)
     mMemorySize = 0;
     mCustomInfo.reset();
     // Opening once proves the file plays; it is opened again on the first play.
-    if (!Open())
-    {
+    if (!Open()) {
         hxCore::Print("ERROR!  Music \"%s\" is missing or holds no playable stream\n", path);
         return false;
     }
@@ -82,10 +81,7 @@ bool PCMusicStream::CreateCustom(const SoundCreateInfo& record, uint32_t mode)
     return Open();
 }
 
-void PCMusicStream::Close()
-{
-    ReleaseSound();
-}
+void PCMusicStream::Close() { ReleaseSound(); }
 
 int PCMusicStream::ReadData(void* buffer, uint32_t length, uint32_t* bytesRead)
 {
@@ -93,29 +89,21 @@ int PCMusicStream::ReadData(void* buffer, uint32_t length, uint32_t* bytesRead)
     return mSound != nullptr ? mSound->ReadData(buffer, length, bytesRead) : -1;
 }
 
-int PCMusicStream::SeekData(uint32_t pcm)
-{
-    return mSound != nullptr ? mSound->SeekData(pcm) : -1;
-}
+int PCMusicStream::SeekData(uint32_t pcm) { return mSound != nullptr ? mSound->SeekData(pcm) : -1; }
 
 bool PCMusicStream::Open()
 {
     ReleaseSound();
     int result = hxSound::Ok;
-    if (mCustomInfo != nullptr)
-    {
+    if (mCustomInfo != nullptr) {
         result = CreateStreamSound(static_cast<const char*>(mMemory), mCustomMode, CustomCreateInfo(), &mSound);
-    }
-    else if (mMemory != nullptr)
-    {
+    } else if (mMemory != nullptr) {
         hxSound::CreateInfo info;
         info.length = mMemorySize;
         info.suggestedSoundType = hxSound::SoundType::OggVorbis;
         // Music from memory is opened as memory, never as a file name.
         result = CreateStreamSound(static_cast<const char*>(mMemory), kStreamMode | hxSound::OpenMemory, info, &mSound);
-    }
-    else
-    {
+    } else {
         hxSound::CreateInfo info = MusicFileCallbacks::Info();
         info.suggestedSoundType = hxSound::SoundType::OggVorbis;
         result = CreateStreamSound(GetName(), kStreamMode, info, &mSound);

@@ -6,7 +6,8 @@ namespace hxAudio {
 
 class PCMusicStream : public MusicStream {
 public:
-    static constexpr uint32_t kStreamMode = hxSound::CreateStream | hxSound::Software | hxSound::Mode2D | hxSound::LoopOff;
+    static constexpr uint32_t kStreamMode =
+        hxSound::CreateStream | hxSound::Software | hxSound::Mode2D | hxSound::LoopOff;
 
     static PCMusicStream* Create() { return new PCMusicStream; }
 
@@ -26,7 +27,7 @@ public:
     bool Open() override;
 
 private:
-    const void* mMemory = nullptr;  // memory data, or the custom record's data or name
+    const void* mMemory = nullptr; // memory data, or the custom record's data or name
     uint32_t mMemorySize = 0;
     uint32_t mCustomMode = 0;
 };

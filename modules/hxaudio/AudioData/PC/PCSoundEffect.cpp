@@ -14,8 +14,9 @@ int PCSoundEffect::CreateCustom(const SoundCreateInfo& record, uint32_t mode)
     SetCustomInfo(record);
     const hxSound::CreateInfo info = CustomCreateInfo();
     hxSound::System* system = PCAudioManager::GetSoundSystem();
-    const int result = system != nullptr ? system->CreateSound(static_cast<const char*>(record.data), mode, &info, &mSound)
-                                         : hxSound::ErrNotReady;
+    const int result = system != nullptr
+                           ? system->CreateSound(static_cast<const char*>(record.data), mode, &info, &mSound)
+                           : hxSound::ErrNotReady;
     PCAudioManager::CheckResult(result);
     return result;
 }

@@ -20,8 +20,8 @@ public:
     PCFileDevice();
     ~PCFileDevice() override;
 
-    bool LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap,
-                  uint32_t flags, uint32_t* delivered) override;
+    bool LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap, uint32_t flags,
+                  uint32_t* delivered) override;
     bool UnloadFile(const void* buffer) override;
     bool FileExists(const char* path) override;
     int32_t GetFileSize(const char* path) override;

@@ -19,7 +19,8 @@ std::uint8_t Reversed(std::uint8_t v) { return v; }
 
 } // namespace
 
-template <class T> std::int32_t IOStream::ReadValue(T& value)
+template <class T>
+std::int32_t IOStream::ReadValue(T& value)
 {
     T temp{};
     std::uint32_t got = 0;
@@ -28,7 +29,8 @@ template <class T> std::int32_t IOStream::ReadValue(T& value)
     return got < sizeof(T) ? kStreamTruncated : end;
 }
 
-template <class T> std::int32_t IOStream::WriteValue(T value)
+template <class T>
+std::int32_t IOStream::WriteValue(T value)
 {
     const T ordered = mBigEndian ? Reversed(value) : value;
     return Write(&ordered, sizeof(T));

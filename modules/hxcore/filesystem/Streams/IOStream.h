@@ -31,8 +31,10 @@ public:
     virtual std::int32_t Tell() = 0;
 
 protected:
-    template <class T> std::int32_t ReadValue(T& value);
-    template <class T> std::int32_t WriteValue(T value);
+    template <class T>
+    std::int32_t ReadValue(T& value);
+    template <class T>
+    std::int32_t WriteValue(T value);
 
     std::int32_t mBigEndian = 0;
 };

@@ -15,22 +15,13 @@
 
 namespace {
 
-void Send(const char* message)
-{
-    MessageHub::GetInstance().Send(CRC32String(message), 0, 0);
-}
+void Send(const char* message) { MessageHub::GetInstance().Send(CRC32String(message), 0, 0); }
 
 } // namespace
 
-PCDisplayDevice::PCDisplayDevice(GpuBackend backend) : mBackendKind(backend)
-{
-    mTransforms.fill(Matrix44::Identity());
-}
+PCDisplayDevice::PCDisplayDevice(GpuBackend backend) : mBackendKind(backend) { mTransforms.fill(Matrix44::Identity()); }
 
-PCDisplayDevice::~PCDisplayDevice()
-{
-    Shutdown();
-}
+PCDisplayDevice::~PCDisplayDevice() { Shutdown(); }
 
 void PCDisplayDevice::Initialise(void* platform, const DisplayConfig* config)
 {
@@ -142,8 +133,8 @@ std::int32_t PCDisplayDevice::BeginFrame(std::uint8_t clear)
     BindRescaleTarget();
     if (clear == 1) {
         const Colour* c = mConfig->GetClearColour();
-        const std::uint32_t argb = 0xFF000000u | static_cast<std::uint32_t>(c->r) << 16 |
-                                   static_cast<std::uint32_t>(c->g) << 8 | c->b;
+        const std::uint32_t argb =
+            0xFF000000u | static_cast<std::uint32_t>(c->r) << 16 | static_cast<std::uint32_t>(c->g) << 8 | c->b;
         Clear(eClear_Target | eClear_Depth, argb, 1.0f, 0);
     }
     ResetRenderStates();
@@ -186,8 +177,8 @@ void PCDisplayDevice::ClearScreen()
 void PCDisplayDevice::Clear(std::uint32_t flags, std::uint32_t colour, float, std::uint32_t stencil)
 {
     const float rgba[4] = {static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
-                           static_cast<float>((colour >> 8) & 0xFF) / 255.0f, static_cast<float>(colour & 0xFF) / 255.0f,
-                           static_cast<float>(colour >> 24) / 255.0f};
+                           static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                           static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>(colour >> 24) / 255.0f};
     mGpu->Clear(flags & (eClear_Target | eClear_Depth | eClear_Stencil), rgba, 1.0f, static_cast<int>(stencil & 0xFF));
 }
 
@@ -312,10 +303,7 @@ VertexBuffer* PCDisplayDevice::CreateVertexBuffer(const VertexDeclaration* decla
     return buffer;
 }
 
-void PCDisplayDevice::DestroyVertexBuffer(VertexBuffer* buffer)
-{
-    Enqueue(buffer);
-}
+void PCDisplayDevice::DestroyVertexBuffer(VertexBuffer* buffer) { Enqueue(buffer); }
 
 IndexBuffer* PCDisplayDevice::CreateIndexBuffer(std::int32_t type, std::int32_t count)
 {
@@ -324,10 +312,7 @@ IndexBuffer* PCDisplayDevice::CreateIndexBuffer(std::int32_t type, std::int32_t 
     return buffer;
 }
 
-void PCDisplayDevice::DestroyIndexBuffer(IndexBuffer* buffer)
-{
-    Enqueue(buffer);
-}
+void PCDisplayDevice::DestroyIndexBuffer(IndexBuffer* buffer) { Enqueue(buffer); }
 
 void PCDisplayDevice::SetTransform(std::int32_t index, const Matrix44& m)
 {
@@ -378,18 +363,11 @@ void PCDisplayDevice::DrawPrimitives(VertexBuffer* buffer, std::int32_t type, st
                       static_cast<long long>(limit));
         return;
     }
-    mGpu->Draw(primitive, buffer->GetGpuLayout(), vertices,
-               indices != nullptr ? indices->GetGpuBuffer() : 0,
+    mGpu->Draw(primitive, buffer->GetGpuLayout(), vertices, indices != nullptr ? indices->GetGpuBuffer() : 0,
                indices != nullptr && indices->GetIndexType() == 0 ? hxGpu::IndexType::U16 : hxGpu::IndexType::U32,
                start, count);
 }
 
-DisplayDevice* CreatePCDisplayDevice(GpuBackend backend)
-{
-    return new PCDisplayDevice(backend);
-}
+DisplayDevice* CreatePCDisplayDevice(GpuBackend backend) { return new PCDisplayDevice(backend); }
 
-void DeleteDisplayDevice(DisplayDevice* device)
-{
-    delete device;
-}
+void DeleteDisplayDevice(DisplayDevice* device) { delete device; }

@@ -237,12 +237,6 @@ void PCDisplayDevice::SetDisplayMode(std::int32_t width, std::int32_t height)
     }
 }
 
-void PCDisplayDevice::SelectNextDisplayMode()
-{
-    SetDisplayModeByIndex(FindNextDisplayModeIndex());
-}
+void PCDisplayDevice::SelectNextDisplayMode() { SetDisplayModeByIndex(FindNextDisplayModeIndex()); }
 
-void PCDisplayDevice::SelectPreviousDisplayMode()
-{
-    SetDisplayModeByIndex(FindPreviousDisplayModeIndex());
-}
+void PCDisplayDevice::SelectPreviousDisplayMode() { SetDisplayModeByIndex(FindPreviousDisplayModeIndex()); }

@@ -5,10 +5,7 @@
 
 namespace {
 
-bool InRange(std::int32_t value, std::int32_t last)
-{
-    return value >= 0 && value <= last;
-}
+bool InRange(std::int32_t value, std::int32_t last) { return value >= 0 && value <= last; }
 
 constexpr std::int32_t kLastCompare = 7;
 constexpr std::int32_t kLastBlendFactor = 9;
@@ -126,8 +123,9 @@ void PCDisplayDevice::ApplyRenderState(std::int32_t kind)
                            v(eRenderState_AlphaRef));
         break;
     case eRenderState_AlphaBlend:
-        if (!InRange(v(eRenderState_SrcBlend), kLastBlendFactor) || !InRange(v(eRenderState_DestBlend), kLastBlendFactor) ||
-            !InRange(v(eRenderState_BlendOp), kLastBlendOp) || !InRange(v(eRenderState_BlendOpAlpha), kLastBlendOp)) {
+        if (!InRange(v(eRenderState_SrcBlend), kLastBlendFactor) ||
+            !InRange(v(eRenderState_DestBlend), kLastBlendFactor) || !InRange(v(eRenderState_BlendOp), kLastBlendOp) ||
+            !InRange(v(eRenderState_BlendOpAlpha), kLastBlendOp)) {
             return refuse();
         }
         mGpu->SetBlend({v(eRenderState_AlphaBlend) == 1, static_cast<hxGpu::BlendFactor>(v(eRenderState_SrcBlend)),
@@ -147,8 +145,10 @@ void PCDisplayDevice::ApplyRenderState(std::int32_t kind)
         }
         break;
     case eRenderState_StencilEnable:
-        if (!InRange(v(eRenderState_StencilFunc), kLastCompare) || !InRange(v(eRenderState_StencilFail), kLastStencilOp) ||
-            !InRange(v(eRenderState_StencilZFail), kLastStencilOp) || !InRange(v(eRenderState_StencilPass), kLastStencilOp)) {
+        if (!InRange(v(eRenderState_StencilFunc), kLastCompare) ||
+            !InRange(v(eRenderState_StencilFail), kLastStencilOp) ||
+            !InRange(v(eRenderState_StencilZFail), kLastStencilOp) ||
+            !InRange(v(eRenderState_StencilPass), kLastStencilOp)) {
             return refuse();
         }
         mGpu->SetStencil({v(eRenderState_StencilEnable) == 1, static_cast<hxGpu::Compare>(v(eRenderState_StencilFunc)),

@@ -35,7 +35,8 @@ void FillQuad(StandardVertex (&quad)[4], float halfHeight)
     const float corners[4][4] = {{-1, -1, 0, 1}, {-1, 1, 0, 0}, {1, -1, 1, 1}, {1, 1, 1, 0}};
     for (int i = 0; i < 4; ++i) {
         const float y = corners[i][1] * halfHeight;
-        const StandardVertex v = {{corners[i][0], y, 0, 1}, {0, 1, 0, 1}, {1, 1, 1, 1}, {corners[i][2], corners[i][3], 0}};
+        const StandardVertex v = {
+            {corners[i][0], y, 0, 1}, {0, 1, 0, 1}, {1, 1, 1, 1}, {corners[i][2], corners[i][3], 0}};
         quad[i] = v;
     }
 }
@@ -45,15 +46,14 @@ void FillQuad(StandardVertex (&quad)[4], float halfHeight)
 void PCDisplayDevice::CreateRescaleTarget()
 {
     mRescale = std::make_unique<RescaleTarget>();
-    mRescale->colour = mGpu->CreateTexture(
-        {hxGpu::TextureKind::Plane, hxGpu::Format::X8R8G8B8, kTargetWidth, kTargetHeight, 1, true});
+    mRescale->colour =
+        mGpu->CreateTexture({hxGpu::TextureKind::Plane, hxGpu::Format::X8R8G8B8, kTargetWidth, kTargetHeight, 1, true});
     HX_FATAL_CHECK(mRescale->colour != 0, "Error Creating Rescale Texture");
     mRescale->depth = mGpu->CreateDepthBuffer(kTargetWidth, kTargetHeight, hxGpu::DepthFormat::D24S8);
     HX_FATAL_CHECK(mRescale->depth != 0, "Error Creating Rescale DepthStencilSurface");
     StandardVertex quad[4];
     FillQuad(quad, 1.0f);
-    mRescale->quad =
-        CreateVertexBuffer(GetStandardVertexDeclaration(), 4, VertexBuffer::eUsageFlag_Dynamic, quad);
+    mRescale->quad = CreateVertexBuffer(GetStandardVertexDeclaration(), 4, VertexBuffer::eUsageFlag_Dynamic, quad);
     mRescale->vertexProgram.LoadFromMemory(this, kRescaleVertexProgram, sizeof(kRescaleVertexProgram) - 1,
                                            eShaderProgram_Vertex);
     mRescale->pixelProgram.LoadFromMemory(this, kRescalePixelProgram, sizeof(kRescalePixelProgram) - 1,
@@ -73,10 +73,7 @@ void PCDisplayDevice::DestroyRescaleTarget()
     mRescale.reset();
 }
 
-void PCDisplayDevice::BindRescaleTarget()
-{
-    mGpu->SetRenderTarget(mRescale->colour, mRescale->depth);
-}
+void PCDisplayDevice::BindRescaleTarget() { mGpu->SetRenderTarget(mRescale->colour, mRescale->depth); }
 
 void PCDisplayDevice::PresentRescaleTarget()
 {

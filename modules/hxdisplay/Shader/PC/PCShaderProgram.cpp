@@ -20,10 +20,7 @@ hxGpu::Filter ToFilter(std::int32_t value)
 
 } // namespace
 
-PCShaderProgram::~PCShaderProgram()
-{
-    Unload();
-}
+PCShaderProgram::~PCShaderProgram() { Unload(); }
 
 std::int32_t PCShaderProgram::LoadFromMemory(DisplayDevice* device, const void* code, std::uint32_t size,
                                              std::int32_t type)
@@ -40,8 +37,8 @@ std::int32_t PCShaderProgram::LoadFromMemory(DisplayDevice* device, const void* 
             hxCore::Print("ERROR!  Shader program does not compile:\n%s\n", log.c_str());
         }
     }
-    mUniforms = hxGpu::ParseUniforms(type == eShaderProgram_Vertex ? hxGpu::Stage::Vertex : hxGpu::Stage::Fragment,
-                                     mCode);
+    mUniforms =
+        hxGpu::ParseUniforms(type == eShaderProgram_Vertex ? hxGpu::Stage::Vertex : hxGpu::Stage::Fragment, mCode);
     for (std::size_t i = 0; i < mUniforms.size(); ++i) {
         const std::uint32_t nameId = CRC32String(mUniforms[i].name.c_str(), 1);
         mParameters[nameId] = {static_cast<std::uint32_t>(i + 1), nameId};
@@ -113,8 +110,7 @@ const hxGpu::Uniform* PCShaderProgram::Find(const ShaderParameter& p) const
     return &mUniforms[p.handle - 1];
 }
 
-void PCShaderProgram::Upload(DisplayDevice* device, const ShaderParameter& p, const float* values,
-                             std::uint32_t count)
+void PCShaderProgram::Upload(DisplayDevice* device, const ShaderParameter& p, const float* values, std::uint32_t count)
 {
     const hxGpu::Uniform* u = Find(p);
     if (device != nullptr && u != nullptr && values != nullptr) {
@@ -141,14 +137,14 @@ void PCShaderProgram::SetFloatArrayByParam(DisplayDevice* device, const ShaderPa
     Upload(device, p, values, count);
 }
 
-void PCShaderProgram::SetBoolArrayByParam(DisplayDevice* device, const ShaderParameter& p,
-                                          const std::int32_t* values, std::uint32_t count)
+void PCShaderProgram::SetBoolArrayByParam(DisplayDevice* device, const ShaderParameter& p, const std::int32_t* values,
+                                          std::uint32_t count)
 {
     SetIntArrayByParam(device, p, values, count);
 }
 
-void PCShaderProgram::SetIntArrayByParam(DisplayDevice* device, const ShaderParameter& p,
-                                         const std::int32_t* values, std::uint32_t count)
+void PCShaderProgram::SetIntArrayByParam(DisplayDevice* device, const ShaderParameter& p, const std::int32_t* values,
+                                         std::uint32_t count)
 {
     const hxGpu::Uniform* u = Find(p);
     if (device != nullptr && u != nullptr && values != nullptr) {
@@ -157,8 +153,8 @@ void PCShaderProgram::SetIntArrayByParam(DisplayDevice* device, const ShaderPara
     }
 }
 
-void PCShaderProgram::SetMatrixArrayByParam(DisplayDevice* device, const ShaderParameter& p,
-                                            const Matrix44* matrices, std::uint32_t count)
+void PCShaderProgram::SetMatrixArrayByParam(DisplayDevice* device, const ShaderParameter& p, const Matrix44* matrices,
+                                            std::uint32_t count)
 {
     static_assert(sizeof(Matrix44) == 16 * sizeof(float), "matrices upload as 16 packed floats");
     if (count > std::numeric_limits<std::uint32_t>::max() / 16) {
@@ -196,7 +192,4 @@ void PCShaderProgram::SetSamplerByParam(DisplayDevice* device, const ShaderParam
     device->GetGpu().SetSampler(u->samplerUnit, pc != nullptr ? pc->GetSurface() : 0, state);
 }
 
-PCShaderProgram* NewPCShaderProgram()
-{
-    return new PCShaderProgram();
-}
+PCShaderProgram* NewPCShaderProgram() { return new PCShaderProgram(); }

@@ -23,20 +23,22 @@ int FullChain(int width, int height)
 
 } // namespace
 
-PCTexture::~PCTexture()
-{
-    Release();
-}
+PCTexture::~PCTexture() { Release(); }
 
 PCTexture::Image PCTexture::Upload(const DdsImage& image)
 {
     hxGpu::Device& gpu = mDevice->GetGpu();
     // A single-level file gets its chain made here; block-compressed formats cannot be drawn into,
     // so they keep the one level they have.
-    const bool generate = image.levels == 1 && !hxGpu::IsCompressed(image.format) && (image.width > 1 || image.height > 1);
+    const bool generate =
+        image.levels == 1 && !hxGpu::IsCompressed(image.format) && (image.width > 1 || image.height > 1);
     Image out;
-    out.desc = {image.kind, image.format, image.width, image.height,
-                generate ? FullChain(image.width, image.height) : image.levels, false};
+    out.desc = {image.kind,
+                image.format,
+                image.width,
+                image.height,
+                generate ? FullChain(image.width, image.height) : image.levels,
+                false};
     out.handle = gpu.CreateTexture(out.desc);
     const int faces = image.kind == hxGpu::TextureKind::Cube ? 6 : 1;
     for (int face = 0; face < faces; ++face) {
@@ -102,14 +104,18 @@ void PCTexture::Create(DisplayDevice* device, std::int32_t width, std::int32_t h
     }
     Image image;
     // Zero levels asks for the whole chain, as the engine's callers expect.
-    image.desc = {hxGpu::TextureKind::Plane, static_cast<hxGpu::Format>(format), width, height,
-                  levels > 0 ? std::min(levels, FullChain(width, height)) : FullChain(width, height), false};
+    image.desc = {hxGpu::TextureKind::Plane,
+                  static_cast<hxGpu::Format>(format),
+                  width,
+                  height,
+                  levels > 0 ? std::min(levels, FullChain(width, height)) : FullChain(width, height),
+                  false};
     image.handle = device->GetGpu().CreateTexture(image.desc);
     mImages.push_back(image);
 }
 
-void PCTexture::CreateRenderTarget(DisplayDevice* device, std::int32_t width, std::int32_t height,
-                                   std::int32_t format, std::int32_t depthFormat)
+void PCTexture::CreateRenderTarget(DisplayDevice* device, std::int32_t width, std::int32_t height, std::int32_t format,
+                                   std::int32_t depthFormat)
 {
     HX_FATAL_CHECK(device != nullptr, "Invalid Display Device");
     if (device == nullptr) {
@@ -215,8 +221,7 @@ void PCTexture::SetData(const void* data, std::size_t bytes, std::int32_t level,
         const int right = static_cast<int>(std::max(rect->GetLeft(), rect->GetRight()));
         const int top = static_cast<int>(std::min(rect->GetTop(), rect->GetBottom()));
         const int bottom = static_cast<int>(std::max(rect->GetTop(), rect->GetBottom()));
-        if (left < 0 || top < 0 || right > region.width || bottom > region.height || right <= left ||
-            bottom <= top) {
+        if (left < 0 || top < 0 || right > region.width || bottom > region.height || right <= left || bottom <= top) {
             hxCore::Print("ERROR!  Texture rectangle lies outside level %d\n", level);
             return;
         }

@@ -29,10 +29,7 @@ hxGpu::Handle CreateLayout(hxGpu::Device& gpu, const VertexDeclaration& declarat
 
 } // namespace
 
-PCVertexBuffer::~PCVertexBuffer()
-{
-    Release();
-}
+PCVertexBuffer::~PCVertexBuffer() { Release(); }
 
 bool PCVertexBuffer::IsWritable() const
 {
@@ -117,15 +114,9 @@ void PCVertexBuffer::Release()
     mReadBack.shrink_to_fit();
 }
 
-PCIndexBuffer::~PCIndexBuffer()
-{
-    Release();
-}
+PCIndexBuffer::~PCIndexBuffer() { Release(); }
 
-std::int32_t PCIndexBuffer::GetIndexSize() const
-{
-    return mType == 0 ? 2 : mType == 1 ? 4 : 0;
-}
+std::int32_t PCIndexBuffer::GetIndexSize() const { return mType == 0 ? 2 : mType == 1 ? 4 : 0; }
 
 void PCIndexBuffer::Initialise(DisplayDevice* device, std::int32_t type, std::uint32_t count)
 {
