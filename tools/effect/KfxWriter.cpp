@@ -1,6 +1,7 @@
 #include "tools/effect/KfxWriter.h"
 
 #include "hxcore/Hash.h"
+#include "tools/support/FieldText.h"
 
 #include <cstring>
 
@@ -22,14 +23,7 @@ public:
     // A NUL-terminated text in a field of width bytes.
     bool PutText(const std::string& text, std::size_t width, std::string& error)
     {
-        if (text.size() >= width) {
-            error = "name too long for its field: " + text;
-            return false;
-        }
-        const auto at = mBytes.size();
-        mBytes.resize(at + width, 0);
-        std::memcpy(mBytes.data() + at, text.data(), text.size());
-        return true;
+        return hxTools::PutFieldText(mBytes, text, width, error);
     }
 
     void PutZeros(std::size_t n) { mBytes.resize(mBytes.size() + n, 0); }

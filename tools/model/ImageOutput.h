@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/model/ModelWriter.h"
+#include "tools/support/FieldText.h"
 
 #include <cstdint>
 #include <cstring>
@@ -39,14 +40,7 @@ public:
 
     bool Text(const std::string& text, std::size_t width, std::string& error)
     {
-        if (text.size() >= width) {
-            error = "name too long for its field: " + text;
-            return false;
-        }
-        const auto at = mBytes.size();
-        mBytes.resize(at + width, 0);
-        std::memcpy(mBytes.data() + at, text.data(), text.size());
-        return true;
+        return hxTools::PutFieldText(mBytes, text, width, error);
     }
 
     void Vector(const Vector3& v, float w)
