@@ -40,16 +40,16 @@ int main(int argc, char** argv)
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--sound" && i + 1 < argc) {
-            std::string spec = argv[++i];
-            const bool streamed = spec.size() > 7 && spec.compare(spec.size() - 7, 7, ",stream") == 0;
+            std::string request = argv[++i];
+            const bool streamed = request.size() > 7 && request.compare(request.size() - 7, 7, ",stream") == 0;
             if (streamed)
-                spec.resize(spec.size() - 7);
-            const std::size_t equals = spec.find('=');
+                request.resize(request.size() - 7);
+            const std::size_t equals = request.find('=');
             hxUiKit::MovieSound sound;
             std::string error;
             if (equals == std::string::npos ||
-                !hxTools::MakeMovieSound(spec.substr(0, equals), spec.substr(equals + 1), streamed, sound, error))
-                return Fail("bad sound " + spec + (error.empty() ? "" : ": " + error));
+                !hxTools::MakeMovieSound(request.substr(0, equals), request.substr(equals + 1), streamed, sound, error))
+                return Fail("bad sound " + request + (error.empty() ? "" : ": " + error));
             movie.sounds.push_back(std::move(sound));
             continue;
         }
