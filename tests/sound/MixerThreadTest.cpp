@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -131,9 +132,11 @@ TEST(MixerThreads, CardThreadMixesWhileTheGameThreadPlaysStopsSeeksAndReleases)
     Channel* channel = nullptr;
     ASSERT_EQ(system.PlaySound(-1, last, false, &channel), Ok);
     channel->SetCallback(CountSync, &syncCalls);
-    for (int wait = 0; wait < 100000 && syncCalls == 0; ++wait) {
+    // The card's pace depends on the machine and the sanitizer; wait for it, but not for ever.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (syncCalls == 0 && std::chrono::steady_clock::now() < deadline) {
         system.Update();
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(syncCalls, 1);
     last->Release();
