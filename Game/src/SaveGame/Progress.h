@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // One level's stored result.
 struct LevelRecord {
@@ -25,11 +27,24 @@ public:
         mWorld = world;
         mLevel = level;
     }
+    std::int32_t GetGreenRechargers() const { return mGreenRechargers; }
+    void SetGreenRechargers(std::int32_t count) { mGreenRechargers = count; }
+    std::int32_t GetGoldRechargers() const { return mGoldRechargers; }
+    void SetGoldRechargers(std::int32_t count) { mGoldRechargers = count; }
+    std::int32_t GetSparkulesFound() const { return static_cast<std::int32_t>(mSparkules.size()); }
+    void AddSparkuleFound(std::uint32_t id)
+    {
+        if (std::find(mSparkules.begin(), mSparkules.end(), id) == mSparkules.end())
+            mSparkules.push_back(id);
+    }
 
 private:
     std::array<LevelRecord, kLevelCount> mRecords{};
     std::int32_t mWorld = 0;
     std::int32_t mLevel = 0;
+    std::int32_t mGreenRechargers = 0;
+    std::int32_t mGoldRechargers = 0;
+    std::vector<std::uint32_t> mSparkules;
 };
 
 // The player's persistent counters, in their least form.
