@@ -35,6 +35,8 @@ public:
     void MarkRechargeDirty() { mRechargeDirty = true; }
     void UpdateRechargePickups(bool force);
     void UpdateDashState(bool available, bool force);
+    // The last whole second of the explosion timer that ticked.
+    std::int32_t GetTimerSecond() const { return mTimerSecond; }
 
 private:
     float mFill = 100.0f;
