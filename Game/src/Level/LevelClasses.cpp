@@ -9,7 +9,7 @@
 #include "Managers/ChargeOrbManager.h"
 #include "Managers/ExplosionManager.h"
 #include "Managers/ParticleManager.h"
-#include "Objects/Actor/PlayerCharacter.h"
+#include "Characters/Player/PlayerCharacter.h"
 #include "Objects/Light/Light.h"
 #include "Objects/MapObjects/MapObject.h"
 #include "Objects/MapObjects/PlayerSpawnPoint.h"

@@ -3,7 +3,7 @@
 
 #include "Debris/Debris.h"
 #include "Objects/Actor/ExplosionImpact.h"
-#include "Objects/Actor/PlayerCharacter.h"
+#include "Characters/Player/PlayerCharacter.h"
 #include "Objects/Light/Light.h"
 #include "hxgame/Objects/ObjectManager.h"
 

@@ -4,7 +4,7 @@
 #include "Managers/ChargeOrbManager.h"
 #include "Managers/ExplosionManager.h"
 #include "Managers/ParticleManager.h"
-#include "Objects/Actor/PlayerCharacter.h"
+#include "Characters/Player/PlayerCharacter.h"
 #include "hxcore/Hash.h"
 #include "hxcore/filesystem/Streams/MemStream.h"
 #include "hxrender/Particles/ParticleFX.h"
