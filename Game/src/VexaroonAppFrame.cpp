@@ -10,6 +10,7 @@
 #include "Managers/ObjectCuller.h"
 #include "Objects/Light/Light.h"
 #include "SaveGame/SaveGameManager.h"
+#include "UI/Hud/PlayerHUDElement.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "hxaudio/AudioManager.h"
 #include "hxcore/filesystem/Streams/FileStream.h"

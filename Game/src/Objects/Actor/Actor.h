@@ -97,6 +97,8 @@ public:
     virtual void StopAmbientParticle();
 
     // Physics.
+    // Keeps a moving body between the slowest and the fastest speed an actor flies at.
+    static void ClampBodySpeed(hxPhysics::IPhysicsObject& body);
     hxPhysics::IPhysicsObject* GetPhysicsObject() const { return mBody.get(); }
     void PushTransformToBody();
     void AddImpulse(const Vector3& impulse);
