@@ -83,8 +83,8 @@ void CCStateEvasiveDash::Update(float dt)
     PlayerCharacter& p = Player();
     p.SetVerticalSpeed(0.0f, false);
     // A wall ahead, or a hit that ended the dash, stops the hero dead.
-    const float speed = SweepHits(mDirection != -1 ? 1 : 0) || !p.IsDashing() ? 0.0f
-                                                                                 : static_cast<float>(mDirection) * kDashSpeed;
+    const float speed =
+        SweepHits(mDirection != -1 ? 1 : 0) || !p.IsDashing() ? 0.0f : static_cast<float>(mDirection) * kDashSpeed;
     p.SetHorizontalSpeed(speed);
     p.SetTargetHorizontalSpeed(speed);
 
@@ -129,10 +129,7 @@ void CCStateEvasiveDash::Exit()
 
 // --- Hit ---
 
-void CCStateHit::Enter()
-{
-    Player().mDamageEnabled = false;
-}
+void CCStateHit::Enter() { Player().mDamageEnabled = false; }
 
 void CCStateHit::Update(float)
 {
@@ -140,10 +137,7 @@ void CCStateHit::Update(float)
     RequestDeathIfDead();
 }
 
-void CCStateHit::Exit()
-{
-    Player().mDamageEnabled = true;
-}
+void CCStateHit::Exit() { Player().mDamageEnabled = true; }
 
 // --- Debug ---
 
@@ -172,7 +166,4 @@ void CCStateDebug::Update(float dt)
     mJustEntered = false;
 }
 
-void CCStateDebug::Exit()
-{
-    Player().SetInputEnabled(true);
-}
+void CCStateDebug::Exit() { Player().SetInputEnabled(true); }

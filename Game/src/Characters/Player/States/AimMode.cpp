@@ -221,15 +221,12 @@ void CCAimMode::PreviewTarget(Actor& target)
     free->size = target.GetScale();
     int32_t effect = kCapsuleEffect;
     switch (PrimitiveType(*ghost)) {
-    case hxPhysics::kPrimitiveSphere:
-        effect = kSphereEffect;
-        break;
+    case hxPhysics::kPrimitiveSphere: effect = kSphereEffect; break;
     case hxPhysics::kPrimitiveBox:
         effect = kBoxEffect;
         free->size = target.GetSize();
         break;
-    default:
-        break;
+    default: break;
     }
     free->particle = StartPooledEffect(effect, transform.GetTranslation());
     free->life = kPreviewLife;

@@ -23,10 +23,7 @@ constexpr std::uint16_t kFloorGroup = 1;
 const Vector3 kDustOffset(0.0f, -0.75f, 0.0f);
 
 // +1 or -1 toward the stick.
-float StickSign(const PlayerCharacter& p)
-{
-    return p.IsStickLeft() ? -1.0f : 1.0f;
-}
+float StickSign(const PlayerCharacter& p) { return p.IsStickLeft() ? -1.0f : 1.0f; }
 
 } // namespace
 

@@ -151,6 +151,26 @@ void Base::RequestDeathIfDead()
         ChangeState(Player().mDeathStateId);
 }
 
+bool Base::RequestTakeOff()
+{
+    PlayerCharacter& p = Player();
+    if (p.mLaunchPending)
+        ChangeState(PlayerStateName::kJumping);
+    else if (p.TryDash())
+        ChangeState(PlayerStateName::kEvasiveDash);
+    else if (p.GetInput()->IsJumpPressed(1))
+        ChangeState(PlayerStateName::kJumping);
+    else
+        return false;
+    return true;
+}
+
+void Base::Fall()
+{
+    Player().SetVerticalSpeed(0.0f, false);
+    ChangeState(PlayerStateName::kFalling);
+}
+
 void Base::Play(int32_t animation, bool loop, float blend, float startFraction)
 {
     Player().PlayAnimation(animation, loop, blend, true, startFraction, 1.0f);
@@ -209,15 +229,9 @@ void Base::StopEffect(std::uint32_t& id)
     id = 0;
 }
 
-bool Base::SweepHits(int probe) const
-{
-    return Player().GetSweepProbe(probe)->IsHit();
-}
+bool Base::SweepHits(int probe) const { return Player().GetSweepProbe(probe)->IsHit(); }
 
-bool Base::SweepBlocked(int probe) const
-{
-    return Player().GetSweepProbe(probe)->IsHitInGroup(kPlayerMask);
-}
+bool Base::SweepBlocked(int probe) const { return Player().GetSweepProbe(probe)->IsHitInGroup(kPlayerMask); }
 
 bool Base::RayHitsGroup(int probe, std::uint16_t groups) const
 {
@@ -254,4 +268,14 @@ void Base::CreepOffWalls(float h)
 void Base::LaunchUpward()
 {
     Player().Launch(Vector3(0.0f, 1.0f, 0.0f), GroundLaunchSpeed() * Player().GetGaugeFill(), true, true);
+}
+
+bool Base::DetonateAndLift()
+{
+    PlayerCharacter& p = Player();
+    if (!p.Detonate() || p.mLaunchPending ||
+        (p.mGroundGroup & (PlayerCharacter::kGroupAcid | PlayerCharacter::kGroupOneWay)) != 0)
+        return false;
+    LaunchUpward();
+    return true;
 }

@@ -80,17 +80,12 @@ void CCStateCrouch::Update(float)
     p.SetExplosionCentre(
         Vector3(pos.x + static_cast<float>(p.GetFacing()) * kCrouchBlastForward, pos.y - kCrouchBlastDrop, 0.0f));
 
-    if (p.Detonate() && !p.mLaunchPending && (p.mGroundGroup & (PlayerCharacter::kGroupAcid | PlayerCharacter::kGroupOneWay)) == 0) {
-        LaunchUpward();
+    if (DetonateAndLift())
         ChangeState(room ? Name::kJumping : Name::kCrouchJumping);
-    }
     RequestDeathIfDead();
 }
 
-void CCStateCrouch::Exit()
-{
-    Player().SetExplosionCentre(Player().GetPosition());
-}
+void CCStateCrouch::Exit() { Player().SetExplosionCentre(Player().GetPosition()); }
 
 bool CCStateCrouch::ResolveMovement(Vector3 from, Vector3& to)
 {
@@ -164,8 +159,7 @@ void CCStateSlide::Kick()
     const Vector3 end = start + Vector3(reach, 0.0f, 0.0f);
     hxPhysics::PhysicsObjectFunctor<CCStateSlide> filter(this, &CCStateSlide::ListKickable);
     hxPhysics::HitResult hit;
-    body->RayTest(start, end, &hit, &filter, static_cast<std::uint16_t>(body->GetCollisionMask() | kKickExtraGroup),
-                  0);
+    body->RayTest(start, end, &hit, &filter, static_cast<std::uint16_t>(body->GetCollisionMask() | kKickExtraGroup), 0);
 
     // Each object is kicked once per slide; one gone since it was listed is passed over.
     for (KickedObject& entry : mKickedObjects) {

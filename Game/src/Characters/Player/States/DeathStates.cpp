@@ -4,8 +4,8 @@
 #include "UI/Hud/ExplosionMeter.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "VexaroonApp.h"
-#include "hxaudio/AudioManager.h"
 #include "hxaudio/AudioData/AudioResource.h"
+#include "hxaudio/AudioManager.h"
 #include "hxcore/Random.h"
 #include "hxcore/resource/ResourceManager.h"
 #include "hxflashui/Movie/FUIMovieRect.h"
@@ -17,10 +17,7 @@ namespace {
 constexpr std::uint32_t kDeathSound = 29;
 constexpr float kBlend = 0.1f;
 
-hxAudio::AudioManager& Audio()
-{
-    return hxAudio::AudioManager::GetInstance();
-}
+hxAudio::AudioManager& Audio() { return hxAudio::AudioManager::GetInstance(); }
 
 } // namespace
 
@@ -138,11 +135,8 @@ void CCDeath::Enter()
         if (Random::NextUnit() < kReachChance)
             Queue(PlayerAnim::kIdleToDieReach, false, kBlend);
         break;
-    case 1:
-        Play(PlayerAnim::kIdleToDieBack, false, kBlend);
-        break;
-    default:
-        break;
+    case 1: Play(PlayerAnim::kIdleToDieBack, false, kBlend); break;
+    default: break;
     }
     Player().SetTargetHorizontalSpeed(0.0f);
 }

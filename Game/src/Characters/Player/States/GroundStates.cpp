@@ -48,29 +48,11 @@ void CCStateIdle::Enter()
 void CCStateIdle::Update(float dt)
 {
     PlayerCharacter& p = Player();
-    const int32_t facing = p.GetFacing();
-    if (p.mLaunchPending)
-        ChangeState(Name::kJumping);
-    else if (p.TryDash())
-        ChangeState(Name::kEvasiveDash);
-    else if (p.GetInput()->IsJumpPressed(1))
-        ChangeState(Name::kJumping);
-    else if (!SweepHits(3) && !p.IsOnGround()) {
-        p.SetVerticalSpeed(0.0f, false);
-        ChangeState(Name::kFalling);
-    } else if (p.IsDownHeld())
-        ChangeState(Name::kCrouch);
-    else if (p.GetInput()->IsAimHeld() && p.HasAimMode())
-        ChangeState(Name::kAimMode);
-    else if ((p.IsStickRight() && (facing == -1 || !SweepBlocked(1))) ||
-             (p.IsStickLeft() && (facing == 1 || !SweepBlocked(0))) ||
-             (p.IsOnGround() && std::fabs(p.mHorizontalSpeed) > 0.0f))
-        ChangeState(Name::kWalking);
+    if (!RequestTakeOff())
+        ChooseNext();
 
-    if (p.Detonate() && !p.mLaunchPending && (p.mGroundGroup & (PlayerCharacter::kGroupAcid | PlayerCharacter::kGroupOneWay)) == 0) {
-        LaunchUpward();
+    if (DetonateAndLift())
         ChangeState(Name::kJumping);
-    }
 
     mIdleTimer -= dt;
     if (mIdleTimer < 0.0f) {
@@ -84,6 +66,22 @@ void CCStateIdle::Update(float dt)
         mIdleTimer += IdleLoops();
     }
     RequestDeathIfDead();
+}
+
+void CCStateIdle::ChooseNext()
+{
+    PlayerCharacter& p = Player();
+    const int32_t facing = p.GetFacing();
+    if (!SweepHits(3) && !p.IsOnGround())
+        Fall();
+    else if (p.IsDownHeld())
+        ChangeState(Name::kCrouch);
+    else if (p.GetInput()->IsAimHeld() && p.HasAimMode())
+        ChangeState(Name::kAimMode);
+    else if ((p.IsStickRight() && (facing == -1 || !SweepBlocked(1))) ||
+             (p.IsStickLeft() && (facing == 1 || !SweepBlocked(0))) ||
+             (p.IsOnGround() && std::fabs(p.mHorizontalSpeed) > 0.0f))
+        ChangeState(Name::kWalking);
 }
 
 void CCStateIdle::Exit()
@@ -144,24 +142,8 @@ void CCStateWalking::Update(float)
         UpdateLocomotion(speed);
     }
 
-    if (p.mLaunchPending)
-        ChangeState(Name::kJumping);
-    else if (p.TryDash())
-        ChangeState(Name::kEvasiveDash);
-    else if (p.GetInput()->IsJumpPressed(1))
-        ChangeState(Name::kJumping);
-    else if (!p.IsOnGround()) {
-        p.SetVerticalSpeed(0.0f, false);
-        ChangeState(Name::kFalling);
-    } else if (p.IsDownHeld())
-        ChangeState(Name::kCrouch);
-    else if (p.GetInput()->IsAimHeld() && p.HasAimMode()) {
-        // Aiming brakes first; the aim starts once the hero stands still.
-        p.SetTargetHorizontalSpeed(0.0f);
-        if (std::fabs(p.mHorizontalSpeed) < kStopped)
-            ChangeState(Name::kAimMode);
-    } else if (std::fabs(p.mTargetHorizontalSpeed) < kStopped && std::fabs(p.mHorizontalSpeed) < kStopped)
-        ChangeState(Name::kIdle);
+    if (!RequestTakeOff())
+        ChooseNext();
 
     if (p.Detonate() && p.TryBoost(true)) {
         const float phase = p.GetChannelPhase(PlayerAnim::kRunLayer);
@@ -172,6 +154,27 @@ void CCStateWalking::Update(float)
         mLayer = PlayerAnim::kBoostLayer;
     }
     RequestDeathIfDead();
+}
+
+void CCStateWalking::ChooseNext()
+{
+    PlayerCharacter& p = Player();
+    if (!p.IsOnGround())
+        Fall();
+    else if (p.IsDownHeld())
+        ChangeState(Name::kCrouch);
+    else if (p.GetInput()->IsAimHeld() && p.HasAimMode())
+        BrakeToAim();
+    else if (std::fabs(p.mTargetHorizontalSpeed) < kStopped && std::fabs(p.mHorizontalSpeed) < kStopped)
+        ChangeState(Name::kIdle);
+}
+
+// Aiming brakes first; the aim starts once the hero stands still.
+void CCStateWalking::BrakeToAim()
+{
+    Player().SetTargetHorizontalSpeed(0.0f);
+    if (std::fabs(Player().mHorizontalSpeed) < kStopped)
+        ChangeState(Name::kAimMode);
 }
 
 void CCStateWalking::UpdateSkid()

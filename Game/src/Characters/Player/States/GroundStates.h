@@ -17,6 +17,7 @@ public:
     void Exit() override;
 
 private:
+    void ChooseNext();
     // The time to the next fidget: a whole number of idle loops.
     float IdleLoops() const;
 
@@ -34,6 +35,8 @@ public:
     void Exit() override;
 
 private:
+    void ChooseNext();
+    void BrakeToAim();
     // The dust follows the hero until the speed points the way it faces.
     void UpdateSkid();
     void StartSkid();

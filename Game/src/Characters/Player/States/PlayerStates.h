@@ -36,12 +36,46 @@ inline constexpr const char* kEndLevel = "EndLevel";
 // The hero's animations by their index in its table, and the animator's layer channels.
 namespace PlayerAnim {
 enum : int32_t {
-    kIdle01, kIdle02, kIdle03, kIdle04, kWalk, kRun, kRunFast, kRunStumble,
-    kIdleTurnLeft, kIdleTurn, kCrouchTurnLeft, kCrouchTurn, kJump, kJumpPose, kJumpFall, kJumpFallCycle,
-    kJumpLand, kFullVelocityCycle, kFullVelocityLand, kFallDropCycle, kExplosionJump, kJumpToWallSlide,
-    kWallSlideCycle, kLedgeGrabCycle, kLedgeHoist, kCrouch, kCrouchIdle, kCrouchToSlide, kSlideCycle,
-    kSlideToCrouch, kSkidCycle, kEvasiveDash, kDeadBack, kDeadFront, kDieAcid, kDieAirCycle, kDieAirLand,
-    kIdleToDieBack, kIdleToDieDramatic, kIdleToDieReach,
+    kIdle01,
+    kIdle02,
+    kIdle03,
+    kIdle04,
+    kWalk,
+    kRun,
+    kRunFast,
+    kRunStumble,
+    kIdleTurnLeft,
+    kIdleTurn,
+    kCrouchTurnLeft,
+    kCrouchTurn,
+    kJump,
+    kJumpPose,
+    kJumpFall,
+    kJumpFallCycle,
+    kJumpLand,
+    kFullVelocityCycle,
+    kFullVelocityLand,
+    kFallDropCycle,
+    kExplosionJump,
+    kJumpToWallSlide,
+    kWallSlideCycle,
+    kLedgeGrabCycle,
+    kLedgeHoist,
+    kCrouch,
+    kCrouchIdle,
+    kCrouchToSlide,
+    kSlideCycle,
+    kSlideToCrouch,
+    kSkidCycle,
+    kEvasiveDash,
+    kDeadBack,
+    kDeadFront,
+    kDieAcid,
+    kDieAirCycle,
+    kDieAirLand,
+    kIdleToDieBack,
+    kIdleToDieDramatic,
+    kIdleToDieReach,
 };
 enum : int32_t { kWalkLayer = 3, kRunLayer = 4, kBoostLayer = 5, kTurnChannel = 6 };
 } // namespace PlayerAnim
@@ -72,6 +106,12 @@ protected:
     // as the frame's last request it wins over any other.
     void RequestDeathIfDead();
 
+    // The standing states' first checks: a launch, a dash or a jump; answers whether one asked.
+    bool RequestTakeOff();
+
+    // Off the ground without a jump: the fall starts from rest.
+    void Fall();
+
     // "play": a cross-fade on the base channels that clears the queue.
     void Play(int32_t animation, bool loop, float blend, float startFraction = 0.0f);
     // "queue": follows the current animation on the base channels.
@@ -99,6 +139,9 @@ protected:
     void CreepOffWalls(float h);
     // The lift a ground detonation gives: straight up by the meter's ground speed at the gauge's fill.
     void LaunchUpward();
+    // A detonation lifts a hero standing on plain ground (not acid, not a one-way platform);
+    // answers whether it did.
+    bool DetonateAndLift();
 };
 
 // Adds the nineteen states in their registration order and requests "Falling" as the first.
