@@ -134,6 +134,9 @@ protected:
             records.Add(PlayerCharacter::sClassId, name, Placed(name, 0.0f, 0.0f).S32("PhysicsMode", 0));
         LoadRoom(records.file);
         ActivateRoom();
+        // The hero rises onto its standing pose when made; the orbs' targets stand at the origin.
+        for (const char* name : {PlayerCharacter::kObjectName, "left", "right"})
+            Find<PlayerCharacter>(name)->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
         mpOrbs = Find<ChargeOrbManager>(ChargeOrbManager::kObjectName);
         ASSERT_NE(mpOrbs, nullptr);
         mpPlayer = GetPlayerCharacter();

@@ -1,7 +1,9 @@
 #include "Characters/Player/PlayerCharacter.h"
 
 #include "Characters/CollisionProbes.h"
+#include "Level/LevelState.h"
 #include "Objects/Actor/GameObjects.h"
+#include "VexaroonApp.h"
 #include "hxphysics/IPhysicsObject.h"
 #include "hxphysics/PhysicsAction.h"
 
@@ -25,7 +27,7 @@ PlayerCharacter::PlayerCharacter()
     mPhysicsAction = std::make_unique<PhysicsUpdateAction<PlayerCharacter>>(this);
 }
 
-PlayerCharacter::~PlayerCharacter() = default;
+PlayerCharacter::~PlayerCharacter() { DestroyBody(); }
 
 void PlayerCharacter::Update(float dt) { Character::Update(dt); }
 void PlayerCharacter::PhysicsStep(float) {}
@@ -35,34 +37,30 @@ void PlayerCharacter::OnDeactivate() { Character::OnDeactivate(); }
 void PlayerCharacter::OnCreate() { Character::OnCreate(); }
 void PlayerCharacter::OnDestroy() { Character::OnDestroy(); }
 void PlayerCharacter::WriteState(hxCore::IOStream& out) const { Character::WriteState(out); }
-void PlayerCharacter::AddBodyToWorld() { Character::AddBodyToWorld(); }
-void PlayerCharacter::RemoveBodyFromWorld() { Character::RemoveBodyFromWorld(); }
 void PlayerCharacter::OnExplosionImpact(const ExplosionImpact&) {}
 void PlayerCharacter::TakeDamage(float*, int32_t*, float*) {}
 float PlayerCharacter::GetExplosionRadius() const { return kBlastBaseRadius * GetGaugeFill() * GetExplosionPower(); }
-void PlayerCharacter::SetModelTransform(const Matrix44& body) { Character::SetModelTransform(body); }
 void PlayerCharacter::AddCharge(float amount) { mChargeTotal += amount; }
-void PlayerCharacter::CreateBody() { Character::CreateBody(); }
-void PlayerCharacter::DestroyBody() { Character::DestroyBody(); }
 void PlayerCharacter::UpdateModelEffects(float dt) { Character::UpdateModelEffects(dt); }
-void PlayerCharacter::CreateSweepProbes() { Character::CreateSweepProbes(); }
-void PlayerCharacter::UpdateSweepProbes() { Character::UpdateSweepProbes(); }
-void PlayerCharacter::DrawDebugSweepProbes() { Character::DrawDebugSweepProbes(); }
-bool PlayerCharacter::AcceptHit(const hxPhysics::HitResult& hit, hxPhysics::IPhysicsObject* hitBody)
-{
-    return Character::AcceptHit(hit, hitBody);
-}
-bool PlayerCharacter::ResolveStepUp(const Vector3&, Vector3&, float) { return true; }
-bool PlayerCharacter::ResolveSweep(Vector3, Vector3&) { return false; }
 void PlayerCharacter::Respawn() {}
 float PlayerCharacter::GetExplosionPower() const { return mExplosionPower; }
 float PlayerCharacter::GetGaugeFill() const { return mGaugeFill; }
 float PlayerCharacter::GetLevelPushFactor() const { return mLevelPushFactor; }
 
-bool PlayerCharacter::SetWallGrabAllowed(bool allowed)
+LevelState* PlayerCharacter::GetLevelState()
 {
-    mWallGrabAllowed = allowed;
-    if (allowed)
-        mWallGrabBlockTime = 0.0f;
-    return mWallGrabAllowed;
+    VexaroonApp* app = VexaroonApp::GetInstance();
+    return app != nullptr ? dynamic_cast<LevelState*>(app->GetCurrentState()) : nullptr;
+}
+
+int32_t PlayerCharacter::PlayLevelSound(int32_t index) const
+{
+    const LevelState* level = GetLevelState();
+    return level != nullptr && index >= 0 ? level->GetSounds().PlaySound(static_cast<uint32_t>(index)) : -1;
+}
+
+bool PlayerCharacter::IsGamePaused() const
+{
+    const VexaroonApp* app = VexaroonApp::GetInstance();
+    return app != nullptr && app->IsGamePaused() != 0;
 }

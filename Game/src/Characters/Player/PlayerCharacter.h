@@ -12,6 +12,7 @@
 
 class ExplosionGauge;
 class ExplosionMeter;
+class LevelState;
 class PlayerProgress;
 class vxInputActionMapper;
 namespace hxPhysics {
@@ -43,7 +44,7 @@ public:
     static constexpr float kStandingHeight = 1.5f;
     static constexpr float kWidth = 0.85f;
     // Body, sensor, side sensor and head sensor.
-    static constexpr int32_t kBodiesInWorld = 2;
+    static constexpr int32_t kBodiesInWorld = 4;
 
     // Sweep probe indices.
     enum SweepProbe { kProbeLeft = 0, kProbeRight = 1, kProbeUp = 2, kProbeDown = 3, kProbeHead = 4 };
@@ -163,6 +164,11 @@ public:
     void ApplyProgressAbilities(const PlayerProgress& progress);
     void SuspendControl(float seconds);
     void ResumeControl();
+
+    // Plays an entry of the level's plain sound table at the sound-effect volume; its channel, -1 when none.
+    int32_t PlayLevelSound(int32_t index) const;
+    // The level state while one runs, else null.
+    static LevelState* GetLevelState();
 
     // Charge, detonation, combo and boost.
     bool Detonate();
@@ -302,7 +308,6 @@ private:
     void RecordGround(const hxPhysics::IPhysicsObject& body, uint16_t group, const hxPhysics::HitResult& hit);
     CheckpointState TakeSnapshot() const;
     void RestoreSnapshot(const CheckpointState& state);
-    void PlayLevelSound(int32_t index) const;
     bool IsGamePaused() const;
     bool IsFull() const;
     bool IsFrozen() const;
