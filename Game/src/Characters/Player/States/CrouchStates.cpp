@@ -112,9 +112,6 @@ void CCStateSlide::Update(float dt)
 {
     PlayerCharacter& p = Player();
     const bool room = !SweepHits(4);
-    if (p.mLaunchPending)
-        ChangeState(Name::kJumping);
-
     const float facing = static_cast<float>(p.GetFacing());
     if (SweepBlocked(p.GetFacing() != -1 ? 1 : 0)) {
         p.SetHorizontalSpeed(-facing * kBounceSpeed);
@@ -125,7 +122,9 @@ void CCStateSlide::Update(float dt)
 
     // Holding jump stretches the slide up to its longest.
     mSlideTime += dt;
-    if (mSlideTime > kMinTime && (!p.GetInput()->IsHeld(kActionJump, 0) || mSlideTime > kMaxTime))
+    if (p.mLaunchPending)
+        ChangeState(Name::kJumping);
+    else if (mSlideTime > kMinTime && (!p.GetInput()->IsHeld(kActionJump, 0) || mSlideTime > kMaxTime))
         ChangeState(p.IsDownHeld() || SweepBlocked(4) ? Name::kCrouch : Name::kWalking);
     if (!p.IsOnGround())
         ChangeState(room ? Name::kFalling : Name::kCrouchFalling);
