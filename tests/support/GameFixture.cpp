@@ -5,6 +5,7 @@
 #include "Managers/ParticleManager.h"
 #include "Objects/Light/Light.h"
 #include "SaveGame/SaveGameManager.h"
+#include "hxaudio/PC/PCAudioManager.h"
 #include "hxcore/filesystem/FileManager.h"
 #include "hxcore/input/InputManager.h"
 #include "hxcore/platform/CommandLine.h"
@@ -13,6 +14,7 @@
 #include "hxrender/Camera/OrbitCamera.h"
 #include "hxrender/Renderer/Renderer.h"
 #include "hxrender/Renderer/Viewport.h"
+#include "platform/sound/System.h"
 #include "platform/uikit/fake/FakeKit.h"
 #include "tools/particles/PoolEffect.h"
 
@@ -35,18 +37,6 @@ float ScriptedActionMapper::GetValue(std::uint32_t action, std::uint32_t focus) 
     const auto found = mValues.find(action);
     return Answers(focus) && found != mValues.end() ? found->second : 0.0f;
 }
-
-namespace {
-
-// No pad answers.
-class NoPads : public PadSource {
-public:
-    void Enable(bool) override {}
-    bool GetState(int, PadState&) override { return false; }
-    void SetState(int, const PadVibration&) override {}
-};
-
-} // namespace
 
 void HeldKeys::Read(VirtualKeyStates& keys)
 {
@@ -71,6 +61,8 @@ void TestGameApp::CreateDevice()
 
 vxInputActionMapper* TestGameApp::CreateInputMapper()
 {
+    if (mPadInput)
+        return VexaroonApp::CreateInputMapper();
     mpMapper = new ScriptedActionMapper();
     return mpMapper;
 }
@@ -79,7 +71,9 @@ InputManager* TestGameApp::NewInputManager()
 {
     auto keys = std::make_unique<HeldKeys>();
     mpKeys = keys.get();
-    return new PCInputManager(std::make_unique<NoPads>(), std::move(keys));
+    auto pad = std::make_unique<ScriptedPad>();
+    mpPad = pad.get();
+    return new PCInputManager(std::move(pad), std::move(keys));
 }
 
 std::unique_ptr<hxUiKit::Kit> TestGameApp::CreateUiKit()
@@ -104,6 +98,7 @@ void GameFixture::StartGame(const RunOptions& options, std::vector<const char*> 
     app->SetRunOptions(options);
     app->mDataRoot = dataRoot;
     app->mRealUiKit = mRealUiKit;
+    app->mPadInput = mPadInput;
     app->Initialise();
     app->Start();
 }
@@ -123,8 +118,21 @@ void GameFixture::Frame(int count)
         mLastUpdate = app->Update(kFrameTime);
         if (mLastUpdate != 0)
             app->Render();
-        app->mpMapper->EndFrame();
+        if (app->mpMapper != nullptr)
+            app->mpMapper->EndFrame();
+        hxSound::System* sound = hxAudio::PCAudioManager::GetSoundSystem();
+        if (hxSound::ManualOutput* output = sound ? sound->GetManualOutput() : nullptr)
+            output->Render(static_cast<std::uint32_t>(output->Rate()) / 60);
     }
+}
+
+void GameFixture::Play(std::initializer_list<PadStep> steps)
+{
+    for (const PadStep& step : steps) {
+        Pad().Set(step.buttons, step.leftX, step.leftY);
+        Frame(step.frames);
+    }
+    Pad().Set(0);
 }
 
 bool GameFixture::Logged(const std::string& fragment) const

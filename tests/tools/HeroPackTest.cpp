@@ -1,0 +1,122 @@
+// The hero's pack as the data build writes it: what the hero loads from it is there and reads back.
+#include "hxcore/Hash.h"
+#include "hxcore/filesystem/PackFile.h"
+#include "hxrender/Animation/AlignedBuffer.h"
+#include "hxrender/Animation/AnimationBlock.h"
+#include "hxrender/Animation/Skeleton.h"
+#include "hxrender/Model/ModelFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The hero's animation set, in the order it loads it.
+const char* const kAnimations[] = {"vrn_idle_01",
+                                   "vrn_idle_02",
+                                   "vrn_idle_03",
+                                   "vrn_idle_04",
+                                   "vrn_walk",
+                                   "vrn_run",
+                                   "vrn_run_fast",
+                                   "vrn_run_stumble",
+                                   "vrn_idle_turn_left",
+                                   "vrn_idle_turn",
+                                   "vrn_crouch_turn_left",
+                                   "vrn_crouch_turn",
+                                   "vrn_jump",
+                                   "vrn_jump_pose",
+                                   "vrn_jump_fall",
+                                   "vrn_jump_fall_cycle",
+                                   "vrn_jump_land",
+                                   "vrn_jump_fall_full_velocity_cycle",
+                                   "vrn_jump_fall_full_velocity_land",
+                                   "vrn_fall_drop_cycle",
+                                   "vrn_explosion_jump",
+                                   "vrn_jump_to_wallslide",
+                                   "vrn_wall_slide_cycle",
+                                   "vrn_ledge_grab_wall_cycle",
+                                   "vrn_ledge_hoist",
+                                   "vrn_crouch",
+                                   "vrn_crouch_idle",
+                                   "vrn_crouch_to_slide",
+                                   "vrn_slide_cycle",
+                                   "vrn_slide_to_crouch",
+                                   "vrn_skid_cycle_mirrored",
+                                   "vrn_evasive_dash",
+                                   "vrn_dead_cycle_back",
+                                   "vrn_dead_cycle_front",
+                                   "vrn_die_acid",
+                                   "vrn_die_air_cycle",
+                                   "vrn_die_air_land",
+                                   "vrn_idle_to_die_back",
+                                   "vrn_idle_to_die_dramatic",
+                                   "vrn_idle_to_die_dramatic_reach"};
+
+class HeroPack : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::ifstream in(std::string(HX_DATA_DIR) + "/vexaroon.pak", std::ios::binary);
+        mImage.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        mPack = PackFile::Create(mImage.data(), static_cast<std::uint32_t>(mImage.size()), PackFile::kResident, 0);
+        ASSERT_NE(mPack, nullptr);
+    }
+
+    // The entry's bytes, empty when the pack lacks it.
+    std::vector<std::uint8_t> Entry(const std::string& path)
+    {
+        const std::int32_t size = mPack->GetFileSize(path.c_str());
+        void* data = nullptr;
+        if (size <= 0 || !mPack->LoadFile(path.c_str(), &data, static_cast<std::uint32_t>(size), 16, 0, 0, nullptr))
+            return {};
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        std::vector<std::uint8_t> copy(bytes, bytes + size);
+        mPack->UnloadFile(data);
+        return copy;
+    }
+
+    std::vector<std::uint8_t> mImage;
+    std::unique_ptr<PackFile> mPack;
+};
+
+TEST_F(HeroPack, TheFigureIsSkinnedWithAHeadAndTheGlowParameters)
+{
+    const std::vector<std::uint8_t> bytes = Entry("vexaroon/model/vexaroon.mdl");
+    Mdl::File figure;
+    ASSERT_TRUE(Mdl::Parse(bytes.data(), bytes.size(), "vexaroon.mdl", figure));
+    ASSERT_GT(figure.skeletonSize, 0u);
+    EXPECT_GE(FindJointIndex(figure.skeleton, AnimNameHash("Vr_Head")), 0);
+    ASSERT_EQ(figure.materials.size(), 1u);
+    std::vector<std::string> names;
+    for (const Mdl::Parameter& p : figure.materials[0].parameters)
+        names.emplace_back(p.name);
+    for (const char* glow : {"AdditiveColour", "EmissiveBoost", "DiffuseTintColour", "DiffuseTint"})
+        EXPECT_NE(std::find(names.begin(), names.end(), glow), names.end()) << glow;
+    EXPECT_NEAR(figure.boundsMax.y - figure.boundsMin.y, 1.5f, 0.05f);
+}
+
+TEST_F(HeroPack, EveryAnimationEffectAndGuideIsThere)
+{
+    for (const char* name : kAnimations) {
+        const std::vector<std::uint8_t> bytes = Entry(std::string("vexaroon/anim/") + name + ".ani");
+        ASSERT_FALSE(bytes.empty()) << name;
+        const AlignedBytes block = MakeAlignedBytes(bytes.size());
+        std::memcpy(block.get(), bytes.data(), bytes.size());
+        EXPECT_TRUE(CheckAnimationBlock(block.get(), bytes.size())) << name;
+    }
+    for (const char* name : {"explosion_danger", "explosion_normal", "explosion_level_1", "explosion_level_2",
+                             "explosion_max", "close_explosion_effect", "combo_activate", "level_complete"})
+        EXPECT_FALSE(Entry(std::string("vexaroon/particlefx/") + name + ".ptl").empty()) << name;
+    for (const char* name : {"guide_outer_rim", "guide_inner_rim", "guide_box", "guide_circle", "guide_capsule"})
+        EXPECT_FALSE(Entry(std::string("vexaroon/texture/") + name + ".tex").empty()) << name;
+    EXPECT_EQ(mPack->GetEntryCount(), 1 + 40 + 8 + 5);
+}
+
+} // namespace
