@@ -15,9 +15,11 @@ const std::array<float, 4> gHUDScaleTable = {0.0f, 0.015f, 0.03f, 0.06f};
 
 void CycleHUDScale()
 {
-    if (GetPlayerCharacter() == nullptr)
+    PlayerCharacter* player = GetPlayerCharacter();
+    if (player == nullptr)
         return;
     gHUDScaleIndex = (gHUDScaleIndex + 1) % static_cast<std::int32_t>(gHUDScaleTable.size());
+    player->ReloadHudMovies();
     MessageHub::GetInstance().Send(CRC32String("PlayerHUDElementScaleChange"), 0, 0);
 }
 
