@@ -8,6 +8,7 @@
 #include "hxcore/Hash.h"
 #include "hxcore/MessageHub.h"
 #include "hxflashui/Movie/FUIMovie.h"
+#include "hxrender/Camera/OrbitCamera.h"
 
 #include <memory>
 
@@ -79,11 +80,15 @@ protected:
     void SetUp() override { StartTestLevel(); }
 };
 
-TEST_F(HeroHudTest, TheHeroHasItsHudOverTheLevelAndANewSizeReloadsIt)
+TEST_F(HeroHudTest, TheHeroDrivesItsHudAndCameraAndANewSizeReloadsTheHud)
 {
     PlayerCharacter* hero = GetPlayerCharacter();
     ASSERT_NE(hero, nullptr);
     Kit().ClearCalls();
+    Frame(2);
+    EXPECT_EQ(Invokes(ExplosionGauge::kMovie, "SetExplosionTimer"), 2u) << "the hero drives its gauge";
+    EXPECT_EQ(Invokes(ExplosionMeter::kMovie, "SetMeterFill"), 2u) << "and its meter";
+    EXPECT_FLOAT_EQ(app->GetGameCamera()->GetDistance(), 32.0f) << "its camera sets the game camera";
     for (const PlayerHUDElement* element :
          {static_cast<const PlayerHUDElement*>(hero->GetExplosionMeter()),
           static_cast<const PlayerHUDElement*>(hero->GetExplosionGauge())}) {
