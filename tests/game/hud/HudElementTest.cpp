@@ -1,7 +1,7 @@
 // The HUD element base: scale and placement by the HUD size, the size cycle, the collectables
 // counter and the message panel.
-#include "HudFixture.h"
 #include "Characters/Player/PlayerCharacter.h"
+#include "HudFixture.h"
 #include "UI/Hud/CollectablesCounter.h"
 #include "UI/Hud/ExplosionGauge.h"
 #include "UI/Hud/ExplosionMeter.h"
@@ -89,9 +89,8 @@ TEST_F(HeroHudTest, TheHeroDrivesItsHudAndCameraAndANewSizeReloadsTheHud)
     EXPECT_EQ(Invokes(ExplosionGauge::kMovie, "SetExplosionTimer"), 2u) << "the hero drives its gauge";
     EXPECT_EQ(Invokes(ExplosionMeter::kMovie, "SetMeterFill"), 2u) << "and its meter";
     EXPECT_FLOAT_EQ(app->GetGameCamera()->GetDistance(), 32.0f) << "its camera sets the game camera";
-    for (const PlayerHUDElement* element :
-         {static_cast<const PlayerHUDElement*>(hero->GetExplosionMeter()),
-          static_cast<const PlayerHUDElement*>(hero->GetExplosionGauge())}) {
+    for (const PlayerHUDElement* element : {static_cast<const PlayerHUDElement*>(hero->GetExplosionMeter()),
+                                            static_cast<const PlayerHUDElement*>(hero->GetExplosionGauge())}) {
         ASSERT_NE(element->GetMovie(), nullptr);
         EXPECT_EQ(element->GetMovie()->GetViewport(), app->GetFlashViewportHigh());
     }

@@ -194,9 +194,9 @@ void ExplosionMeter::UpdateDisplay()
 {
     if (GetCharge() >= 0) {
         mDangerPulse = false;
-        const std::int32_t frame = mCharge == kMaxCharge
-                                       ? kFullFrame
-                                       : static_cast<std::int32_t>(std::floor(GetCharge() / kMaxCharge * kMeterFrames)) + 1;
+        const std::int32_t frame =
+            mCharge == kMaxCharge ? kFullFrame
+                                  : static_cast<std::int32_t>(std::floor(GetCharge() / kMaxCharge * kMeterFrames)) + 1;
         InvokeInt("SetMeterFill", frame);
         return;
     }
@@ -244,8 +244,8 @@ void ExplosionMeter::Reload()
     Load(kMovie);
 }
 
-const hxFlashUI::FUIValue* ExplosionMeter::OnCall(hxFlashUI::FUIMovie*, const char* method,
-                                                  const hxFlashUI::FUIValue*, std::uint32_t)
+const hxFlashUI::FUIValue* ExplosionMeter::OnCall(hxFlashUI::FUIMovie*, const char* method, const hxFlashUI::FUIValue*,
+                                                  std::uint32_t)
 {
     if (std::strcmp(method, "DangerFinished") == 0)
         RequestDangerMovieRemoval();

@@ -1,7 +1,7 @@
 #include "UI/Hud/PlayerHUDElement.h"
 
-#include "Level/LevelState.h"
 #include "Characters/Player/PlayerCharacter.h"
+#include "Level/LevelState.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "VexaroonApp.h"
 #include "hxcore/Application.h"
