@@ -232,7 +232,8 @@ void ExplosionMeter::ShowDangerMovie(const char* method)
 
 void ExplosionMeter::DestroyDangerMovie()
 {
-    if (mpDangerMovie != nullptr && FlashPlayer() == mpDangerPlayer)
+    if (mpDangerMovie != nullptr && FlashPlayer() == mpDangerPlayer &&
+        mpDangerPlayer->FindMovie(mDangerMovieId) == mpDangerMovie)
         mpDangerPlayer->DestroyMovie(mpDangerMovie);
     mpDangerMovie = nullptr;
     mDangerMovieId = 0xFFFFFFFFu;

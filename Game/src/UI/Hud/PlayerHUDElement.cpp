@@ -64,7 +64,6 @@ void PlayerHUDElement::Load(const char* fileName)
 
 void PlayerHUDElement::Unload()
 {
-    // A player made anew since the load has let go of the old movies already.
     if (hxFlashUI::FUIPlayer* player = GetPlayer()) {
         player->DestroyMovie(mpMovie);
         player->ReleaseMovie(mpMovieDef);
@@ -84,8 +83,11 @@ void PlayerHUDElement::SetVisible(bool visible)
 
 hxFlashUI::FUIPlayer* PlayerHUDElement::GetPlayer() const
 {
+    // A Flash UI made anew since the load has forgotten the old movies: the movie must still be this
+    // player's, even should a new player stand at the old one's address.
     VexaroonApp* app = VexaroonApp::GetInstance();
-    if (mpMovie == nullptr || app == nullptr || app->GetFlashPlayer() != mpPlayer)
+    if (mpMovie == nullptr || app == nullptr || app->GetFlashPlayer() != mpPlayer ||
+        mpPlayer->FindMovie(mMovieId) != mpMovie)
         return nullptr;
     return mpPlayer;
 }
