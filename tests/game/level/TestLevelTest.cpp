@@ -3,7 +3,7 @@
 
 #include "Level/LevelState.h"
 #include "Objects/Actor/Actor.h"
-#include "Objects/Actor/PlayerCharacter.h"
+#include "Characters/Player/PlayerCharacter.h"
 #include "Objects/MapObjects/PlayerSpawnPoint.h"
 #include "hxphysics/IPhysicsWorld.h"
 
