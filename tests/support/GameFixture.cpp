@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 
+#include "Characters/Player/PlayerCharacter.h"
 #include "Level/LevelServices.h"
 #include "Managers/LevelManagers.h"
 #include "Managers/ParticleManager.h"
@@ -238,6 +239,8 @@ std::uint32_t GameFixture::GameFrame(int count, float dt)
     std::uint32_t fragments = 0;
     for (int i = 0; i < count; ++i) {
         Light::ResetLightTable();
+        if (PlayerCharacter* player = GetPlayerCharacter())
+            player->Update(dt);
         Objects().Update(dt);
         if (hxPhysics::PhysicsWorld* world = GetLevelServices().mpPhysicsWorld)
             world->Step(dt);

@@ -2,21 +2,24 @@
 
 #include "Characters/Character.h"
 #include "Characters/Player/CheckpointState.h"
+#include "Characters/Player/PlayerCamera.h"
 #include "hxcore/StateMachine.h"
 #include "hxcore/geometry/AABB.h"
+#include "hxgame/Objects/ObjectRef.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
+class CollectablesCounter;
 class ExplosionGauge;
 class ExplosionMeter;
+class LevelState;
+class ParticleManager;
+class PlayerEffects;
 class PlayerProgress;
 class vxInputActionMapper;
-namespace hxPhysics {
-class PhysicsAction;
-}
 
 // The hero: a character with its own state machine of named states, the charge and detonation
 // mechanics, the movement services its states call, and damage, death and checkpoints. The
@@ -43,7 +46,7 @@ public:
     static constexpr float kStandingHeight = 1.5f;
     static constexpr float kWidth = 0.85f;
     // Body, sensor, side sensor and head sensor.
-    static constexpr int32_t kBodiesInWorld = 2;
+    static constexpr int32_t kBodiesInWorld = 4;
 
     // Sweep probe indices.
     enum SweepProbe { kProbeLeft = 0, kProbeRight = 1, kProbeUp = 2, kProbeDown = 3, kProbeHead = 4 };
@@ -121,8 +124,10 @@ public:
     const char* GetStateName() const;
 
     // Accessors used across the game.
-    ExplosionMeter* GetExplosionMeter() const { return mpExplosionMeter; }
-    ExplosionGauge* GetExplosionGauge() const { return mpExplosionGauge; }
+    ExplosionMeter* GetExplosionMeter() const { return mpExplosionMeter.get(); }
+    ExplosionGauge* GetExplosionGauge() const { return mpExplosionGauge.get(); }
+    PlayerCamera* GetCamera() const { return mpCamera.get(); }
+    PlayerCamera::Target GetCameraTarget() const;
     vxInputActionMapper* GetInput() const { return mpInput; }
     int32_t GetCharge() const;
     float GetHorizontalSpeed() const { return mHorizontalSpeed; }
@@ -163,6 +168,25 @@ public:
     void ApplyProgressAbilities(const PlayerProgress& progress);
     void SuspendControl(float seconds);
     void ResumeControl();
+    void SetExplosionLight(uint32_t lightClass, float duration)
+    {
+        ExplosionLight = lightClass;
+        ExplosionLightDuration = duration;
+    }
+
+    // HUD.
+    void SetHudVisible(bool visible);
+    void ReloadHudMovies();
+    void RefreshRechargeHud();
+    void RefreshCollectablesHud();
+    void SetHudPickupCount(int32_t count);
+    // No pause screen is owned here yet: nothing opens.
+    bool ShowPauseScreen() { return false; }
+
+    // Plays an entry of the level's plain sound table at the sound-effect volume; its channel, -1 when none.
+    int32_t PlayLevelSound(int32_t index) const;
+    // The level state while one runs, else null.
+    static LevelState* GetLevelState();
 
     // Charge, detonation, combo and boost.
     bool Detonate();
@@ -177,11 +201,6 @@ public:
     float GetGaugeDrainRate() const;
     float GetExplosionPower() const;
     float GetGaugeFill() const;
-    // Until the HUD's meter and gauge drive them.
-    void SetExplosionPower(float power) { mExplosionPower = power; }
-    void SetGaugeFill(float fill) { mGaugeFill = fill; }
-    void SetLevelPushFactor(float factor) { mLevelPushFactor = factor; }
-    float GetChargeTotal() const { return mChargeTotal; }
     float GetMaxBlastReach() const;
     float GetLevelPushFactor() const;
     float GetLastExplosionStrength() const { return mLastExplosionStrength; }
@@ -212,6 +231,7 @@ public:
     void BeginEndLevel(int32_t enemyTotal, int32_t coinTotal);
     void StopAllParticles();
     const CheckpointState& GetCheckpointState() const { return mCheckpointState; }
+    const Vector3& GetCheckpointPosition() const { return mCheckpointPosition; }
 
     // Movement services.
     void UpdateMovement(float dt);
@@ -280,15 +300,21 @@ protected:
     ~PlayerCharacter() override;
 
 private:
+    static constexpr int32_t kGlowValues = 6;
+
     void CreateHud();
-    void DeleteHud();
     void AddPlayerRayProbes();
     void CopyPlayerVariables();
     void PlaceBodies();
     void UpdateFacing();
     void UpdateTimers(float dt);
-    void UpdateHud(float dt);
+    void UpdateEffectsAndHud(float dt);
+    void UpdateEndLevel(float dt);
     void UpdateExplosionTimer(float dt);
+    void UpdateHitFlash(float dt);
+    void UpdateMaxLevelParticle(int32_t level);
+    void WriteEffectParam(int32_t param, const float* values, uint32_t count);
+    void SpawnHitSpark(const Vector3& at);
     void UpdateBoostTiming(float dt);
     void UpdateCombo();
     void UpdateComboHitStop();
@@ -298,20 +324,22 @@ private:
     void DetonationRumble() const;
     void ImpactRumble(float falloff) const;
     void UpdateGlowMode();
-    bool BlocksMovableHit(const hxPhysics::HitResult& hit, hxPhysics::IPhysicsObject* body);
     void RecordGround(const hxPhysics::IPhysicsObject& body, uint16_t group, const hxPhysics::HitResult& hit);
     CheckpointState TakeSnapshot() const;
     void RestoreSnapshot(const CheckpointState& state);
-    void PlayLevelSound(int32_t index) const;
     bool IsGamePaused() const;
     bool IsFull() const;
     bool IsFrozen() const;
 
     StateMachine mStateMachine;
 
-    // Owned HUD elements; null until created.
-    ExplosionMeter* mpExplosionMeter = nullptr;
-    ExplosionGauge* mpExplosionGauge = nullptr;
+    // Owned HUD elements and camera; null until created.
+    std::unique_ptr<ExplosionMeter> mpExplosionMeter;
+    std::unique_ptr<ExplosionGauge> mpExplosionGauge;
+    std::unique_ptr<CollectablesCounter> mpCollectablesCounter;
+    std::unique_ptr<PlayerCamera> mpCamera;
+    std::unique_ptr<PlayerEffects> mpEffects;
+    hxGame::ObjectRef<ParticleManager> mParticleManager;
     vxInputActionMapper* mpInput = nullptr;
 
     // The seven bodies: Actor's mBody owns the current main body and mpSpareBody the other.
@@ -364,6 +392,8 @@ private:
     float mBoostTimeLeft = 0.0f;
     float mBoostHitTimer = 1.0f / 30.0f;
     int32_t mBoostSoundChannel = -1;
+    uint32_t mBoostEffectId;
+    uint32_t mMaxLevelEffectId;
     std::vector<uint32_t> mBoostTargets;
     std::vector<uint32_t> mTouchingEnemies;
     Vector3 mLastTrailPosition{0.0f, 0.0f, 0.0f};
@@ -378,17 +408,12 @@ private:
 
     int32_t mGlowMode = 0;
     float mGlowPhase = 0.0f;
-    float mGlowTarget[6] = {};
-    float mGlowValue[6] = {};
+    float mGlowTarget[kGlowValues] = {};
+    float mGlowValue[kGlowValues] = {};
     bool mGlowLatch = false;
 
     AABB mPickupBox;
     int32_t mHeadJoint = 0;
-
-    float mExplosionPower = 1.0f;
-    float mGaugeFill = 1.0f;
-    float mLevelPushFactor = 1.0f;
-    float mChargeTotal = 0.0f;
 };
 
 // The one player character, found by its object name; null when there is none.
