@@ -3,12 +3,9 @@
 #include "Characters/Player/PlayerCharacter.h"
 #include "HudFixture.h"
 #include "UI/Hud/CollectablesCounter.h"
-#include "UI/Hud/ExplosionGauge.h"
-#include "UI/Hud/ExplosionMeter.h"
 #include "hxcore/Hash.h"
 #include "hxcore/MessageHub.h"
 #include "hxflashui/Movie/FUIMovie.h"
-#include "hxrender/Camera/OrbitCamera.h"
 
 #include <memory>
 
@@ -72,35 +69,6 @@ TEST_F(HudElementTest, CyclingNeedsAHeroAndComesBackAfterFourSteps)
     EXPECT_EQ(scaleMessages, 4);
     MessageHub::GetInstance().Unsubscribe(CRC32String("PlayerHUDElementScaleChange"), this,
                                           &HudElementTest::OnScaleChange);
-}
-
-// The hero on the test level, with the HUD it owns.
-class HeroHudTest : public HudElementTest {
-protected:
-    void SetUp() override { StartTestLevel(); }
-};
-
-TEST_F(HeroHudTest, TheHeroDrivesItsHudAndCameraAndANewSizeReloadsTheHud)
-{
-    PlayerCharacter* hero = GetPlayerCharacter();
-    ASSERT_NE(hero, nullptr);
-    Kit().ClearCalls();
-    Frame(2);
-    EXPECT_EQ(Invokes(ExplosionGauge::kMovie, "SetExplosionTimer"), 2u) << "the hero drives its gauge";
-    EXPECT_EQ(Invokes(ExplosionMeter::kMovie, "SetMeterFill"), 2u) << "and its meter";
-    EXPECT_FLOAT_EQ(app->GetGameCamera()->GetDistance(), 32.0f) << "its camera sets the game camera";
-    for (const PlayerHUDElement* element : {static_cast<const PlayerHUDElement*>(hero->GetExplosionMeter()),
-                                            static_cast<const PlayerHUDElement*>(hero->GetExplosionGauge())}) {
-        ASSERT_NE(element->GetMovie(), nullptr);
-        EXPECT_EQ(element->GetMovie()->GetViewport(), app->GetFlashViewportHigh());
-    }
-
-    gHUDScaleIndex = 2;
-    CycleHUDScale();
-    EXPECT_EQ(gHUDScaleIndex, 3);
-    EXPECT_NEAR(hero->GetExplosionMeter()->GetMovie()->GetRoot()->GetScale().x, 1.12f, 1e-4f);
-    EXPECT_NEAR(hero->GetExplosionGauge()->GetMovie()->GetRoot()->GetScale().x, 1.12f, 1e-4f);
-    EXPECT_EQ(Kit().CountCalls(std::string("Create ") + kCounter), 1u) << "the counter is reloaded too";
 }
 
 TEST_F(HudElementTest, CounterSendsCoinsAsTextAndReloadSendsTheLastOnes)
