@@ -3,6 +3,7 @@
 #include "Characters/CollisionProbes.h"
 #include "Characters/Player/PlayerCamera.h"
 #include "Characters/Player/PlayerEffects.h"
+#include "Characters/Player/States/PlayerStates.h"
 #include "Input/vxInputActionMapper.h"
 #include "Level/LevelState.h"
 #include "Managers/ChargeOrbManager.h"
@@ -81,6 +82,7 @@ void PlayerCharacter::OnCreate()
     CopyPlayerVariables();
     AddPlayerRayProbes();
     mStateMachine.Initialise(this);
+    RegisterPlayerStates(mStateMachine);
     if (auto* orbs = GameObjects::FindNamed<ChargeOrbManager>(ChargeOrbManager::kObjectName))
         orbs->SetCollector(hxGame::ObjectRef<Actor>(this));
     if (VexaroonApp* app = VexaroonApp::GetInstance())
@@ -269,6 +271,8 @@ void PlayerCharacter::PhysicsStep(float dt)
     UpdateSweepProbes();
     UpdateRayProbeOrigins();
     UpdateMovement(dt);
+    if (auto* state = static_cast<BasePlayerState*>(mStateMachine.GetCurrentState()))
+        state->UpdateCommonMovement(dt);
     CharacterAnimator::Update(dt);
     PlaceBodies();
     if (mpCamera)
