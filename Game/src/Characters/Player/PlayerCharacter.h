@@ -231,6 +231,7 @@ public:
     void BeginEndLevel(int32_t enemyTotal, int32_t coinTotal);
     void StopAllParticles();
     const CheckpointState& GetCheckpointState() const { return mCheckpointState; }
+    const Vector3& GetCheckpointPosition() const { return mCheckpointPosition; }
 
     // Movement services.
     void UpdateMovement(float dt);

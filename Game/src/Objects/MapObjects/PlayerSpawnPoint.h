@@ -10,7 +10,6 @@ class PlayerSpawnPoint : public MapObject {
 
 public:
     static constexpr const char* kListName = "PlayerSpawnPointList";
-    static constexpr const char* kPlayerName = "PlayerObject";
     static constexpr const char* kCameraTriggerList = "CameraTriggers";
 
     void OnActivate() override;
