@@ -6,7 +6,9 @@
 #include "hxdisplay/DisplayDevice/DisplayDevice.h"
 #include "hxflashui/Player/FUIActionScriptInterface.h"
 #include "hxflashui/Player/FUIStringListener.h"
+#include "hxaudio/AudioManager.h"
 #include "hxflashui/Render/FUIRenderer.h"
+#include "hxflashui/Sound/FUIAudioModule.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,7 +61,7 @@ FUIPlayer::FUIPlayer(std::unique_ptr<hxUiKit::Kit> kit) : mpKit(std::move(kit)) 
 
 FUIPlayer::~FUIPlayer() { Shutdown(); }
 
-std::int32_t FUIPlayer::Initialise(void*, DisplayDevice* device, bool)
+std::int32_t FUIPlayer::Initialise(void*, DisplayDevice* device, bool withSound)
 {
     MessageHub& hub = MessageHub::GetInstance();
     hub.Subscribe(kInvalidateDeviceObjects, this, &FUIPlayer::OnInvalidateDeviceObjects);
@@ -85,6 +87,12 @@ std::int32_t FUIPlayer::Initialise(void*, DisplayDevice* device, bool)
     mpKit->SetFileOpener(mpOpener.get());
     mpKit->SetImageCreator(mpImageCreator.get());
     mpKit->SetImageLoader(mpImageLoader.get());
+    if (withSound) {
+        // The kit keeps the renderer alive from here on.
+        auto audio = hxUiKit::Ref<FUIAudioModule>::Adopt(new FUIAudioModule);
+        audio->Initialise(&hxAudio::AudioManager::GetInstance());
+        mpKit->SetAudioState({hxUiKit::Ref<hxUiKit::SoundRenderer>(audio.Get()), 0.1f, 15, 2});
+    }
     return 1;
 }
 
@@ -112,6 +120,7 @@ void FUIPlayer::Shutdown()
         mpKit->SetImageCreator(nullptr);
         mpKit->SetImageLoader(nullptr);
         mpKit->SetCanvas(nullptr);
+        mpKit->SetAudioState({});
     }
     mpRenderer.reset();
     mpImageLoader.reset();

@@ -33,5 +33,7 @@ Value ToValue(lua_State* state, int index);
 
 // Registers the movie API in the globals and the node metatables.
 void OpenMovieApi(lua_State* state);
+// Registers playSound and the channel metatable.
+void OpenSoundApi(lua_State* state);
 
 } // namespace hxUiKit
