@@ -69,7 +69,7 @@ std::int32_t FUIPlayer::Initialise(void*, DisplayDevice* device, bool withSound)
     mSubscribed = true;
     mpDisplayDevice = device;
     if (device) {
-        mpRenderer = std::make_unique<FUIRenderer>(device->GetGpu());
+        mpRenderer = std::make_unique<FUIRenderer>(device->GetGpu(), device);
         mpKit->SetCanvas(mpRenderer.get());
     }
     mListeners.clear();

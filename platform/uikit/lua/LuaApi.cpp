@@ -110,7 +110,7 @@ int Measure(lua_State* state)
     Node* node = CheckNode(state, 1);
     Canvas* canvas = GetView(state).GetDef().GetHandlers().canvas;
     float w = 0.0f, h = 0.0f;
-    if (!canvas || !canvas->MeasureText(node->font.c_str(), node->text.c_str(), &w, &h))
+    if (!canvas || !canvas->MeasureText(node->GetFont(), node->text.c_str(), &w, &h))
         return 0;
     lua_pushnumber(state, w);
     lua_pushnumber(state, h);
