@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -200,15 +201,28 @@ bool PushProperty(lua_State* state, const Node& node, Property property)
     }
 }
 
-// The metamethods hold the node table as their first upvalue, so no registry lookup is needed.
+// The last node a metamethod found: scripts touch one object several times in a row.
+struct NodeCache {
+    const void* table = nullptr;
+    Node* node = nullptr;
+};
+
+// The metamethods hold the node table and the cache as their upvalues, so no registry lookup is
+// needed. Only live nodes are cached (their tables cannot be collected), and removing one clears it.
 Node* UpvalueNode(lua_State* state, int index)
 {
+    auto* cache = static_cast<NodeCache*>(lua_touserdata(state, lua_upvalueindex(2)));
+    const void* table = lua_topointer(state, index);
+    if (table && table == cache->table)
+        return cache->node;
     if (!lua_istable(state, index))
         return nullptr;
     lua_pushvalue(state, index);
     lua_rawget(state, lua_upvalueindex(1));
     auto* node = static_cast<Node*>(lua_touserdata(state, -1));
     lua_pop(state, 1);
+    if (node)
+        *cache = {table, node};
     return node;
 }
 
@@ -452,15 +466,17 @@ int HitTest(lua_State* state)
     return 1;
 }
 
-// The node table must be on the top of the stack.
+// The node table and the cache must be on the top of the stack.
 void NewMetatable(lua_State* state, const char* key, bool root)
 {
     lua_newtable(state);
-    lua_pushvalue(state, -2);
-    lua_pushcclosure(state, NodeIndex, 1);
+    lua_pushvalue(state, -3);
+    lua_pushvalue(state, -3);
+    lua_pushcclosure(state, NodeIndex, 2);
     lua_setfield(state, -2, "__index");
-    lua_pushvalue(state, -2);
-    lua_pushcclosure(state, NodeNewIndex, 1);
+    lua_pushvalue(state, -3);
+    lua_pushvalue(state, -3);
+    lua_pushcclosure(state, NodeNewIndex, 2);
     lua_setfield(state, -2, "__newindex");
     lua_pushstring(state, root ? "locked root" : "locked");
     lua_setfield(state, -2, "__metatable");
@@ -468,6 +484,14 @@ void NewMetatable(lua_State* state, const char* key, bool root)
 }
 
 } // namespace
+
+void ClearNodeCache(lua_State* state)
+{
+    lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::kNodeCache);
+    if (auto* cache = static_cast<NodeCache*>(lua_touserdata(state, -1)))
+        *cache = {};
+    lua_pop(state, 1);
+}
 
 void OpenMovieApi(lua_State* state)
 {
@@ -478,9 +502,12 @@ void OpenMovieApi(lua_State* state)
     lua_setmetatable(state, -2);
     lua_pushvalue(state, -1);
     lua_setfield(state, LUA_REGISTRYINDEX, LuaKeys::kNodes);
+    new (lua_newuserdata(state, sizeof(NodeCache))) NodeCache;
+    lua_pushvalue(state, -1);
+    lua_setfield(state, LUA_REGISTRYINDEX, LuaKeys::kNodeCache);
     NewMetatable(state, LuaKeys::kNodeMeta, false);
     NewMetatable(state, LuaKeys::kRootMeta, true);
-    lua_pop(state, 1);
+    lua_pop(state, 2);
     lua_newtable(state);
     lua_pushliteral(state, "locked");
     lua_setfield(state, -2, "__metatable");

@@ -17,6 +17,7 @@ inline const char* const kNull = "hxUiKit.null";
 inline const char* const kArrayMeta = "hxUiKit.array";
 inline const char* const kNodeMeta = "hxUiKit.node";
 inline const char* const kRootMeta = "hxUiKit.root";
+inline const char* const kNodeCache = "hxUiKit.nodeCache";
 } // namespace LuaKeys
 
 LuaView& GetView(lua_State* state);
@@ -33,6 +34,8 @@ Value ToValue(lua_State* state, int index);
 
 // Registers the movie API in the globals and the node metatables.
 void OpenMovieApi(lua_State* state);
+// Forgets the node the metamethods found last; called when a node is removed.
+void ClearNodeCache(lua_State* state);
 // Registers playSound and the channel metatable.
 void OpenSoundApi(lua_State* state);
 

@@ -141,6 +141,7 @@ void LuaView::RemoveNode(lua_State* state, Node* node)
     lua_pushnil(state);
     lua_rawset(state, -3);
     lua_pop(state, 1);
+    ClearNodeCache(state);
     luaL_unref(state, LUA_REGISTRYINDEX, node->tableRef);
     for (const auto& [frame, action] : node->frameActions)
         luaL_unref(state, LUA_REGISTRYINDEX, action);
