@@ -34,7 +34,11 @@ Value ToValue(lua_State* state, int index);
 
 // Registers the movie API in the globals and the node metatables.
 void OpenMovieApi(lua_State* state);
-// Forgets the node the metamethods found last; called when a node is removed.
+// The registry's node table, the node and root metatables and their cache.
+void OpenNodeMetatables(lua_State* state);
+// The display-object method of that name, or null.
+lua_CFunction FindMethod(const char* name);
+// Forgets the nodes the metamethods found lately; called when a node is removed.
 void ClearNodeCache(lua_State* state);
 // Registers playSound and the channel metatable.
 void OpenSoundApi(lua_State* state);
