@@ -2,6 +2,7 @@
 // transform land on the pixels they should, and the whole frame matches the picture kept in
 // reference/movie_frame.png. Run with HX_UPDATE_REFERENCE=1 to write that picture afresh (only after
 // checking the frame by eye: the run then passes whatever it drew).
+#include "BlockFont.h"
 #include "PixelTest.h"
 #include "RecordingApp.h"
 #include "ScratchDir.h"
@@ -15,8 +16,6 @@
 #include "platform/uikit/kit/KitSupport.h"
 #include "platform/uikit/kit/MovieData.h"
 #include "platform/uikit/lua/LuaKit.h"
-#include "tools/font/FontBaker.h"
-#include "tools/texture/TexWriter.h"
 
 #include <cstdlib>
 
@@ -65,23 +64,6 @@ public:
 private:
     std::vector<std::uint8_t> mBytes;
 };
-
-// The default font of text fields, made here: "a" and "b" are solid 4 x 6 blocks advancing 6, on a
-// line height of 8, over one white page.
-void WriteBlockFont(const ScratchDir& dir)
-{
-    FontBaker::Font font;
-    font.fontSize = 8;
-    font.lineHeight = 8;
-    font.scaleW = font.scaleH = 4;
-    font.pageNames = {"blocks_0.tex"};
-    for (char16_t c : {u'a', u'b'})
-        font.chars.push_back({static_cast<std::uint16_t>(c), 0, 0, 4, 6, 0, 0, 6, 0, 0});
-    dir.Write("font/syntax16.bmf", FontBaker::WriteBMF(font));
-    const hxTools::RgbaImage white{4, 4, std::vector<std::uint8_t>(64, 255)};
-    dir.Write("texture/blocks_0.tex",
-              hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(white, hxGpu::Format::A8R8G8B8, false))));
-}
 
 class MoviePixelTest : public ::testing::Test {
 protected:
