@@ -208,6 +208,23 @@ TEST_F(FlashSoundTest, AMovieSoundStartsAtItsStartSampleAndReportsPositionsFromT
     EXPECT_EQ(channel->GetPosition(), 0.0f);
 }
 
+TEST_F(FlashSoundTest, AChannelLeavesAlonePlaysThatTookItsEngineIndexAfterItEnded)
+{
+    auto sample = Ref<SoundSample>::Adopt(mModule->CreateSampleFromData(PcmData(48000, 480).Get()));
+    auto ended = Ref<SoundChannel>::Adopt(sample->Play(false));
+    ASSERT_TRUE(ended);
+    const int index = static_cast<hxFlashUI::FUISoundChannel&>(*ended).GetId();
+    Run(kFrame);
+    mManager.Update(0.016f);
+    const int other = mManager.PlaySoundEffect(MakeEffect<hxAudio::PCSoundEffect>(0.5f, 1000), index, false, 1.0f, 0.5f);
+    ASSERT_EQ(other, index);
+    EXPECT_FALSE(ended->IsPlaying());
+    ended->Stop();
+    ended = {};
+    EXPECT_TRUE(mManager.IsSoundEffectPlaying(index));
+    EXPECT_NEAR(Run(kFrame), 0.5f, 1e-3f);
+}
+
 TEST_F(FlashSoundTest, APausedPlayHoldsAndMuteSilencesMovieSoundsThroughTheMaster)
 {
     auto sample = Ref<SoundSample>::Adopt(mModule->CreateSampleFromData(PcmData(48000, 48000).Get()));

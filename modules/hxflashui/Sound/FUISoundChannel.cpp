@@ -24,7 +24,8 @@ constexpr std::int64_t kDriftLimit = 10000;
 FUISoundChannel::FUISoundChannel(FUIAudioModule* renderer, FUISoundSample* sample, int id)
     : mpRenderer(renderer), mSample(sample), mId(id)
 {
-    if (hxAudio::Channel* channel = Engine())
+    hxAudio::AudioManager* manager = renderer ? renderer->GetAudioManager() : nullptr;
+    if (hxAudio::Channel* channel = manager ? manager->GetChannel(id) : nullptr)
         channel->SetUserData(this);
 }
 
@@ -39,7 +40,12 @@ FUISoundChannel::~FUISoundChannel()
 hxAudio::Channel* FUISoundChannel::Engine() const
 {
     hxAudio::AudioManager* manager = mpRenderer ? mpRenderer->GetAudioManager() : nullptr;
-    return manager ? manager->GetChannel(mId) : nullptr;
+    hxAudio::Channel* channel = manager ? manager->GetChannel(mId) : nullptr;
+    // An index the engine has given to another sound since is not this channel's any more.
+    void* owner = nullptr;
+    if (!channel || channel->GetUserData(&owner) != hxSound::Ok || owner != this)
+        return nullptr;
+    return channel;
 }
 
 hxUiKit::SoundRenderer* FUISoundChannel::GetRenderer() { return mpRenderer; }

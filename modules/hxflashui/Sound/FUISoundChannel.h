@@ -34,7 +34,7 @@ public:
     void SetPan(float pan) override;
 
     int GetId() const { return mId; }
-    // The engine channel, or null once it is gone.
+    // The engine channel, or null once it is gone or plays another sound.
     hxAudio::Channel* Engine() const;
 
 protected:
