@@ -277,13 +277,21 @@ TEST_F(FlashSoundTest, StreamSourcesLetGoOfTheRendererWhenDetachedAndTheRenderer
     sample = {};
     EXPECT_EQ(mModule->GetListedCount(), 0u);
 
-    // A renderer released while a streamed channel still plays lets go of it and of its samples.
+    // A renderer released while streamed channels still play stops them and lets go of them; one the
+    // caller still holds answers nothing from then on.
     auto held = Ref<SoundSample>::Adopt(mModule->CreateSampleFromData(PcmData(48000, 4800, SoundData::eStreamed).Get()));
-    auto playing = Ref<SoundChannel>::Adopt(held->Play(false));
-    playing = {};
+    auto dropped = Ref<SoundChannel>::Adopt(held->Play(false));
+    auto kept = Ref<SoundChannel>::Adopt(held->Play(false));
+    dropped = {};
     held = {};
-    EXPECT_EQ(mModule->GetStreamChannelCount(), 1u);
+    EXPECT_EQ(mModule->GetStreamChannelCount(), 2u);
     mModule = {};
+    EXPECT_EQ(Run(kFrame), 0.0f);
+    EXPECT_FALSE(kept->IsPlaying());
+    EXPECT_EQ(kept->GetPosition(), 0.0f);
+    kept->Pause(true);
+    kept->SetPosition(1.0f);
+    kept->Stop();
 }
 
 } // namespace

@@ -25,8 +25,7 @@ std::uint64_t SteadyMicroseconds()
 }
 
 // New samples start with one reference for the caller; a failed one is released here.
-template <class T>
-hxUiKit::SoundSample* Keep(T* sample, bool made)
+hxUiKit::SoundSample* Keep(FUISoundSample* sample, bool made)
 {
     if (made)
         return sample;
@@ -40,13 +39,18 @@ FUIAudioModule::FUIAudioModule() : mClock(SteadyMicroseconds) {}
 
 FUIAudioModule::~FUIAudioModule()
 {
-    // Channels the table still holds go first; they may take the last references on their samples.
+    // Channels the table still holds stop and go first (they may take the last references on their
+    // samples); one the kit still holds lives on without the renderer.
     std::vector<FUISoundStreamChannel*> held;
     for (const auto& [streamer, channels] : mStreams)
         held.insert(held.end(), channels.begin(), channels.end());
     mStreams.clear();
-    for (FUISoundStreamChannel* channel : held)
+    for (FUISoundStreamChannel* channel : held) {
+        if (hxAudio::Channel* engine = channel->Engine())
+            engine->Stop();
+        channel->ForgetRenderer();
         channel->Release();
+    }
     DetachListed();
 }
 

@@ -139,10 +139,12 @@ FUISoundStreamerSample& FUISoundStreamChannel::GetStreamerSample() const
     return static_cast<FUISoundStreamerSample&>(*mSample.Get());
 }
 
-std::int64_t FUISoundStreamChannel::Played() const
+std::int64_t FUISoundStreamChannel::Now() const
 {
-    return mOffset + (static_cast<std::int64_t>(mpRenderer->Now()) - mTimeBase);
+    return mpRenderer ? static_cast<std::int64_t>(mpRenderer->Now()) : mTimeBase;
 }
+
+std::int64_t FUISoundStreamChannel::Played() const { return mOffset + (Now() - mTimeBase); }
 
 void FUISoundStreamChannel::MarkResync()
 {
@@ -150,14 +152,18 @@ void FUISoundStreamChannel::MarkResync()
     mOffset = mWritten;
 }
 
-void FUISoundStreamChannel::Stop() { mpRenderer->DetachChannel(this); }
+void FUISoundStreamChannel::Stop()
+{
+    if (mpRenderer)
+        mpRenderer->DetachChannel(this);
+}
 
 void FUISoundStreamChannel::Pause(bool paused)
 {
-    if (paused == mPaused)
+    if (paused == mPaused || !mpRenderer)
         return;
     FUISoundChannel::Pause(paused);
-    const std::int64_t now = static_cast<std::int64_t>(mpRenderer->Now());
+    const std::int64_t now = Now();
     // Paused time is not counted as played.
     if (paused)
         mOffset += now - mTimeBase;
@@ -181,11 +187,11 @@ float FUISoundStreamChannel::GetPosition()
 void FUISoundStreamChannel::SetPosition(float seconds)
 {
     FUISoundStreamerSample& sample = GetStreamerSample();
-    if (!sample.SetPosition(seconds))
+    if (!mpRenderer || !sample.SetPosition(seconds))
         return;
     mPositionSet = seconds;
     mOffset = 0;
-    mTimeBase = static_cast<std::int64_t>(mpRenderer->Now());
+    mTimeBase = Now();
     const std::uint32_t start = sample.GetWritePosition();
     sample.WriteBlock();
     if (hxAudio::Channel* channel = Engine())
@@ -244,7 +250,7 @@ float FUISoundStreamChannel::Wait()
             }
             channel->SetPosition(hxSound::UnitPcmBytes, static_cast<float>(start));
             mResync = false;
-            mTimeBase = static_cast<std::int64_t>(mpRenderer->Now());
+            mTimeBase = Now();
             played = mOffset;
         } else if (bytes == 0) {
             return kStarvedWait;

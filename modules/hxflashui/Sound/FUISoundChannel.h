@@ -34,6 +34,8 @@ public:
     void SetPan(float pan) override;
 
     int GetId() const { return mId; }
+    // The renderer is going: every operation is a no-op from here on.
+    void ForgetRenderer() { mpRenderer = nullptr; }
     // The engine channel, or null once it is gone or plays another sound.
     hxAudio::Channel* Engine() const;
 
@@ -65,6 +67,7 @@ public:
 
 private:
     ~FUISoundStreamChannel() override = default;
+    std::int64_t Now() const;
     std::int64_t Played() const;
     void MarkResync();
     void CorrectDrift(std::int64_t played, std::uint32_t unplayed);
