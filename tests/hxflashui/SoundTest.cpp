@@ -179,6 +179,21 @@ TEST_F(FlashSoundTest, FilesLoadAsMusicWhenStreamedElseAsEffectsAndPlayInTheirTa
         channel = {};
     }
     EXPECT_EQ(mModule->CreateSampleFromFile("absent.sfx", false), nullptr);
+
+    // A movie's sound may name a file; the file system keeps the name inside the sound folders.
+    auto named = Ref<SoundData>::Adopt(new SoundData);
+    named->format = SoundData::eFile | SoundData::eStreamed;
+    named->fileName = "theme.mus";
+    auto music = Ref<SoundSample>::Adopt(mModule->CreateSampleFromData(named.Get()));
+    ASSERT_TRUE(music);
+    EXPECT_EQ(static_cast<hxFlashUI::FUISoundSample&>(*music).GetSound()->GetType(),
+              hxAudio::AudioResource::kMusicStream);
+    dir.Write("secret.sfx", hxTools::MakeSoundFile(SoundFileKind::Effect, LevelWav(0.5f, 100)));
+    for (const char* name : {"../secret.sfx", "sub/../../secret.sfx", ""}) {
+        EXPECT_EQ(mModule->CreateSampleFromFile(name, false), nullptr) << name;
+        named->fileName = name;
+        EXPECT_EQ(mModule->CreateSampleFromData(named.Get()), nullptr) << name;
+    }
     hxAudio::UnregisterResourceHandlers();
     FileManager::GetInstance().SetDeviceRoot("host", "");
 }
@@ -358,6 +373,27 @@ TEST_F(SoundFixture, ScriptsPlayMovieSoundsAndFilesThroughTheRendererAndDriveThe
     auto badDef = kit.CreateMovie("bad.ffx", 0);
     EXPECT_EQ(badDef, nullptr) << "its top level fails";
     EXPECT_NE(other.lines.find("a sound of the movie, or a .sfx or .mus file"), std::string::npos) << other.lines;
+}
+
+TEST_F(SoundFixture, AMovieSoundStoredAsAFileNamePlaysThatFile)
+{
+    ScratchDir dir;
+    FileManager::GetInstance().SetDeviceRoot("host", dir.Name().c_str());
+    hxAudio::RegisterResourceHandlers();
+    dir.Write("music/theme.mus", hxTools::MakeSoundFile(hxTools::SoundFileKind::Music, LevelWav(0.5f, 100)));
+    hxUiKit::MovieData data;
+    data.source = R"(theme = playSound("theme"))";
+    const std::string name = "theme.mus";
+    data.sounds.push_back({"theme", SoundData::eFile | SoundData::eStreamed, 0, 0, {name.begin(), name.end()}});
+    MemoryMovie movie(data.Write());
+    hxUiKit::LuaKit kit;
+    kit.SetFileOpener(&movie);
+    kit.SetAudioState({hxUiKit::Ref<hxUiKit::SoundRenderer>(mModule.Get())});
+    auto view = kit.CreateMovie("music.ffx", 0)->CreateView(true);
+    EXPECT_EQ(mManager.GetNumMusicChannels(), 1);
+    view.reset();
+    hxAudio::UnregisterResourceHandlers();
+    FileManager::GetInstance().SetDeviceRoot("host", "");
 }
 
 } // namespace

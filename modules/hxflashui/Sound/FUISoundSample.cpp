@@ -153,7 +153,11 @@ bool FUISoundStreamSource::SetPosition(float seconds)
 {
     if (!mpStream || !(seconds >= 0.0f))
         return false;
-    const double pcm = mData->startSample + static_cast<double>(seconds) * mData->rate;
+    // MPEG data may carry no rate: the decoder knows it.
+    float rate = static_cast<float>(mData->rate);
+    if (rate <= 0.0f)
+        mpStream->GetDefaults(&rate, nullptr, nullptr, nullptr);
+    const double pcm = mData->startSample + static_cast<double>(seconds) * rate;
     if (pcm >= 4294967295.0)
         return false;
     return mpStream->SeekData(static_cast<std::uint32_t>(pcm)) == hxSound::Ok;

@@ -14,13 +14,17 @@ constexpr std::int32_t kMaxMovieSize = 64 << 20;
 LuaMovieDef::LuaMovieDef(std::string url, MovieData data, const LuaHandlers& handlers)
     : mUrl(std::move(url)), mData(std::move(data)), mHandlers(handlers)
 {
-    // The sounds move into shared data the renderer may keep while a channel plays.
+    // The sounds move into shared data the renderer may keep while a channel plays; a sound stored
+    // as a file carries the file's name.
     for (MovieSound& sound : mData.sounds) {
         auto shared = Ref<SoundData>::Adopt(new SoundData);
-        shared->format = sound.format & ~SoundData::eFile;
+        shared->format = sound.format;
         shared->rate = sound.rate;
         shared->startSample = sound.startSample;
-        shared->bytes = std::move(sound.bytes);
+        if (sound.format & SoundData::eFile)
+            shared->fileName.assign(sound.bytes.begin(), sound.bytes.end());
+        else
+            shared->bytes = std::move(sound.bytes);
         mSounds[sound.name] = std::move(shared);
     }
     mData.sounds.clear();
