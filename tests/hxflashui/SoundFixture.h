@@ -47,8 +47,9 @@ protected:
         AudioManagerTest::SetUp();
         mModule = hxUiKit::Ref<hxFlashUI::FUIAudioModule>::Adopt(new hxFlashUI::FUIAudioModule);
         ASSERT_TRUE(mModule->Initialise(&mManager));
-        mModule->SetClock(
-            [this] { return static_cast<std::uint64_t>(mFrames * mClockSpeed * 1000000 / hxSound::System::kOutputRate); });
+        mModule->SetClock([this] {
+            return static_cast<std::uint64_t>(mFrames * mClockSpeed * 1000000 / hxSound::System::kOutputRate);
+        });
     }
     void TearDown() override
     {
@@ -71,8 +72,8 @@ protected:
         data->format = hxUiKit::SoundData::eCodingPcm | hxUiKit::SoundData::eWidth16 | flags;
         data->rate = rate;
         for (std::uint32_t i = 0; i < frames; ++i)
-            data->bytes.insert(data->bytes.end(), {static_cast<std::uint8_t>(level & 0xFF),
-                                                   static_cast<std::uint8_t>(level >> 8)});
+            data->bytes.insert(data->bytes.end(),
+                               {static_cast<std::uint8_t>(level & 0xFF), static_cast<std::uint8_t>(level >> 8)});
         return data;
     }
 

@@ -26,7 +26,8 @@ class FlashSoundTest : public SoundFixture {
 protected:
     Ref<SoundSample> Streamer(hxUiKit::PcmStreamer* streamer, std::uint32_t channels, std::uint32_t rate)
     {
-        return Ref<SoundSample>::Adopt(mModule->CreateSampleFromStreamer(streamer, channels, rate, SoundRenderer::ePcmS16));
+        return Ref<SoundSample>::Adopt(
+            mModule->CreateSampleFromStreamer(streamer, channels, rate, SoundRenderer::ePcmS16));
     }
 };
 
@@ -41,8 +42,8 @@ TEST_F(FlashSoundTest, StreamerRingAndStagingSizesCutTheRateToThousandsForTheRin
                  {48000, 1, SoundRenderer::ePcmFloat, 384000, 76800}};
     for (const auto& c : cases) {
         auto streamer = Ref<LevelStreamer>::Adopt(new LevelStreamer(0, c.channels, c.rate, 1));
-        auto sample = Ref<SoundSample>::Adopt(
-            mModule->CreateSampleFromStreamer(streamer.Get(), c.channels, c.rate, c.format));
+        auto sample =
+            Ref<SoundSample>::Adopt(mModule->CreateSampleFromStreamer(streamer.Get(), c.channels, c.rate, c.format));
         auto& streamed = static_cast<FUISoundStreamerSample&>(*sample);
         EXPECT_EQ(streamed.GetRingSize(), c.ring) << c.rate;
         EXPECT_EQ(streamed.GetBlockSize(), c.block) << c.rate;
@@ -231,7 +232,8 @@ TEST_F(FlashSoundTest, AChannelLeavesAlonePlaysThatTookItsEngineIndexAfterItEnde
     const int index = static_cast<hxFlashUI::FUISoundChannel&>(*ended).GetId();
     Run(kFrame);
     mManager.Update(0.016f);
-    const int other = mManager.PlaySoundEffect(MakeEffect<hxAudio::PCSoundEffect>(0.5f, 1000), index, false, 1.0f, 0.5f);
+    const int other =
+        mManager.PlaySoundEffect(MakeEffect<hxAudio::PCSoundEffect>(0.5f, 1000), index, false, 1.0f, 0.5f);
     ASSERT_EQ(other, index);
     EXPECT_FALSE(ended->IsPlaying());
     ended->Stop();
@@ -284,7 +286,8 @@ TEST_F(FlashSoundTest, DataIsPlayedByItsCodingAndStreamedDataThroughTheRing)
 
 TEST_F(FlashSoundTest, StreamSourcesLetGoOfTheRendererWhenDetachedAndTheRendererEndsCleanly)
 {
-    auto sample = Ref<SoundSample>::Adopt(mModule->CreateSampleFromData(PcmData(48000, 4800, SoundData::eStreamed).Get()));
+    auto sample =
+        Ref<SoundSample>::Adopt(mModule->CreateSampleFromData(PcmData(48000, 4800, SoundData::eStreamed).Get()));
     auto channel = Ref<SoundChannel>::Adopt(sample->Play(false));
     EXPECT_EQ(mModule->GetListedCount(), 2u) << "the streamer sample and its source";
     channel->Stop();
@@ -294,7 +297,8 @@ TEST_F(FlashSoundTest, StreamSourcesLetGoOfTheRendererWhenDetachedAndTheRenderer
 
     // A renderer released while streamed channels still play stops them and lets go of them; one the
     // caller still holds answers nothing from then on.
-    auto held = Ref<SoundSample>::Adopt(mModule->CreateSampleFromData(PcmData(48000, 4800, SoundData::eStreamed).Get()));
+    auto held =
+        Ref<SoundSample>::Adopt(mModule->CreateSampleFromData(PcmData(48000, 4800, SoundData::eStreamed).Get()));
     auto dropped = Ref<SoundChannel>::Adopt(held->Play(false));
     auto kept = Ref<SoundChannel>::Adopt(held->Play(false));
     dropped = {};

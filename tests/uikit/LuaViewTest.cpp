@@ -203,7 +203,6 @@ TEST(LuaKitTest, CallOutsReachTheHostAndBringItsAnswerBack)
     EXPECT_EQ(arguments[3].type, Value::Type::Object);
 }
 
-
 // Scripts keep tables of removed objects; those become plain tables at once, even right after a read.
 TEST(LuaKitTest, ARemovedObjectsTableNoLongerReachesIt)
 {

@@ -8,7 +8,6 @@
 #include "hxflashui/Resource/FlashFXResource.h"
 #include "tools/texture/ImageReader.h"
 
-
 namespace hxFlashUI {
 
 namespace {

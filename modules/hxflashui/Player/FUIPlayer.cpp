@@ -1,12 +1,12 @@
 #include "hxflashui/Player/FUIPlayer.h"
 
+#include "hxaudio/AudioManager.h"
 #include "hxcore/Application.h"
 #include "hxcore/Hash.h"
 #include "hxcore/MessageHub.h"
 #include "hxdisplay/DisplayDevice/DisplayDevice.h"
 #include "hxflashui/Player/FUIActionScriptInterface.h"
 #include "hxflashui/Player/FUIStringListener.h"
-#include "hxaudio/AudioManager.h"
 #include "hxflashui/Render/FUIRenderer.h"
 #include "hxflashui/Sound/FUIAudioModule.h"
 

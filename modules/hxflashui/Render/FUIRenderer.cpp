@@ -136,7 +136,7 @@ hxGpu::Handle FUIRenderer::TextureOf(const std::shared_ptr<const hxUiKit::Image>
 }
 
 FUIRenderer::Vertex FUIRenderer::At(const hxUiKit::Transform& t, float x, float y, const float colour[4], float u,
-                                     float v) const
+                                    float v) const
 {
     const float frameX = t.a * x + t.c * y + t.tx, frameY = t.b * x + t.d * y + t.ty;
     return {frameX / mFrameWidth * 2.0f - 1.0f,
@@ -163,8 +163,9 @@ void FUIRenderer::DrawQuad(const hxUiKit::Transform& t, float w, float h, const 
 {
     if (!mLayout || colour[3] <= 0.0f)
         return;
-    const Vertex quad[kQuadVertices] = {At(t, 0, 0, colour, 0, 0), At(t, w, 0, colour, 1, 0), At(t, w, h, colour, 1, 1),
-                                        At(t, 0, 0, colour, 0, 0), At(t, w, h, colour, 1, 1), At(t, 0, h, colour, 0, 1)};
+    const Vertex quad[kQuadVertices] = {At(t, 0, 0, colour, 0, 0), At(t, w, 0, colour, 1, 0),
+                                        At(t, w, h, colour, 1, 1), At(t, 0, 0, colour, 0, 0),
+                                        At(t, w, h, colour, 1, 1), At(t, 0, h, colour, 0, 1)};
     DrawVertices(quad, kQuadVertices, mVertices, texture);
 }
 
@@ -178,8 +179,8 @@ void FUIRenderer::DrawText(const hxUiKit::Transform& transform, const char* font
             mTextScratch.clear();
             for (std::uint32_t i = first; i < first + count; ++i) {
                 const StandardVertex& glyph = page.vertices[i];
-                mTextScratch.push_back(
-                    At(transform, glyph.position[0], glyph.position[1], glyph.colour, glyph.texCoord[0], glyph.texCoord[1]));
+                mTextScratch.push_back(At(transform, glyph.position[0], glyph.position[1], glyph.colour,
+                                          glyph.texCoord[0], glyph.texCoord[1]));
             }
             DrawVertices(mTextScratch.data(), count, mTextVertices, page.texture);
         }

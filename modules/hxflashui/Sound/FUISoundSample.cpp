@@ -63,7 +63,8 @@ FUISoundSample::~FUISoundSample()
 
 bool FUISoundSample::LoadResource(const char* file, bool streaming)
 {
-    mpSound = static_cast<hxAudio::AudioResource*>(ResourceManager::GetInstance().Load(streaming ? "music" : "sfx", file));
+    mpSound =
+        static_cast<hxAudio::AudioResource*>(ResourceManager::GetInstance().Load(streaming ? "music" : "sfx", file));
     mResourceOwned = mpSound != nullptr;
     return mpSound != nullptr;
 }

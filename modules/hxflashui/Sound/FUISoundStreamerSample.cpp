@@ -21,7 +21,10 @@ constexpr std::uint32_t kBlockMilliseconds = 400;
 FUISoundStreamerSample::FUISoundStreamerSample(FUIAudioModule* renderer, hxUiKit::PcmStreamer* streamer,
                                                std::uint32_t channels, std::uint32_t rate,
                                                hxUiKit::SoundRenderer::PcmFormat format)
-    : FUISoundSample(renderer), mStreamer(streamer), mChannels(channels), mRate(rate > 0 ? rate : 1),
+    : FUISoundSample(renderer),
+      mStreamer(streamer),
+      mChannels(channels),
+      mRate(rate > 0 ? rate : 1),
       mBits(format == hxUiKit::SoundRenderer::ePcmS16 ? 16u : 32u),
       // The rate in whole thousands: the ring is a little under two seconds at 44.1 kHz.
       mRingSize(rate / 1000 * (mBits / 8) * channels * kRingMilliseconds),

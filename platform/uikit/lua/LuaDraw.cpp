@@ -87,8 +87,7 @@ void LuaView::Draw(const Node& node, const Transform& parent, float parentAlpha)
     case Node::Kind::Text: {
         // Text is drawn upright: only the placement and the scale carry over.
         const float sx = std::hypot(transform.a, transform.b), sy = std::hypot(transform.c, transform.d);
-        canvas.DrawText({sx, 0.0f, 0.0f, sy, transform.tx, transform.ty},
-                        node.GetFont(), node.text.c_str(),
+        canvas.DrawText({sx, 0.0f, 0.0f, sy, transform.tx, transform.ty}, node.GetFont(), node.text.c_str(),
                         WithAlpha(node.colour, alpha));
         break;
     }
