@@ -86,6 +86,7 @@ std::uint32_t FUISoundStreamerSample::WriteBlock()
     mpSound->Unlock(first, second, firstLength, secondLength);
     mWritePosition = static_cast<std::uint32_t>((mWritePosition + static_cast<std::uint64_t>(produced)) % mRingSize);
     mTotalWritten += produced;
+    mSilent = mSilent && produced == 0;
     return produced;
 }
 
@@ -99,12 +100,14 @@ bool FUISoundStreamerSample::SetPosition(float seconds)
 
 void FUISoundStreamerSample::ClearRing()
 {
+    // A channel waiting on a spent streamer asks again and again: one clearing is enough.
     void *first = nullptr, *second = nullptr;
     std::uint32_t firstLength = 0, secondLength = 0;
-    if (!mpSound || !mpSound->Lock(0, mRingSize, &first, &second, &firstLength, &secondLength))
+    if (mSilent || !mpSound || !mpSound->Lock(0, mRingSize, &first, &second, &firstLength, &secondLength))
         return;
     std::memset(first, 0, firstLength);
     mpSound->Unlock(first, second, firstLength, secondLength);
+    mSilent = true;
 }
 
 std::uint64_t FUISoundStreamerSample::ToMicroseconds(std::uint64_t bytes) const

@@ -38,6 +38,7 @@ private:
     std::vector<std::uint8_t> mBlock; // staging
     std::uint32_t mWritePosition = 0;
     std::uint64_t mTotalWritten = 0;
+    bool mSilent = false; // cleared, and nothing written since
 };
 
 } // namespace hxFlashUI
