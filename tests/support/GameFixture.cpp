@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 
 #include "Level/LevelServices.h"
+#include "Level/Static/StaticCollisionObject.h"
 #include "Managers/LevelManagers.h"
 #include "Managers/ParticleManager.h"
 #include "Objects/Light/Light.h"
@@ -220,7 +221,8 @@ hxPhysics::PhysicsObject* GameFixture::AddStaticBox(const Vector3& centre, const
                                                            hxPhysics::kKindStatic, true);
     body->SetTransform(Matrix44::MakeTranslation(centre));
     body->SetTag(tag);
-    body->AddToWorld(GetLevelServices().mpPhysicsWorld, 0, kStaticGroup, 0xFFFF, 0);
+    body->AddToWorld(GetLevelServices().mpPhysicsWorld, StaticCollisionObject::kAxisLockFlags,
+                     StaticCollisionObject::GroupOfTag(static_cast<std::uint32_t>(tag)), StaticCollisionObject::kMask, 0);
     mStatics.push_back(std::move(body));
     return mStatics.back().get();
 }

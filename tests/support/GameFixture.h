@@ -95,8 +95,6 @@ private:
 class GameFixture : public ::testing::Test {
 public:
     static constexpr float kFrameTime = 1.0f / 60.0f;
-    // The group of the fixture's static boxes: one that plain actors collide with.
-    static constexpr std::uint16_t kStaticGroup = 4;
     static constexpr std::uint32_t kSceneLights = 8;
     static constexpr float kCameraDistance = 30.0f;
 
@@ -124,7 +122,8 @@ protected:
     // One room made from its object file, and object types when given; not yet active.
     Room* LoadRoom(const hxTools::RecordFileWriter& objects, const hxTools::RecordFileWriter* types = nullptr);
     void ActivateRoom() { mRoom->SetActive(1); }
-    // A static box in the world, tagged (4 blocks explosions).
+    // A static box in the world in the level's static collision groups, tagged (2 one-way, 4 blocks
+    // explosions).
     hxPhysics::PhysicsObject* AddStaticBox(const Vector3& centre, const Vector3& size, int tag = 0);
     // Fixed 1/60 s frames of gameplay in the application's order: the light table, the objects,
     // the physics step and the culler; then the objects draw. Answers the scene's fragment count.
