@@ -124,6 +124,26 @@ TEST_F(ParticleTest, RealTimeEffectsAnimateWhileTheGameIsPaused)
     EXPECT_EQ(mpParticles->GetParticleFX(game)->GetParticleCount(), 0u);
 }
 
+TEST_F(ParticleTest, LongFramesAdvanceEffectsByAThirtiethOfASecondAtMost)
+{
+    WriteDataFile("particlefx/flash.ptl", PtlWriter::WritePoolEffect({"flash.ptl", 0.2f}));
+    // The frames a short one-shot effect plays before it is removed, at one frame time.
+    const auto framesToFinish = [&](float dt) {
+        const uint32_t id = mpParticles->CreateParticle({"flash.ptl", 1});
+        mpParticles->TriggerParticle(id, {0, 0, 0}, 1);
+        int frames = 0;
+        while (mpParticles->GetParticleFX(id) != nullptr && frames < 1000) {
+            GameFrame(1, dt);
+            ++frames;
+        }
+        return frames;
+    };
+    const int thirtieth = framesToFinish(1.0f / 30.0f);
+    EXPECT_GT(thirtieth, 3);
+    EXPECT_EQ(framesToFinish(0.5f), thirtieth);
+    EXPECT_GT(framesToFinish(1.0f / 60.0f), thirtieth + thirtieth / 2) << "shorter frames are not clamped";
+}
+
 class ChargeOrbTest : public ParticleTest {
 protected:
     void SetUp() override
