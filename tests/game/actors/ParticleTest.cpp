@@ -185,12 +185,17 @@ TEST_F(ChargeOrbTest, OrbsCarryTheirShareOfChargeToTheNearestCollector)
     EXPECT_EQ(mpParticles->GetNumParticles(), 0u) << "dropped orbs give their effects back";
 }
 
-TEST_F(ChargeOrbTest, OrbsWithinAFramesFlightAreCollected)
+TEST_F(ChargeOrbTest, OrbsWithinAFramesFlightAreCollectedWithAPickUpSound)
 {
+    LoadLevelSounds({ChargeOrbManager::kPickUpSound});
     Release({0.2f, 0, 0}, 1);
+    EXPECT_EQ(PositionalSoundChannel(ChargeOrbManager::kPickUpSound).first, -1);
     Release({0.25f, 0, 0}, 1);
     mpOrbs->Update(kFrameTime);
     EXPECT_EQ(mpOrbs->GetOrb(0).active, 0);
+    const auto [channel, volume] = PositionalSoundChannel(ChargeOrbManager::kPickUpSound);
+    EXPECT_GE(channel, 0);
+    EXPECT_FLOAT_EQ(volume, 0.8f);
     EXPECT_NEAR(mpPlayer->GetChargeTotal(), 1.0f / 1.2f, 1e-5f);
     ASSERT_EQ(mpOrbs->GetOrb(1).active, 1);
     EXPECT_NEAR(mpOrbs->GetOrb(1).position.x, 0.25f - ChargeOrbManager::kSpeed * kFrameTime, 1e-5f);
