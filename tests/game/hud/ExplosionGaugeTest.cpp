@@ -1,7 +1,7 @@
 // The explosion gauge's fill, refill, drain and freeze, what it shows, and its timer ticks.
+#include "UI/Hud/ExplosionGauge.h"
 #include "CaseName.h"
 #include "HudFixture.h"
-#include "UI/Hud/ExplosionGauge.h"
 
 #include <memory>
 
@@ -64,11 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FillCase{"FrozenReadsFull", 0.2f, true, 0.0f, 0.5f, 1.0f, "SetGaugeFill 46"},
                       FillCase{"FrozenIgnoresDrain", 0.2f, true, 50.0f, 0.5f, 1.0f, "SetGaugeFill 46"},
                       FillCase{"FullShowsNothing", 1.0f, false, 0.0f, GameFixture::kFrameTime, 1.0f, nullptr},
-                      FillCase{"RefillPastFullIsFilled", 0.995f, false, 0.0f, GameFixture::kFrameTime, 1.0f, "SetGaugeFilled 1"},
+                      FillCase{"RefillPastFullIsFilled", 0.995f, false, 0.0f, GameFixture::kFrameTime, 1.0f,
+                               "SetGaugeFilled 1"},
                       FillCase{"TinyDrainRefills", 0.5f, false, 0.001f, 0.1f, 0.56f, "SetGaugeFill 26"},
                       FillCase{"DrainEmpties", 0.5f, false, 30.0f, 0.1f, 0.47f, "SetGaugeFill 22"},
                       FillCase{"DrainStopsAtEmpty", 0.1f, false, 1000.0f, 0.1f, 0.0f, "SetGaugeFill 1"},
-                      FillCase{"DrainsAFullGauge", 1.0f, false, 100.0f, 0.5f, 0.5f, "SetGaugeFill 24"}),
+                      FillCase{"DrainsAFullGauge", 1.0f, false, 100.0f, 0.5f, 0.5f, "SetGaugeFill 24"},
+                      FillCase{"OverfullShowsTheLastFrame", 3.0f, false, 50.0f, 0.0f, 3.0f, "SetGaugeFill 46"}),
     CaseName());
 
 TEST_F(ExplosionGaugeTest, RefillRateGrowsWithEnhancersUpToFive)
@@ -143,11 +145,11 @@ TEST_F(ExplosionGaugeTest, TimerTicksOnceForEachOfTheLastFiveSeconds)
     };
     Kit().ClearCalls();
     for (const Step s : {Step{20.0f, 5}, Step{5.5f, 5}, Step{4.99f, 4}, Step{4.2f, 4}, Step{3.0f, 3}, Step{100.0f, 3},
-                         Step{2.5f, 2}, Step{0.1f, 0}}) {
+                         Step{2.5f, 2}, Step{0.1f, 0}, Step{-1e30f, 0}}) {
         Update(kFrameTime, s.timer);
         EXPECT_EQ(gauge->GetTimerSecond(), s.tickedSecond) << "timer " << s.timer;
     }
-    EXPECT_EQ(Invokes(kGauge, "SetExplosionTimer"), 8u) << "sent every frame";
+    EXPECT_EQ(Invokes(kGauge, "SetExplosionTimer"), 9u) << "sent every frame";
     EXPECT_TRUE(Invoked(kGauge, "SetExplosionTimer 2.5"));
     gauge->Reset();
     EXPECT_EQ(gauge->GetTimerSecond(), 5) << "a detonation starts the ticks again";

@@ -1,7 +1,7 @@
 // The explosion meter's charge, level, per-level tables, danger and recovery, and what it shows.
+#include "UI/Hud/ExplosionMeter.h"
 #include "CaseName.h"
 #include "HudFixture.h"
-#include "UI/Hud/ExplosionMeter.h"
 
 #include <memory>
 
@@ -62,14 +62,13 @@ TEST_P(MeterAddTest, ChargeSnapsToEachHundredAndGivesTheLevel)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeterAddTest,
-    ::testing::Values(
-        AddCase{"SnapsTo100", 0.0f, 99.95f, 100.0f, 2, ExplosionMeter::eGained, "SetMeterFill 11"},
-        AddCase{"SnapsTo300", 250.0f, 49.95f, 300.0f, 4, ExplosionMeter::eMaximum, "SetMeterFill 32"},
-        AddCase{"StopsAt300", 250.0f, 400.0f, 300.0f, 4, ExplosionMeter::eMaximum, "SetMeterFill 32"},
-        AddCase{"AlmostFull", 0.0f, 299.0f, 299.0f, 3, ExplosionMeter::eGained, "SetMeterFill 30"},
-        AddCase{"SameLevel", 10.0f, 20.0f, 30.0f, 1, ExplosionMeter::eNone, "SetMeterFill 4"},
-        AddCase{"LeavingDangerDropsTheRest", -10.0f, 25.0f, 0.0f, 1, ExplosionMeter::eRecoveryBegins,
-                "SetMeterFill 1"}),
+    ::testing::Values(AddCase{"SnapsTo100", 0.0f, 99.95f, 100.0f, 2, ExplosionMeter::eGained, "SetMeterFill 11"},
+                      AddCase{"SnapsTo300", 250.0f, 49.95f, 300.0f, 4, ExplosionMeter::eMaximum, "SetMeterFill 32"},
+                      AddCase{"StopsAt300", 250.0f, 400.0f, 300.0f, 4, ExplosionMeter::eMaximum, "SetMeterFill 32"},
+                      AddCase{"AlmostFull", 0.0f, 299.0f, 299.0f, 3, ExplosionMeter::eGained, "SetMeterFill 30"},
+                      AddCase{"SameLevel", 10.0f, 20.0f, 30.0f, 1, ExplosionMeter::eNone, "SetMeterFill 4"},
+                      AddCase{"LeavingDangerDropsTheRest", -10.0f, 25.0f, 0.0f, 1, ExplosionMeter::eRecoveryBegins,
+                              "SetMeterFill 1"}),
     CaseName());
 
 struct TakeCase {
@@ -176,9 +175,10 @@ TEST_F(ExplosionMeterTest, PerLevelTablesInWorldUnits)
         float charge;
         float divisor, ground, jump, wallJump, move;
     };
-    for (const Row r : {Row{-50.0f, 1.2f, 7.5f, 13.125f, 1.3f, 1.75f}, Row{50.0f, 1.2f, 7.5f, 13.125f, 1.3f, 1.75f},
-                        Row{150.0f, 1.4f, 8.11875f, 13.4625f, 1.35f, 1.85f},
-                        Row{250.0f, 1.6f, 8.7375f, 13.8f, 1.4f, 1.9f}, Row{300.0f, 1.8f, 9.375f, 14.1375f, 1.45f, 2.0f}}) {
+    for (const Row r :
+         {Row{-50.0f, 1.2f, 7.5f, 13.125f, 1.3f, 1.75f}, Row{50.0f, 1.2f, 7.5f, 13.125f, 1.3f, 1.75f},
+          Row{150.0f, 1.4f, 8.11875f, 13.4625f, 1.35f, 1.85f}, Row{250.0f, 1.6f, 8.7375f, 13.8f, 1.4f, 1.9f},
+          Row{300.0f, 1.8f, 9.375f, 14.1375f, 1.45f, 2.0f}}) {
         meter->SetCharge(r.charge);
         EXPECT_FLOAT_EQ(meter->GetChargeDivisor(), r.divisor) << r.charge;
         EXPECT_FLOAT_EQ(meter->GetGroundSpeed(), r.ground) << r.charge;

@@ -1,7 +1,7 @@
 // The HUD element base: scale and placement by the HUD size, the size cycle, the collectables
 // counter and the message panel.
-#include "HudFixture.h"
 #include "Characters/Player/PlayerCharacter.h"
+#include "HudFixture.h"
 #include "UI/Hud/CollectablesCounter.h"
 #include "hxcore/Hash.h"
 #include "hxcore/MessageHub.h"

@@ -75,8 +75,13 @@ void PlayerCamera::SmoothedOffset::Step(float dt, float offsets, float offsetsSp
 }
 
 PlayerCamera::PlayerCamera(const ExplosionMeter* meter, const Target& target)
-    : mpMeter(meter), mLookDirection(target.facing), mFocusX(target.position.x), mFocusY(target.position.y),
-      mPreviousFocusX(mFocusX), mPreviousFocusY(mFocusY), mReferenceHeight(target.position.y)
+    : mpMeter(meter),
+      mLookDirection(target.facing),
+      mFocusX(target.position.x),
+      mFocusY(target.position.y),
+      mPreviousFocusX(mFocusX),
+      mPreviousFocusY(mFocusY),
+      mReferenceHeight(target.position.y)
 {
 }
 
@@ -222,8 +227,8 @@ void PlayerCamera::UpdateHorizontalLook(float dt, const Target& target, float lo
     if (!mLookAheadHeld)
         mLookOffsetX = static_cast<float>(mLookDirection) * lookAhead;
     if (std::fabs(lookX) > kStickDeadZone) {
-        mLookOffsetX = StickOffset(mLookOffsetX, mLookOffsetX + dt * lookX * kStickSpeed,
-                                   mFocusX - target.position.x, lookAhead);
+        mLookOffsetX =
+            StickOffset(mLookOffsetX, mLookOffsetX + dt * lookX * kStickSpeed, mFocusX - target.position.x, lookAhead);
         mLookAheadHeld = true;
         mVerticalLookIdle = 0.0f;
         mHorizontalLimit = std::fabs(lookX) * kStickSpeed;

@@ -51,15 +51,19 @@ void ExplosionGauge::Update(float dt, float explosionTimer, bool dashAvailable)
             show = true;
         }
     }
-    if (show)
-        InvokeInt("SetGaugeFill", static_cast<std::int32_t>(std::floor(GetFill() * kGaugeFrames + 1.0f + 0.5f)));
-    else if (mJustFilled)
+    if (show) {
+        // Halves go up; a fill set outside 0..1 still shows one of the gauge's frames.
+        const float frame = std::floor(GetFill() * kGaugeFrames + 1.0f + 0.5f);
+        InvokeInt("SetGaugeFill", static_cast<std::int32_t>(std::clamp(frame, 1.0f, kGaugeFrames + 1.0f)));
+    } else if (mJustFilled) {
         InvokeInt("SetGaugeFilled", 1);
+    }
 
     UpdateRechargePickups(false);
     UpdateDashState(dashAvailable, false);
 
-    const auto second = static_cast<std::int32_t>(explosionTimer);
+    // The HUD's timer runs 0..20, or 100 while held.
+    const auto second = static_cast<std::int32_t>(explosionTimer >= 0.0f ? std::min(explosionTimer, 100.0f) : 0.0f);
     if (second < mTimerSecond) {
         mTimerSecond = second;
         PlayLevelSound(kTickSound);

@@ -194,9 +194,9 @@ void ExplosionMeter::UpdateDisplay()
 {
     if (GetCharge() >= 0) {
         mDangerPulse = false;
-        const std::int32_t frame = mCharge == kMaxCharge
-                                       ? kFullFrame
-                                       : static_cast<std::int32_t>(std::floor(GetCharge() / kMaxCharge * kMeterFrames)) + 1;
+        const std::int32_t frame =
+            mCharge == kMaxCharge ? kFullFrame
+                                  : static_cast<std::int32_t>(std::floor(GetCharge() / kMaxCharge * kMeterFrames)) + 1;
         InvokeInt("SetMeterFill", frame);
         return;
     }
@@ -232,7 +232,8 @@ void ExplosionMeter::ShowDangerMovie(const char* method)
 
 void ExplosionMeter::DestroyDangerMovie()
 {
-    if (mpDangerMovie != nullptr && FlashPlayer() == mpDangerPlayer)
+    if (mpDangerMovie != nullptr && FlashPlayer() == mpDangerPlayer &&
+        mpDangerPlayer->FindMovie(mDangerMovieId) == mpDangerMovie)
         mpDangerPlayer->DestroyMovie(mpDangerMovie);
     mpDangerMovie = nullptr;
     mDangerMovieId = 0xFFFFFFFFu;
@@ -244,8 +245,8 @@ void ExplosionMeter::Reload()
     Load(kMovie);
 }
 
-const hxFlashUI::FUIValue* ExplosionMeter::OnCall(hxFlashUI::FUIMovie*, const char* method,
-                                                  const hxFlashUI::FUIValue*, std::uint32_t)
+const hxFlashUI::FUIValue* ExplosionMeter::OnCall(hxFlashUI::FUIMovie*, const char* method, const hxFlashUI::FUIValue*,
+                                                  std::uint32_t)
 {
     if (std::strcmp(method, "DangerFinished") == 0)
         RequestDangerMovieRemoval();

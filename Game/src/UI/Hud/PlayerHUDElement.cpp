@@ -1,7 +1,7 @@
 #include "UI/Hud/PlayerHUDElement.h"
 
-#include "Level/LevelState.h"
 #include "Characters/Player/PlayerCharacter.h"
+#include "Level/LevelState.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "VexaroonApp.h"
 #include "hxcore/Application.h"
@@ -15,9 +15,11 @@ const std::array<float, 4> gHUDScaleTable = {0.0f, 0.015f, 0.03f, 0.06f};
 
 void CycleHUDScale()
 {
-    if (GetPlayerCharacter() == nullptr)
+    PlayerCharacter* player = GetPlayerCharacter();
+    if (player == nullptr)
         return;
     gHUDScaleIndex = (gHUDScaleIndex + 1) % static_cast<std::int32_t>(gHUDScaleTable.size());
+    player->ReloadHudMovies();
     MessageHub::GetInstance().Send(CRC32String("PlayerHUDElementScaleChange"), 0, 0);
 }
 
@@ -62,7 +64,6 @@ void PlayerHUDElement::Load(const char* fileName)
 
 void PlayerHUDElement::Unload()
 {
-    // A player made anew since the load has let go of the old movies already.
     if (hxFlashUI::FUIPlayer* player = GetPlayer()) {
         player->DestroyMovie(mpMovie);
         player->ReleaseMovie(mpMovieDef);
@@ -82,8 +83,11 @@ void PlayerHUDElement::SetVisible(bool visible)
 
 hxFlashUI::FUIPlayer* PlayerHUDElement::GetPlayer() const
 {
+    // A Flash UI made anew since the load has forgotten the old movies: the movie must still be this
+    // player's, even should a new player stand at the old one's address.
     VexaroonApp* app = VexaroonApp::GetInstance();
-    if (mpMovie == nullptr || app == nullptr || app->GetFlashPlayer() != mpPlayer)
+    if (mpMovie == nullptr || app == nullptr || app->GetFlashPlayer() != mpPlayer ||
+        mpPlayer->FindMovie(mMovieId) != mpMovie)
         return nullptr;
     return mpPlayer;
 }
