@@ -58,10 +58,9 @@ void Base::UpdateCommonMovement(float dt)
             if (planned == 0.0f || actual / planned < 0.5f) {
                 p.mHorizontalSpeed = 0.0f;
                 p.mTargetHorizontalSpeed = 0.0f;
-                dx = 0.0f;
-            } else {
-                dx = actual * dt;
             }
+            // The step is taken here; the move below adds only the vertical part.
+            dx = 0.0f;
             pos = target;
             p.SetPosition(pos);
         }
