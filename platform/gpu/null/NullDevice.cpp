@@ -56,10 +56,7 @@ void NullDevice::DoCreateDepthBuffer(Handle depth, int width, int height, DepthF
 
 void NullDevice::DoDestroyDepthBuffer(Handle depth) { Record(Op::DestroyDepthBuffer, depth); }
 
-void NullDevice::DoCreateBuffer(Handle buffer, std::size_t bytes)
-{
-    Record(Op::CreateBuffer, buffer, Size32(bytes));
-}
+void NullDevice::DoCreateBuffer(Handle buffer, std::size_t bytes) { Record(Op::CreateBuffer, buffer, Size32(bytes)); }
 
 void NullDevice::DoUpdateBuffer(Handle buffer, std::size_t offset, const void*, std::size_t bytes)
 {
