@@ -113,6 +113,9 @@ void CheckedDevice::Free(Handle handle)
     if (handle == mDrawLayout || handle == mDrawVertices) {
         mDrawLayout = mDrawVertices = 0;
     }
+    if (handle == mUniformProgram) {
+        mUniformProgram = 0;
+    }
     --mLive;
 }
 
@@ -314,10 +317,13 @@ void CheckedDevice::BindProgram(Stage stage, Handle program)
 }
 
 template <typename T>
-bool CheckedDevice::CheckUniform(Handle program, const Uniform& uniform, const T* values, int& count) const
+bool CheckedDevice::CheckUniform(Handle program, const Uniform& uniform, const T* values, int& count)
 {
-    if (Find(program, Kind::Program, "SetUniform") == nullptr) {
-        return false;
+    if (program == 0 || program != mUniformProgram) {
+        if (Find(program, Kind::Program, "SetUniform") == nullptr) {
+            return false;
+        }
+        mUniformProgram = program;
     }
     if (!InRange(uniform.type, UniformType::Float, UniformType::SamplerCube) || IsSampler(uniform.type) ||
         uniform.arraySize < 1 || values == nullptr) {

@@ -143,7 +143,7 @@ private:
     const Object* Refuse(Handle handle, Kind kind, const char* call) const;
     bool Remove(Handle handle, Kind kind, const char* call);
     template <typename T>
-    bool CheckUniform(Handle program, const Uniform& uniform, const T* values, int& count) const;
+    bool CheckUniform(Handle program, const Uniform& uniform, const T* values, int& count);
     // Whether an indexed draw's indices start..end lie in its index buffer.
     bool CheckIndexRange(Handle indices, IndexType indexType, int start, std::size_t end) const;
     template <typename T, typename Send>
@@ -159,6 +159,8 @@ private:
     // looks them up once. Freeing either forgets them.
     Handle mDrawLayout = 0;
     Handle mDrawVertices = 0;
+    // Likewise the program the last uniform was set on.
+    Handle mUniformProgram = 0;
 
     Sent<WriteMask> mWriteMask;
     Sent<DepthTest> mDepthTest;

@@ -388,6 +388,25 @@ TEST(CheckedHandles, ADrawFindsNoBufferOrLayoutDestroyedSinceTheLastDraw)
     EXPECT_EQ(device.Count(NullDevice::Op::Draw), 2) << "a draw reached a destroyed layout";
 }
 
+TEST(CheckedHandles, AUniformFindsNoProgramDestroyedSinceTheLastOne)
+{
+    hxTest::RecordingApp app;
+    NullDevice device(64, 64);
+    Uniform uniform;
+    uniform.name = "Scale";
+    const float value = 1.0f;
+    const Handle program = Program(device, Stage::Vertex, kVertex);
+    device.SetUniform(program, uniform, &value, 1);
+    ASSERT_EQ(device.Count(NullDevice::Op::SetUniform), 1) << app.All();
+
+    device.DestroyProgram(program);
+    const Handle reused = Program(device, Stage::Vertex, kVertex); // takes the freed slot
+    device.SetUniform(program, uniform, &value, 1);
+    EXPECT_TRUE(app.Logged("SetUniform was given")) << "a uniform reached a destroyed program";
+    device.SetUniform(reused, uniform, &value, 1);
+    EXPECT_EQ(device.Count(NullDevice::Op::SetUniform), 2);
+}
+
 TEST(NullRecord, AFullRecordStartsOverAtThePresent)
 {
     NullDevice device(64, 64);

@@ -30,7 +30,7 @@ std::int64_t NullDevice::Primitives() const
 {
     std::int64_t total = 0;
     for (const Call& c : mCalls) {
-        total += c.op == Op::Draw ? c.e : 0;
+        total += c.op == Op::Draw ? PrimitiveCount(static_cast<Primitive>(c.b), c.d) : 0;
     }
     return total;
 }
@@ -137,7 +137,7 @@ void NullDevice::Clear(std::uint32_t flags, const float rgba[4], float, int sten
 
 void NullDevice::DoDraw(Primitive type, Handle layout, Handle, Handle, IndexType, int start, int count)
 {
-    Record(Op::Draw, layout, static_cast<int>(type), start, count, PrimitiveCount(type, count));
+    Record(Op::Draw, layout, static_cast<int>(type), start, count);
 }
 
 void NullDevice::Present()

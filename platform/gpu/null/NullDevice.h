@@ -43,8 +43,8 @@ public:
         ReadPixels,
     };
     // One call and its main arguments: the handle first, then what tells the call apart
-    // (Draw: layout, primitive type, start, count, primitives). 24 bytes, so a frame of many draws
-    // records cheaply; sizes past 32 bits are recorded as the largest value.
+    // (Draw: layout, primitive type, start, count). 24 bytes, so a frame of many draws records
+    // cheaply; sizes past 32 bits are recorded as the largest value.
     struct Call {
         Op op;
         std::int32_t a = 0;
