@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Input/vxInputActionMapper.h"
+#include "Level/LevelSounds.h"
 #include "Level/Room.h"
 #include "Managers/DebrisManager.h"
 #include "Managers/ObjectCuller.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hxTest {
@@ -95,8 +97,6 @@ private:
 class GameFixture : public ::testing::Test {
 public:
     static constexpr float kFrameTime = 1.0f / 60.0f;
-    // The group of the fixture's static boxes: one that plain actors collide with.
-    static constexpr std::uint16_t kStaticGroup = 4;
     static constexpr std::uint32_t kSceneLights = 8;
     static constexpr float kCameraDistance = 30.0f;
 
@@ -124,7 +124,13 @@ protected:
     // One room made from its object file, and object types when given; not yet active.
     Room* LoadRoom(const hxTools::RecordFileWriter& objects, const hxTools::RecordFileWriter* types = nullptr);
     void ActivateRoom() { mRoom->SetActive(1); }
-    // A static box in the world, tagged (4 blocks explosions).
+    // The level's sound tables, holding a short tone for each of the given positional entries.
+    void LoadLevelSounds(const std::vector<std::uint32_t>& positional);
+    // The channel that plays the level's positional sound, and its volume as a share of the
+    // sound-effect volume; -1 and 0 when it is not playing.
+    std::pair<int, float> PositionalSoundChannel(std::uint32_t index) const;
+    // A static box in the world in the level's static collision groups, tagged (2 one-way, 4 blocks
+    // explosions).
     hxPhysics::PhysicsObject* AddStaticBox(const Vector3& centre, const Vector3& size, int tag = 0);
     // Fixed 1/60 s frames of gameplay in the application's order: the light table, the objects,
     // the physics step and the culler; then the objects draw. Answers the scene's fragment count.
@@ -143,6 +149,7 @@ protected:
     std::unique_ptr<ScratchDir> mLevelDir;
     std::unique_ptr<DebrisManager> mpDebris;
     std::unique_ptr<ObjectCuller> mpCuller;
+    std::unique_ptr<LevelSounds> mpSounds;
     std::unique_ptr<Viewport> mpSceneViewport;
     ManualTimer* mpSoundClock = nullptr; // owned by the debris manager
     hxGame::ObjectRef<Room> mRoom;

@@ -100,6 +100,7 @@ bool LevelState::Load()
     hub.Subscribe(kResetDeviceObjects, this, &LevelState::OnResetDeviceObjects);
     CreateLightingEffect();
     mSounds.Load(settings.GetCurrentWorld());
+    GetLevelServices().mpLevelSounds = &mSounds;
     return true;
 }
 
@@ -129,6 +130,7 @@ void LevelState::Unload()
     ReleaseLightingEffect();
     ModelCache::Clear();
     mLevelInfo.Unload();
+    GetLevelServices().mpLevelSounds = nullptr;
     mSounds.Release();
     ReleasePair(mIngameMenuPaks);
     ReleasePair(mBossPaks);
