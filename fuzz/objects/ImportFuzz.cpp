@@ -2,7 +2,7 @@
 // ten frames of gameplay (actors with their bodies, explosions, debris, lights and the level's
 // managers), then the objects are written back. Records can name the sample classes, which cover
 // every property kind, and the game's level classes.
-#include "HostFolder.h"
+#include "MemoryFile.h"
 #include "ObjectWorld.h"
 #include "Once.h"
 
@@ -26,7 +26,7 @@ namespace {
 constexpr const char* kRoom = "fuzzroom";
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The run's object manager, the folder the room's file is read from and the level's physics world.
+// The run's object manager, the room's file and the level's physics world.
 // The particle manager loads its 33 pools of effects when made, far more work than most inputs reach,
 // so it lives for the whole run and each input hands it back without particles.
 struct ActorWorld {
@@ -37,7 +37,7 @@ struct ActorWorld {
     }
 
     hxFuzz::ObjectWorld objects;
-    hxFuzz::HostFolder folder{"object_import"};
+    hxFuzz::MemoryFile file{"fuzzroom.hxo"};
     hxPhysics::PhysicsWorld physics{nullptr, nullptr};
 };
 
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ActorWorld& world = hxFuzz::Once<ActorWorld>();
-    world.folder.Write("fuzzroom.hxo", data, size);
+    world.file.Set(data, size);
     hxGame::ObjectManager& manager = world.objects.Manager();
     manager.CreateList(Actor::kExplodableList);
     DebrisManager debris;
