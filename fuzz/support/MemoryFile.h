@@ -65,14 +65,8 @@ public:
         return true;
     }
     bool FileExists(const char* path) override { return mPath == path; }
-    int32_t GetFileSize(const char* path) override
-    {
-        return mPath == path ? static_cast<int32_t>(mBytes.size()) : -1;
-    }
-    bool IsFileLoaded(const void* buffer) override
-    {
-        return Find(buffer) != mLoaded.end();
-    }
+    int32_t GetFileSize(const char* path) override { return mPath == path ? static_cast<int32_t>(mBytes.size()) : -1; }
+    bool IsFileLoaded(const void* buffer) override { return Find(buffer) != mLoaded.end(); }
     int GetLoadedFileCount() const override { return static_cast<int>(mLoaded.size()); }
     DeviceId GetDeviceId() const override { return MakeDeviceId("pakf"); }
 
@@ -105,8 +99,9 @@ public:
         const auto found = mStreams.find(stream);
         if (found == mStreams.end() || origin < 0 || origin > 2)
             return false;
-        const std::int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<std::int64_t>(found->second)
-                                                                : static_cast<std::int64_t>(mBytes.size());
+        const std::int64_t base = origin == 0   ? 0
+                                  : origin == 1 ? static_cast<std::int64_t>(found->second)
+                                                : static_cast<std::int64_t>(mBytes.size());
         const std::int64_t at = base + offset;
         if (at < 0)
             return false;
