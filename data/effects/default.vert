@@ -1,4 +1,5 @@
-// Skinned-mesh vertices, blended by up to four bones of the palette when the draw has one.
+// Skinned-mesh vertices, blended by up to four bones of the palette when the draw has one. The
+// palette's affine matrices come without their last column, so the blended point is made whole again.
 uniform mat4 WvpXf;
 uniform mat4 BoneXf[40];
 uniform int BoneCount;
@@ -16,6 +17,7 @@ void main()
         p = vec4(0.0);
         for (int i = 0; i < 4; ++i)
             p += aWeights[i] * (aPosition * BoneXf[clamp(int(aIndices[i]), 0, 39)]);
+        p.w = 1.0;
     }
     gl_Position = p * WvpXf;
     vColour = aColour;

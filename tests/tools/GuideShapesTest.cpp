@@ -16,15 +16,16 @@ TEST(GuideShapes, ShapesCoverWhatTheirKindSays)
 {
     std::vector<GuideShape> shapes;
     std::string error;
-    ASSERT_TRUE(hxTools::ReadGuideShapes("# guides\nr.tex ring size=32 inner=0.5 colour=1,2,3,200\n"
-                                         "f.tex frame size=32 inner=0.75\nc.tex capsule size=64,16\nd.tex disc size=8\n",
-                                         shapes, error))
+    ASSERT_TRUE(
+        hxTools::ReadGuideShapes("# guides\nr.tex ring size=32 inner=0.5 colour=1,2,3,200\n"
+                                 "f.tex frame size=32 inner=0.75\nc.tex capsule size=64,16\nd.tex disc size=8\n",
+                                 shapes, error))
         << error;
     ASSERT_EQ(shapes.size(), 4u);
     const hxTools::RgbaImage ring = hxTools::DrawGuideShape(shapes[0]);
-    EXPECT_EQ(Alpha(ring, 16, 16), 0);   // the hole
-    EXPECT_EQ(Alpha(ring, 16, 2), 200);  // the band
-    EXPECT_EQ(Alpha(ring, 0, 0), 0);     // outside the circle
+    EXPECT_EQ(Alpha(ring, 16, 16), 0);  // the hole
+    EXPECT_EQ(Alpha(ring, 16, 2), 200); // the band
+    EXPECT_EQ(Alpha(ring, 0, 0), 0);    // outside the circle
     EXPECT_EQ(ring.pixels[(2 * 32 + 16) * 4], 1);
     const hxTools::RgbaImage frame = hxTools::DrawGuideShape(shapes[1]);
     EXPECT_EQ(Alpha(frame, 0, 0), 255);

@@ -4,11 +4,14 @@
 #include "hxrender/Animation/AlignedBuffer.h"
 #include "hxrender/Animation/AnimationBlock.h"
 #include "hxrender/Animation/Skeleton.h"
+#include "hxrender/Effect/KfxFile.h"
 #include "hxrender/Model/ModelFile.h"
+#include "platform/gpu/Backends.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -16,6 +19,12 @@
 #include <vector>
 
 namespace {
+
+std::vector<std::uint8_t> ReadDataFile(const std::string& path)
+{
+    std::ifstream in(std::string(HX_DATA_DIR) + "/" + path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // The hero's animation set, in the order it loads it.
 const char* const kAnimations[] = {"vrn_idle_01",
@@ -63,8 +72,7 @@ class HeroPack : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::ifstream in(std::string(HX_DATA_DIR) + "/vexaroon.pak", std::ios::binary);
-        mImage.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        mImage = ReadDataFile("vexaroon.pak");
         mPack = PackFile::Create(mImage.data(), static_cast<std::uint32_t>(mImage.size()), PackFile::kResident, 0);
         ASSERT_NE(mPack, nullptr);
     }
@@ -117,6 +125,32 @@ TEST_F(HeroPack, EveryAnimationEffectAndGuideIsThere)
     for (const char* name : {"guide_outer_rim", "guide_inner_rim", "guide_box", "guide_circle", "guide_capsule"})
         EXPECT_FALSE(Entry(std::string("vexaroon/texture/") + name + ".tex").empty()) << name;
     EXPECT_EQ(mPack->GetEntryCount(), 1 + 40 + 8 + 5);
+}
+
+// The figure's effect skins with the bone palette and takes the glow parameters; its programs compile
+// where GL is at hand (the recording backend runs the layer's own checks otherwise).
+TEST(CharacterEffect, SkinsAndGlowsInBothTechniques)
+{
+    const std::vector<std::uint8_t> bytes = ReadDataFile("effect/character.kfx");
+    Kfx::File effect;
+    ASSERT_TRUE(Kfx::Parse(bytes.data(), bytes.size(), "character.kfx", effect));
+    std::vector<std::string> names;
+    for (const Kfx::ParameterDesc& p : effect.parameters)
+        names.emplace_back(p.name);
+    for (const char* name :
+         {"BoneXf", "BoneCount", "AdditiveColour", "EmissiveBoost", "DiffuseTintColour", "DiffuseTint"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    ASSERT_EQ(effect.techniques.size(), 2u);
+    EXPECT_EQ(effect.techniques[1].tag, 3);
+    std::unique_ptr<hxGpu::Device> gpu = hxGpu::CreateHeadlessGlDevice(4, 4);
+    if (!gpu) {
+        ASSERT_EQ(std::getenv("CI"), nullptr) << "no headless OpenGL 4.5 context, and CI is set";
+        gpu = hxGpu::CreateNullDevice(4, 4);
+    }
+    const Kfx::Pass& pass = effect.techniques[0].passes[0];
+    std::string log;
+    EXPECT_NE(gpu->CreateProgram(hxGpu::Stage::Vertex, std::string(pass.vertexCode), &log), 0u) << log;
+    EXPECT_NE(gpu->CreateProgram(hxGpu::Stage::Fragment, std::string(pass.pixelCode), &log), 0u) << log;
 }
 
 } // namespace

@@ -207,8 +207,7 @@ private:
                 } else {
                     const Vector4 offset = hxQuat::Lerp(key->pose->offset, next->pose->offset, t);
                     const Vector4& bind = mSkeleton.translations[0];
-                    channel.samples.push_back(
-                        Vector4(bind.x + offset.x, bind.y + offset.y, bind.z + offset.z, 0.0f));
+                    channel.samples.push_back(Vector4(bind.x + offset.x, bind.y + offset.y, bind.z + offset.z, 0.0f));
                 }
             }
         }
@@ -232,21 +231,11 @@ bool CompileAnimationTable(std::string_view text, const TableSkeleton& skeleton,
         return false;
     }
     Compiler compiler(skeleton);
-    std::istringstream in{std::string(text)};
-    int number = 0;
-    try {
-        for (std::string line; std::getline(in, line);) {
-            ++number;
-            compiler.Line(line);
-        }
-        number = 0;
-        compiler.Finish(out);
-    } catch (const std::logic_error& e) {
-        error = (number ? "line " + std::to_string(number) + ": " : std::string()) + e.what();
-        out.clear();
-        return false;
-    }
-    return true;
+    if (ReadSourceText(
+            text, [&](const std::string& line) { compiler.Line(line); }, [&] { compiler.Finish(out); }, error))
+        return true;
+    out.clear();
+    return false;
 }
 
 } // namespace hxTools

@@ -2,6 +2,7 @@
 // joints of the figure's skeleton (see AnimationTable.h and ModelText.h).
 #include "tools/animation/AnimationTable.h"
 #include "tools/model/ModelText.h"
+#include "tools/support/OutputFile.h"
 
 #include "hxrender/Animation/SkeletonBlock.h"
 
@@ -63,13 +64,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "ERROR!  hxanim: %s: %s\n", animation.name.c_str(), e.what());
             return 1;
         }
-        const std::filesystem::path path = std::filesystem::path(argv[3]) / (animation.name + ".ani");
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "ERROR!  hxanim: cannot write %s\n", path.c_str());
+        if (!hxTools::WriteOutputFile(std::filesystem::path(argv[3]) / (animation.name + ".ani"), bytes, "hxanim"))
             return 1;
-        }
     }
     return 0;
 }

@@ -222,21 +222,11 @@ bool CompileModel(std::string_view text, Model& out, std::string& error)
 {
     out = Model();
     Compiler compiler(out);
-    std::istringstream in{std::string(text)};
-    int number = 0;
-    try {
-        for (std::string line; std::getline(in, line);) {
-            ++number;
-            compiler.Line(line);
-        }
-        number = 0;
-        compiler.Finish();
-    } catch (const std::logic_error& e) {
-        error = (number ? "line " + std::to_string(number) + ": " : std::string()) + e.what();
-        out = Model();
-        return false;
-    }
-    return true;
+    if (hxTools::ReadSourceText(
+            text, [&](const std::string& line) { compiler.Line(line); }, [&] { compiler.Finish(); }, error))
+        return true;
+    out = Model();
+    return false;
 }
 
 } // namespace ModelWriter

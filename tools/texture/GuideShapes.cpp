@@ -94,21 +94,16 @@ bool Inside(const GuideShape& shape, float x, float y)
 bool ReadGuideShapes(const std::string& text, std::vector<GuideShape>& out, std::string& error)
 {
     out.clear();
-    std::istringstream in(text);
-    int number = 0;
-    try {
-        for (std::string text; std::getline(in, text);) {
-            ++number;
-            SourceLine line;
-            if (SplitSourceLine(text, line))
-                out.push_back(Read(line));
-        }
-    } catch (const std::logic_error& e) {
-        error = "line " + std::to_string(number) + ": " + e.what();
-        out.clear();
-        return false;
-    }
-    return true;
+    const auto readLine = [&](const std::string& text) {
+        SourceLine line;
+        if (SplitSourceLine(text, line))
+            out.push_back(Read(line));
+    };
+    if (ReadSourceText(
+            text, readLine, [] {}, error))
+        return true;
+    out.clear();
+    return false;
 }
 
 RgbaImage DrawGuideShape(const GuideShape& shape)

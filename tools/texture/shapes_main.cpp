@@ -1,4 +1,5 @@
 // hxshapes LIST OUTDIR: writes one generated shape texture per line of a shape list (see GuideShapes.h).
+#include "tools/support/OutputFile.h"
 #include "tools/texture/GuideShapes.h"
 
 #include <cstdio>
@@ -24,14 +25,10 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(argv[2]);
     for (const hxTools::GuideShape& shape : shapes) {
         const hxTools::RgbaImage image = hxTools::DrawGuideShape(shape);
-        const auto tex = hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(image, hxGpu::Format::A8R8G8B8, false)));
-        const std::filesystem::path path = std::filesystem::path(argv[2]) / shape.file;
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(tex.data()), static_cast<std::streamsize>(tex.size()));
-        if (!out) {
-            std::fprintf(stderr, "ERROR!  hxshapes: cannot write %s\n", path.c_str());
+        const auto tex =
+            hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(image, hxGpu::Format::A8R8G8B8, false)));
+        if (!hxTools::WriteOutputFile(std::filesystem::path(argv[2]) / shape.file, tex, "hxshapes"))
             return 1;
-        }
     }
     return 0;
 }

@@ -15,8 +15,8 @@ class HeroDataTest : public GameFixture {
 protected:
     void SetUp() override
     {
-        for (const char* file : {"test.inf", "test.pak", "test_room.pak", "vexaroon.omt", "vexaroon.pak",
-                                 "effect/character.kfx"}) {
+        for (const char* file :
+             {"test.inf", "test.pak", "test_room.pak", "vexaroon.omt", "vexaroon.pak", "effect/character.kfx"}) {
             std::filesystem::create_directories((std::filesystem::path(mData.Name()) / file).parent_path());
             std::filesystem::copy_file(std::filesystem::path(HX_DEMO_DATA) / file,
                                        std::filesystem::path(mData.Name()) / file);
@@ -47,7 +47,8 @@ TEST_F(HeroDataTest, TheHeroRunsOnItsSkinnedFigure)
     Pad().Set(0, -1.0f);
     Frame(30);
     EXPECT_LT(hero->GetPosition().x, start - 1.0f);
-    EXPECT_TRUE(hero->IsAnimationPlaying(4) || hero->IsAnimationPlaying(5) || hero->IsAnimationPlaying(6)) << hero->GetCurrentAnimation();
+    EXPECT_TRUE(hero->IsAnimationPlaying(4) || hero->IsAnimationPlaying(5) || hero->IsAnimationPlaying(6))
+        << hero->GetCurrentAnimation();
     ASSERT_NE(hero->GetModel(), nullptr);
     EXPECT_EQ(hero->GetModel()->GetBoneCount(), 13u);
 }

@@ -1,9 +1,9 @@
 // The shared fixture's test level and scripted pad on the real level state.
 #include "GameFixture.h"
 
+#include "Characters/Player/PlayerCharacter.h"
 #include "Level/LevelState.h"
 #include "Objects/Actor/Actor.h"
-#include "Characters/Player/PlayerCharacter.h"
 #include "Objects/MapObjects/PlayerSpawnPoint.h"
 #include "hxphysics/IPhysicsWorld.h"
 
