@@ -75,6 +75,8 @@ void Character::OnDestroy()
 {
     DeleteSweepProbes();
     DeleteRayProbes();
+    // Destroyed while still active: the model instance goes with the character.
+    UnloadModel();
     Actor::OnDestroy();
 }
 

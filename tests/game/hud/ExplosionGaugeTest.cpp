@@ -162,7 +162,7 @@ TEST_F(ExplosionGaugeTest, WithoutAMovieTheRulesRunAndVisibilityIsAFlag)
     Kit().SetMissing(kGauge);
     gauge = std::make_unique<ExplosionGauge>();
     EXPECT_EQ(gauge->GetMovie(), nullptr);
-    EXPECT_TRUE(Logged("did not load"));
+    EXPECT_TRUE(Logged("No HUD movie hud_explosion_gauge.ffx"));
     EXPECT_TRUE(gauge->IsVisible());
     gauge->SetVisible(false);
     EXPECT_FALSE(gauge->IsVisible());

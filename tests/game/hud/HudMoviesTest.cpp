@@ -61,7 +61,7 @@ TEST_F(HudMoviesTest, EveryElementShowsWhatTheGameTellsIt)
     meter = std::make_unique<ExplosionMeter>();
     counter = std::make_unique<CollectablesCounter>();
     panel = std::make_unique<HUDMessagePanel>();
-    ASSERT_FALSE(Logged("did not load"));
+    ASSERT_FALSE(Logged("No HUD movie"));
     ASSERT_NE(panel->GetMovie(), nullptr);
 
     gauge->SetFill(0.5f);

@@ -137,6 +137,7 @@ TEST_F(MapObjectTest, APlayerSpawnPointPlacesAnInactivePlayerOnly)
     spawn->SetActive(0);
     spawn->SetActive(1);
     EXPECT_FLOAT_EQ(player->GetPosition().x, 0.0f);
+    player->SetActive(0); // leaves the world, as at a level's end
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Characters/Player/PlayerCamera.h"
 
+#include "Characters/Player/PlayerCharacter.h"
 #include "Input/vxInputActionMapper.h"
 #include "Level/LevelState.h"
 #include "UI/Hud/ExplosionMeter.h"
@@ -52,10 +53,9 @@ OrbitCamera* GameCamera()
 bool IsUnclampedRoom()
 {
     VexaroonApp* app = VexaroonApp::GetInstance();
-    if (app == nullptr || !app->IsLetterboxActive() || !app->IsInState("LevelState") || !app->GetCurrentState())
-        return false;
-    const auto* level = static_cast<const LevelState*>(app->GetCurrentState());
-    return level->GetCurrentRoom().GetId() == CRC32String("rodar_01_Rodar 1-6");
+    const LevelState* level = PlayerCharacter::GetLevelState();
+    return app != nullptr && app->IsLetterboxActive() && level != nullptr &&
+           level->GetCurrentRoom().GetId() == CRC32String("rodar_01_Rodar 1-6");
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "UI/Hud/CollectablesCounter.h"
 #include "UI/Hud/ExplosionGauge.h"
 #include "UI/Hud/ExplosionMeter.h"
+#include "UI/Hud/PlayerHUDElement.h"
 #include "VexaroonApp.h"
 #include "hxaudio/AudioManager.h"
 #include "hxcore/filesystem/Streams/IOStream.h"
@@ -184,14 +185,15 @@ void PlayerCharacter::Update(float dt)
     UpdateBoostTiming(dt);
     UpdateTimers(dt);
     UpdateExplosionTimer(dt);
-    if (!paused)
+    // A hit-stop started by this frame's detonation already counts.
+    if (!IsGamePaused())
         UpdateComboHitStop();
     if (mControlSuspendTime >= 0.0f) {
         mControlSuspendTime -= dt;
         if (mControlSuspendTime < 0.0f)
             ResumeControl();
     }
-    if (mDetonationPending && !paused)
+    if (mDetonationPending && !IsGamePaused())
         FinishDetonation();
     UpdateEffectsAndHud(dt);
     UpdateEndLevel(dt);
@@ -368,6 +370,16 @@ void PlayerCharacter::ReloadHudMovies()
         mpExplosionGauge->Reload();
     if (mpCollectablesCounter)
         mpCollectablesCounter->Reload();
+}
+
+void PlayerCharacter::UnloadHudMovies()
+{
+    if (mpExplosionMeter)
+        mpExplosionMeter->UnloadMovies();
+    for (PlayerHUDElement* element :
+         std::initializer_list<PlayerHUDElement*>{mpExplosionGauge.get(), mpCollectablesCounter.get()})
+        if (element != nullptr)
+            element->Unload();
 }
 
 void PlayerCharacter::RefreshRechargeHud()

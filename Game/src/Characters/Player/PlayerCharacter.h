@@ -177,6 +177,7 @@ public:
     // HUD.
     void SetHudVisible(bool visible);
     void ReloadHudMovies();
+    void UnloadHudMovies();
     void RefreshRechargeHud();
     void RefreshCollectablesHud();
     void SetHudPickupCount(int32_t count);

@@ -25,9 +25,8 @@ void CycleHUDScale()
 
 void PlayLevelSound(std::uint32_t index)
 {
-    VexaroonApp* app = VexaroonApp::GetInstance();
-    if (app != nullptr && app->IsInState("LevelState") && app->GetCurrentState() != nullptr)
-        static_cast<LevelState*>(app->GetCurrentState())->PlaySound(index);
+    if (const LevelState* level = PlayerCharacter::GetLevelState())
+        level->PlaySound(index);
 }
 
 void PlayerHUDElement::Load(const char* fileName)
@@ -41,7 +40,7 @@ void PlayerHUDElement::Load(const char* fileName)
     std::uint32_t id = 0xFFFFFFFFu;
     hxFlashUI::FUIMovie* movie = player->CreateMovie(def, &id, nullptr, false);
     if (movie == nullptr) {
-        hxCore::Print("WARNING!  The HUD movie %s did not load; the element runs without it\n", fileName);
+        hxCore::Print("WARNING!  No HUD movie %s; the element runs without it\n", fileName);
         player->ReleaseMovie(def);
         return;
     }
