@@ -71,6 +71,28 @@ TEST(ImageReader, DamagedInputIsRefused)
     }
 }
 
+// A header is checked against the bytes after it before any buffer is sized from it.
+TEST(ImageReader, TgaHeadersClaimingMorePixelsThanTheFileHoldsAreRefusedWithTheirSizes)
+{
+    const struct {
+        std::uint8_t type;
+        std::uint16_t side;
+        const char* reason;
+    } cases[] = {{2, 0xFFFF, "TGA of 65535 x 65535 needs 17179344900 bytes of pixels, the file holds 16"},
+                 {10, 0xFFFF, "TGA of 65535 x 65535 needs at least 167767045 bytes of pixels, the file holds 16"},
+                 {2, 3, "TGA of 3 x 3 needs 36 bytes of pixels, the file holds 16"}};
+    for (const auto& c : cases) {
+        auto file = Tga(c.type, 32, true);
+        file.resize(18 + 16);
+        file[12] = file[14] = static_cast<std::uint8_t>(c.side);
+        file[13] = file[15] = static_cast<std::uint8_t>(c.side >> 8);
+        RgbaImage image;
+        std::string error;
+        EXPECT_FALSE(ReadTga(file, image, &error));
+        EXPECT_EQ(error, c.reason);
+    }
+}
+
 TEST(ImageReader, PngRoundTrip)
 {
     png_image image{};

@@ -1,6 +1,7 @@
 // The player's movies, ids, listeners and routing, over the recording fake kit.
 #include "FlashFixture.h"
 
+#include "hxaudio/AudioManager.h"
 #include "hxcore/Hash.h"
 #include "hxflashui/Player/FUIActionScriptInterface.h"
 #include "hxflashui/Viewport/FUIViewport.h"
@@ -267,6 +268,23 @@ TEST_F(PlayerTest, ShutdownEmptiesTheListenersAndWarns)
     EXPECT_TRUE(mApp.Logged("Listeners still active on FUIPlayer!"));
     kit->CallOut("menu.ffx", "Anything");
     EXPECT_EQ(forgotten.calls, 0);
+    mpPlayer->Initialise(nullptr, nullptr, false);
+}
+
+TEST_F(PlayerTest, WithSoundTheKitGetsARendererOverTheEnginesAudioUntilShutdown)
+{
+    EXPECT_FALSE(kit->GetAudioState().renderer) << "initialised without sound";
+    mpPlayer->Shutdown();
+    mpPlayer->Initialise(nullptr, nullptr, true);
+    const hxUiKit::AudioState& audio = kit->GetAudioState();
+    ASSERT_TRUE(audio.renderer);
+    EXPECT_FLOAT_EQ(audio.maxTimeDifference, 0.1f);
+    EXPECT_EQ(audio.checkFrameInterval, 15u);
+    EXPECT_EQ(audio.syncType, 2);
+    EXPECT_EQ(audio.renderer->GetRefCount(), 1) << "the player keeps no reference of its own";
+    EXPECT_FLOAT_EQ(audio.renderer->GetMasterVolume(), hxAudio::AudioManager::GetInstance().GetMasterVolume());
+    mpPlayer->Shutdown();
+    EXPECT_FALSE(kit->GetAudioState().renderer);
     mpPlayer->Initialise(nullptr, nullptr, false);
 }
 

@@ -2,10 +2,14 @@
 
 #include "Characters/Player/PlayerCharacter.h"
 #include "Level/LevelServices.h"
+#include "Level/LevelSoundTables.h"
+#include "Level/Static/StaticCollisionObject.h"
 #include "Managers/LevelManagers.h"
 #include "Managers/ParticleManager.h"
 #include "Objects/Light/Light.h"
 #include "SaveGame/SaveGameManager.h"
+#include "hxaudio/AudioManager.h"
+#include "hxaudio/Channel.h"
 #include "hxaudio/PC/PCAudioManager.h"
 #include "hxcore/filesystem/FileManager.h"
 #include "hxcore/input/InputManager.h"
@@ -18,6 +22,7 @@
 #include "platform/sound/System.h"
 #include "platform/uikit/fake/FakeKit.h"
 #include "tools/particles/PoolEffect.h"
+#include "tools/sound/SoundWriter.h"
 
 #include <cstdio>
 
@@ -199,6 +204,9 @@ void GameFixture::StopLevelWorld()
     Objects().PurgeDeadObjects();
     Objects().UnloadMetaTypes();
     mStatics.clear();
+    if (mpSounds)
+        mpSounds->Release();
+    mpSounds.reset();
     GetLevelServices() = {};
     mpDebris.reset();
     mpCuller.reset();
@@ -223,13 +231,36 @@ Room* GameFixture::LoadRoom(const hxTools::RecordFileWriter& objects, const hxTo
     return mRoom.Get();
 }
 
+void GameFixture::LoadLevelSounds(const std::vector<std::uint32_t>& positional)
+{
+    const std::vector<float> tone = hxTools::Tone(440.0f, 4800, 1, 48000);
+    for (std::uint32_t index : positional)
+        WriteDataFile(std::string("sfx3d/") + kPositionalSoundFiles[index].mpName,
+                      hxTools::MakeSoundFile(hxTools::SoundFileKind::Effect,
+                                             hxTools::MakeWav(hxTools::ToPcm16(tone), 1, 48000)));
+    mpSounds = std::make_unique<LevelSounds>();
+    mpSounds->Load(0);
+    GetLevelServices().mpLevelSounds = mpSounds.get();
+}
+
+std::pair<int, float> GameFixture::PositionalSoundChannel(std::uint32_t index) const
+{
+    hxAudio::AudioManager& audio = hxAudio::AudioManager::GetInstance();
+    hxAudio::AudioResource* sound = mpSounds ? mpSounds->GetSound3D(index) : nullptr;
+    for (int channel = 0; sound != nullptr && channel < audio.GetNumSoundEffectChannels(); ++channel)
+        if (audio.GetSoundEffectOnChannel(channel) == sound && audio.IsSoundEffectPlaying(channel))
+            return {channel, audio.GetChannel(channel)->GetVolume() / audio.GetSoundEffectVolume()};
+    return {-1, 0.0f};
+}
+
 hxPhysics::PhysicsObject* GameFixture::AddStaticBox(const Vector3& centre, const Vector3& size, int tag)
 {
     auto body = std::make_unique<hxPhysics::PhysicsObject>(new hxPhysics::BoxPrimitive(size), 0.0f,
                                                            hxPhysics::kKindStatic, true);
     body->SetTransform(Matrix44::MakeTranslation(centre));
     body->SetTag(tag);
-    body->AddToWorld(GetLevelServices().mpPhysicsWorld, 0, kStaticGroup, 0xFFFF, 0);
+    body->AddToWorld(GetLevelServices().mpPhysicsWorld, StaticCollisionObject::kAxisLockFlags,
+                     StaticCollisionObject::GroupOfTag(static_cast<std::uint32_t>(tag)), StaticCollisionObject::kMask, 0);
     mStatics.push_back(std::move(body));
     return mStatics.back().get();
 }

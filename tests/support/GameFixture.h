@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Input/vxInputActionMapper.h"
+#include "Level/LevelSounds.h"
 #include "Level/Room.h"
 #include "Managers/DebrisManager.h"
 #include "Managers/ObjectCuller.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hxTest {
@@ -114,8 +116,6 @@ public:
     // spawn point at (0, 1) and two explodable actors with short fuses at x 7 and 9.
     static const char kTestLevel[];
     static constexpr float kFrameTime = 1.0f / 60.0f;
-    // The group of the fixture's static boxes: one that plain actors collide with.
-    static constexpr std::uint16_t kStaticGroup = 4;
     static constexpr std::uint32_t kSceneLights = 8;
     static constexpr float kCameraDistance = 30.0f;
 
@@ -150,7 +150,13 @@ protected:
     // One room made from its object file, and object types when given; not yet active.
     Room* LoadRoom(const hxTools::RecordFileWriter& objects, const hxTools::RecordFileWriter* types = nullptr);
     void ActivateRoom() { mRoom->SetActive(1); }
-    // A static box in the world, tagged (4 blocks explosions).
+    // The level's sound tables, holding a short tone for each of the given positional entries.
+    void LoadLevelSounds(const std::vector<std::uint32_t>& positional);
+    // The channel that plays the level's positional sound, and its volume as a share of the
+    // sound-effect volume; -1 and 0 when it is not playing.
+    std::pair<int, float> PositionalSoundChannel(std::uint32_t index) const;
+    // A static box in the world in the level's static collision groups, tagged (2 one-way, 4 blocks
+    // explosions).
     hxPhysics::PhysicsObject* AddStaticBox(const Vector3& centre, const Vector3& size, int tag = 0);
     // Fixed 1/60 s frames of gameplay in the application's order: the light table, the objects,
     // the physics step and the culler; then the objects draw. Answers the scene's fragment count.
@@ -169,6 +175,7 @@ protected:
     std::unique_ptr<ScratchDir> mLevelDir;
     std::unique_ptr<DebrisManager> mpDebris;
     std::unique_ptr<ObjectCuller> mpCuller;
+    std::unique_ptr<LevelSounds> mpSounds;
     std::unique_ptr<Viewport> mpSceneViewport;
     ManualTimer* mpSoundClock = nullptr; // owned by the debris manager
     hxGame::ObjectRef<Room> mRoom;

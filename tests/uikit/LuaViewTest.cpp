@@ -203,5 +203,25 @@ TEST(LuaKitTest, CallOutsReachTheHostAndBringItsAnswerBack)
     EXPECT_EQ(arguments[3].type, Value::Type::Object);
 }
 
+// Scripts keep tables of removed objects; those become plain tables at once, even right after a read.
+TEST(LuaKitTest, ARemovedObjectsTableNoLongerReachesIt)
+{
+    KitHarness harness;
+    auto view = harness.Start(R"(
+        local box = rect(_root, "box", {x = 7})
+        function check()
+            local before = box._x
+            box:remove()
+            box._x = 3
+            local other = rect(_root, "other", {x = 5})
+            return before + box._x + other._x
+        end
+    )");
+    ASSERT_NE(view, nullptr) << harness.log;
+    Value sum;
+    ASSERT_TRUE(view->Invoke("check", nullptr, 0, &sum)) << harness.log;
+    EXPECT_EQ(sum.number, 15.0) << "7 read live, then 3 kept raw, and the new object's own 5";
+}
+
 } // namespace
 } // namespace hxTest

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -116,9 +117,21 @@ bool ReadTga(const std::vector<std::uint8_t>& data, RgbaImage& out, std::string*
     }
     const std::size_t bytesPerPixel = static_cast<std::size_t>(bits / 8);
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<std::uint8_t> raw;
-    raw.reserve(count * bytesPerPixel);
+    // The header's size against the bytes that follow it, before anything is sized from it: a
+    // run-length packet describes at most 128 pixels.
     std::size_t at = 18 + idLength;
+    const std::size_t available = data.size() - std::min(at, data.size());
+    const std::size_t needed = rle ? (count + 127) / 128 * (1 + bytesPerPixel) : count * bytesPerPixel;
+    if (needed > available) {
+        if (error != nullptr) {
+            *error = "TGA of " + std::to_string(width) + " x " + std::to_string(height) + " needs " +
+                     (rle ? "at least " : "") + std::to_string(needed) + " bytes of pixels, the file holds " +
+                     std::to_string(available);
+        }
+        return false;
+    }
+    std::vector<std::uint8_t> raw;
+    raw.reserve(rle ? 0 : count * bytesPerPixel);
     while (raw.size() < count * bytesPerPixel) {
         std::size_t run = 1;
         bool repeat = false;

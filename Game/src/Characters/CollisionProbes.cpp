@@ -34,40 +34,58 @@ const Vector3 kNoRotation(0.0f, 0.0f, 0.0f);
 
 } // namespace
 
-RayTest::RayTest(float startX, float startY, float endX, float endY, uint16_t group, uint16_t mask)
-    : mStartX(startX), mStartY(startY), mEndX(endX), mEndY(endY), mGroup(group), mMask(mask)
-{
-}
-
-void RayTest::SetOrigin(const Vector3& origin)
+void Probe::SetOrigin(const Vector3& origin)
 {
     mOrigin = origin;
     mEvaluated = false;
 }
 
-void RayTest::Evaluate()
+void Probe::Evaluate()
 {
     if (mEvaluated)
         return;
-    const Vector3 start = mOrigin + Vector3(mStartX, mStartY, 0.0f);
-    const Vector3 end = mOrigin + Vector3(mEndX, mEndY, 0.0f);
     mpHitObject = nullptr;
-    mEvaluatedOrigin = mOrigin;
-    mHit = hxPhysics::HitResult();
+    mHit = hxPhysics::SweepHitResult();
     mIsHit = false;
-    if (hxPhysics::PhysicsWorld* world = GetLevelServices().mpPhysicsWorld) {
-        RecordingFunctor functor(mpHitObject, mHit);
-        mIsHit = world->RayTest(start, end, &mHit, &functor, mGroup, mMask);
-    }
+    Query();
     if (!mIsHit)
         mpHitObject = nullptr;
     mEvaluated = true;
 }
 
-bool RayTest::IsHit()
+bool Probe::IsHit()
 {
     Evaluate();
     return mIsHit;
+}
+
+hxPhysics::IPhysicsObject* Probe::GetHitObject()
+{
+    Evaluate();
+    return mpHitObject;
+}
+
+uint32_t Probe::GetHitGroup()
+{
+    Evaluate();
+    return mpHitObject != nullptr ? mpHitObject->GetCollisionGroup() : 0;
+}
+
+bool Probe::IsHitInGroup(uint16_t mask) { return IsHit() && (mask & GetHitGroup()) != 0; }
+
+RayTest::RayTest(float startX, float startY, float endX, float endY, uint16_t group, uint16_t mask)
+    : mStartX(startX), mStartY(startY), mEndX(endX), mEndY(endY), mGroup(group), mMask(mask)
+{
+}
+
+void RayTest::Query()
+{
+    mEvaluatedOrigin = mOrigin;
+    if (hxPhysics::PhysicsWorld* world = GetLevelServices().mpPhysicsWorld) {
+        RecordingFunctor functor(mpHitObject, mHit);
+        mIsHit = world->RayTest(mOrigin + Vector3(mStartX, mStartY, 0.0f), mOrigin + Vector3(mEndX, mEndY, 0.0f),
+                                &mHit, &functor, mGroup, mMask);
+    }
 }
 
 const hxPhysics::HitResult& RayTest::GetHitResult()
@@ -75,20 +93,6 @@ const hxPhysics::HitResult& RayTest::GetHitResult()
     Evaluate();
     return mHit;
 }
-
-hxPhysics::IPhysicsObject* RayTest::GetHitObject()
-{
-    Evaluate();
-    return mpHitObject;
-}
-
-uint32_t RayTest::GetHitGroup()
-{
-    Evaluate();
-    return mpHitObject != nullptr ? mpHitObject->GetCollisionGroup() : 0;
-}
-
-bool RayTest::IsHitInGroup(uint16_t mask) { return IsHit() && (mask & GetHitGroup()) != 0; }
 
 void RayTest::DrawDebug(hxRender::DebugPrimFragment& fragment) const
 {
@@ -107,34 +111,16 @@ SweepTest::SweepTest(const Vector3& motion, hxPhysics::IPhysicsObject* const* bo
     }
 }
 
-void SweepTest::SetOrigin(const Vector3& origin)
+void SweepTest::Query()
 {
-    mOrigin = origin;
-    mEvaluated = false;
-}
-
-void SweepTest::Evaluate()
-{
-    if (mEvaluated)
-        return;
-    mpHitObject = nullptr;
     mStart = mOrigin;
-    mHit = hxPhysics::SweepHitResult();
-    mIsHit = false;
     hxPhysics::IPhysicsObject* body = mppBody != nullptr ? *mppBody : nullptr;
-    if (body != nullptr && body->IsInWorld()) {
-        mIsHit = body->ConvexSweep(mStart, mStart + mMotion, &mHit, nullptr, mHasFilter ? &mFilterDirection : nullptr,
-                                   mFilterThreshold, mMask, 0);
-        if (mIsHit)
-            mpHitObject = mHit.object;
-    }
-    mEvaluated = true;
-}
-
-bool SweepTest::IsHit()
-{
-    Evaluate();
-    return mIsHit;
+    if (body == nullptr || !body->IsInWorld())
+        return;
+    mIsHit = body->ConvexSweep(mStart, mStart + mMotion, &mHit, nullptr, mHasFilter ? &mFilterDirection : nullptr,
+                               mFilterThreshold, mMask, 0);
+    if (mIsHit)
+        mpHitObject = mHit.object;
 }
 
 const hxPhysics::SweepHitResult& SweepTest::GetHitResult()
@@ -142,20 +128,6 @@ const hxPhysics::SweepHitResult& SweepTest::GetHitResult()
     Evaluate();
     return mHit;
 }
-
-hxPhysics::IPhysicsObject* SweepTest::GetHitObject()
-{
-    Evaluate();
-    return mpHitObject;
-}
-
-uint32_t SweepTest::GetHitGroup()
-{
-    Evaluate();
-    return mIsHit ? mHit.group : 0;
-}
-
-bool SweepTest::IsHitInGroup(uint16_t mask) { return IsHit() && (mask & GetHitGroup()) != 0; }
 
 void SweepTest::DrawDebug(hxRender::DebugPrimFragment& fragment) const
 {

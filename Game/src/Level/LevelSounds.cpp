@@ -34,11 +34,11 @@ void ApplyPriority(const LevelSounds::Entry& entry)
     entry.mpSound->SetDefaults(frequency, volume, pan, static_cast<int>(entry.mPriority));
 }
 
-// A new channel plays at the audio manager's sound-effect volume.
-void SetEffectVolume(int channel)
+// A new channel plays at the audio manager's sound-effect volume, times the caller's factor.
+void SetEffectVolume(int channel, float factor = 1.0f)
 {
     if (hxAudio::Channel* playing = channel >= 0 ? Audio().GetChannel(channel) : nullptr)
-        playing->SetVolume(Audio().GetSoundEffectVolume());
+        playing->SetVolume(Audio().GetSoundEffectVolume() * factor);
 }
 
 template <size_t N>
@@ -107,13 +107,13 @@ int32_t LevelSounds::PlaySound(uint32_t index) const
     return channel;
 }
 
-int32_t LevelSounds::PlaySound3D(uint32_t index, const Vector3& position, int32_t loop) const
+int32_t LevelSounds::PlaySound3D(uint32_t index, const Vector3& position, int32_t loop, float volumeFactor) const
 {
     hxAudio::AudioResource* sound = GetSound3D(index);
     if (sound == nullptr)
         return -1;
     const int channel = Audio().PlaySoundEffect(sound, -1, loop != 0, 1.0f, 0.5f);
-    SetEffectVolume(channel);
+    SetEffectVolume(channel, volumeFactor);
     if (channel >= 0)
         Audio().SetChannel3DAttributes(channel, &position, nullptr);
     return channel;

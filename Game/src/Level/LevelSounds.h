@@ -31,9 +31,10 @@ public:
     // Null for a missing sound or an index past the table.
     hxAudio::AudioResource* GetSound(uint32_t index) const;
     hxAudio::AudioResource* GetSound3D(uint32_t index) const;
-    // The channel, or -1 when nothing played.
+    // The channel, or -1 when nothing played. A positional sound plays at the sound-effect volume
+    // times the caller's factor.
     int32_t PlaySound(uint32_t index) const;
-    int32_t PlaySound3D(uint32_t index, const Vector3& position, int32_t loop) const;
+    int32_t PlaySound3D(uint32_t index, const Vector3& position, int32_t loop, float volumeFactor = 1.0f) const;
 
     // The ambient loop (plain entry 0) and the music, each on a free channel, looping.
     void StartAmbient();

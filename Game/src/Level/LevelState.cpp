@@ -103,6 +103,7 @@ bool LevelState::Load()
     hub.Subscribe(kResetDeviceObjects, this, &LevelState::OnResetDeviceObjects);
     CreateLightingEffect();
     mSounds.Load(settings.GetCurrentWorld());
+    GetLevelServices().mpLevelSounds = &mSounds;
     return true;
 }
 
@@ -132,6 +133,7 @@ void LevelState::Unload()
     ReleaseLightingEffect();
     ModelCache::Clear();
     mLevelInfo.Unload();
+    GetLevelServices().mpLevelSounds = nullptr;
     mSounds.Release();
     ReleasePair(mIngameMenuPaks);
     ReleasePair(mBossPaks);

@@ -1,5 +1,7 @@
 #include "Managers/ChargeOrbManager.h"
 
+#include "Level/LevelServices.h"
+#include "Level/LevelSounds.h"
 #include "Managers/ParticleManager.h"
 #include "Objects/Actor/Actor.h"
 #include "hxcore/Random.h"
@@ -71,6 +73,8 @@ Actor* ChargeOrbManager::NearestCollector(const Vector3& position)
 void ChargeOrbManager::Collect(ChargeOrb& orb, Actor& collector)
 {
     orb.active = 0;
+    if (const LevelSounds* sounds = GetLevelServices().mpLevelSounds)
+        sounds->PlaySound3D(kPickUpSound, orb.position, 0, kPickUpVolume);
     collector.AddCharge(orb.charge);
     if (ParticleManager* particles = ParticleManager::Find())
         particles->StopParticle(orb.particle, 1);

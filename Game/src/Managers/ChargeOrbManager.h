@@ -23,6 +23,9 @@ public:
     static constexpr float kSearchStart = 10000000.0f;
     // The player's meter is not there yet: the charge divisor of the first explosion level.
     static constexpr float kChargeDivisor = 1.2f;
+    // The positional sound of a collected orb, and its share of the sound-effect volume.
+    static constexpr uint32_t kPickUpSound = 22;
+    static constexpr float kPickUpVolume = 0.8f;
 
     struct ChargeOrb {
         Vector3 position{0.0f, 0.0f, 0.0f};

@@ -2,17 +2,21 @@
 
 #include "Debris/Debris.h"
 #include "Debris/DebrisTypeTemplate.h"
+#include "Level/LevelServices.h"
+#include "Level/LevelSounds.h"
 #include "Objects/Actor/GameObjects.h"
 #include "hxcore/platform/Timer.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
 const Vector3 kParkedPosition(-100.0f, -100.0f, 0.0f);
-constexpr int32_t kFirstSoundKind = 1;
-constexpr int32_t kLastSoundKind = 5;
+// The positional sounds of the shards' kinds 1 to 5: metal, glass, wood, rock, vortex.
+constexpr uint32_t kChunkHitSounds[] = {48, 47, 49, 50, 51};
+constexpr float kChunkHitVolume = 0.5f;
 
 } // namespace
 
@@ -113,14 +117,17 @@ void DebrisManager::RecycleAllShards()
         mpTimer->Reset();
 }
 
-bool DebrisManager::PlayImpactSound(int32_t kind, const Vector3&)
+bool DebrisManager::PlayImpactSound(int32_t kind, const Vector3& position)
 {
     if (!mpTimer)
         return false;
     if (mpTimer->GetElapsedMicroseconds() / 1000 <= kSoundGapMilliseconds)
         return false;
     mpTimer->Reset();
-    return kind >= kFirstSoundKind && kind <= kLastSoundKind;
+    if (kind < 1 || kind > static_cast<int32_t>(std::size(kChunkHitSounds)))
+        return false;
+    const LevelSounds* sounds = GetLevelServices().mpLevelSounds;
+    return sounds != nullptr && sounds->PlaySound3D(kChunkHitSounds[kind - 1], position, 0, kChunkHitVolume) >= 0;
 }
 
 void DebrisManager::Clear()

@@ -8,8 +8,6 @@
 #include "hxflashui/Resource/FlashFXResource.h"
 #include "tools/texture/ImageReader.h"
 
-#include <algorithm>
-
 namespace hxFlashUI {
 
 namespace {
@@ -42,17 +40,13 @@ std::shared_ptr<hxUiKit::Image> DecodeDds(const std::uint8_t* data, std::uint32_
     return image;
 }
 
-// The reader sizes its buffer from the header: a header that claims more pixels than the data can
-// describe (128 a run-length packet at most) or a side over 4096 is refused before it allocates.
+// The reader checks the header against the bytes; movies also keep to images of at most 4096 a side.
 bool PlausibleTga(const std::uint8_t* data, std::uint32_t size)
 {
     if (size < 18)
         return false;
-    const std::uint64_t width = data[12] | (data[13] << 8), height = data[14] | (data[15] << 8);
-    const bool rle = (data[2] & 8) != 0;
-    const std::uint64_t bytes = std::max<std::uint64_t>(data[16] / 8, 1);
-    const std::uint64_t most = rle ? 128ull * size : size / bytes;
-    return width <= kMaxImageSide && height <= kMaxImageSide && width * height <= most;
+    const std::uint32_t width = data[12] | (data[13] << 8), height = data[14] | (data[15] << 8);
+    return width <= kMaxImageSide && height <= kMaxImageSide;
 }
 
 std::shared_ptr<hxUiKit::Image> DecodeTga(const std::uint8_t* data, std::uint32_t size)
@@ -61,8 +55,10 @@ std::shared_ptr<hxUiKit::Image> DecodeTga(const std::uint8_t* data, std::uint32_
         return nullptr;
     hxTools::RgbaImage rgba;
     std::string error;
-    if (!hxTools::ReadTga(std::vector<std::uint8_t>(data, data + size), rgba, &error))
+    if (!hxTools::ReadTga(std::vector<std::uint8_t>(data, data + size), rgba, &error)) {
+        hxCore::Print("ERROR!  Movie image refused: %s\n", error.c_str());
         return nullptr;
+    }
     auto image = std::make_shared<hxUiKit::Image>();
     image->width = rgba.width;
     image->height = rgba.height;

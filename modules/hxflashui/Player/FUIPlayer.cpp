@@ -1,5 +1,6 @@
 #include "hxflashui/Player/FUIPlayer.h"
 
+#include "hxaudio/AudioManager.h"
 #include "hxcore/Application.h"
 #include "hxcore/Hash.h"
 #include "hxcore/MessageHub.h"
@@ -7,6 +8,7 @@
 #include "hxflashui/Player/FUIActionScriptInterface.h"
 #include "hxflashui/Player/FUIStringListener.h"
 #include "hxflashui/Render/FUIRenderer.h"
+#include "hxflashui/Sound/FUIAudioModule.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,7 +61,7 @@ FUIPlayer::FUIPlayer(std::unique_ptr<hxUiKit::Kit> kit) : mpKit(std::move(kit)) 
 
 FUIPlayer::~FUIPlayer() { Shutdown(); }
 
-std::int32_t FUIPlayer::Initialise(void*, DisplayDevice* device, bool)
+std::int32_t FUIPlayer::Initialise(void*, DisplayDevice* device, bool withSound)
 {
     MessageHub& hub = MessageHub::GetInstance();
     hub.Subscribe(kInvalidateDeviceObjects, this, &FUIPlayer::OnInvalidateDeviceObjects);
@@ -67,7 +69,7 @@ std::int32_t FUIPlayer::Initialise(void*, DisplayDevice* device, bool)
     mSubscribed = true;
     mpDisplayDevice = device;
     if (device) {
-        mpRenderer = std::make_unique<FUIRenderer>(device->GetGpu());
+        mpRenderer = std::make_unique<FUIRenderer>(device->GetGpu(), device);
         mpKit->SetCanvas(mpRenderer.get());
     }
     mListeners.clear();
@@ -85,6 +87,12 @@ std::int32_t FUIPlayer::Initialise(void*, DisplayDevice* device, bool)
     mpKit->SetFileOpener(mpOpener.get());
     mpKit->SetImageCreator(mpImageCreator.get());
     mpKit->SetImageLoader(mpImageLoader.get());
+    if (withSound) {
+        // The kit keeps the renderer alive from here on.
+        auto audio = hxUiKit::Ref<FUIAudioModule>::Adopt(new FUIAudioModule);
+        audio->Initialise(&hxAudio::AudioManager::GetInstance());
+        mpKit->SetAudioState({hxUiKit::Ref<hxUiKit::SoundRenderer>(audio.Get()), 0.1f, 15, 2});
+    }
     return 1;
 }
 
@@ -112,6 +120,7 @@ void FUIPlayer::Shutdown()
         mpKit->SetImageCreator(nullptr);
         mpKit->SetImageLoader(nullptr);
         mpKit->SetCanvas(nullptr);
+        mpKit->SetAudioState({});
     }
     mpRenderer.reset();
     mpImageLoader.reset();

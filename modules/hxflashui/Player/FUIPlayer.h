@@ -57,7 +57,7 @@ public:
     FUIPlayer(const FUIPlayer&) = delete;
     FUIPlayer& operator=(const FUIPlayer&) = delete;
 
-    // Installs the handlers on the kit; sound is not played by this kit. Returns 1.
+    // Installs the handlers on the kit, with sound the renderer over the engine's audio. Returns 1.
     virtual std::int32_t Initialise(void* platform, DisplayDevice* device, bool withSound);
     virtual void Shutdown();
     // A definition even when the file did not load; its instances are then null.

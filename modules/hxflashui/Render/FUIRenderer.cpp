@@ -30,17 +30,16 @@ uniform sampler2D uImage;
 void main() { hxFragColour = texture(uImage, vUv) * vColour; }
 )";
 
-struct Vertex {
-    float x, y, z, w;
-    float r, g, b, a;
-    float u, v;
-};
-
 constexpr int kQuadVertices = 6;
+constexpr std::uint32_t kTextBatchVertices = 6 * 256; // glyphs go to the device in batches of 256
 
 } // namespace
 
-FUIRenderer::FUIRenderer(hxGpu::Device& gpu) : mGpu(gpu) { Restore(); }
+FUIRenderer::FUIRenderer(hxGpu::Device& gpu, DisplayDevice* display)
+    : mGpu(gpu), mpFonts(display ? std::make_unique<FUIFonts>(*display) : nullptr)
+{
+    Restore();
+}
 
 FUIRenderer::~FUIRenderer() { Invalidate(); }
 
@@ -61,6 +60,8 @@ void FUIRenderer::Restore()
                                              {32, ComponentType::Float, 2, Usage::TexCoord, 0}};
     mLayout = mGpu.CreateVertexLayout(elements, 3, sizeof(Vertex));
     mVertices = mGpu.CreateBuffer(sizeof(Vertex) * kQuadVertices);
+    if (mpFonts)
+        mTextVertices = mGpu.CreateBuffer(sizeof(Vertex) * kTextBatchVertices);
     std::string log;
     mVertexProgram = mGpu.CreateProgram(hxGpu::Stage::Vertex, kVertexSource, &log);
     mFragmentProgram = mGpu.CreateProgram(hxGpu::Stage::Fragment, kFragmentSource, &log);
@@ -82,8 +83,10 @@ void FUIRenderer::Invalidate()
     mGpu.DestroyProgram(mFragmentProgram);
     mGpu.DestroyProgram(mVertexProgram);
     mGpu.DestroyBuffer(mVertices);
+    if (mTextVertices)
+        mGpu.DestroyBuffer(mTextVertices);
     mGpu.DestroyVertexLayout(mLayout);
-    mLayout = mVertices = mVertexProgram = mFragmentProgram = mWhite = 0;
+    mLayout = mVertices = mTextVertices = mVertexProgram = mFragmentProgram = mWhite = 0;
 }
 
 void FUIRenderer::DropExpiredTextures()
@@ -132,29 +135,61 @@ hxGpu::Handle FUIRenderer::TextureOf(const std::shared_ptr<const hxUiKit::Image>
     return texture;
 }
 
+FUIRenderer::Vertex FUIRenderer::At(const hxUiKit::Transform& t, float x, float y, const float colour[4], float u,
+                                    float v) const
+{
+    const float frameX = t.a * x + t.c * y + t.tx, frameY = t.b * x + t.d * y + t.ty;
+    return {frameX / mFrameWidth * 2.0f - 1.0f,
+            1.0f - frameY / mFrameHeight * 2.0f,
+            0.0f,
+            1.0f,
+            colour[0],
+            colour[1],
+            colour[2],
+            colour[3],
+            u,
+            v};
+}
+
+void FUIRenderer::DrawVertices(const Vertex* vertices, std::uint32_t count, hxGpu::Handle buffer, hxGpu::Handle texture)
+{
+    mGpu.UpdateBuffer(buffer, 0, vertices, sizeof(Vertex) * count);
+    mGpu.SetSampler(0, texture,
+                    {hxGpu::Address::Clamp, hxGpu::Filter::Linear, hxGpu::Filter::Linear, hxGpu::Filter::None});
+    mGpu.Draw(hxGpu::Primitive::TriangleList, mLayout, buffer, 0, hxGpu::IndexType::U16, 0, count);
+}
+
 void FUIRenderer::DrawQuad(const hxUiKit::Transform& t, float w, float h, const float colour[4], hxGpu::Handle texture)
 {
     if (!mLayout || colour[3] <= 0.0f)
         return;
-    const auto corner = [&](float u, float v) {
-        const float x = t.a * u * w + t.c * v * h + t.tx, y = t.b * u * w + t.d * v * h + t.ty;
-        return Vertex{x / mFrameWidth * 2.0f - 1.0f,
-                      1.0f - y / mFrameHeight * 2.0f,
-                      0.0f,
-                      1.0f,
-                      colour[0],
-                      colour[1],
-                      colour[2],
-                      colour[3],
-                      u,
-                      v};
-    };
-    const Vertex quad[kQuadVertices] = {corner(0, 0), corner(1, 0), corner(1, 1),
-                                        corner(0, 0), corner(1, 1), corner(0, 1)};
-    mGpu.UpdateBuffer(mVertices, 0, quad, sizeof(quad));
-    mGpu.SetSampler(0, texture,
-                    {hxGpu::Address::Clamp, hxGpu::Filter::Linear, hxGpu::Filter::Linear, hxGpu::Filter::None});
-    mGpu.Draw(hxGpu::Primitive::TriangleList, mLayout, mVertices, 0, hxGpu::IndexType::U16, 0, kQuadVertices);
+    const Vertex quad[kQuadVertices] = {At(t, 0, 0, colour, 0, 0), At(t, w, 0, colour, 1, 0),
+                                        At(t, w, h, colour, 1, 1), At(t, 0, 0, colour, 0, 0),
+                                        At(t, w, h, colour, 1, 1), At(t, 0, h, colour, 0, 1)};
+    DrawVertices(quad, kQuadVertices, mVertices, texture);
+}
+
+void FUIRenderer::DrawText(const hxUiKit::Transform& transform, const char* font, const char* text, std::uint32_t rgba)
+{
+    if (!mTextVertices || (rgba & 0xFFu) == 0 || !mpFonts->Layout(font, text, rgba, mTextPages))
+        return;
+    for (const FUIFonts::Page& page : mTextPages) {
+        for (std::uint32_t first = 0; first < page.count; first += kTextBatchVertices) {
+            const std::uint32_t count = std::min(page.count - first, kTextBatchVertices);
+            mTextScratch.clear();
+            for (std::uint32_t i = first; i < first + count; ++i) {
+                const StandardVertex& glyph = page.vertices[i];
+                mTextScratch.push_back(At(transform, glyph.position[0], glyph.position[1], glyph.colour,
+                                          glyph.texCoord[0], glyph.texCoord[1]));
+            }
+            DrawVertices(mTextScratch.data(), count, mTextVertices, page.texture);
+        }
+    }
+}
+
+bool FUIRenderer::MeasureText(const char* font, const char* text, float* w, float* h)
+{
+    return mpFonts && mpFonts->Measure(font, text, w, h);
 }
 
 void FUIRenderer::DrawRect(const hxUiKit::Transform& transform, float w, float h, std::uint32_t rgba)

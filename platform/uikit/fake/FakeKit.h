@@ -92,6 +92,8 @@ public:
     void SetImageCreator(ImageCreator*) override {}
     void SetImageLoader(ImageLoader*) override {}
     void SetCanvas(Canvas*) override {}
+    void SetAudioState(const AudioState& state) override { mAudio = state; }
+    const AudioState& GetAudioState() const { return mAudio; }
     std::shared_ptr<MovieDef> CreateMovie(const char* url, std::uint32_t flags) override;
 
     // The movie's call to the host, answered as the host answers; false when no such movie plays.
@@ -119,6 +121,7 @@ private:
     ExternalInterface* mpExternal = nullptr;
     std::set<std::string> mMissing;
     std::map<std::string, std::uint32_t> mFrameCounts;
+    AudioState mAudio;
     std::vector<const FakeMovieDef*> mDefs;
     std::vector<FakeView*> mViews;
     std::vector<std::string> mCalls;

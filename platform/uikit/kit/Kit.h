@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/uikit/kit/Sound.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -184,6 +186,8 @@ public:
     virtual void SetImageCreator(ImageCreator* creator) = 0;
     virtual void SetImageLoader(ImageLoader* loader) = 0;
     virtual void SetCanvas(Canvas* canvas) = 0;
+    // Movies loaded afterwards play their sounds through the state's renderer, which they keep alive.
+    virtual void SetAudioState(const AudioState& state) = 0;
     // Null when the movie cannot be loaded (logged).
     virtual std::shared_ptr<MovieDef> CreateMovie(const char* url, std::uint32_t flags) = 0;
 };

@@ -10,7 +10,6 @@ namespace hxUiKit {
 namespace {
 
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
-constexpr const char* kDefaultFont = "syntax16.bmf";
 
 std::uint32_t WithAlpha(std::uint32_t rgba, float alpha)
 {
@@ -88,8 +87,7 @@ void LuaView::Draw(const Node& node, const Transform& parent, float parentAlpha)
     case Node::Kind::Text: {
         // Text is drawn upright: only the placement and the scale carry over.
         const float sx = std::hypot(transform.a, transform.b), sy = std::hypot(transform.c, transform.d);
-        canvas.DrawText({sx, 0.0f, 0.0f, sy, transform.tx, transform.ty},
-                        node.font.empty() ? kDefaultFont : node.font.c_str(), node.text.c_str(),
+        canvas.DrawText({sx, 0.0f, 0.0f, sy, transform.tx, transform.ty}, node.GetFont(), node.text.c_str(),
                         WithAlpha(node.colour, alpha));
         break;
     }

@@ -11,6 +11,31 @@ constexpr std::int32_t kMaxMovieSize = 64 << 20;
 
 } // namespace
 
+LuaMovieDef::LuaMovieDef(std::string url, MovieData data, const LuaHandlers& handlers)
+    : mUrl(std::move(url)), mData(std::move(data)), mHandlers(handlers)
+{
+    // The sounds move into shared data the renderer may keep while a channel plays; a sound stored
+    // as a file carries the file's name.
+    for (MovieSound& sound : mData.sounds) {
+        auto shared = Ref<SoundData>::Adopt(new SoundData);
+        shared->format = sound.format;
+        shared->rate = sound.rate;
+        shared->startSample = sound.startSample;
+        if (sound.format & SoundData::eFile)
+            shared->fileName.assign(sound.bytes.begin(), sound.bytes.end());
+        else
+            shared->bytes = std::move(sound.bytes);
+        mSounds[sound.name] = std::move(shared);
+    }
+    mData.sounds.clear();
+}
+
+SoundData* LuaMovieDef::FindSound(const std::string& name) const
+{
+    const auto found = mSounds.find(name);
+    return found == mSounds.end() ? nullptr : found->second.Get();
+}
+
 const ImageInfo* LuaMovieDef::FindImage(const std::string& url) const
 {
     const auto found = mImages.find(url);

@@ -16,6 +16,7 @@ public:
     void SetImageCreator(ImageCreator* creator) override { mpImageCreator = creator; }
     void SetImageLoader(ImageLoader* loader) override { mpImageLoader = loader; }
     void SetCanvas(Canvas* canvas) override { mHandlers.canvas = canvas; }
+    void SetAudioState(const AudioState& state) override { mHandlers.audio = state; }
     std::shared_ptr<MovieDef> CreateMovie(const char* url, std::uint32_t flags) override;
 
 private:

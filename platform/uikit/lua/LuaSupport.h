@@ -17,6 +17,7 @@ inline const char* const kNull = "hxUiKit.null";
 inline const char* const kArrayMeta = "hxUiKit.array";
 inline const char* const kNodeMeta = "hxUiKit.node";
 inline const char* const kRootMeta = "hxUiKit.root";
+inline const char* const kNodeCache = "hxUiKit.nodeCache";
 } // namespace LuaKeys
 
 LuaView& GetView(lua_State* state);
@@ -33,5 +34,13 @@ Value ToValue(lua_State* state, int index);
 
 // Registers the movie API in the globals and the node metatables.
 void OpenMovieApi(lua_State* state);
+// The registry's node table, the node and root metatables and their cache.
+void OpenNodeMetatables(lua_State* state);
+// The display-object method of that name, or null.
+lua_CFunction FindMethod(const char* name);
+// Forgets the nodes the metamethods found lately; called when a node is removed.
+void ClearNodeCache(lua_State* state);
+// Registers playSound and the channel metatable.
+void OpenSoundApi(lua_State* state);
 
 } // namespace hxUiKit

@@ -35,7 +35,12 @@ LuaView::LuaView(std::shared_ptr<const LuaMovieDef> def, Imports* probe)
 {
 }
 
-LuaView::~LuaView() = default;
+LuaView::~LuaView()
+{
+    // A movie's sounds end with it, streamed ones too (the renderer holds those).
+    for (const Ref<SoundChannel>& channel : mChannels)
+        channel->Stop();
+}
 
 void LuaView::Print(const char* format, ...)
 {
@@ -85,6 +90,7 @@ bool LuaView::Start(bool enterFirstFrame)
         lua_pushlightuserdata(state, this);
         lua_setfield(state, LUA_REGISTRYINDEX, LuaKeys::kView);
         OpenMovieApi(state);
+        OpenSoundApi(state);
         mpRoot = NewNode(state, Node::Kind::Clip, nullptr, "_root");
         std::string error;
         if (!mSandbox.LoadText(mpDef->GetData().source, mpDef->GetUrl().c_str(), error)) {
@@ -135,6 +141,7 @@ void LuaView::RemoveNode(lua_State* state, Node* node)
     lua_pushnil(state);
     lua_rawset(state, -3);
     lua_pop(state, 1);
+    ClearNodeCache(state);
     luaL_unref(state, LUA_REGISTRYINDEX, node->tableRef);
     for (const auto& [frame, action] : node->frameActions)
         luaL_unref(state, LUA_REGISTRYINDEX, action);
@@ -173,6 +180,10 @@ std::uint32_t LuaView::GetCurrentFrame() const { return mpRoot ? mpRoot->current
 
 void LuaView::Advance(float seconds, std::uint32_t)
 {
+    // The renderer keeps its streamed sounds fed as the movies advance.
+    if (SoundRenderer* renderer = mpDef->GetHandlers().audio.renderer.Get())
+        renderer->Update();
+    std::erase_if(mChannels, [](const Ref<SoundChannel>& channel) { return !channel->IsPlaying(); });
     // A stopped view is frozen: no steps, and its clock does not run.
     if (!mPlaying || !Scripted() || !(seconds > 0.0f))
         return;

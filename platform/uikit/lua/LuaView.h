@@ -73,6 +73,8 @@ public:
     // The answer of the host to ExternalInterface.call, pushed; nil for a probe.
     void CallOut(lua_State* state, const char* method, int first, int count);
     Transform GetWorldTransform(const Node& node) const;
+    // The view keeps a channel it started until it ends, so a sound the script lets go still plays.
+    void KeepChannel(SoundChannel* channel) { mChannels.emplace_back(channel); }
     std::size_t GetNodeCount() const;
 
 private:
@@ -90,6 +92,7 @@ private:
     bool CallRootHandler(const char* name, std::initializer_list<double> numbers);
 
     std::shared_ptr<const LuaMovieDef> mpDef;
+    std::vector<Ref<SoundChannel>> mChannels; // after the Lua state goes, the sounds stop
     Imports* mpProbe;
     Sandbox mSandbox;
     std::vector<std::unique_ptr<Node>> mNodes;

@@ -35,6 +35,8 @@ struct Node {
     std::map<std::string, std::uint32_t> labels;
     std::map<std::uint32_t, int> frameActions; // frame -> registry reference of the function
 
+    // A text field's font, "syntax16.bmf" unless the script names one.
+    const char* GetFont() const { return font.empty() ? "syntax16.bmf" : font.c_str(); }
     std::string GetPath() const { return parent ? parent->GetPath() + "." + name : "_root"; }
     Transform GetLocalTransform() const;
 };

@@ -104,6 +104,9 @@ Sandbox::Sandbox(std::uint32_t randomSeed)
     lua_pushlightuserdata(mpState, this);
     lua_setfield(mpState, LUA_REGISTRYINDEX, kSandboxKey);
     OpenLibraries(randomSeed);
+    // The entry function is made once: a protected call of it allocates nothing.
+    lua_pushcfunction(mpState, &RunEntry);
+    mEntryRef = luaL_ref(mpState, LUA_REGISTRYINDEX);
     lua_sethook(mpState, &Sandbox::CountHook, LUA_MASKCOUNT, kHookInterval);
 }
 
@@ -182,6 +185,10 @@ bool Sandbox::Call(Body body, void* context, std::string& error)
         error = "no Lua state";
         return false;
     }
+    if (!lua_checkstack(mpState, 2)) {
+        error = "stack overflow";
+        return false;
+    }
     if (mDepth == 0) {
         mInstructions = 0;
         lua_sethook(mpState, &Sandbox::CountHook, LUA_MASKCOUNT, kHookInterval);
@@ -190,7 +197,9 @@ bool Sandbox::Call(Body body, void* context, std::string& error)
     mpContext = context;
     ++mDepth;
     Entry entry{body};
-    const int result = lua_cpcall(mpState, &RunEntry, &entry);
+    lua_rawgeti(mpState, LUA_REGISTRYINDEX, mEntryRef);
+    lua_pushlightuserdata(mpState, &entry);
+    const int result = lua_pcall(mpState, 1, 0, 0);
     --mDepth;
     mpContext = outer;
     if (result == 0)

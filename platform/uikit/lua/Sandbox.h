@@ -46,6 +46,7 @@ private:
     std::size_t mUsed = 0;
     std::uint32_t mInstructions = 0;
     int mDepth = 0;
+    int mEntryRef = 0; // registry reference of the entry function
     void* mpContext = nullptr;
 };
 

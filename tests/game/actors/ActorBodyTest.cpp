@@ -113,16 +113,14 @@ TEST_F(ActorBodyTest, FallsAreCapped)
 TEST_F(ActorBodyTest, OneWayPlatformsCountOnlyFromAbove)
 {
     Actor* actor = LoadOne(Placed("a", 0.0f, 5.0f));
-    hxPhysics::PhysicsObject* platform = AddStaticBox(Vector3(0.0f, 0.0f, 0.0f), Vector3(4.0f, 1.0f, 4.0f));
-    platform->AddToWorld(GetLevelServices().mpPhysicsWorld, 0, Actor::kOneWayPlatformGroup, 0xFFFF, 0);
+    hxPhysics::PhysicsObject* platform = AddStaticBox(Vector3(0.0f, 0.0f, 0.0f), Vector3(4.0f, 1.0f, 4.0f), 2);
     hxPhysics::HitResult top;
     top.normal = Vector3(0.0f, 1.0f, 0.0f);
     hxPhysics::HitResult side;
     side.normal = Vector3(1.0f, 0.0f, 0.0f);
     EXPECT_TRUE(actor->AcceptHit(top, platform));
     EXPECT_FALSE(actor->AcceptHit(side, platform));
-    platform->AddToWorld(GetLevelServices().mpPhysicsWorld, 0, 1, 0xFFFF, 0);
-    EXPECT_TRUE(actor->AcceptHit(side, platform));
+    EXPECT_TRUE(actor->AcceptHit(side, AddStaticBox(Vector3(8.0f, 0.0f, 0.0f), Vector3(4.0f, 1.0f, 4.0f))));
 }
 
 TEST_F(ActorBodyTest, ClosestPointsLieOnTheBoxInThePlane)

@@ -3,6 +3,7 @@
 
 #include "Debris/Debris.h"
 #include "Debris/DebrisTypeTemplate.h"
+#include "Level/LevelServices.h"
 
 #include <cstdio>
 #include <string>
@@ -161,21 +162,31 @@ TEST_F(DebrisTest, KilledShardsAreParkedNotDestroyed)
 
 TEST_F(DebrisTest, ImpactSoundsAreThrottledAcrossAllShards)
 {
+    LoadLevelSounds({47, 48, 49, 50, 51});
     struct Step {
         std::uint64_t wait;
         int32_t kind;
-        bool plays;
+        int sound; // the positional entry heard, or -1
     };
     const Step steps[] = {
-        {0, 1, false},   {600, 1, true},  {400, 1, false}, {100, 2, false}, // exactly 500 ms is too soon
-        {100, 5, true},  {600, 6, false}, // an unknown kind plays nothing but still waits its turn
-        {400, 3, false}, {200, 4, true},
+        {0, 1, -1},   {600, 1, 48}, {400, 1, -1}, {100, 2, -1}, // exactly 500 ms is too soon
+        {100, 5, 51}, {600, 6, -1}, // an unknown kind plays nothing but still waits its turn
+        {400, 3, -1}, {200, 4, 50},
     };
     for (const Step& step : steps) {
         mpSoundClock->AdvanceMilliseconds(step.wait);
-        EXPECT_EQ(mpDebris->PlayImpactSound(step.kind, Vector3(0.0f, 0.0f, 0.0f)), step.plays)
+        EXPECT_EQ(mpDebris->PlayImpactSound(step.kind, Vector3(0.0f, 0.0f, 0.0f)), step.sound >= 0)
             << "after " << step.wait << " ms, kind " << step.kind;
+        if (step.sound >= 0) {
+            const auto [channel, volume] = PositionalSoundChannel(static_cast<std::uint32_t>(step.sound));
+            EXPECT_GE(channel, 0) << "kind " << step.kind;
+            EXPECT_FLOAT_EQ(volume, 0.5f) << "kind " << step.kind;
+        }
     }
+    // Without the level's sounds nothing plays, even when the throttle allows it.
+    GetLevelServices().mpLevelSounds = nullptr;
+    mpSoundClock->AdvanceMilliseconds(600);
+    EXPECT_FALSE(mpDebris->PlayImpactSound(1, Vector3(0.0f, 0.0f, 0.0f)));
 }
 
 TEST_F(DebrisTest, LeavingARoomRecyclesAndClearingStartsOver)

@@ -9,6 +9,7 @@
 #include "hxgame/Objects/ObjectManager.h"
 
 #include <string>
+#include <utility>
 
 namespace hxTest {
 
@@ -246,6 +247,26 @@ TEST_F(ExplosionTest, EachActorHasOneExplosionLightAtATime)
     EXPECT_EQ(Objects().GetNumObjects(), settled);
     EXPECT_TRUE(Logged("wrong: ExplosionLight"));
     EXPECT_TRUE(Logged("unknown: ExplosionLight 00001234 makes no object"));
+}
+
+TEST_F(ExplosionTest, BreakingWakesTheBodiesStrictlyWithinItsRadius)
+{
+    RoomRecords records;
+    records.Add(Actor::sClassId, "crate", Still("crate", 0.0f, 0.5f));
+    for (const auto& [name, x] : {std::pair{"near", 2.9f}, {"edge", 3.0f}, {"far", 5.0f}})
+        records.Add(Actor::sClassId, name, Placed(name, x, 0.5f));
+    Load(records);
+    AddStaticBox(Vector3(0.0f, -0.5f, 0.0f), Vector3(20.0f, 1.0f, 4.0f));
+    // Resting bodies fall asleep once they have been still for a while.
+    GameFrame(240);
+    const char* const names[] = {"near", "edge", "far"};
+    for (const char* name : names)
+        ASSERT_FALSE(Find<Actor>(name)->GetPhysicsObject()->IsActive()) << name;
+
+    Find<Actor>("crate")->WakeNearbyBodies(3.0f);
+    const bool awake[] = {true, false, false};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Find<Actor>(names[i])->GetPhysicsObject()->IsActive(), awake[i]) << names[i];
 }
 
 TEST_F(ExplosionTest, BreakingObjectsLeaveOnePropBehind)

@@ -125,6 +125,26 @@ TEST_F(ParticleTest, RealTimeEffectsAnimateWhileTheGameIsPaused)
     EXPECT_EQ(mpParticles->GetParticleFX(game)->GetParticleCount(), 0u);
 }
 
+TEST_F(ParticleTest, LongFramesAdvanceEffectsByAThirtiethOfASecondAtMost)
+{
+    WriteDataFile("particlefx/flash.ptl", PtlWriter::WritePoolEffect({"flash.ptl", 0.2f}));
+    // The frames a short one-shot effect plays before it is removed, at one frame time.
+    const auto framesToFinish = [&](float dt) {
+        const uint32_t id = mpParticles->CreateParticle({"flash.ptl", 1});
+        mpParticles->TriggerParticle(id, {0, 0, 0}, 1);
+        int frames = 0;
+        while (mpParticles->GetParticleFX(id) != nullptr && frames < 1000) {
+            GameFrame(1, dt);
+            ++frames;
+        }
+        return frames;
+    };
+    const int thirtieth = framesToFinish(1.0f / 30.0f);
+    EXPECT_GT(thirtieth, 3);
+    EXPECT_EQ(framesToFinish(0.5f), thirtieth);
+    EXPECT_GT(framesToFinish(1.0f / 60.0f), thirtieth + thirtieth / 2) << "shorter frames are not clamped";
+}
+
 class ChargeOrbTest : public ParticleTest {
 protected:
     void SetUp() override
@@ -169,12 +189,17 @@ TEST_F(ChargeOrbTest, OrbsCarryTheirShareOfChargeToTheNearestCollector)
     EXPECT_EQ(mpParticles->GetNumParticles(), 0u) << "dropped orbs give their effects back";
 }
 
-TEST_F(ChargeOrbTest, OrbsWithinAFramesFlightAreCollected)
+TEST_F(ChargeOrbTest, OrbsWithinAFramesFlightAreCollectedWithAPickUpSound)
 {
+    LoadLevelSounds({ChargeOrbManager::kPickUpSound});
     Release({0.2f, 0, 0}, 1);
+    EXPECT_EQ(PositionalSoundChannel(ChargeOrbManager::kPickUpSound).first, -1);
     Release({0.25f, 0, 0}, 1);
     mpOrbs->Update(kFrameTime);
     EXPECT_EQ(mpOrbs->GetOrb(0).active, 0);
+    const auto [channel, volume] = PositionalSoundChannel(ChargeOrbManager::kPickUpSound);
+    EXPECT_GE(channel, 0);
+    EXPECT_FLOAT_EQ(volume, 0.8f);
     EXPECT_NEAR(mpPlayer->GetExplosionMeter()->GetChargeValue(), 1.0f / 1.2f, 1e-5f);
     ASSERT_EQ(mpOrbs->GetOrb(1).active, 1);
     EXPECT_NEAR(mpOrbs->GetOrb(1).position.x, 0.25f - ChargeOrbManager::kSpeed * kFrameTime, 1e-5f);

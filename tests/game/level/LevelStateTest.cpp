@@ -130,6 +130,11 @@ TEST_F(LevelStateTest, MissingSoundsAndMusicLeaveNullsThatPlayNothing)
     EXPECT_EQ(level.PlaySound(3), -1);
     EXPECT_EQ(level.PlaySound3D(47, Vector3(0, 0, 0), 1), -1);
     EXPECT_EQ(level.GetMusicChannel(), -1);
+    // The level's objects reach the tables while the level runs, and not after.
+    EXPECT_EQ(GetLevelServices().mpLevelSounds, &level.GetSounds());
+    app->ChangeState("FrontEndState");
+    Frame();
+    EXPECT_EQ(GetLevelServices().mpLevelSounds, nullptr);
 }
 
 TEST_F(LevelStateTest, ALevelWithoutRoomsIsReportedAndUnwound)

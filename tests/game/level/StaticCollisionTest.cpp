@@ -42,7 +42,7 @@ TEST_F(StaticCollisionTest, BoxesBecomeStaticBodiesInTheirGroups)
     for (size_t i = 0; i < 3; ++i) {
         const hxPhysics::PhysicsObject& body = *object->GetBodies()[i]->mpObject;
         EXPECT_EQ(body.GetCollisionGroup(), expected[i].group) << i;
-        EXPECT_EQ(body.GetCollisionMask(), 13812) << i;
+        EXPECT_EQ(body.GetCollisionMask(), 0x35FC) << i;
         EXPECT_EQ(body.GetTag(), expected[i].tag) << i;
         EXPECT_EQ(body.GetUserValue(), static_cast<int>(object->GetId()));
         EXPECT_FLOAT_EQ(body.GetFriction(), 0.9f);

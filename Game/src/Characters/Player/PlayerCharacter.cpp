@@ -311,7 +311,7 @@ hxGame::Object* PlayerCharacter::GetGaugeHolder() const
 
 void PlayerCharacter::SetGaugeHolder(const hxGame::Object* holder) { mGaugeHolderId = holder ? holder->GetId() : 0; }
 
-bool PlayerCharacter::IntersectsPickupBox(const AABB& box) const
+bool PlayerCharacter::IntersectsBox(const AABB& box) const
 {
     Vector3 aMin, aMax, bMin, bMax;
     mPickupBox.GetMinMax(aMin, aMax);

@@ -161,7 +161,8 @@ public:
     hxPhysics::IPhysicsObject* GetHeadSensor() const { return mpHeadSensor; }
     int32_t GetHeadJoint() const { return mHeadJoint; }
     const AABB& GetPickupBox() const { return mPickupBox; }
-    bool IntersectsPickupBox(const AABB& box) const;
+    // Pick-ups meet the hero's pick-up box, not its spheres.
+    bool IntersectsBox(const AABB& box) const;
     void SetPodEjected() { mPodEjected = true; }
     float GetLevelTime() const { return mLevelTime; }
     void SetBodyPose(int32_t pose);
@@ -215,6 +216,9 @@ public:
     bool TryBoost(bool start);
     void SetBoosting(bool on);
     void AddTouchingEnemy(uint32_t id);
+    // Rumbles the boss drives: a heartbeat floor and a short pulse every 0.2 s.
+    void HeartbeatRumble(float dt);
+    void PulseRumble(float dt);
     void SetHighSpeedTime(float seconds) { mFastTime = seconds; }
     void SetExplosionCentre(const Vector3& centre) { mExplosionCentre = centre; }
     const Vector3& GetExplosionCentre() const { return mExplosionCentre; }
@@ -398,6 +402,8 @@ private:
     std::vector<uint32_t> mBoostTargets;
     std::vector<uint32_t> mTouchingEnemies;
     Vector3 mLastTrailPosition{0.0f, 0.0f, 0.0f};
+    float mRumblePhase = 0.0f;
+    float mRumbleTimer = 0.0f;
 
     uint32_t mRestartTargetId = 0;
     Vector3 mCheckpointPosition{0.0f, 0.0f, 0.0f};

@@ -255,3 +255,24 @@ void PlayerCharacter::SpawnHitSpark(const Vector3& at)
     particles->TriggerParticle(id, at + Vector3(u1, 1.2f * u2, 0.0f) * 0.6f, 1);
     mLastTrailPosition = at;
 }
+
+void PlayerCharacter::HeartbeatRumble(float dt)
+{
+    if (mDying)
+        return;
+    mRumblePhase += dt;
+    if (RumbleController* rumble = Rumble())
+        rumble->SetMinimumLevel(std::sin(24.0f * mRumblePhase) * 0.25f + 0.3f);
+}
+
+void PlayerCharacter::PulseRumble(float dt)
+{
+    if (mDying)
+        return;
+    mRumbleTimer += dt;
+    if (mRumbleTimer > 0.2f)
+        mRumbleTimer = 0.0f;
+    if (mRumbleTimer < 0.1f)
+        if (RumbleController* rumble = Rumble())
+            rumble->HoldPulse();
+}

@@ -144,7 +144,7 @@ void StaticCollisionObject::OnActivate()
     hxGame::Object::OnActivate();
     hxPhysics::PhysicsWorld* world = GetLevelServices().mpPhysicsWorld;
     for (const auto& body : mBodies) {
-        const uint16_t group = body->mpObject->GetTag() == static_cast<int>(kTagOneWay) ? kGroupOneWay : kGroupSolid;
+        const uint16_t group = GroupOfTag(static_cast<uint32_t>(body->mpObject->GetTag()));
         if (world != nullptr)
             body->mpObject->AddToWorld(world, kAxisLockFlags, group, kMask, static_cast<int>(GetId()));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Level/CollisionGroups.h"
 #include "hxgame/ClassRegistry/ClassRegistration.h"
 #include "hxgame/Objects/Object.h"
 
@@ -25,16 +26,20 @@ class StaticCollisionObject : public hxGame::Object {
 public:
     static void DeclareProperties(hxGame::Serialiser<StaticCollisionObject>& table);
 
-    // Collision groups of solid ground and of one-way platforms (tag 2), and what both collide with.
-    static constexpr uint16_t kGroupSolid = 1;
-    static constexpr uint16_t kGroupOneWay = 2;
     static constexpr uint32_t kTagOneWay = 2;
-    static constexpr uint16_t kMask = 13812;
+    // What both solid ground and one-way platforms collide with.
+    static constexpr uint16_t kMask = CollisionGroups::kStaticMask;
     static constexpr int kAxisLockFlags = 28;
     static constexpr uint32_t kDebugVerticesPerBox = 32;
     static constexpr uint32_t kDebugDrawnPerBox = 30;
 
     StaticCollisionObject();
+
+    // The collision group of a box of this tag: one-way platforms (tag 2) or solid ground.
+    static uint16_t GroupOfTag(uint32_t tag)
+    {
+        return tag == kTagOneWay ? CollisionGroups::kOneWay : CollisionGroups::kFloor;
+    }
 
     void Update(float seconds) override;
     void Render() override;

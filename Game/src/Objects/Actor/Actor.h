@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Level/CollisionGroups.h"
 #include "Objects/MapObjects/MapObject.h"
 #include "hxcore/geometry/AABB.h"
 #include "hxcore/maths/Matrix44.h"
@@ -37,7 +38,7 @@ public:
 
     static constexpr const char* kExplodableList = "VexaroonApp::ExplodableObjects";
     static constexpr const char* kParticleManagerName = "ParticleMgr";
-    static constexpr uint16_t kOneWayPlatformGroup = 2;
+    static constexpr uint16_t kOneWayPlatformGroup = CollisionGroups::kOneWay;
     static constexpr int kAxisLocks = 28;
     static constexpr int kBlockingTag = 4;
     static constexpr float kBaseExplosionRadius = 2.0f;
@@ -168,8 +169,8 @@ protected:
     uint32_t mStateParticles[2] = {0, 0};
     int32_t mStateParticleIndex = 0;
     int32_t CollisionShape = 1;
-    uint16_t mCollisionGroup = 8;
-    uint16_t mCollisionMask = 13812;
+    uint16_t mCollisionGroup = CollisionGroups::kActor;
+    uint16_t mCollisionMask = CollisionGroups::kActorMask;
     Vector3 CollisionWDH{1.0f, 1.0f, 1.0f};
     Vector3 mInitialPosition{0.0f, 0.0f, 0.0f};
     Vector3 mRenderBoundsSize{0.0f, 0.0f, 0.0f};

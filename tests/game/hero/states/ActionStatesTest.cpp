@@ -28,6 +28,7 @@ TEST_F(ActionStatesTest, AimingHoldsTheHeroAndReleasingReturnsToThePose)
     };
     for (const Case& c : {Case{0, "Idle"}, Case{kPadDPadDown, "Crouch"}}) {
         StartOnFloor();
+        Progress().SetLevelAimMode(1);
         const float x = X();
         // Crouched, the aim starts from the crouch.
         HoldAim(true);

@@ -1,7 +1,6 @@
 // What the player feels of the charge: hits that take it, chained and forced detonations.
 #include "HeroStatesFixture.h"
 
-#include "SaveGame/Progress.h"
 #include "UI/Hud/ExplosionGauge.h"
 #include "UI/Hud/ExplosionMeter.h"
 

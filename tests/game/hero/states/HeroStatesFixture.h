@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 
 #include "Characters/Player/PlayerCharacter.h"
+#include "SaveGame/Progress.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -32,6 +33,8 @@ protected:
     }
 
     PlayerCharacter& Hero() { return *GetPlayerCharacter(); }
+    // The abilities the level grants, as the shop and the level start hand them over.
+    PlayerProgress& Progress() { return *app->GetPlayerProgress(); }
     std::string State() { return Hero().GetStateName() != nullptr ? Hero().GetStateName() : ""; }
     float X() { return Hero().GetPosition().x; }
     float Y() { return Hero().GetPosition().y; }

@@ -60,7 +60,7 @@ TEST_F(PlayerFeelTest, ADoubleJumpFollowsOnlyAMidAirDetonationWithTheAbility)
     };
     for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
         StartOnFloor(Level(0.0f, 1.0f));
-        Hero().SetHasDoubleJump(c.ability);
+        Progress().SetLevelDoubleJump(c.ability ? 1 : 0);
         WaitForFullGauge();
         Play({{1, kPadA}, {3, 0}});
         if (c.detonate)
@@ -180,6 +180,7 @@ TEST_F(PlayerFeelTest, ASlideLastsAThirdOfASecondUnlessJumpIsHeld)
 TEST_F(PlayerFeelTest, ADashLastsNineteenFramesFlatAndEndsAtRunSpeed)
 {
     StartOnFloor(Level(-4.0f, 1.0f));
+    Progress().SetLevelEvasiveDash(1);
     const float ground = Y();
     Play({{1, kPadY}});
     ASSERT_EQ(State(), "EvasiveDash");

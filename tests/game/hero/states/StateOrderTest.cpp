@@ -26,6 +26,7 @@ TEST_F(StateOrderTest, AFrameRunsTwoPhysicsStepsOfGravity)
 TEST_F(StateOrderTest, AStateRequestedInTheUpdateMovesTheHeroThatFrame)
 {
     StartOnFloor();
+    Progress().SetLevelEvasiveDash(1);
     const float x = X();
     Play({{1, kPadY}});
     EXPECT_EQ(State(), "EvasiveDash");

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/uikit/kit/Sound.h"
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+namespace hxAudio {
+class AudioManager;
+}
+
+namespace hxFlashUI {
+
+class FUISoundListed;
+class FUISoundStreamChannel;
+
+// The kit's sound renderer over the engine's audio manager, so movie sounds follow the engine's
+// master volume and mute. Streamed sounds play through a looping ring the renderer keeps fed.
+class FUIAudioModule : public hxUiKit::SoundRenderer {
+public:
+    // Microseconds of a steady clock; tests drive it by hand.
+    using Clock = std::function<std::uint64_t()>;
+
+    FUIAudioModule();
+
+    bool GetRenderCaps(std::uint32_t* caps) override;
+    hxUiKit::SoundSample* CreateSampleFromFile(const char* file, bool streaming) override;
+    hxUiKit::SoundSample* CreateSampleFromData(hxUiKit::SoundData* data) override;
+    hxUiKit::SoundSample* CreateSampleFromStreamer(hxUiKit::PcmStreamer* streamer, std::uint32_t channels,
+                                                   std::uint32_t rate, PcmFormat format) override;
+    hxUiKit::SoundChannel* PlaySample(hxUiKit::SoundSample* sample, bool paused) override;
+    float GetMasterVolume() override;
+    void SetMasterVolume(float volume) override;
+    float Update() override;
+    void Mute(bool mute) override;
+
+    // True when the manager is not null.
+    bool Initialise(hxAudio::AudioManager* manager);
+    // Every stream source lets go of its engine stream and of the renderer; others are forgotten.
+    void DetachStreamSources();
+    hxUiKit::SoundSample* CreateSample();
+    // The table keeps one reference per streamer channel until it is detached.
+    void AttachChannel(FUISoundStreamChannel* channel);
+    void DetachChannel(FUISoundStreamChannel* channel);
+
+    hxAudio::AudioManager* GetAudioManager() const { return mpManager; }
+    std::uint64_t Now() const { return mClock(); }
+    void SetClock(Clock clock) { mClock = std::move(clock); }
+    // Samples and stream sources list themselves while they live.
+    void Link(FUISoundListed* entry) { mListed.push_back(entry); }
+    void Unlink(FUISoundListed* entry);
+    std::size_t GetListedCount() const { return mListed.size(); }
+    std::size_t GetStreamChannelCount() const;
+
+protected:
+    ~FUIAudioModule() override;
+
+private:
+    void DetachListed();
+
+    hxAudio::AudioManager* mpManager = nullptr;
+    std::unordered_map<hxUiKit::PcmStreamer*, std::vector<FUISoundStreamChannel*>> mStreams;
+    std::vector<FUISoundListed*> mListed;
+    Clock mClock;
+};
+
+} // namespace hxFlashUI
