@@ -2,6 +2,7 @@
 #include "HeroStatesFixture.h"
 
 #include "Characters/Player/States/DeathStates.h"
+#include "Objects/Actor/Actor.h"
 #include "UI/Hud/ExplosionMeter.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "platform/uikit/fake/FakeKit.h"
@@ -144,11 +145,14 @@ TEST_F(PlayerFeelTest, ARestingBodyInTheWayBlocksTheWalk)
 {
     std::string level = Level(0.0f, 1.0f);
     const std::string collision = "collision test_room.col";
-    level.insert(level.find(collision), "object Actor test_crate Position=3,0.5,0 PhysicsMode=0\n");
+    level.insert(level.find(collision), "object Actor test_crate Position=3,0.5,0 PhysicsMode=1\n");
     StartOnFloor(level);
     Play({{90, 0, 1.0f}});
     EXPECT_LT(X(), 3.0f - 0.5f - 0.425f + 0.05f);
     EXPECT_GT(X(), 1.0f);
+    const Actor* crate = Find<Actor>("test_crate");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_NEAR(crate->GetPosition().x, 3.0f, 0.05f);
 }
 
 TEST_F(PlayerFeelTest, ASlideLastsAThirdOfASecondUnlessJumpIsHeld)
