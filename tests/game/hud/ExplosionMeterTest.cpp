@@ -169,6 +169,22 @@ TEST_F(ExplosionMeterTest, DangerFinishedFromAnyMovieRemovesTheDangerMovieNextUp
     EXPECT_TRUE(Kit().WasCalled(std::string("Destroy ") + kDanger));
 }
 
+TEST_F(ExplosionMeterTest, AfterTheFlashUIIsMadeAnewAReloadBringsDangerBack)
+{
+    meter->UnloadMovies();
+    EXPECT_EQ(meter->GetMovie(), nullptr);
+    app->RecreateFlashUI();
+    meter->Reload();
+    ASSERT_NE(meter->GetMovie(), nullptr);
+    EXPECT_EQ(app->GetFlashPlayer()->FindMovie(meter->GetMovieId()), meter->GetMovie());
+    meter->TakeCharge(50.0f, false);
+    meter->Update(kFrameTime);
+    EXPECT_TRUE(Invoked(kDanger, "DangerBegin 0")) << "in the new player";
+    ASSERT_TRUE(Kit().CallOut(kDanger, "DangerFinished"));
+    meter->Update(kFrameTime);
+    EXPECT_FALSE(meter->HasDangerMovie()) << "the meter listens to the new player";
+}
+
 TEST_F(ExplosionMeterTest, PerLevelTablesInWorldUnits)
 {
     struct Row {

@@ -51,7 +51,21 @@ TEST_F(HeroHudTest, TheHeroDrivesItsHudAndCameraAndANewSizeReloadsTheHud)
     EXPECT_EQ(gHUDScaleIndex, 3);
     EXPECT_NEAR(hero->GetExplosionMeter()->GetMovie()->GetRoot()->GetScale().x, 1.12f, 1e-4f);
     EXPECT_NEAR(hero->GetExplosionGauge()->GetMovie()->GetRoot()->GetScale().x, 1.12f, 1e-4f);
-    EXPECT_EQ(Kit().CountCalls(std::string("Create ") + CollectablesCounter::kMovie), 1u) << "the counter is reloaded too";
+    EXPECT_EQ(Kit().CountCalls(std::string("Create ") + CollectablesCounter::kMovie), 1u)
+        << "the counter is reloaded too";
+}
+
+TEST_F(HeroHudTest, TheHudFollowsTheFlashUIWhenItIsMadeAnew)
+{
+    app->RecreateFlashUI();
+    const PlayerCharacter& hero = *GetPlayerCharacter();
+    for (const PlayerHUDElement* element : {static_cast<const PlayerHUDElement*>(hero.GetExplosionMeter()),
+                                            static_cast<const PlayerHUDElement*>(hero.GetExplosionGauge())}) {
+        ASSERT_NE(element->GetMovie(), nullptr);
+        EXPECT_EQ(app->GetFlashPlayer()->FindMovie(element->GetMovieId()), element->GetMovie());
+    }
+    Frame(2);
+    EXPECT_EQ(Invokes(ExplosionGauge::kMovie, "SetExplosionTimer"), 2u);
 }
 
 TEST_F(HeroHudTest, LosingALevelRumblesAndDangerRumblesToTheMetersBeat)

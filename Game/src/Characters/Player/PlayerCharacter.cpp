@@ -374,8 +374,10 @@ void PlayerCharacter::ReloadHudMovies()
 
 void PlayerCharacter::UnloadHudMovies()
 {
-    for (PlayerHUDElement* element : std::initializer_list<PlayerHUDElement*>{
-             mpExplosionMeter.get(), mpExplosionGauge.get(), mpCollectablesCounter.get()})
+    if (mpExplosionMeter)
+        mpExplosionMeter->UnloadMovies();
+    for (PlayerHUDElement* element :
+         std::initializer_list<PlayerHUDElement*>{mpExplosionGauge.get(), mpCollectablesCounter.get()})
         if (element != nullptr)
             element->Unload();
 }

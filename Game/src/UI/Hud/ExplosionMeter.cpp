@@ -59,6 +59,13 @@ ExplosionMeter::ExplosionMeter()
 {
     SetCharge(0.0f);
     Load(kMovie);
+    LoadDangerDefinition();
+}
+
+ExplosionMeter::~ExplosionMeter() { UnloadMovies(); }
+
+void ExplosionMeter::LoadDangerDefinition()
+{
     if (hxFlashUI::FUIPlayer* player = FlashPlayer()) {
         mpDangerPlayer = player;
         mpDangerDef = player->LoadMovie(kDangerMovie);
@@ -66,13 +73,18 @@ ExplosionMeter::ExplosionMeter()
     }
 }
 
-ExplosionMeter::~ExplosionMeter()
+void ExplosionMeter::UnloadMovies()
 {
+    Unload();
     if (mpDangerPlayer != nullptr && FlashPlayer() == mpDangerPlayer) {
         mpDangerPlayer->RemoveListener(this);
         DestroyDangerMovie();
         mpDangerPlayer->ReleaseMovie(mpDangerDef);
     }
+    mpDangerMovie = nullptr;
+    mDangerMovieId = 0xFFFFFFFFu;
+    mpDangerDef = nullptr;
+    mpDangerPlayer = nullptr;
 }
 
 void ExplosionMeter::UpdateLevel()
@@ -243,6 +255,14 @@ void ExplosionMeter::Reload()
 {
     Unload();
     Load(kMovie);
+    // The danger movie stays, unless the Flash UI has been made anew since it was loaded.
+    if (mpDangerPlayer != FlashPlayer()) {
+        mpDangerMovie = nullptr;
+        mDangerMovieId = 0xFFFFFFFFu;
+        mpDangerDef = nullptr;
+        mpDangerPlayer = nullptr;
+        LoadDangerDefinition();
+    }
 }
 
 const hxFlashUI::FUIValue* ExplosionMeter::OnCall(hxFlashUI::FUIMovie*, const char* method, const hxFlashUI::FUIValue*,

@@ -42,7 +42,10 @@ public:
 
     void Update(float dt);
     void PostUpdate() {}
+    // The new HUD size; after the Flash UI was made anew, the danger movie's definition too.
     void Reload();
+    // Gives every movie back to the Flash player, before the player goes.
+    void UnloadMovies();
     void RequestDangerMovieRemoval() { mRemoveDangerMovie = true; }
     bool HasDangerMovie() const { return mpDangerMovie != nullptr; }
 
@@ -50,6 +53,7 @@ public:
                                       const hxFlashUI::FUIValue* arguments, std::uint32_t count) override;
 
 private:
+    void LoadDangerDefinition();
     void UpdateLevel();
     void UpdateDisplay();
     void ShowDangerMovie(const char* method);
