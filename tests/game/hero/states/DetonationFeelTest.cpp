@@ -60,9 +60,7 @@ TEST_F(DetonationFeelTest, AFullGaugeLeftAloneDetonatesByItselfAfterTwentySecond
 TEST_F(DetonationFeelTest, ABarrelsBlastInTheRefillOpensTheChainWindowForOnePress)
 {
     // Beside the first barrel, whose fuse lets the gauge start its refill before the barrel blows.
-    std::string level = kTestLevel;
-    const std::string spawn = "Position=0,1,0";
-    level.replace(level.find(spawn), spawn.size(), "Position=6,1,0");
+    std::string level = LevelAt(6.0f, 1.0f, true);
     const std::string fuse = "ExplosionTimer=0.1";
     level.replace(level.find(fuse), fuse.size(), "ExplosionTimer=0.3");
     // After the chained detonation: detonate held on through the refill, or pressed again in it.
