@@ -88,6 +88,17 @@ TEST_F(PlayerFeelTest, AWallSlideIsSlowAndAWallJumpPushesAwayWithinItsGrace)
     }
 }
 
+TEST_F(PlayerFeelTest, AHitDuringAWallSlideDropsTheHeroOffTheWall)
+{
+    StartOnFloor(LevelAt(16.8f, 1.0f));
+    Play({{30, kPadA, 1.0f}});
+    Pad().Set(0, 1.0f);
+    ASSERT_TRUE(RunUntil("WallSlide", 120));
+    Hero().TakeHit(Hero().GetPosition() + Vector3(1.0f, 0.0f, 0.0f), 5.0f, false, 0.0f, 2);
+    Frame();
+    EXPECT_EQ(State(), "Falling");
+}
+
 TEST_F(PlayerFeelTest, ALedgeHoldsTheHeroUntilItHoistsOrLetsGo)
 {
     struct Case {
