@@ -186,9 +186,9 @@ TEST_F(ScenePixelTest, LitSceneWithModelDebugShapesAndText)
     ResourceManager::GetInstance().Release(lighting);
 }
 
-// The hero's figure, skinned with its effect: the palette's matrices come as the animator makes them,
-// without their last column, and the figure still stands where it is placed.
-TEST_F(ScenePixelTest, TheSkinnedFigureStandsWhereItIsPlaced)
+// The hero's figure, skinned with its effect: every bone moves it 0.6 to the right, as the animator
+// makes its matrices (points as rows, no last column), and the whole figure follows.
+TEST_F(ScenePixelTest, TheSkinnedFigureFollowsItsBones)
 {
     ModelWriter::Model figure;
     std::string error;
@@ -207,14 +207,16 @@ TEST_F(ScenePixelTest, TheSkinnedFigureStandsWhereItIsPlaced)
     model.SetTransform(Matrix44::Identity());
     std::vector<Matrix44> palette(figure.jointCount, Matrix44::Identity());
     for (Matrix44& bone : palette)
-        bone.rows[3].w = 0.0f;
+        bone.rows[3] = Vector4(0.6f, 0.0f, 0.0f, 0.0f);
     model.SetBonePalette(palette.data(), static_cast<std::uint32_t>(palette.size()));
 
     const auto frame = Frame([&] { mRenderer->DrawRenderable(scene, &model); });
-    // The gold emblem on the chest shows a little above the middle of the screen; a corner is clear.
+    // The gold emblem on the chest shows a little above the middle of the screen, 0.6 units (85 pixels)
+    // right of it; the middle itself and a corner are clear.
     const auto at = [&](int x, int y) { return &frame[(static_cast<std::size_t>(y) * kWidth + x) * 4]; };
-    const std::uint8_t* emblem = at(kWidth / 2, kHeight / 2 - 55);
+    const std::uint8_t* emblem = at(kWidth / 2 + 85, kHeight / 2 - 55);
     EXPECT_TRUE(emblem[0] > 180 && emblem[2] < 100) << int(emblem[0]) << "," << int(emblem[1]) << "," << int(emblem[2]);
+    EXPECT_LT(at(kWidth / 2, kHeight / 2 - 55)[0], 60);
     EXPECT_LT(at(2, 2)[0], 60);
     model.Unload();
 }

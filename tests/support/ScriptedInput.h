@@ -20,7 +20,7 @@ public:
     void Enable(bool) override {}
     bool GetState(int userIndex, PadState& state) override
     {
-        if (userIndex != 0 || !connected)
+        if (userIndex != 0)
             return false;
         state = mState;
         return true;
@@ -40,7 +40,6 @@ public:
         mState = next;
     }
 
-    bool connected = true;
     PadVibration lastVibration{};
 
 private:
