@@ -278,6 +278,9 @@ void VexaroonApp::Render()
     SystemUtils::GetInstance().Render();
     if (hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance())
         objects->Render();
+    // Off the update list, the hero is drawn here, as it is updated.
+    if (PlayerCharacter* hero = GetPlayerCharacter(); hero != nullptr && hero->IsActive() && hero->IsVisible())
+        hero->Render();
     hxGame::StateMachine<VexaroonApp>::Render();
     if (mpGameCamera)
         mpGameCamera->SetPerspective(kGameFov, kGameAspect, kCameraNear, kCameraFar);

@@ -280,6 +280,8 @@ std::uint32_t GameFixture::GameFrame(int count, float dt)
         renderer->Begin();
         mpSceneViewport->Begin();
         Objects().Render();
+        if (PlayerCharacter* hero = GetPlayerCharacter(); hero != nullptr && hero->IsActive() && hero->IsVisible())
+            hero->Render();
         fragments = mpSceneViewport->GetFragmentCount();
         renderer->End();
     }

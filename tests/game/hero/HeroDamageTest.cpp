@@ -89,6 +89,21 @@ TEST_F(HeroDamageTest, AHitFromTheHerosOwnPositionKnocksItStraightUp)
     EXPECT_FALSE(Hero().IsVulnerable());
 }
 
+TEST_F(HeroDamageTest, DamageComesBackOnlyWhenTheInvulnerabilityRunsOut)
+{
+    Hero().SetInvulnerable(0.1f);
+    EXPECT_FALSE(Hero().mDamageEnabled);
+    Frame(3);
+    EXPECT_FALSE(Hero().IsVulnerable());
+    Frame(5);
+    EXPECT_FALSE(Hero().IsInvulnerable());
+    EXPECT_TRUE(Hero().mDamageEnabled);
+    // Damage switched off without a time (as a dash does) stays off.
+    Hero().mDamageEnabled = false;
+    Frame(10);
+    EXPECT_FALSE(Hero().mDamageEnabled);
+}
+
 TEST_F(HeroDamageTest, ATimedDeathRespawnsAtTheSpawnPointWithTheSnapshotsCharge)
 {
     Meter().SetCharge(60.0f);

@@ -13,7 +13,6 @@
 #include "UI/Hud/CollectablesCounter.h"
 #include "UI/Hud/ExplosionGauge.h"
 #include "UI/Hud/ExplosionMeter.h"
-#include "UI/Hud/PlayerHUDElement.h"
 #include "VexaroonApp.h"
 #include "hxaudio/AudioManager.h"
 #include "hxcore/filesystem/Streams/IOStream.h"
@@ -34,11 +33,8 @@ constexpr float kFastTurnSpeed = 4.6875f;
 constexpr float kTurnThreshold = 0.25f;
 constexpr float kSlowestFrame = 0.5f;
 constexpr float kFastestFrame = 1.0f / 241.0f;
-constexpr float kEffectStep = 1.0f / 30.0f;
 constexpr uint32_t kSuspendedFocus = 5;
 constexpr uint32_t kDebugMenuFocus = 8;
-
-float ClampStep(float step) { return std::min(std::max(step, 0.0f), kEffectStep); }
 
 } // namespace
 
@@ -89,15 +85,6 @@ void PlayerCharacter::OnCreate()
     if (VexaroonApp* app = VexaroonApp::GetInstance())
         mpInput = app->GetInputMapper();
     mPickupBox = AABB(Position, 1.0f, 2.0f, 1.0f);
-}
-
-void PlayerCharacter::CreateHud()
-{
-    mpExplosionMeter = std::make_unique<ExplosionMeter>();
-    mpExplosionMeter->SetCharge(0.0f);
-    mpExplosionGauge = std::make_unique<ExplosionGauge>();
-    mpCollectablesCounter = std::make_unique<CollectablesCounter>();
-    mpCamera = std::make_unique<PlayerCamera>(mpExplosionMeter.get(), GetCameraTarget());
 }
 
 void PlayerCharacter::CopyPlayerVariables()
@@ -218,22 +205,6 @@ void PlayerCharacter::UpdateTimers(float dt)
             *timer -= dt;
 }
 
-void PlayerCharacter::UpdateEffectsAndHud(float dt)
-{
-    const VexaroonApp* app = VexaroonApp::GetInstance();
-    const float realFrame = app != nullptr ? app->GetFrameTime() : dt;
-    const bool pausedByFlag = app != nullptr && app->IsPaused() != 0;
-    const bool paused = IsGamePaused();
-    mpEffects->Update(ClampStep(dt), ClampStep(paused ? 2.0f * realFrame : dt));
-    const float hudStep = paused && !pausedByFlag ? realFrame : dt;
-    if (mpExplosionMeter)
-        mpExplosionMeter->Update(hudStep);
-    if (mpExplosionGauge)
-        mpExplosionGauge->Update(hudStep, GetExplosionTimerDisplay(), mHasEvasiveDash && mDashCooldown <= 0.0f);
-    if (mpCollectablesCounter)
-        mpCollectablesCounter->Update(hudStep);
-}
-
 void PlayerCharacter::UpdateEndLevel(float dt)
 {
     if (!mEndLevelSequence)
@@ -350,54 +321,6 @@ void PlayerCharacter::ResumeControl()
         app->SetInputFocus(mSavedInputFocus);
     if (mpCamera)
         mpCamera->SetEnabled(true);
-}
-
-void PlayerCharacter::SetHudVisible(bool visible)
-{
-    if (mpCollectablesCounter)
-        mpCollectablesCounter->SetVisible(visible);
-    if (mpExplosionGauge)
-        mpExplosionGauge->SetVisible(visible);
-    if (mpExplosionMeter)
-        mpExplosionMeter->SetVisible(visible);
-}
-
-void PlayerCharacter::ReloadHudMovies()
-{
-    if (mpExplosionMeter)
-        mpExplosionMeter->Reload();
-    if (mpExplosionGauge)
-        mpExplosionGauge->Reload();
-    if (mpCollectablesCounter)
-        mpCollectablesCounter->Reload();
-}
-
-void PlayerCharacter::UnloadHudMovies()
-{
-    if (mpExplosionMeter)
-        mpExplosionMeter->UnloadMovies();
-    for (PlayerHUDElement* element :
-         std::initializer_list<PlayerHUDElement*>{mpExplosionGauge.get(), mpCollectablesCounter.get()})
-        if (element != nullptr)
-            element->Unload();
-}
-
-void PlayerCharacter::RefreshRechargeHud()
-{
-    if (mpExplosionGauge)
-        mpExplosionGauge->MarkRechargeDirty();
-}
-
-void PlayerCharacter::RefreshCollectablesHud()
-{
-    if (mpCollectablesCounter)
-        mpCollectablesCounter->UpdateSparkules();
-}
-
-void PlayerCharacter::SetHudPickupCount(int32_t count)
-{
-    if (mpCollectablesCounter)
-        mpCollectablesCounter->SetCoins(count);
 }
 
 void PlayerCharacter::WriteState(hxCore::IOStream& out) const
