@@ -231,13 +231,15 @@ Room* GameFixture::LoadRoom(const hxTools::RecordFileWriter& objects, const hxTo
     return mRoom.Get();
 }
 
-void GameFixture::LoadLevelSounds(const std::vector<std::uint32_t>& positional)
+void GameFixture::LoadLevelSounds(const std::vector<std::uint32_t>& positional, const std::vector<std::uint32_t>& plain)
 {
-    const std::vector<float> tone = hxTools::Tone(440.0f, 4800, 1, 48000);
+    const std::vector<std::uint8_t> tone =
+        hxTools::MakeSoundFile(hxTools::SoundFileKind::Effect,
+                               hxTools::MakeWav(hxTools::ToPcm16(hxTools::Tone(440.0f, 4800, 1, 48000)), 1, 48000));
     for (std::uint32_t index : positional)
-        WriteDataFile(std::string("sfx3d/") + kPositionalSoundFiles[index].mpName,
-                      hxTools::MakeSoundFile(hxTools::SoundFileKind::Effect,
-                                             hxTools::MakeWav(hxTools::ToPcm16(tone), 1, 48000)));
+        WriteDataFile(std::string("sfx3d/") + kPositionalSoundFiles[index].mpName, tone);
+    for (std::uint32_t index : plain)
+        WriteDataFile(std::string("sfx/") + kPlainSoundFiles[index].mpName, tone);
     mpSounds = std::make_unique<LevelSounds>();
     mpSounds->Load(0);
     GetLevelServices().mpLevelSounds = mpSounds.get();
@@ -245,8 +247,17 @@ void GameFixture::LoadLevelSounds(const std::vector<std::uint32_t>& positional)
 
 std::pair<int, float> GameFixture::PositionalSoundChannel(std::uint32_t index) const
 {
+    return SoundChannel(mpSounds ? mpSounds->GetSound3D(index) : nullptr);
+}
+
+std::pair<int, float> GameFixture::PlainSoundChannel(std::uint32_t index) const
+{
+    return SoundChannel(mpSounds ? mpSounds->GetSound(index) : nullptr);
+}
+
+std::pair<int, float> GameFixture::SoundChannel(const hxAudio::AudioResource* sound)
+{
     hxAudio::AudioManager& audio = hxAudio::AudioManager::GetInstance();
-    hxAudio::AudioResource* sound = mpSounds ? mpSounds->GetSound3D(index) : nullptr;
     for (int channel = 0; sound != nullptr && channel < audio.GetNumSoundEffectChannels(); ++channel)
         if (audio.GetSoundEffectOnChannel(channel) == sound && audio.IsSoundEffectPlaying(channel))
             return {channel, audio.GetChannel(channel)->GetVolume() / audio.GetSoundEffectVolume()};

@@ -150,11 +150,13 @@ protected:
     // One room made from its object file, and object types when given; not yet active.
     Room* LoadRoom(const hxTools::RecordFileWriter& objects, const hxTools::RecordFileWriter* types = nullptr);
     void ActivateRoom() { mRoom->SetActive(1); }
-    // The level's sound tables, holding a short tone for each of the given positional entries.
-    void LoadLevelSounds(const std::vector<std::uint32_t>& positional);
-    // The channel that plays the level's positional sound, and its volume as a share of the
-    // sound-effect volume; -1 and 0 when it is not playing.
+    // The level's sound tables, holding a short tone for each of the given positional and plain
+    // entries.
+    void LoadLevelSounds(const std::vector<std::uint32_t>& positional, const std::vector<std::uint32_t>& plain = {});
+    // The channel that plays the level's positional (or plain) sound, and its volume as a share of
+    // the sound-effect volume; -1 and 0 when it is not playing.
     std::pair<int, float> PositionalSoundChannel(std::uint32_t index) const;
+    std::pair<int, float> PlainSoundChannel(std::uint32_t index) const;
     // A static box in the world in the level's static collision groups, tagged (2 one-way, 4 blocks
     // explosions).
     hxPhysics::PhysicsObject* AddStaticBox(const Vector3& centre, const Vector3& size, int tag = 0);
@@ -187,6 +189,7 @@ protected:
 
 private:
     void StopLevelWorld();
+    static std::pair<int, float> SoundChannel(const hxAudio::AudioResource* sound);
 };
 
 } // namespace hxTest

@@ -155,6 +155,22 @@ TEST_F(PlayerCameraTest, AVerticalLookHoldsFiveSecondsAndDropsOnAFall)
     }
 }
 
+TEST_F(PlayerCameraTest, InTheDebugStateTheCameraLooksAheadAndChasesFast)
+{
+    Mapper().SetValue(kActionLookX, -1.0f);
+    Mapper().SetValue(kActionLookY, -1.0f);
+    Step(At(0.0f, 0.0f), 30);
+    ASSERT_LT(camera->GetLookOffsetX(), 2.5f);
+    ASSERT_GT(camera->GetLookOffsetY(), 0.0f);
+    Target debug = At(0.0f, 0.0f);
+    debug.debugState = true;
+    const float before = camera->GetFocus().x;
+    Step(debug);
+    EXPECT_FLOAT_EQ(camera->GetLookOffsetX(), 2.5f);
+    EXPECT_FLOAT_EQ(camera->GetLookOffsetY(), 0.0f);
+    EXPECT_NEAR((camera->GetFocus().x - before) * 60.0f, 10.0f, 1e-3f) << "both limits are 10";
+}
+
 TEST_F(PlayerCameraTest, AFrameOverHalfASecondCountsAsHalfASecond)
 {
     PlayerCamera other(meter.get(), At(0.0f, 0.0f));

@@ -1,7 +1,8 @@
 #include "UI/Hud/PlayerHUDElement.h"
 
 #include "Characters/Player/PlayerCharacter.h"
-#include "Level/LevelState.h"
+#include "Level/LevelServices.h"
+#include "Level/LevelSounds.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "VexaroonApp.h"
 #include "hxcore/Application.h"
@@ -25,8 +26,8 @@ void CycleHUDScale()
 
 void PlayLevelSound(std::uint32_t index)
 {
-    if (const LevelState* level = PlayerCharacter::GetLevelState())
-        level->PlaySound(index);
+    if (const LevelSounds* sounds = GetLevelServices().mpLevelSounds)
+        sounds->PlaySound(index);
 }
 
 void PlayerHUDElement::Load(const char* fileName)

@@ -57,5 +57,49 @@ TEST_F(DetonationFeelTest, AFullGaugeLeftAloneDetonatesByItselfAfterTwentySecond
     EXPECT_FALSE(Hero().GetExplosionGauge()->IsFull());
 }
 
+TEST_F(DetonationFeelTest, ABarrelsBlastInTheRefillOpensTheChainWindowForOnePress)
+{
+    // Beside the first barrel, whose fuse lets the gauge start its refill before the barrel blows.
+    std::string level = LevelAt(6.0f, 1.0f, true);
+    const std::string fuse = "ExplosionTimer=0.1";
+    level.replace(level.find(fuse), fuse.size(), "ExplosionTimer=0.3");
+    // After the chained detonation: detonate held on through the refill, or pressed again in it.
+    for (bool held : {true, false}) {
+        StartOnFloor(level);
+        WaitForFullGauge();
+        // The hero's blast sets the barrel off; the barrel's blast catches the hero in the refill.
+        Play({{1, kPadB}});
+        bool opened = false;
+        for (int i = 0; i < 60 && !opened; ++i) {
+            Frame();
+            opened = Hero().IsChainWindowOpen();
+        }
+        ASSERT_TRUE(opened);
+        EXPECT_FALSE(Hero().GetExplosionGauge()->IsFull());
+
+        // A press inside the window: a full gauge at once and a 1/3 s hit-stop.
+        Pad().Set(kPadB);
+        Frame();
+        EXPECT_TRUE(app->IsGamePaused());
+        EXPECT_TRUE(Hero().GetExplosionGauge()->IsFull());
+        if (!held)
+            Pad().Set(0);
+        Frame(25);
+        EXPECT_FALSE(app->IsGamePaused());
+        Frame(5);
+        const float refilling = Hero().GetGaugeFill();
+        ASSERT_LT(refilling, 1.0f);
+        if (held) {
+            for (int i = 0; i < 600 && !Hero().GetExplosionGauge()->IsFull(); ++i)
+                Frame();
+            Frame(5);
+            EXPECT_TRUE(Hero().GetExplosionGauge()->IsFull());
+        } else {
+            Play({{1, kPadB}, {2, 0}});
+            EXPECT_GE(Hero().GetGaugeFill(), refilling);
+        }
+    }
+}
+
 } // namespace
 } // namespace hxTest

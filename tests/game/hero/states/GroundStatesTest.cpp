@@ -1,22 +1,10 @@
 // The ground states' choices: walls the hero faces, skids, crouching under a ceiling, the jump buffer.
 #include "HeroStatesFixture.h"
 
-#include <string>
-
 namespace hxTest {
 namespace {
 
-class GroundStatesTest : public HeroStatesTest {
-protected:
-    // The test level with the spawn moved; the barrels stay out of the way at x 7 and 9.
-    static std::string SpawnAt(float x)
-    {
-        std::string level = kTestLevel;
-        const std::string spawn = "Position=0,1,0";
-        level.replace(level.find(spawn), spawn.size(), "Position=" + std::to_string(x) + ",1,0");
-        return level;
-    }
-};
+class GroundStatesTest : public HeroStatesTest {};
 
 TEST_F(GroundStatesTest, PushingIntoAWallTheHeroFacesDoesNotStartAWalk)
 {
@@ -26,7 +14,7 @@ TEST_F(GroundStatesTest, PushingIntoAWallTheHeroFacesDoesNotStartAWalk)
     };
     // Against the wall on the right, facing it: only the stick away from it walks.
     for (const Case& c : {Case{1.0f, "Idle"}, Case{-1.0f, "Walking"}}) {
-        StartOnFloor(SpawnAt(17.5f));
+        StartOnFloor(LevelAt(17.5f, 1.0f));
         ASSERT_EQ(Hero().GetFacing(), 1);
         Play({{3, 0, c.stick}});
         EXPECT_EQ(State(), c.state) << c.stick;
@@ -41,7 +29,7 @@ TEST_F(GroundStatesTest, OnlyAReversalAboveSkidSpeedSkids)
     };
     // From rest the speed grows by 22.5 per second: 6 frames stay below 4.6875, 30 reach the run.
     for (const Case& c : {Case{6, false}, Case{30, true}}) {
-        StartOnFloor(SpawnAt(-2.0f));
+        StartOnFloor(LevelAt(-2.0f, 1.0f));
         Play({{c.runFrames, 0, 1.0f}});
         // The first frame turns the hero, the second finds it moving against its facing.
         Pad().Set(0, -1.0f);
@@ -52,7 +40,7 @@ TEST_F(GroundStatesTest, OnlyAReversalAboveSkidSpeedSkids)
 
 TEST_F(GroundStatesTest, WalkingStopsIntoIdleOnlyOnceTheHeroStandsStill)
 {
-    StartOnFloor(SpawnAt(-2.0f));
+    StartOnFloor(LevelAt(-2.0f, 1.0f));
     Play({{30, 0, 1.0f}});
     Pad().Set(0);
     Frame();

@@ -16,6 +16,22 @@ class HeroStatesTest : public GameFixture {
 protected:
     static constexpr float kStandingY = 0.75f; // the hero's centre standing on the floor
 
+    // The test level with the spawn point moved and, unless asked for, without the two barrels.
+    static std::string LevelAt(float spawnX, float spawnY, bool barrels = false)
+    {
+        std::string level = kTestLevel;
+        const std::string spawn = "test_spawn Position=0,1,0";
+        level.replace(level.find(spawn), spawn.size(),
+                      "test_spawn Position=" + std::to_string(spawnX) + "," + std::to_string(spawnY) + ",0");
+        if (!barrels) {
+            for (const char* name : {"object Actor test_barrel_1", "object Actor test_barrel_2"}) {
+                const std::size_t start = level.find(name);
+                level.erase(start, level.find('\n', start) + 1 - start);
+            }
+        }
+        return level;
+    }
+
     // A fresh game on the level, and the hero standing still on the floor (or wherever it lands).
     void StartOnFloor(const std::string& level = kTestLevel)
     {

@@ -16,22 +16,6 @@ namespace {
 constexpr float kJumpTap = 1.6f;
 constexpr float kJumpFullHold = 3.6f;
 
-// The test level with the spawn point moved and, when asked, without the two barrels.
-std::string Level(float spawnX, float spawnY, bool barrels = false)
-{
-    std::string level = GameFixture::kTestLevel;
-    const std::string spawn = "test_spawn Position=0,1,0";
-    level.replace(level.find(spawn), spawn.size(),
-                  "test_spawn Position=" + std::to_string(spawnX) + "," + std::to_string(spawnY) + ",0");
-    if (!barrels) {
-        for (const char* name : {"object Actor test_barrel_1", "object Actor test_barrel_2"}) {
-            const std::size_t start = level.find(name);
-            level.erase(start, level.find('\n', start) + 1 - start);
-        }
-    }
-    return level;
-}
-
 class PlayerFeelTest : public HeroStatesTest {};
 
 TEST_F(PlayerFeelTest, AJumpRisesHigherTheLongerJumpIsHeld)
@@ -42,7 +26,7 @@ TEST_F(PlayerFeelTest, AJumpRisesHigherTheLongerJumpIsHeld)
         float tolerance;
     };
     for (const Case& c : {Case{1, kJumpTap, 0.1f}, Case{30, kJumpFullHold, 0.3f}}) {
-        StartOnFloor(Level(0.0f, 1.0f));
+        StartOnFloor(LevelAt(0.0f, 1.0f));
         const float ground = Y();
         const float apex = Apex({{c.holdFrames, kPadA}}, 60);
         EXPECT_NEAR(apex - ground, c.height, c.tolerance) << c.holdFrames;
@@ -60,7 +44,7 @@ TEST_F(PlayerFeelTest, ADoubleJumpFollowsOnlyAMidAirDetonationWithTheAbility)
         bool doubleJumps;
     };
     for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
-        StartOnFloor(Level(0.0f, 1.0f));
+        StartOnFloor(LevelAt(0.0f, 1.0f));
         Progress().SetLevelDoubleJump(c.ability ? 1 : 0);
         WaitForFullGauge();
         Play({{1, kPadA}, {3, 0}});
@@ -82,7 +66,7 @@ TEST_F(PlayerFeelTest, AWallSlideIsSlowAndAWallJumpPushesAwayWithinItsGrace)
         bool wallJumps;
     };
     for (const Case& c : {Case{-1, true}, Case{5, true}, Case{15, false}}) {
-        StartOnFloor(Level(16.8f, 1.0f));
+        StartOnFloor(LevelAt(16.8f, 1.0f));
         Play({{30, kPadA, 1.0f}});
         Pad().Set(0, 1.0f);
         ASSERT_TRUE(RunUntil("WallSlide", 120));
@@ -104,6 +88,17 @@ TEST_F(PlayerFeelTest, AWallSlideIsSlowAndAWallJumpPushesAwayWithinItsGrace)
     }
 }
 
+TEST_F(PlayerFeelTest, AHitDuringAWallSlideDropsTheHeroOffTheWall)
+{
+    StartOnFloor(LevelAt(16.8f, 1.0f));
+    Play({{30, kPadA, 1.0f}});
+    Pad().Set(0, 1.0f);
+    ASSERT_TRUE(RunUntil("WallSlide", 120));
+    Hero().TakeHit(Hero().GetPosition() + Vector3(1.0f, 0.0f, 0.0f), 5.0f, false, 0.0f, 2);
+    Frame();
+    EXPECT_EQ(State(), "Falling");
+}
+
 TEST_F(PlayerFeelTest, ALedgeHoldsTheHeroUntilItHoistsOrLetsGo)
 {
     struct Case {
@@ -113,7 +108,7 @@ TEST_F(PlayerFeelTest, ALedgeHoldsTheHeroUntilItHoistsOrLetsGo)
     for (const Case& c : {Case{kPadA, "Jumping"}, Case{kPadDPadDown, "Falling"}}) {
         // Falling beside the ledge block's edge, pushing into it.
         TearDown();
-        StartTestLevel(Level(-5.5f, 3.2f));
+        StartTestLevel(LevelAt(-5.5f, 3.2f));
         Pad().Set(0, -1.0f);
         ASSERT_TRUE(RunUntil("LedgeGrab", 120));
         // Snapped to the ledge: half the width out from its edge, the head just below its top.
@@ -131,7 +126,7 @@ TEST_F(PlayerFeelTest, ALedgeHoldsTheHeroUntilItHoistsOrLetsGo)
 
 TEST_F(PlayerFeelTest, AOneWayPlatformIsPassedRisingAndLandedFalling)
 {
-    StartOnFloor(Level(4.0f, 1.0f));
+    StartOnFloor(LevelAt(4.0f, 1.0f));
     const float platformStand = 3.25f + 0.75f;
     const float apex = Apex({{30, kPadA}}, 0);
     EXPECT_GT(apex, platformStand);
@@ -143,7 +138,7 @@ TEST_F(PlayerFeelTest, AOneWayPlatformIsPassedRisingAndLandedFalling)
 
 TEST_F(PlayerFeelTest, ARestingBodyInTheWayBlocksTheWalk)
 {
-    std::string level = Level(0.0f, 1.0f);
+    std::string level = LevelAt(0.0f, 1.0f);
     const std::string collision = "collision test_room.col";
     level.insert(level.find(collision), "object Actor test_crate Position=3,0.5,0 PhysicsMode=1\n");
     StartOnFloor(level);
@@ -163,7 +158,7 @@ TEST_F(PlayerFeelTest, ASlideLastsAThirdOfASecondUnlessJumpIsHeld)
         int maxFrames;
     };
     for (const Case& c : {Case{1, 20, 22}, Case{100, 80, 82}}) {
-        StartOnFloor(Level(-4.0f, 1.0f));
+        StartOnFloor(LevelAt(-4.0f, 1.0f));
         Play({{5, kPadDPadDown}});
         ASSERT_EQ(State(), "Crouch");
         Pad().Set(kPadDPadDown | kPadA);
@@ -183,7 +178,7 @@ TEST_F(PlayerFeelTest, ASlideLastsAThirdOfASecondUnlessJumpIsHeld)
 
 TEST_F(PlayerFeelTest, ADashLastsNineteenFramesFlatAndEndsAtRunSpeed)
 {
-    StartOnFloor(Level(-4.0f, 1.0f));
+    StartOnFloor(LevelAt(-4.0f, 1.0f));
     Progress().SetLevelEvasiveDash(1);
     const float ground = Y();
     Play({{1, kPadY}});
@@ -210,7 +205,7 @@ TEST_F(PlayerFeelTest, FrameTimesOutsideTheGameRangeSkipTheUpdate)
         bool updates;
     };
     for (const Case& c : {Case{1.0f, false}, Case{1.0f / 241.0f, false}, Case{1.0f / 60.0f, true}}) {
-        StartOnFloor(Level(0.0f, 1.0f));
+        StartOnFloor(LevelAt(0.0f, 1.0f));
         Pad().Set(kPadA);
         app->Update(c.dt);
         EXPECT_EQ(State() == "Jumping", c.updates) << c.dt;
@@ -221,7 +216,7 @@ TEST_F(PlayerFeelTest, ATimedDeathRespawnsAtTheSpawnPointFacingRight)
 {
     // The game-over movie ends the death when it ends; with no movie the hero restarts at once.
     for (bool movie : {true, false}) {
-        StartOnFloor(Level(0.0f, 1.0f));
+        StartOnFloor(LevelAt(0.0f, 1.0f));
         auto& kit = static_cast<hxUiKit::FakeKit&>(app->GetFlashPlayer()->GetKit());
         if (!movie)
             kit.SetMissing(CCDeathBase::kGameOverMovie);

@@ -10,10 +10,7 @@ class StateOrderTest : public HeroStatesTest {};
 
 TEST_F(StateOrderTest, AFrameRunsTwoPhysicsStepsOfGravity)
 {
-    std::string level = kTestLevel;
-    const std::string spawn = "Position=0,1,0";
-    level.replace(level.find(spawn), spawn.size(), "Position=0,12,0");
-    StartTestLevel(level);
+    StartTestLevel(LevelAt(0.0f, 12.0f));
     Frame(2);
     ASSERT_EQ(State(), "Falling");
     for (int i = 0; i < 5; ++i) {

@@ -260,12 +260,6 @@ void CCAimMode::ReleaseAllPreviews()
         ReleasePreview(preview);
 }
 
-int CCAimMode::CountPreviews() const
-{
-    return static_cast<int>(std::count_if(mPreviews.begin(), mPreviews.end(),
-                                          [](const AimPreview& preview) { return preview.ghost != nullptr; }));
-}
-
 // A static box in the hero's place, seen only by the ghosts, so they bounce off the hero.
 void CCAimMode::CreateBlockerBody()
 {

@@ -32,8 +32,6 @@ public:
     void Render() override;
 
     const Vector3& GetAimPoint() const { return mAimPoint; }
-    std::uint32_t GetTargetId() const { return mTargetId; }
-    int CountPreviews() const;
 
 private:
     struct AimPreview {

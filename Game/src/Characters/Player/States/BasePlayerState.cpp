@@ -37,9 +37,8 @@ void Base::UpdateCommonMovement(float dt)
 {
     PlayerCharacter& p = Player();
     p.UpdateTurn(dt);
-    const bool left = SweepHits(0);
-    const bool right = SweepHits(1);
-    const bool grounded = SweepBlocked(3);
+    // The side and feet probes are read only where they decide something: each read is a sweep,
+    // and the world does not move during the step, so a later read answers as an early one.
 
     if (!p.IsInputEnabled()) {
         p.mVerticalSpeed = 0.0f;
@@ -67,7 +66,7 @@ void Base::UpdateCommonMovement(float dt)
         if ((p.mGroundGroup & kRidingGroups) != 0 && !p.GetInput()->IsJumpPressed(1) &&
             !IsIn(PlayerStateName::kJumping) && !IsIn(PlayerStateName::kFalling))
             p.mVerticalSpeed = p.mGroundVelocityY;
-    } else if ((left && dx < 0.0f) || (right && dx > 0.0f)) {
+    } else if ((dx < 0.0f && SweepHits(0)) || (dx > 0.0f && SweepHits(1))) {
         dx = 0.0f;
     }
 
@@ -83,7 +82,7 @@ void Base::UpdateCommonMovement(float dt)
         }
         const bool landed = ResolveMovement(pos, target);
         if (-move > kGroundStick) {
-            if (landed || grounded) {
+            if (landed || SweepBlocked(3)) {
                 if (p.mVerticalSpeed < kLandingSoundSpeed)
                     PlaySound(kLandingSound);
                 p.mVerticalSpeed = p.mGroundVelocityY;

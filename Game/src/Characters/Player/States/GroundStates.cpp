@@ -72,7 +72,7 @@ void CCStateIdle::ChooseNext()
 {
     PlayerCharacter& p = Player();
     const int32_t facing = p.GetFacing();
-    if (!SweepHits(3) && !p.IsOnGround())
+    if (!p.IsOnGround() && !SweepHits(3))
         Fall();
     else if (p.IsDownHeld())
         ChangeState(Name::kCrouch);
