@@ -54,5 +54,58 @@ TEST_F(HeroFrameTest, AFrameRunsTwoPhysicsStepsAndAHitStopNone)
     EXPECT_EQ(Hero().GetPosition().y, at.y);
 }
 
+TEST_F(HeroFrameTest, CrouchingAndStandingMoveTheHeroAndSwapItsBodies)
+{
+    const float y = Hero().GetPosition().y;
+    hxPhysics::IPhysicsObject* standing = Hero().GetPhysicsObject();
+    Hero().SetBodyPose(PlayerCharacter::kPoseCrouched);
+    EXPECT_NEAR(Hero().GetPosition().y, y - 0.315f, 1e-5f);
+    EXPECT_NE(Hero().GetPhysicsObject(), standing);
+    EXPECT_EQ(Hero().GetCollisionSpheres().size(), 2u);
+    Hero().SetBodyPose(PlayerCharacter::kPoseCrouched);
+    EXPECT_NEAR(Hero().GetPosition().y, y - 0.315f, 1e-5f) << "the same pose again changes nothing";
+    Hero().SetBodyPose(PlayerCharacter::kPoseStanding);
+    EXPECT_NEAR(Hero().GetPosition().y, y + 0.02f, 1e-5f);
+    EXPECT_EQ(Hero().GetPhysicsObject(), standing);
+    EXPECT_EQ(Hero().GetCollisionSpheres().size(), 3u);
+}
+
+TEST_F(HeroFrameTest, OnlyATargetSpeedBeyondAQuarterTurnsTheHero)
+{
+    struct Case {
+        float target;
+        bool crouched;
+        int facing;
+    };
+    const Case cases[] = {{-0.25f, false, 1}, {-0.3f, true, 1}, {-0.3f, false, -1}, {0.25f, false, -1}};
+    for (const Case& c : cases) {
+        Hero().mCrouched = c.crouched;
+        Hero().mImmediateTurn = true;
+        Hero().mTargetHorizontalSpeed = c.target;
+        Hero().Update(kFrameTime);
+        EXPECT_EQ(Hero().GetTargetFacing(), c.facing) << c.target << " " << c.crouched;
+    }
+    Hero().mImmediateTurn = false;
+    Hero().mCrouched = false;
+}
+
+TEST_F(HeroFrameTest, SuspendedControlGivesBackTheFocusItTook)
+{
+    struct Case {
+        std::uint32_t before;
+        std::uint32_t after;
+    };
+    for (const Case& c : {Case{1, 1}, Case{8, 1}, Case{4, 4}}) {
+        app->SetInputFocus(c.before);
+        Hero().SuspendControl(0.5f);
+        Hero().SuspendControl(0.5f); // already suspended: the first focus is kept
+        EXPECT_EQ(app->GetInputFocus(), 5u);
+        EXPECT_FALSE(Hero().GetCamera()->IsEnabled());
+        Frame(40);
+        EXPECT_EQ(app->GetInputFocus(), c.after) << c.before;
+        EXPECT_TRUE(Hero().GetCamera()->IsEnabled());
+    }
+}
+
 } // namespace
 } // namespace hxTest

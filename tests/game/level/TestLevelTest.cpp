@@ -5,7 +5,9 @@
 #include "Level/LevelState.h"
 #include "Objects/Actor/Actor.h"
 #include "Objects/MapObjects/PlayerSpawnPoint.h"
+#include "hxaudio/PC/PCAudioManager.h"
 #include "hxphysics/IPhysicsWorld.h"
+#include "platform/sound/System.h"
 
 namespace hxTest {
 namespace {
@@ -22,6 +24,9 @@ TEST_F(TestLevelTest, TheLevelLoadsItsShapesSpawnPointAndExplodables)
     EXPECT_TRUE(level.GetRoom(0)->IsActive());
     EXPECT_NE(Find<PlayerSpawnPoint>("test_spawn"), nullptr);
     EXPECT_NE(GetPlayerCharacter(), nullptr);
+    // Sound mixes only as the test's frames pass.
+    ASSERT_NE(hxAudio::PCAudioManager::GetSoundSystem(), nullptr);
+    EXPECT_NE(hxAudio::PCAudioManager::GetSoundSystem()->GetManualOutput(), nullptr);
     // Four static boxes, the two barrels and the player.
     EXPECT_GE(app->GetPhysicsWorld()->GetBodyCount(), 7);
 
