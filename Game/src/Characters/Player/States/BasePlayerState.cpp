@@ -28,9 +28,6 @@ void Base::UpdateCommonMovement(float dt)
 {
     PlayerCharacter& p = Player();
     p.UpdateTurn(dt);
-    // The side and feet probes are read only where they decide something: each read is a sweep,
-    // and the world does not move during the step, so a later read answers as an early one.
-
     if (!p.IsInputEnabled()) {
         p.mVerticalSpeed = 0.0f;
         return;
@@ -58,6 +55,8 @@ void Base::UpdateCommonMovement(float dt)
             !IsIn(PlayerStateName::kJumping) && !IsIn(PlayerStateName::kFalling))
             p.mVerticalSpeed = p.mGroundVelocityY;
     } else if ((dx < 0.0f && SweepHits(0)) || (dx > 0.0f && SweepHits(1))) {
+        // The side and feet probes are read only where they decide something: each read is a
+        // sweep, and the world stands still during the step, so a late read answers as an early one.
         dx = 0.0f;
     }
 
