@@ -82,12 +82,18 @@ std::int32_t MenuPressed(const vxInputActionMapper* mapper, std::uint32_t action
 
 } // namespace
 
-std::int32_t VexaroonApp::IsMenuUpPressed() const { return MenuPressed(mpInputMapper, cActionUp, mMenuRepeatUp); }
-std::int32_t VexaroonApp::IsMenuDownPressed() const { return MenuPressed(mpInputMapper, cActionDown, mMenuRepeatDown); }
-std::int32_t VexaroonApp::IsMenuLeftPressed() const { return MenuPressed(mpInputMapper, cActionLeft, mMenuRepeatLeft); }
+std::int32_t VexaroonApp::IsMenuUpPressed() const { return MenuPressed(mpInputMapper, kActionArrowUp, mMenuRepeatUp); }
+std::int32_t VexaroonApp::IsMenuDownPressed() const
+{
+    return MenuPressed(mpInputMapper, kActionArrowDown, mMenuRepeatDown);
+}
+std::int32_t VexaroonApp::IsMenuLeftPressed() const
+{
+    return MenuPressed(mpInputMapper, kActionArrowLeft, mMenuRepeatLeft);
+}
 std::int32_t VexaroonApp::IsMenuRightPressed() const
 {
-    return MenuPressed(mpInputMapper, cActionRight, mMenuRepeatRight);
+    return MenuPressed(mpInputMapper, kActionArrowRight, mMenuRepeatRight);
 }
 
 std::int32_t VexaroonApp::IsUIInputEnabled() const { return mpUIListener && mpUIListener->IsInputEnabled() ? 1 : 0; }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unsigned sum = 0;
     for (const Mdl::VertexBuffer& vb : file.vertexBuffers)
         if (vb.count)
-            sum += vb.vertices[vb.count * Mdl::cVertexSize - 1];
+            sum += vb.vertices[vb.count * Mdl::kMdlVertexSize - 1];
     for (const Mdl::IndexBuffer& ib : file.indexBuffers)
         if (ib.count)
             sum += ib.indices[ib.count * 4 - 1];

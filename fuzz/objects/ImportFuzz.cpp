@@ -2,14 +2,17 @@
 // ten frames of gameplay (actors with their bodies, explosions, debris, lights and the level's
 // managers), then the objects are written back. Records can name the sample classes, which cover
 // every property kind, and the game's level classes.
-#include "HostFolder.h"
+#include "MemoryFile.h"
 #include "ObjectWorld.h"
 #include "Once.h"
 
 #include "Level/LevelServices.h"
+#include "Managers/ChargeOrbManager.h"
 #include "Managers/DebrisManager.h"
+#include "Managers/ExplosionManager.h"
 #include "Managers/LevelManagers.h"
 #include "Managers/ObjectCuller.h"
+#include "Managers/ParticleManager.h"
 #include "Objects/Actor/Actor.h"
 #include "Objects/Light/Light.h"
 #include "hxcore/filesystem/Streams/MemStream.h"
@@ -23,14 +26,32 @@ namespace {
 constexpr const char* kRoom = "fuzzroom";
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The run's object manager, the folder the room's file is read from and the level's physics world.
+// The run's object manager, the room's file and the level's physics world.
+// The particle manager loads its 33 pools of effects when made, far more work than most inputs reach,
+// so it lives for the whole run and each input hands it back without particles.
 struct ActorWorld {
-    ActorWorld() { physics.SetGravity(Vector3(0.0f, -50.625f, 0.0f)); }
+    ActorWorld()
+    {
+        physics.SetGravity(Vector3(0.0f, -50.625f, 0.0f));
+        objects.Manager().CreateObjectByName(ParticleManager::sClassName, ParticleManager::kObjectName, 0);
+    }
 
     hxFuzz::ObjectWorld objects;
-    hxFuzz::HostFolder folder{"object_import"};
+    hxFuzz::MemoryFile file{"fuzzroom.hxo"};
     hxPhysics::PhysicsWorld physics{nullptr, nullptr};
 };
+
+// The level's exit order, but the particle manager only lets its particles go: they follow bodies
+// that the objects' destruction frees. Answers the particle manager's id (0 when an input ended it).
+std::uint32_t EndLevel(hxGame::ObjectManager& manager)
+{
+    manager.DestroyObjectByName(ChargeOrbManager::kObjectName);
+    ParticleManager* particles = ParticleManager::Find();
+    if (particles != nullptr)
+        particles->RemoveAllParticles();
+    manager.DestroyObjectByName(ExplosionManager::kObjectName);
+    return particles != nullptr ? particles->GetId() : 0;
+}
 
 } // namespace
 
@@ -43,7 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ActorWorld& world = hxFuzz::Once<ActorWorld>();
-    world.folder.Write("fuzzroom.hxo", data, size);
+    world.file.Set(data, size);
     hxGame::ObjectManager& manager = world.objects.Manager();
     manager.CreateList(Actor::kExplodableList);
     DebrisManager debris;
@@ -72,10 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         manager.WriteObjects(&out, nullptr);
 
     // The level's exit order: managers, debris, then the rest.
-    LevelManagers::Destroy();
+    const std::uint32_t particles = EndLevel(manager);
     debris.Clear();
     room.Reset();
-    world.objects.Clear(Actor::kExplodableList);
+    world.objects.Clear(Actor::kExplodableList, particles);
     services = LevelServices();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "QuietRun.h"
 #include "hxgame/Objects/ObjectManager.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,16 @@ public:
 
     hxGame::ObjectManager& Manager() const { return *hxGame::ObjectManager::GetInstance(); }
 
-    // Destroys every object, the named list and the object types: the next input starts empty.
-    void Clear(const char* list) const
+    // Destroys every object but the one kept (id 0: none), the named list and the object types: the
+    // next input starts with only the kept object, unless the input's objects destroyed it too.
+    void Clear(const char* list, std::uint32_t kept = 0) const
     {
         hxGame::ObjectManager& manager = Manager();
         std::vector<hxGame::ObjectRef<hxGame::Object>> objects;
         objects.reserve(manager.GetObjectMap().size());
         for (const auto& [id, object] : manager.GetObjectMap())
-            objects.emplace_back(object);
+            if (id != kept)
+                objects.emplace_back(object);
         for (const hxGame::ObjectRef<hxGame::Object>& object : objects)
             manager.DestroyObject(object);
         objects.clear();
@@ -36,7 +39,8 @@ public:
             manager.DeleteList(list);
         manager.UnloadMetaTypes();
         // An object that outlives its destruction would leak and leak into the next input.
-        if (manager.GetNumObjects() != 0)
+        const int survivors = kept != 0 && manager.GetObjectMap().count(kept) != 0 ? 1 : 0;
+        if (manager.GetNumObjects() != survivors)
             Fail("objects survive their destruction", std::to_string(manager.GetNumObjects()).c_str());
     }
 

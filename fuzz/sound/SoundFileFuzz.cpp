@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the ".sfx" and ".mus" readers as a file: loaded as a 2D and a 3D effect and
 // as music through the file manager, then each one that loads is played and mixed for a moment.
-#include "HostFolder.h"
+#include "MemoryFile.h"
 #include "Once.h"
 #include "QuietRun.h"
 #include "hxaudio/AudioData/PC/PCMusicStream.h"
@@ -19,7 +19,7 @@ constexpr uint32_t kFrames = 512;
 
 struct Setup {
     hxFuzz::QuietRun run;
-    hxFuzz::HostFolder folder{"sound"};
+    hxFuzz::MemoryFile file{kFile};
     hxAudio::PCAudioManager& manager = static_cast<hxAudio::PCAudioManager&>(hxAudio::AudioManager::GetInstance());
 
     Setup() { manager.Initialise(hxSound::OutputType::Manual); }
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20))
         return 0;
     Setup& setup = hxFuzz::Once<Setup>();
-    setup.folder.Write(kFile, data, size);
+    setup.file.Set(data, size);
     LoadAndPlay<hxAudio::PCSoundEffect>(setup.manager);
     LoadAndPlay<hxAudio::PCSoundEffect3D>(setup.manager);
     LoadAndPlay<hxAudio::PCMusicStream>(setup.manager);

@@ -110,6 +110,12 @@ void CheckedDevice::Free(Handle handle)
     object.handle = handle & ~kSlotMask;
     object.kind = Kind::Free;
     mFreeSlots.push_back(handle & kSlotMask);
+    if (handle == mDrawLayout || handle == mDrawVertices) {
+        mDrawLayout = mDrawVertices = 0;
+    }
+    if (handle == mUniformProgram) {
+        mUniformProgram = 0;
+    }
     --mLive;
 }
 
@@ -311,10 +317,13 @@ void CheckedDevice::BindProgram(Stage stage, Handle program)
 }
 
 template <typename T>
-bool CheckedDevice::CheckUniform(Handle program, const Uniform& uniform, const T* values, int& count) const
+bool CheckedDevice::CheckUniform(Handle program, const Uniform& uniform, const T* values, int& count)
 {
-    if (Find(program, Kind::Program, "SetUniform") == nullptr) {
-        return false;
+    if (program == 0 || program != mUniformProgram) {
+        if (Find(program, Kind::Program, "SetUniform") == nullptr) {
+            return false;
+        }
+        mUniformProgram = program;
     }
     if (!InRange(uniform.type, UniformType::Float, UniformType::SamplerCube) || IsSampler(uniform.type) ||
         uniform.arraySize < 1 || values == nullptr) {
@@ -451,17 +460,8 @@ int CheckedDevice::TargetHeight() const
     return mTarget == 0 ? BackBufferHeight() : mSlots[mTarget & kSlotMask].texture.height;
 }
 
-bool CheckedDevice::CheckDrawRange(const Object& vertices, const Object& layout, Handle indices, IndexType indexType,
-                                   int start, int count) const
+bool CheckedDevice::CheckIndexRange(Handle indices, IndexType indexType, int start, std::size_t end) const
 {
-    const auto end = static_cast<std::size_t>(start) + static_cast<std::size_t>(count);
-    if (indices == 0) {
-        if (end * static_cast<std::size_t>(layout.stride) > vertices.bytes) {
-            hxCore::Print("ERROR!  Draw of vertices %d-%zu passes the buffer's end\n", start, end);
-            return false;
-        }
-        return true;
-    }
     const Object* index = Find(indices, Kind::Buffer, "Draw");
     if (index == nullptr) {
         return false;
@@ -476,18 +476,30 @@ bool CheckedDevice::CheckDrawRange(const Object& vertices, const Object& layout,
 void CheckedDevice::Draw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType, int start,
                          int count)
 {
-    const Object* l = Find(layout, Kind::Layout, "Draw");
-    const Object* v = l != nullptr ? Find(vertices, Kind::Buffer, "Draw") : nullptr;
-    if (v == nullptr) {
-        return;
+    if (layout == 0 || layout != mDrawLayout || vertices != mDrawVertices) {
+        if (Find(layout, Kind::Layout, "Draw") == nullptr || Find(vertices, Kind::Buffer, "Draw") == nullptr) {
+            return;
+        }
+        mDrawLayout = layout;
+        mDrawVertices = vertices;
     }
+    const Object* l = &mSlots[layout & kSlotMask];
+    const Object* v = &mSlots[vertices & kSlotMask];
     if (!InRange(type, Primitive::TriangleList, Primitive::PointList) ||
         !InRange(indexType, IndexType::U16, IndexType::U32) || start < 0 || count < 0) {
         hxCore::Print("ERROR!  Draw of primitive %d, %d from %d cannot be made\n", static_cast<int>(type), count,
                       start);
         return;
     }
-    if (count > 0 && CheckDrawRange(*v, *l, indices, indexType, start, count)) {
+    if (count == 0) {
+        return;
+    }
+    const auto end = static_cast<std::size_t>(start) + static_cast<std::size_t>(count);
+    if (indices == 0 && end * static_cast<std::size_t>(l->stride) > v->bytes) {
+        hxCore::Print("ERROR!  Draw of vertices %d-%zu passes the buffer's end\n", start, end);
+        return;
+    }
+    if (indices == 0 || CheckIndexRange(indices, indexType, start, end)) {
         DoDraw(type, layout, vertices, indices, indexType, start, count);
     }
 }

@@ -143,9 +143,9 @@ private:
     const Object* Refuse(Handle handle, Kind kind, const char* call) const;
     bool Remove(Handle handle, Kind kind, const char* call);
     template <typename T>
-    bool CheckUniform(Handle program, const Uniform& uniform, const T* values, int& count) const;
-    bool CheckDrawRange(const Object& vertices, const Object& layout, Handle indices, IndexType indexType, int start,
-                        int count) const;
+    bool CheckUniform(Handle program, const Uniform& uniform, const T* values, int& count);
+    // Whether an indexed draw's indices start..end lie in its index buffer.
+    bool CheckIndexRange(Handle indices, IndexType indexType, int start, std::size_t end) const;
     template <typename T, typename Send>
     void Filter(Sent<T>& sent, const T& value, Send send);
 
@@ -155,6 +155,12 @@ private:
     std::vector<std::uint32_t> mFreeSlots;
     int mLive = 0;
     Handle mTarget = 0; // 0: the back buffer
+    // The layout and vertex buffer of the last draw that found both: a run of draws from one buffer
+    // looks them up once. Freeing either forgets them.
+    Handle mDrawLayout = 0;
+    Handle mDrawVertices = 0;
+    // Likewise the program the last uniform was set on.
+    Handle mUniformProgram = 0;
 
     Sent<WriteMask> mWriteMask;
     Sent<DepthTest> mDepthTest;

@@ -66,18 +66,18 @@ TEST_F(DebugLevelSelectTest, ListsEveryNamedLevelThenTheShop)
 TEST_F(DebugLevelSelectTest, SelectionWrapsAtBothEnds)
 {
     EnterList("a\r\nb");
-    Press(cActionUp);
+    Press(kActionArrowUp);
     EXPECT_EQ(List().GetSelection(), 2u) << "up from the first entry selects the shop";
-    Press(cActionDown);
+    Press(kActionArrowDown);
     EXPECT_EQ(List().GetSelection(), 0u);
-    Press(cActionDown);
+    Press(kActionArrowDown);
     EXPECT_EQ(List().GetSelection(), 1u);
 }
 
 TEST_F(DebugLevelSelectTest, ConfirmingALevelLoadsIt)
 {
     EnterList("a\r\nsquall_03");
-    Press(cActionDown);
+    Press(kActionArrowDown);
     Press(1054);
     EXPECT_STREQ(CurrentState(), "LevelLoadState");
     EXPECT_STREQ(app->GetCurrentLevelName(), "squall_03");
@@ -87,7 +87,7 @@ TEST_F(DebugLevelSelectTest, ConfirmingALevelLoadsIt)
 TEST_F(DebugLevelSelectTest, TheShopReturnsToTheListWhenItCloses)
 {
     EnterList("a");
-    Press(cActionUp);
+    Press(kActionArrowUp);
     Press(1054);
     EXPECT_STREQ(CurrentState(), "ShopState");
     Frame(); // no shop screen to show: it has closed at once

@@ -58,7 +58,7 @@ TEST_F(SettingsFixture, AnInvalidWorldKeepsTheNameAndStoresNoLevel)
     settings.SetCurrentLevel(0, 2);
     pendingCutscene = -1;
     settings.SetCurrentLevel(5, 3);
-    EXPECT_EQ(settings.GetCurrentWorld(), GameSettings::cWorldNone);
+    EXPECT_EQ(settings.GetCurrentWorld(), GameSettings::kNoWorld);
     EXPECT_EQ(settings.GetCurrentLevelIndex(), GameSettings::kLevelNone);
     EXPECT_STREQ(settings.GetCurrentLevelName(), "rodar_03");
     EXPECT_EQ(pendingCutscene, -1);
@@ -77,9 +77,9 @@ TEST_F(SettingsFixture, SetLevelFromNameFindsWorldAndLevelIgnoringCase)
         {"duziz_04", 1, 7, "duziz_04"},
         {"levels/duziz_02_b", 1, 5, "duziz_02"},
         // A level number without a world is no level at all; a world without a number is no level of it.
-        {"x_02", GameSettings::cWorldNone, GameSettings::kLevelNone, ""},
+        {"x_02", GameSettings::kNoWorld, GameSettings::kLevelNone, ""},
         {"squall", 2, GameSettings::kLevelNone, "squall_05"},
-        {"", GameSettings::cWorldNone, GameSettings::kLevelNone, ""},
+        {"", GameSettings::kNoWorld, GameSettings::kLevelNone, ""},
     };
     for (const Case& c : cases) {
         GameSettings fresh;

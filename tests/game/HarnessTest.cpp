@@ -24,7 +24,7 @@ constexpr float kDt = 1.0f / 64.0f;
 InputSample Sample(const hxCore::InputActionMapper& mapper)
 {
     InputSample s;
-    const std::uint32_t axes[] = {cActionStickX, cActionStickY, kActionLookX, kActionLookY};
+    const std::uint32_t axes[] = {kActionLeftStickX, kActionLeftStickY, kActionLookX, kActionLookY};
     for (int i = 0; i < InputSample::kAnalogCount; ++i)
         s.analog[i] = mapper.GetValue(axes[i], 1);
     const std::uint32_t actions[] = {kActionJump,         kActionExplode, kActionHelpBox,
@@ -235,10 +235,10 @@ TEST(Harness, EachLoadRestartsPlaybackAndBadFilesKeepTheFrames)
     vxHarnessInputMapper replay;
     ASSERT_TRUE(replay.LoadRecording((base + "a.dem").c_str()));
     replay.Update(1.5f);
-    EXPECT_EQ(replay.GetValue(cActionStickX, 0), 0.75f);
+    EXPECT_EQ(replay.GetValue(kActionLeftStickX, 0), 0.75f);
     ASSERT_TRUE(replay.LoadRecording((base + "a.dem").c_str()));
     EXPECT_EQ(replay.GetPlaybackTime(), 0.0f);
-    EXPECT_EQ(replay.GetValue(cActionStickX, 0), 0.5f);
+    EXPECT_EQ(replay.GetValue(kActionLeftStickX, 0), 0.5f);
 
     EXPECT_FALSE(replay.LoadRecording((base + "bad.dem").c_str()));
     EXPECT_FALSE(replay.LoadRecording((base + "missing.dem").c_str()));
@@ -246,7 +246,7 @@ TEST(Harness, EachLoadRestartsPlaybackAndBadFilesKeepTheFrames)
 
     EXPECT_TRUE(replay.LoadRecording((base + "empty.dem").c_str()));
     EXPECT_EQ(replay.GetFrameCount(), 0u);
-    EXPECT_EQ(replay.GetValue(cActionStickX, 0), 0.5f) << "the last sample stays";
+    EXPECT_EQ(replay.GetValue(kActionLeftStickX, 0), 0.5f) << "the last sample stays";
 }
 
 TEST(Harness, SettingTheLevelNameInAReplayRunLoadsItsRecording)

@@ -59,7 +59,7 @@ TEST_F(MapperFixture, RemappingKeepsPartnersTogether)
         const auto& keys = fresh.GetKeyBindings();
         const auto& defaults = vxInputActionMapper::GetDefaultKeyTable();
         const auto& actions = vxInputActionMapper::GetRemappableActions();
-        for (int i = 0; i < vxInputActionMapper::cKeyCount; ++i) {
+        for (int i = 0; i < vxInputActionMapper::kRemappableKeyCount; ++i) {
             const bool changed =
                 std::find(c.changedIndices.begin(), c.changedIndices.end(), i) != c.changedIndices.end();
             SCOPED_TRACE(testing::Message() << "action " << c.action << " index " << i);

@@ -366,6 +366,47 @@ TEST(CheckedHandles, AHandleOutlivesNothingItNamed)
     EXPECT_EQ(device.LiveObjects(), 1);
 }
 
+TEST(CheckedHandles, ADrawFindsNoBufferOrLayoutDestroyedSinceTheLastDraw)
+{
+    hxTest::RecordingApp app;
+    NullDevice device(64, 64);
+    const VertexElement position{0, ComponentType::Float, 4, Usage::Position, 0};
+    const Handle layout = device.CreateVertexLayout(&position, 1, 16);
+    const Handle buffer = device.CreateBuffer(64);
+    device.Draw(Primitive::TriangleList, layout, buffer, 0, IndexType::U16, 0, 3);
+    ASSERT_EQ(device.Count(NullDevice::Op::Draw), 1) << app.All();
+
+    device.DestroyBuffer(buffer);
+    const Handle reused = device.CreateBuffer(64); // takes the freed slot
+    device.Draw(Primitive::TriangleList, layout, buffer, 0, IndexType::U16, 0, 3);
+    EXPECT_TRUE(app.Logged("Draw was given")) << "a draw reached a destroyed buffer";
+    device.Draw(Primitive::TriangleList, layout, reused, 0, IndexType::U16, 0, 3);
+    EXPECT_EQ(device.Count(NullDevice::Op::Draw), 2);
+
+    device.DestroyVertexLayout(layout);
+    device.Draw(Primitive::TriangleList, layout, reused, 0, IndexType::U16, 0, 3);
+    EXPECT_EQ(device.Count(NullDevice::Op::Draw), 2) << "a draw reached a destroyed layout";
+}
+
+TEST(CheckedHandles, AUniformFindsNoProgramDestroyedSinceTheLastOne)
+{
+    hxTest::RecordingApp app;
+    NullDevice device(64, 64);
+    Uniform uniform;
+    uniform.name = "Scale";
+    const float value = 1.0f;
+    const Handle program = Program(device, Stage::Vertex, kVertex);
+    device.SetUniform(program, uniform, &value, 1);
+    ASSERT_EQ(device.Count(NullDevice::Op::SetUniform), 1) << app.All();
+
+    device.DestroyProgram(program);
+    const Handle reused = Program(device, Stage::Vertex, kVertex); // takes the freed slot
+    device.SetUniform(program, uniform, &value, 1);
+    EXPECT_TRUE(app.Logged("SetUniform was given")) << "a uniform reached a destroyed program";
+    device.SetUniform(reused, uniform, &value, 1);
+    EXPECT_EQ(device.Count(NullDevice::Op::SetUniform), 2);
+}
+
 TEST(NullRecord, AFullRecordStartsOverAtThePresent)
 {
     NullDevice device(64, 64);

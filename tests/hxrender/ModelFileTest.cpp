@@ -69,7 +69,7 @@ TEST(ModelFile, ResolvesEveryOffsetTheWriterWrote)
     EXPECT_FLOAT_EQ(m.parameters[2].floats[2], 0.5f);
     ASSERT_EQ(file.vertexBuffers.size(), 2u);
     float x = 0;
-    std::memcpy(&x, file.vertexBuffers[0].vertices + Mdl::cVertexSize, 4);
+    std::memcpy(&x, file.vertexBuffers[0].vertices + Mdl::kMdlVertexSize, 4);
     EXPECT_FLOAT_EQ(x, 1.0f);
     EXPECT_EQ(file.GetTotalIndexCount(), 6u);
     ASSERT_EQ(file.fragments.size(), 2u);

@@ -42,7 +42,7 @@ protected:
         return mGpu->Calls();
     }
     static std::vector<std::int64_t> Values(const std::vector<hxGpu::NullDevice::Call>& calls, Op op,
-                                            std::int64_t hxGpu::NullDevice::Call::*field)
+                                            std::int32_t hxGpu::NullDevice::Call::*field)
     {
         std::vector<std::int64_t> out;
         for (const auto& call : calls)

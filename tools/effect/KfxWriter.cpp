@@ -27,7 +27,12 @@ public:
     }
 
     void PutZeros(std::size_t n) { mBytes.resize(mBytes.size() + n, 0); }
-    void PutBytes(const std::string& bytes) { mBytes.insert(mBytes.end(), bytes.begin(), bytes.end()); }
+    void PutBytes(const std::string& bytes)
+    {
+        const auto at = mBytes.size();
+        mBytes.resize(at + bytes.size());
+        std::memcpy(mBytes.data() + at, bytes.data(), bytes.size());
+    }
 
 private:
     std::vector<std::uint8_t>& mBytes;

@@ -56,10 +56,10 @@ bool Write(const Model& model, std::vector<std::uint8_t>& out, std::string& erro
     if (!Check(model, error))
         return false;
     ImageOutput o;
-    o.mBytes.resize(Mdl::cHeaderSize, 0);
+    o.mBytes.resize(Mdl::kMdlHeaderSize, 0);
     std::memcpy(o.mBytes.data(), "MDL ", 4);
-    o.PutAt(4, Mdl::cVersion);
-    o.PutAt(5, Mdl::cPlatform);
+    o.PutAt(4, Mdl::kMdlVersion);
+    o.PutAt(5, Mdl::kMdlPlatform);
 
     o.Align();
     o.PutAt(44, static_cast<std::uint32_t>(model.skeleton.size()));

@@ -78,12 +78,13 @@ std::vector<std::uint8_t> WriteDds(const DdsSource& image)
 
 std::vector<std::uint8_t> WriteTex(std::uint8_t type, const std::vector<std::uint8_t>& dds)
 {
-    std::vector<std::uint8_t> out(20, 0);
+    // Sized once: the header and the image are copied into place.
+    std::vector<std::uint8_t> out(20 + dds.size(), 0);
     std::memcpy(out.data(), "TEX ", 4);
     out[4] = 104;
     out[5] = 1;
     out[16] = type;
-    out.insert(out.end(), dds.begin(), dds.end());
+    std::copy(dds.begin(), dds.end(), out.begin() + 20);
     return out;
 }
 

@@ -44,9 +44,9 @@ void DebugLevelSelectState::Update(float)
     if (!mapper || mEntries.empty())
         return;
     const std::uint32_t last = static_cast<std::uint32_t>(mEntries.size() - 1);
-    if (mapper->IsPressed(cActionUp, VexaroonApp::kFocusDebugList)) {
+    if (mapper->IsPressed(kActionArrowUp, VexaroonApp::kFocusDebugList)) {
         mSelection = mSelection == 0 ? last : mSelection - 1;
-    } else if (mapper->IsPressed(cActionDown, VexaroonApp::kFocusDebugList)) {
+    } else if (mapper->IsPressed(kActionArrowDown, VexaroonApp::kFocusDebugList)) {
         mSelection = mSelection == last ? 0 : mSelection + 1;
     } else if (mapper->IsPressed(kActionConfirm, VexaroonApp::kFocusDebugList)) {
         if (mSelection == last) {

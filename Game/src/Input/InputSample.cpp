@@ -64,10 +64,10 @@ int InputSample::AnalogIndexOf(std::uint32_t action)
     switch (action) {
     case kActionMoveX:
     case kActionAimX:
-    case cActionStickX: return 0;
+    case kActionLeftStickX: return 0;
     case kActionMoveY:
     case kActionAimY:
-    case cActionStickY: return 1;
+    case kActionLeftStickY: return 1;
     case kActionLookX: return 2;
     case kActionLookY: return 3;
     default: return -1;

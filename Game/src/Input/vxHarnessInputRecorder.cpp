@@ -39,7 +39,7 @@ vxHarnessInputRecorder::vxHarnessInputRecorder(const hxCore::InputActionMapper& 
 
 void vxHarnessInputRecorder::ReadSample(InputSample& sample) const
 {
-    const std::uint32_t axes[] = {cActionStickX, cActionStickY, kActionLookX, kActionLookY};
+    const std::uint32_t axes[] = {kActionLeftStickX, kActionLeftStickY, kActionLookX, kActionLookY};
     for (int i = 0; i < InputSample::kAnalogCount; ++i)
         sample.analog[i] = mMapper.GetValue(axes[i], kGameplayFocus);
     int flag = 0;

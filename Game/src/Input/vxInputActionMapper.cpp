@@ -85,11 +85,11 @@ int PartnerOf(int index)
 
 vxInputActionMapper::vxInputActionMapper() : mKeys(GetDefaultKeyTable()) {}
 
-const std::array<std::uint32_t, vxInputActionMapper::cKeyCount>& vxInputActionMapper::GetRemappableActions()
+const std::array<std::uint32_t, vxInputActionMapper::kRemappableKeyCount>& vxInputActionMapper::GetRemappableActions()
 {
-    static constexpr std::array<std::uint32_t, cKeyCount> actions = {1059, 1060, 1057, 1058, 1063, 1064, 1061,
-                                                                     1062, 1066, 1067, 1068, 1069, 1065, 1027,
-                                                                     1029, 1034, 1035, 1036, 1037, 1070, 1056};
+    static constexpr std::array<std::uint32_t, kRemappableKeyCount> actions = {
+        1059, 1060, 1057, 1058, 1063, 1064, 1061, 1062, 1066, 1067, 1068,
+        1069, 1065, 1027, 1029, 1034, 1035, 1036, 1037, 1070, 1056};
     return actions;
 }
 
@@ -112,17 +112,17 @@ void vxInputActionMapper::BindDefaults(InputDevice* pad, InputDevice* keyboard)
         AddBinding(action, keyboard, Key(VK_RETURN), kKeySet);
     for (std::uint32_t action : {9u, 1055u})
         AddBinding(action, keyboard, Key(VK_ESCAPE), kKeySet);
-    AddBinding(cActionUp, keyboard, Key(VK_UP), kKeySet);
-    AddBinding(cActionDown, keyboard, Key(VK_DOWN), kKeySet);
-    AddBinding(cActionLeft, keyboard, Key(VK_LEFT), kKeySet);
-    AddBinding(cActionRight, keyboard, Key(VK_RIGHT), kKeySet);
+    AddBinding(kActionArrowUp, keyboard, Key(VK_UP), kKeySet);
+    AddBinding(kActionArrowDown, keyboard, Key(VK_DOWN), kKeySet);
+    AddBinding(kActionArrowLeft, keyboard, Key(VK_LEFT), kKeySet);
+    AddBinding(kActionArrowRight, keyboard, Key(VK_RIGHT), kKeySet);
     ApplyDefaultKeyBindings(keyboard);
 }
 
 void vxInputActionMapper::ApplyKeyBindings(const KeyTable& keys, InputDevice* keyboard)
 {
     const auto& actions = GetRemappableActions();
-    for (int i = 0; i < cKeyCount; ++i) {
+    for (int i = 0; i < kRemappableKeyCount; ++i) {
         AddBinding(actions[i], keyboard, keys[i], kKeySet);
         mKeys[i] = keys[i];
     }
@@ -136,7 +136,7 @@ void vxInputActionMapper::ApplyDefaultKeyBindings(InputDevice* keyboard)
 void vxInputActionMapper::SetKeyBinding(std::uint32_t action, std::uint32_t keyCode, InputDevice* keyboard)
 {
     const auto& actions = GetRemappableActions();
-    for (int i = 0; i < cKeyCount; ++i) {
+    for (int i = 0; i < kRemappableKeyCount; ++i) {
         if (actions[i] != action)
             continue;
         mKeys[i] = keyCode;
@@ -173,18 +173,18 @@ float vxInputActionMapper::StickOrDigital(std::uint32_t axis, std::uint32_t nega
 
 float vxInputActionMapper::GetMoveX(std::uint32_t focus) const
 {
-    const float stick = StickOrDigital(kActionMoveX, cActionLeft, cActionRight, focus);
+    const float stick = StickOrDigital(kActionMoveX, kActionArrowLeft, kActionArrowRight, focus);
     return KeysOr(kActionKeyLeft, kActionKeyRight, stick, focus);
 }
 
 float vxInputActionMapper::GetAimX(std::uint32_t focus) const
 {
-    return StickOrDigital(kActionAimX, cActionLeft, cActionRight, focus);
+    return StickOrDigital(kActionAimX, kActionArrowLeft, kActionArrowRight, focus);
 }
 
 float vxInputActionMapper::GetAimY(std::uint32_t focus) const
 {
-    return StickOrDigital(kActionAimY, cActionUp, cActionDown, focus);
+    return StickOrDigital(kActionAimY, kActionArrowUp, kActionArrowDown, focus);
 }
 
 float vxInputActionMapper::GetLookX(std::uint32_t focus) const

@@ -20,14 +20,14 @@ enum vxInputAction : std::uint32_t {
     kActionDash = 1034,
     kActionHelpBox = 1035,
     kActionHelpContinue = 1036,
-    cActionStickX = 1046,
-    cActionStickY = 1047,
+    kActionLeftStickX = 1046,
+    kActionLeftStickY = 1047,
     kActionLookX = 1048,
     kActionLookY = 1049,
-    cActionUp = 1050,
-    cActionDown = 1051,
-    cActionLeft = 1052,
-    cActionRight = 1053,
+    kActionArrowUp = 1050,
+    kActionArrowDown = 1051,
+    kActionArrowLeft = 1052,
+    kActionArrowRight = 1053,
     kActionKeyLeft = 1057,
     kActionKeyRight = 1058,
     kActionAimKey = 1065,
@@ -41,14 +41,14 @@ enum vxInputAction : std::uint32_t {
 // actions the player may remap, and queries that let digital directions stand in for a stick.
 class vxInputActionMapper : public hxCore::InputActionMapper {
 public:
-    static constexpr int cKeyCount = 21;
+    static constexpr int kRemappableKeyCount = 21;
     static constexpr float kDeadZone = 0.6f;
-    using KeyTable = std::array<std::uint32_t, cKeyCount>;
+    using KeyTable = std::array<std::uint32_t, kRemappableKeyCount>;
 
     vxInputActionMapper();
 
     // The remappable actions, in key-table order.
-    static const std::array<std::uint32_t, cKeyCount>& GetRemappableActions();
+    static const std::array<std::uint32_t, kRemappableKeyCount>& GetRemappableActions();
     static const KeyTable& GetDefaultKeyTable();
 
     void BindDefaults(InputDevice* pad, InputDevice* keyboard);

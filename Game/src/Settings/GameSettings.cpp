@@ -20,7 +20,7 @@ constexpr const char* kWorldWords[] = {"rodar", "duziz", "squall"};
 constexpr const char* kLevelWords[] = {"_01", "_02", "_03", "_04"};
 
 // Copies a name of at most 63 characters (null empties); longer names are refused and logged.
-bool CopyName(char (&to)[GameSettings::cNameSize], const char* name, const char* what)
+bool CopyName(char (&to)[GameSettings::kLevelNameSize], const char* name, const char* what)
 {
     if (!name) {
         to[0] = '\0';
@@ -28,7 +28,8 @@ bool CopyName(char (&to)[GameSettings::cNameSize], const char* name, const char*
     }
     const std::size_t length = std::strlen(name);
     if (length >= sizeof to) {
-        hxCore::Print("ERROR!  %s of %zu characters refused (at most %d)\n", what, length, GameSettings::cNameSize - 1);
+        hxCore::Print("ERROR!  %s of %zu characters refused (at most %d)\n", what, length,
+                      GameSettings::kLevelNameSize - 1);
         return false;
     }
     std::memcpy(to, name, length + 1);
@@ -49,10 +50,10 @@ GameSettings::~GameSettings() = default;
 
 void GameSettings::SetCurrentLevel(std::int32_t world, std::uint32_t levelIndex)
 {
-    if (world < 0 || world >= cWorldNone) {
+    if (world < 0 || world >= kNoWorld) {
         hxCore::Print("Warning: Invalid WorldNameEnum in GameSettings::SetCurrentLevel(): %d\n", world);
         // An index past the level records would be read later as one of them.
-        mCurrentWorld = cWorldNone;
+        mCurrentWorld = kNoWorld;
         mCurrentLevelIndex = kLevelNone;
         return;
     }
@@ -81,8 +82,8 @@ void GameSettings::SetLevelFromName(const char* name)
     std::string lower = name ? name : "";
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    std::int32_t world = cWorldNone;
-    for (std::int32_t w = 0; w < cWorldNone && world == cWorldNone; ++w)
+    std::int32_t world = kNoWorld;
+    for (std::int32_t w = 0; w < kNoWorld && world == kNoWorld; ++w)
         if (lower.find(kWorldWords[w]) != std::string::npos)
             world = w;
     std::int32_t index = kLevelNone;
@@ -105,7 +106,7 @@ bool GameSettings::SetCurrentLevelName(const char* name)
     if (!CopyName(mCurrentLevel, name, "Level name"))
         return false;
     if (mHarness && !mRecordInput && mpHarnessMapper) {
-        char path[cNameSize + 16];
+        char path[kLevelNameSize + 16];
         std::snprintf(path, sizeof path, "host:%s.dem", mCurrentLevel);
         mpHarnessMapper->LoadRecording(path);
     }

@@ -11,8 +11,8 @@ class vxHarnessInputMapper;
 // the switches of a development run, autosave, vibration, vertical sync and the audio volumes.
 class GameSettings {
 public:
-    static constexpr int cNameSize = 64; // level names hold at most 63 characters
-    static constexpr std::int32_t cWorldNone = 3;
+    static constexpr int kLevelNameSize = 64; // level names hold at most 63 characters
+    static constexpr std::int32_t kNoWorld = 3;
     static constexpr std::int32_t kLevelNone = 12;
     static constexpr std::int32_t kLevelsPerWorld = 4;
 
@@ -92,10 +92,10 @@ private:
     std::int32_t mRecordInput = 0;
     std::int32_t mAutoSave = 1;
     std::unique_ptr<vxHarnessInputRecorder> mpInputRecorder;
-    char mLevelFileName[cNameSize] = {};
-    char mCurrentLevel[cNameSize] = {};
+    char mLevelFileName[kLevelNameSize] = {};
+    char mCurrentLevel[kLevelNameSize] = {};
     std::int32_t mVibration = 1;
-    std::int32_t mCurrentWorld = cWorldNone;
+    std::int32_t mCurrentWorld = kNoWorld;
     std::int32_t mCurrentLevelIndex = kLevelNone;
     std::int32_t mAbilityOverride = 0;
     std::int32_t mVSync = 1;

@@ -22,7 +22,7 @@ bool InputActionMapper::FocusAllows(std::uint32_t focus) const
 
 const InputActionMapper::Binding* InputActionMapper::Find(std::uint32_t action, int set) const
 {
-    if (set < 0 || set >= cSetCount)
+    if (set < 0 || set >= kBindingSetCount)
         return nullptr;
     const auto it = mSets[set].find(action);
     return it == mSets[set].end() ? nullptr : &it->second;
@@ -33,7 +33,7 @@ bool InputActionMapper::AnyBinding(std::uint32_t action, std::uint32_t focus, Qu
 {
     if (!FocusAllows(focus))
         return false;
-    for (int set = 0; set < cSetCount; ++set)
+    for (int set = 0; set < kBindingSetCount; ++set)
         if (const Binding* b = Find(action, set); b && query(*b->device, Button(b->button)))
             return true;
     return false;
@@ -66,7 +66,7 @@ float InputActionMapper::GetValue(std::uint32_t action, std::uint32_t focus) con
 
 void InputActionMapper::AddBinding(std::uint32_t action, InputDevice* device, std::uint32_t button, int set)
 {
-    if (set < 0 || set >= cSetCount)
+    if (set < 0 || set >= kBindingSetCount)
         return;
     mSets[set].erase(action);
     if (device) // a missing device binds nothing rather than crash the queries
@@ -75,7 +75,7 @@ void InputActionMapper::AddBinding(std::uint32_t action, InputDevice* device, st
 
 void InputActionMapper::RemoveBinding(std::uint32_t action, int set)
 {
-    if (set >= 0 && set < cSetCount)
+    if (set >= 0 && set < kBindingSetCount)
         mSets[set].erase(action);
 }
 

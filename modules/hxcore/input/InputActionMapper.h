@@ -13,7 +13,7 @@ namespace hxCore {
 // not in the exclusive focus.
 class InputActionMapper {
 public:
-    static constexpr int cSetCount = 3;
+    static constexpr int kBindingSetCount = 3;
     // While set, queries with focus 0 are refused.
     static constexpr std::uint32_t kExclusiveFocus = 0x8A8A8A8A;
     // What GetBindingButton answers for an unbound action.
@@ -51,7 +51,7 @@ private:
     bool AnyBinding(std::uint32_t action, std::uint32_t focus, Query query) const;
 
     std::uint32_t mFocus = 0;
-    std::unordered_map<std::uint32_t, Binding> mSets[cSetCount];
+    std::unordered_map<std::uint32_t, Binding> mSets[kBindingSetCount];
 };
 
 } // namespace hxCore

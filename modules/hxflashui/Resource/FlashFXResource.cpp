@@ -21,18 +21,18 @@ FlashFXResource::~FlashFXResource() { Unload(); }
 
 bool FlashFXResource::Check(const std::uint8_t* file, std::uint32_t size, const char** reason)
 {
-    if (size < cHeaderSize) {
+    if (size < kFfxHeaderSize) {
         *reason = "shorter than its header";
         return false;
     }
     const std::uint32_t movieSize = ReadU32(file + 12), count = ReadU32(file + 16);
-    const std::uint64_t tableEnd = cHeaderSize + static_cast<std::uint64_t>(count) * cEntrySize;
+    const std::uint64_t tableEnd = kFfxHeaderSize + static_cast<std::uint64_t>(count) * kFfxEntrySize;
     if (tableEnd > size || tableEnd + movieSize > size) {
         *reason = "entry table or movie data past the end";
         return false;
     }
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint8_t* entry = file + cHeaderSize + i * cEntrySize;
+        const std::uint8_t* entry = file + kFfxHeaderSize + i * kFfxEntrySize;
         const std::uint64_t end = kOffsetBase + static_cast<std::uint64_t>(ReadU32(entry + 16)) + ReadU32(entry + 12);
         if (end > size) {
             *reason = "entry data past the end";
@@ -70,7 +70,7 @@ bool FlashFXResource::LoadPacked(const char* path)
     }
     mEntryCount = ReadU32(file + 16);
     mSize = ReadU32(file + 12);
-    mpData = file + cHeaderSize + mEntryCount * cEntrySize;
+    mpData = file + kFfxHeaderSize + mEntryCount * kFfxEntrySize;
     return true;
 }
 
@@ -106,7 +106,7 @@ FlashFXResource::Entry FlashFXResource::FindEntry(const char* name) const
     const std::uint32_t id = CRC32String(name, 0);
     const auto* file = static_cast<const std::uint8_t*>(mpFile);
     for (std::uint32_t i = 0; i < mEntryCount; ++i) {
-        const std::uint8_t* entry = file + cHeaderSize + i * cEntrySize;
+        const std::uint8_t* entry = file + kFfxHeaderSize + i * kFfxEntrySize;
         if (ReadU32(entry) == id)
             return {ReadU32(entry + 12), file + kOffsetBase + ReadU32(entry + 16), ReadU32(entry + 4),
                     ReadU32(entry + 8) != 0};

@@ -11,8 +11,8 @@
 //   then the movie data; entry data follows it.
 class FlashFXResource : public hxCore::Resource {
 public:
-    static constexpr std::uint32_t cHeaderSize = 24;
-    static constexpr std::uint32_t cEntrySize = 20;
+    static constexpr std::uint32_t kFfxHeaderSize = 24;
+    static constexpr std::uint32_t kFfxEntrySize = 20;
     static constexpr std::uint32_t kOffsetBase = 8;
     static constexpr std::uint32_t kPlainHeaderSize = 16;
 

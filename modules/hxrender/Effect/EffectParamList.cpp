@@ -17,7 +17,7 @@ EffectParamList::Record& EffectParamList::Entry(const ShaderParameter& handle)
     return mRecords.back();
 }
 
-void EffectParamList::Apply(DisplayDevice* device, ShaderProgram* program) const
+void EffectParamList::Send(DisplayDevice* device, ShaderProgram* program) const
 {
     for (const Record& r : mRecords)
         switch (r.kind) {

@@ -31,11 +31,17 @@ public:
 
     const Record* Find(const ShaderParameter& handle) const;
     const std::list<Record>& GetRecords() const { return mRecords; }
-    void Apply(DisplayDevice* device, ShaderProgram* program) const;
+    // Inline: a list is applied for every draw, and most are empty.
+    void Apply(DisplayDevice* device, ShaderProgram* program) const
+    {
+        if (!mRecords.empty())
+            Send(device, program);
+    }
     void Clear() { mRecords.clear(); }
 
 private:
     Record& Entry(const ShaderParameter& handle);
+    void Send(DisplayDevice* device, ShaderProgram* program) const;
 
     std::list<Record> mRecords;
 };

@@ -51,11 +51,10 @@ void EffectPass::BuildSemanticBindings(ShaderProgram* program, bool pixel)
 
 void EffectPass::SendSemantics(bool perDraw)
 {
-    for (int pixel = 0; pixel < 2; ++pixel) {
-        ShaderProgram* program = pixel ? mPixelProgram : mVertexProgram;
-        for (const SemanticBinding& b : mSemantics[pixel][perDraw])
-            EffectSemantics::Apply(mDevice, program, b, &mViewProjection);
-    }
+    for (const SemanticBinding& b : mSemantics[0][perDraw])
+        EffectSemantics::Apply(mDevice, mVertexProgram, b, &mViewProjection);
+    for (const SemanticBinding& b : mSemantics[1][perDraw])
+        EffectSemantics::Apply(mDevice, mPixelProgram, b, &mViewProjection);
 }
 
 void EffectPass::Begin(DisplayDevice* device)
@@ -77,10 +76,12 @@ void EffectPass::Apply(const Material* material, bool skipValues)
         return;
     if (material)
         material->Apply(mDevice, mEffect);
-    if (!skipValues)
-        for (ShaderProgram* program : {mVertexProgram, mPixelProgram})
-            if (program)
-                mValues.Apply(mDevice, program);
+    if (!skipValues) {
+        if (mVertexProgram)
+            mValues.Apply(mDevice, mVertexProgram);
+        if (mPixelProgram)
+            mValues.Apply(mDevice, mPixelProgram);
+    }
     SendSemantics(true);
 }
 

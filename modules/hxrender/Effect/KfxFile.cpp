@@ -20,18 +20,18 @@ public:
 
     bool ReadHeader(std::uint8_t& samplers, std::uint8_t& parameters, std::uint8_t& techniques)
     {
-        if (mView.Size() < cHeaderSize || std::memcmp(mView.Data(), "KFX ", 4) != 0)
+        if (mView.Size() < kKfxHeaderSize || std::memcmp(mView.Data(), "KFX ", 4) != 0)
             return Fail("Not an KFX File");
-        if (mView.Data()[5] != cPlatform)
+        if (mView.Data()[5] != kKfxPlatform)
             return Fail("KFX not processed for this platform");
-        if (mView.Data()[4] != cVersion)
+        if (mView.Data()[4] != kKfxVersion)
             return Fail("Invalid KFX File Version");
         samplers = mView.Data()[16];
         parameters = mView.Data()[17];
         techniques = mView.Data()[18];
         if (techniques == 0)
             return Fail("Effect File Contains no techniques!");
-        mPos = cHeaderSize;
+        mPos = kKfxHeaderSize;
         return true;
     }
 

@@ -9,9 +9,9 @@
 // which must outlive the parsed view.
 namespace Kfx {
 
-constexpr std::uint8_t cVersion = 110;
-constexpr std::uint8_t cPlatform = 1;
-constexpr std::size_t cHeaderSize = 20;
+constexpr std::uint8_t kKfxVersion = 110;
+constexpr std::uint8_t kKfxPlatform = 1;
+constexpr std::size_t kKfxHeaderSize = 20;
 constexpr std::size_t kParameterDescSize = 129;
 constexpr std::size_t kSamplerDescSize = 200;
 constexpr std::size_t kTechniqueRecordSize = 12;

@@ -40,10 +40,13 @@ constexpr MatrixForm kMatrixForms[] = {
     {kVP, false, false}, {kVP, false, true},  {kVP, true, false},   {kVP, true, true},
 };
 
-Matrix44 ViewProjection(DisplayDevice* device, ViewProjectionCache* cache)
+// The view-projection product; with a cache, made again only when the camera has changed.
+const Matrix44& ViewProjection(DisplayDevice* device, ViewProjectionCache* cache, Matrix44& scratch)
 {
-    if (!cache)
-        return Then(Transform(device, kTransformView), Transform(device, kTransformProjection));
+    if (!cache) {
+        scratch = Then(Transform(device, kTransformView), Transform(device, kTransformProjection));
+        return scratch;
+    }
     const std::uint64_t changes = device->GetCameraChanges();
     if (cache->device != device || cache->cameraChanges != changes) {
         cache->product = Then(Transform(device, kTransformView), Transform(device, kTransformProjection));
@@ -60,13 +63,14 @@ bool MatrixValue(DisplayDevice* device, std::uint32_t semantic, ViewProjectionCa
     if (semantic >= std::size(kMatrixForms))
         return false;
     const MatrixForm& form = kMatrixForms[semantic];
+    Matrix44 scratch;
     switch (form.base) {
-    case kW: out = Transform(device, kTransformWorld); break;
-    case kV: out = Transform(device, kTransformView); break;
-    case kP: out = Transform(device, kTransformProjection); break;
+    case kW: device->GetTransform(out, kTransformWorld); break;
+    case kV: device->GetTransform(out, kTransformView); break;
+    case kP: device->GetTransform(out, kTransformProjection); break;
     case kWV: out = Then(Transform(device, kTransformWorld), Transform(device, kTransformView)); break;
-    case kVP: out = ViewProjection(device, cache); break;
-    case kWVP: out = Then(Transform(device, kTransformWorld), ViewProjection(device, cache)); break;
+    case kVP: out = ViewProjection(device, cache, scratch); break;
+    case kWVP: out = Then(Transform(device, kTransformWorld), ViewProjection(device, cache, scratch)); break;
     }
     if (form.inverse)
         out = Matrix44::Inverse(out);

@@ -44,7 +44,7 @@ void EffectParamBlock::SetTexture(EffectParameter* parameter, Texture* texture, 
         mTextures[slot] = texture;
 }
 
-void EffectParamBlock::Apply(DisplayDevice* device, Effect* effect) const
+void EffectParamBlock::Send(DisplayDevice* device, Effect* effect) const
 {
     for (const EffectParam& p : mParams)
         switch (p.kind) {

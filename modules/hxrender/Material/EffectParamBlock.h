@@ -31,11 +31,17 @@ public:
     const std::list<EffectParam>& GetEntries() const { return mParams; }
     Texture* GetTexture(std::uint32_t slot) const { return slot < kTextureSlots ? mTextures[slot] : nullptr; }
 
-    void Apply(DisplayDevice* device, Effect* effect) const;
+    // Inline: a block is applied for every draw, and most are empty.
+    void Apply(DisplayDevice* device, Effect* effect) const
+    {
+        if (!mParams.empty())
+            Send(device, effect);
+    }
     void Clear();
 
 private:
     EffectParam& Entry(EffectParameter* parameter);
+    void Send(DisplayDevice* device, Effect* effect) const;
 
     std::list<EffectParam> mParams;
     Texture* mTextures[kTextureSlots] = {nullptr, nullptr, nullptr, nullptr};

@@ -20,11 +20,11 @@ public:
 
     bool Read(File& out)
     {
-        if (mView.Size() < cHeaderSize || std::memcmp(mView.Data(), "MDL ", 4) != 0)
+        if (mView.Size() < kMdlHeaderSize || std::memcmp(mView.Data(), "MDL ", 4) != 0)
             return Fail("Not an MDL File");
-        if (mView.Data()[5] != cPlatform)
+        if (mView.Data()[5] != kMdlPlatform)
             return Fail("MDL not processed for this platform");
-        if (mView.Data()[4] != cVersion)
+        if (mView.Data()[4] != kMdlVersion)
             return Fail("Invalid MDL File Version");
         std::uint32_t relocations = 0, relocationTable = 0;
         mView.Read(8, relocations);
@@ -130,7 +130,7 @@ private:
 
     bool VertexBuffers(File& out)
     {
-        return Buffers(60, out.vertexBuffers, cVertexSize, "vertices run past the end of the file");
+        return Buffers(60, out.vertexBuffers, kMdlVertexSize, "vertices run past the end of the file");
     }
     bool IndexBuffers(File& out) { return Buffers(72, out.indexBuffers, 4, "indices run past the end of the file"); }
 
@@ -142,11 +142,11 @@ private:
         std::uint32_t count = 0, offset = 0;
         mView.Read(84, count);
         mView.Read(88, offset);
-        if (!Table(offset, count, cFragmentSize))
+        if (!Table(offset, count, kMdlFragmentSize))
             return Fail("fragment records run past the end of the file");
         out.fragments.resize(count);
         for (std::uint32_t i = 0; i < count; ++i) {
-            const std::size_t at = offset + i * cFragmentSize;
+            const std::size_t at = offset + i * kMdlFragmentSize;
             Fragment& f = out.fragments[i];
             mView.Read(at, f.vertexBuffer);
             mView.Read(at + 4, f.indexBuffer);

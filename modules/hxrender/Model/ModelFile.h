@@ -11,13 +11,13 @@
 // the file and are resolved here against the image, which must outlive the parsed view.
 namespace Mdl {
 
-constexpr std::uint8_t cVersion = 106;
-constexpr std::uint8_t cPlatform = 1;
-constexpr std::size_t cHeaderSize = 92;
+constexpr std::uint8_t kMdlVersion = 106;
+constexpr std::uint8_t kMdlPlatform = 1;
+constexpr std::size_t kMdlHeaderSize = 92;
 constexpr std::size_t kMaterialSize = 136;
 constexpr std::size_t kParameterSize = 132;
-constexpr std::size_t cFragmentSize = 36;
-constexpr std::size_t cVertexSize = 124;
+constexpr std::size_t kMdlFragmentSize = 36;
+constexpr std::size_t kMdlVertexSize = 124;
 constexpr std::size_t kBufferRecordSize = 8;
 constexpr std::size_t kEffectNameSize = 128;
 constexpr std::size_t kParameterNameSize = 67;
@@ -49,7 +49,7 @@ struct Material {
 
 struct VertexBuffer {
     std::uint32_t count;
-    const std::uint8_t* vertices; // count x cVertexSize bytes
+    const std::uint8_t* vertices; // count x kMdlVertexSize bytes
 };
 
 struct IndexBuffer {

@@ -12,14 +12,14 @@ std::unique_ptr<TextureAnimation> TextureAnimation::Read(const hxRender::ByteVie
     auto animation = std::make_unique<TextureAnimation>();
     if (!data.Read(offset, animation->mId) || !data.Read(offset + 8, animation->mFramesPerSecond) ||
         !data.Read(offset + 12, keyCount) || !data.Read(offset + 16, keyOffset) ||
-        !data.Contains(offset + keyOffset, static_cast<std::size_t>(keyCount) * cKeySize)) {
+        !data.Contains(offset + keyOffset, static_cast<std::size_t>(keyCount) * kAnimationKeySize)) {
         hxCore::Print("ERROR!  Texture animation at %zu does not fit its data\n", offset);
         return nullptr;
     }
     animation->mKeys.resize(keyCount);
     for (std::uint32_t i = 0; i < keyCount; ++i) {
         Key& k = animation->mKeys[i];
-        const std::size_t at = offset + keyOffset + i * cKeySize;
+        const std::size_t at = offset + keyOffset + i * kAnimationKeySize;
         data.Read(at, k.index);
         data.Read(at + 4, k.originU);
         data.Read(at + 8, k.originV);

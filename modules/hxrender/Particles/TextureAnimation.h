@@ -21,8 +21,8 @@ public:
         std::uint32_t loop; // 1 or 0
     };
 
-    static constexpr std::size_t cHeaderSize = 20;
-    static constexpr std::size_t cKeySize = 40;
+    static constexpr std::size_t kAnimationHeaderSize = 20;
+    static constexpr std::size_t kAnimationKeySize = 40;
 
     // Reads the block at offset of data; null, with an "ERROR!" line, when the block or its keys do
     // not lie inside the data.

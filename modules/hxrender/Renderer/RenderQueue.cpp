@@ -74,18 +74,20 @@ std::span<const RenderQueueKey> RenderQueue::GetSorted() const
 {
     if (!mSorted) {
         // A stable radix sort, a byte a pass, so equal keys keep the order they were queued in; bytes
-        // that every key shares are skipped.
+        // that every key shares are skipped. The four bytes' counts come from one walk over the keys.
         RenderQueueKey* from = mKeys.data();
         RenderQueueKey* to = mScratch.data();
+        std::uint32_t counts[4][256] = {};
+        for (std::uint32_t i = 0; i < mCount; ++i)
+            for (std::uint32_t byte = 0; byte < 4; ++byte)
+                ++counts[byte][(from[i].key >> (byte * 8)) & 0xFF];
         for (std::uint32_t shift = 0; shift < 32; shift += 8) {
-            std::uint32_t offsets[256] = {};
-            for (std::uint32_t i = 0; i < mCount; ++i)
-                ++offsets[(from[i].key >> shift) & 0xFF];
+            std::uint32_t* offsets = counts[shift / 8];
             if (offsets[(from[0].key >> shift) & 0xFF] == mCount)
                 continue;
             std::uint32_t total = 0;
-            for (std::uint32_t& offset : offsets)
-                total += std::exchange(offset, total);
+            for (std::uint32_t value = 0; value < 256; ++value)
+                total += std::exchange(offsets[value], total);
             for (std::uint32_t i = 0; i < mCount; ++i)
                 to[offsets[(from[i].key >> shift) & 0xFF]++] = from[i];
             std::swap(from, to);

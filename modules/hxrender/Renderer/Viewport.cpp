@@ -213,12 +213,16 @@ void Viewport::SetBones(const hxRender::Fragment* fragment)
 
 void Viewport::DrawQueue()
 {
-    for (std::uint32_t pass = 0; DrawQueuePass(pass) > 0; ++pass) {
+    // A pass that no effect in the queue has would draw nothing, so the walk stops before it.
+    bool more = true;
+    for (std::uint32_t pass = 0; more && DrawQueuePass(pass, more) > 0; ++pass) {
     }
 }
 
-std::uint32_t Viewport::DrawQueuePass(std::uint32_t pass)
+std::uint32_t Viewport::DrawQueuePass(std::uint32_t pass, bool& more)
 {
+    more = false;
+    const bool tagged = mCurrentPass && mCurrentPass->mTargetTag != 0; // else every material passes
     Effect* effect = nullptr;
     EffectPass* effectPass = nullptr;
     std::uint32_t begun = 0, drawn = 0;
@@ -238,11 +242,12 @@ std::uint32_t Viewport::DrawQueuePass(std::uint32_t pass)
             if (effect && begun)
                 effect->EndPass();
             effect = m->mEffect;
+            more = more || (effect && effect->GetPassCount() > pass + 1);
             begun = effect ? effect->BeginPass(pass, mDevice) : 0;
             // Nothing in the loop changes an effect's technique, so its pass holds until the effect does.
             effectPass = effect ? effect->GetPass(pass) : nullptr;
         }
-        if (!begun || !f->IsValid() || !PassesTagTest(m) || !effectPass ||
+        if (!begun || !f->IsValid() || (tagged && !PassesTagTest(m)) || !effectPass ||
             (f->GetPassMask() & effectPass->mPassMask) == 0)
             continue;
         if (m->mRenderStates)

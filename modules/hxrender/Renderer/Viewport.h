@@ -59,9 +59,11 @@ private:
     void SetCameraTransforms();
     void SetLightingTransforms(std::uint32_t lightingMode);
     void DrawPostQuad(std::uint32_t pass);
-    // Draws pass index after index with each fragment's own effect until an index draws nothing.
+    // Draws pass index after index with each fragment's own effect until an index draws nothing or no
+    // effect in the queue has the next one.
     void DrawQueue();
-    std::uint32_t DrawQueuePass(std::uint32_t pass);
+    // Draws one pass of the queue; more tells whether an effect met has a later pass.
+    std::uint32_t DrawQueuePass(std::uint32_t pass, bool& more);
     void DrawQueueForPostEffect();
     bool PassesTagTest(const Material* m) const;
     void SetBones(const hxRender::Fragment* fragment);

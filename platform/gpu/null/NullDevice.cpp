@@ -3,8 +3,18 @@
 #include "platform/gpu/Backends.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace hxGpu {
+
+namespace {
+
+std::int32_t Size32(std::size_t bytes)
+{
+    return static_cast<std::int32_t>(std::min<std::size_t>(bytes, std::numeric_limits<std::int32_t>::max()));
+}
+
+} // namespace
 
 NullDevice::NullDevice(int backBufferWidth, int backBufferHeight)
     : mWidth(std::max(backBufferWidth, 1)), mHeight(std::max(backBufferHeight, 1))
@@ -20,14 +30,9 @@ std::int64_t NullDevice::Primitives() const
 {
     std::int64_t total = 0;
     for (const Call& c : mCalls) {
-        total += c.op == Op::Draw ? c.e : 0;
+        total += c.op == Op::Draw ? PrimitiveCount(static_cast<Primitive>(c.b), c.d) : 0;
     }
     return total;
-}
-
-void NullDevice::Record(Op op, std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d, std::int64_t e)
-{
-    mCalls.push_back(Call{op, a, b, c, d, e});
 }
 
 void NullDevice::DoCreateTexture(Handle texture, const TextureDesc& desc)
@@ -51,14 +56,11 @@ void NullDevice::DoCreateDepthBuffer(Handle depth, int width, int height, DepthF
 
 void NullDevice::DoDestroyDepthBuffer(Handle depth) { Record(Op::DestroyDepthBuffer, depth); }
 
-void NullDevice::DoCreateBuffer(Handle buffer, std::size_t bytes)
-{
-    Record(Op::CreateBuffer, buffer, static_cast<std::int64_t>(bytes));
-}
+void NullDevice::DoCreateBuffer(Handle buffer, std::size_t bytes) { Record(Op::CreateBuffer, buffer, Size32(bytes)); }
 
 void NullDevice::DoUpdateBuffer(Handle buffer, std::size_t offset, const void*, std::size_t bytes)
 {
-    Record(Op::UpdateBuffer, buffer, static_cast<std::int64_t>(offset), static_cast<std::int64_t>(bytes));
+    Record(Op::UpdateBuffer, buffer, Size32(offset), Size32(bytes));
 }
 
 void NullDevice::DoDestroyBuffer(Handle buffer) { Record(Op::DestroyBuffer, buffer); }
@@ -128,13 +130,14 @@ void NullDevice::DoSetRenderTarget(Handle colour, Handle depth) { Record(Op::Set
 
 void NullDevice::Clear(std::uint32_t flags, const float rgba[4], float, int stencil)
 {
-    const auto byte = [](float v) { return static_cast<std::int64_t>(v * 255.0f + 0.5f); };
-    Record(Op::Clear, flags, byte(rgba[0]) << 24 | byte(rgba[1]) << 16 | byte(rgba[2]) << 8 | byte(rgba[3]), stencil);
+    const auto byte = [](float v) { return static_cast<std::uint32_t>(v * 255.0f + 0.5f) & 0xFFu; };
+    const std::uint32_t rgba8 = byte(rgba[0]) << 24 | byte(rgba[1]) << 16 | byte(rgba[2]) << 8 | byte(rgba[3]);
+    Record(Op::Clear, static_cast<std::int32_t>(flags), static_cast<std::int32_t>(rgba8), stencil);
 }
 
 void NullDevice::DoDraw(Primitive type, Handle layout, Handle, Handle, IndexType, int start, int count)
 {
-    Record(Op::Draw, layout, static_cast<int>(type), start, count, PrimitiveCount(type, count));
+    Record(Op::Draw, layout, static_cast<int>(type), start, count);
 }
 
 void NullDevice::Present()

@@ -11,7 +11,7 @@ namespace hxGpu {
 // the record over once it holds more than a million calls.
 class NullDevice : public CheckedDevice {
 public:
-    enum class Op {
+    enum class Op : std::uint8_t {
         CreateTexture,
         UpdateTexture,
         GenerateMips,
@@ -43,14 +43,15 @@ public:
         ReadPixels,
     };
     // One call and its main arguments: the handle first, then what tells the call apart
-    // (Draw: layout, primitive type, start, count, primitives).
+    // (Draw: layout, primitive type, start, count). 24 bytes, so a frame of many draws records
+    // cheaply; sizes past 32 bits are recorded as the largest value.
     struct Call {
         Op op;
-        std::int64_t a = 0;
-        std::int64_t b = 0;
-        std::int64_t c = 0;
-        std::int64_t d = 0;
-        std::int64_t e = 0;
+        std::int32_t a = 0;
+        std::int32_t b = 0;
+        std::int32_t c = 0;
+        std::int32_t d = 0;
+        std::int32_t e = 0;
     };
 
     NullDevice(int backBufferWidth, int backBufferHeight);
@@ -99,8 +100,12 @@ protected:
     std::vector<std::uint8_t> DoReadPixels(int x, int y, int width, int height) override;
 
 private:
-    void Record(Op op, std::int64_t a = 0, std::int64_t b = 0, std::int64_t c = 0, std::int64_t d = 0,
-                std::int64_t e = 0);
+    // Inline: every draw and uniform records itself.
+    void Record(Op op, std::int32_t a = 0, std::int32_t b = 0, std::int32_t c = 0, std::int32_t d = 0,
+                std::int32_t e = 0)
+    {
+        mCalls.push_back(Call{op, a, b, c, d, e});
+    }
 
     std::vector<Call> mCalls;
     int mWidth;

@@ -57,7 +57,7 @@ bool MovieData::Parse(const std::uint8_t* data, std::size_t size, std::string& e
         error = "not a movie";
         return false;
     }
-    if (version != cVersion) {
+    if (version != kMovieVersion) {
         error = "unknown movie version " + std::to_string(version);
         return false;
     }
@@ -104,7 +104,7 @@ bool MovieData::Parse(const std::uint8_t* data, std::size_t size, std::string& e
 std::vector<std::uint8_t> MovieData::Write() const
 {
     std::vector<std::uint8_t> out(kMagic, kMagic + 4);
-    PutU32(out, cVersion);
+    PutU32(out, kMovieVersion);
     PutU32(out, static_cast<std::uint32_t>(source.size()));
     PutU32(out, static_cast<std::uint32_t>(sounds.size()));
     out.insert(out.end(), source.begin(), source.end());

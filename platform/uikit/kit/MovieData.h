@@ -19,7 +19,7 @@ struct MovieSound {
 // A movie file: "HXLM", version 1, source size, sound count, the Lua source, then the sounds.
 struct MovieData {
     static constexpr char kMagic[4] = {'H', 'X', 'L', 'M'};
-    static constexpr std::uint32_t cVersion = 1;
+    static constexpr std::uint32_t kMovieVersion = 1;
 
     std::string source;
     std::vector<MovieSound> sounds;

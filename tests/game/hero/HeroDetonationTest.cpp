@@ -4,6 +4,8 @@
 #include "Objects/Actor/ExplosionImpact.h"
 #include "hxcore/input/InputSources.h"
 
+#include <cmath>
+
 namespace hxTest {
 namespace {
 
@@ -33,6 +35,38 @@ TEST_F(HeroDetonationTest, HoldingDetonateNeverRepeatsAndReleasingRearms)
     EXPECT_TRUE(Gauge().IsFull());
     EXPECT_EQ(Detonations(1, false), 0);
     EXPECT_EQ(Detonations(2, true), 1);
+}
+
+TEST_F(HeroDetonationTest, TheExplosionLevelSetsPowerPushAndReach)
+{
+    struct Case {
+        int level;
+        float power, push;
+    };
+    const Case cases[] = {{0, 1.2f, 1.0f}, {1, 1.2f, 1.0f}, {2, 1.4f, 1.1f}, {3, 1.6f, 1.2f}, {4, 1.8f, 1.3f}};
+    for (const Case& c : cases) {
+        Hero().ForceExplosionLevel(c.level);
+        EXPECT_NEAR(Hero().GetExplosionPower(), c.power, 1e-6f) << c.level;
+        EXPECT_NEAR(Hero().GetLevelPushFactor(), c.push, 1e-6f) << c.level;
+        EXPECT_NEAR(Hero().GetMaxBlastReach(), std::sqrt(0.53125f * 0.53125f + 0.78125f * 0.78125f) + 2.0f * c.power,
+                    1e-5f)
+            << c.level;
+    }
+    // The shop's power upgrade multiplies it.
+    app->GetPlayerProgress()->SetUpgradeLevel(0, 2);
+    EXPECT_NEAR(Hero().GetExplosionPower(), 1.8f * 1.2f, 1e-5f);
+    Hero().ReleaseExplosionLevel();
+}
+
+TEST_F(HeroDetonationTest, AnExplosionJumpLiftsByTheLevelsJumpSpeedTimesTheFill)
+{
+    Gauge().SetFill(0.5f);
+    Hero().mVerticalSpeed = 1.0f;
+    Hero().ExplosionJump();
+    EXPECT_NEAR(Hero().GetVerticalSpeed(), 1.0f + Meter().GetJumpSpeed() * 0.5f, 1e-5f);
+    EXPECT_TRUE(Hero().IsExplosionJumping());
+    EXPECT_TRUE(Hero().mDoubleJumpAvailable);
+    EXPECT_TRUE(Hero().mWallGrabAllowed);
 }
 
 TEST_F(HeroDetonationTest, AHalfGaugeOrAFrozenOneDoesNotAnswerTheButton)

@@ -19,14 +19,15 @@ struct KeySpec {
 // A block at offset 8 of the image, its keys right after its header.
 std::vector<std::uint8_t> Block(std::uint32_t id, float fps, const std::vector<KeySpec>& keys)
 {
-    std::vector<std::uint8_t> image(8 + TextureAnimation::cHeaderSize + keys.size() * TextureAnimation::cKeySize);
+    std::vector<std::uint8_t> image(8 + TextureAnimation::kAnimationHeaderSize +
+                                    keys.size() * TextureAnimation::kAnimationKeySize);
     auto put = [&](std::size_t at, auto v) { std::memcpy(image.data() + at, &v, sizeof(v)); };
     put(8, id);
     put(16, fps);
     put(20, static_cast<std::uint32_t>(keys.size()));
-    put(24, static_cast<std::uint32_t>(TextureAnimation::cHeaderSize));
+    put(24, static_cast<std::uint32_t>(TextureAnimation::kAnimationHeaderSize));
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        const std::size_t at = 8 + TextureAnimation::cHeaderSize + i * TextureAnimation::cKeySize;
+        const std::size_t at = 8 + TextureAnimation::kAnimationHeaderSize + i * TextureAnimation::kAnimationKeySize;
         const KeySpec& k = keys[i];
         put(at, static_cast<std::uint32_t>(i));
         put(at + 4, k.originU);

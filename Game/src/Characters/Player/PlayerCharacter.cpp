@@ -349,3 +349,9 @@ bool PlayerCharacter::IsGamePaused() const
     const VexaroonApp* app = VexaroonApp::GetInstance();
     return app != nullptr && app->IsGamePaused() != 0;
 }
+
+RumbleController* PlayerCharacter::GetRumble()
+{
+    VexaroonApp* app = VexaroonApp::GetInstance();
+    return app != nullptr ? app->GetRumbleController() : nullptr;
+}

@@ -19,6 +19,7 @@ class LevelState;
 class ParticleManager;
 class PlayerEffects;
 class PlayerProgress;
+class RumbleController;
 class vxInputActionMapper;
 
 // The hero: a character with its own state machine of named states, the charge and detonation
@@ -333,6 +334,7 @@ private:
     CheckpointState TakeSnapshot() const;
     void RestoreSnapshot(const CheckpointState& state);
     bool IsGamePaused() const;
+    static RumbleController* GetRumble();
     bool IsFull() const;
     bool IsFrozen() const;
 

@@ -27,12 +27,6 @@ constexpr float kCloseEffectDrop = 1.0f;
 
 enum DetonationKind { kNoDetonation = -1, kNormal = 0, kChain = 1, kCombo = 2 };
 
-RumbleController* Rumble()
-{
-    VexaroonApp* app = VexaroonApp::GetInstance();
-    return app != nullptr ? app->GetRumbleController() : nullptr;
-}
-
 void Freeze(float seconds)
 {
     if (VexaroonApp* app = VexaroonApp::GetInstance())
@@ -227,13 +221,13 @@ void PlayerCharacter::DetonationRumble() const
 {
     // Multiplied, not divided, by 0.6: the ramp only grows a little with the power.
     const float t = (GetExplosionPower() - 1.2f) * 0.6f;
-    if (RumbleController* rumble = Rumble())
+    if (RumbleController* rumble = GetRumble())
         rumble->RumbleRamp(1.0f, 0.45f + (0.65f - 0.45f) * t, 0.1f);
 }
 
 void PlayerCharacter::ImpactRumble(float falloff) const
 {
     const float x = falloff + (1.0f - falloff) * 0.5f;
-    if (RumbleController* rumble = Rumble())
+    if (RumbleController* rumble = GetRumble())
         rumble->RumbleRamp(1.0f, 0.6f * x, 0.3f * x);
 }

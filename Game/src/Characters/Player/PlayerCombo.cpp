@@ -46,12 +46,6 @@ T* FindObject(uint32_t id)
     return object != nullptr && object->IsA(T::sClassId) ? static_cast<T*>(object) : nullptr;
 }
 
-RumbleController* Rumble()
-{
-    VexaroonApp* app = VexaroonApp::GetInstance();
-    return app != nullptr ? app->GetRumbleController() : nullptr;
-}
-
 // Lists the damageable objects a boost sweep meets, apart from characters, and lets none block.
 class SmashFilter : public hxPhysics::CollisionFunctor {
 public:
@@ -155,7 +149,7 @@ void PlayerCharacter::SetBoosting(bool on)
         VexaroonApp* app = VexaroonApp::GetInstance();
         mBoostTimeLeft = app != nullptr ? app->GetPlayerProgress()->GetBoostPeriodFactor() : 0.0f;
         mBoostSoundChannel = PlayLevelSound(kBoostSound);
-        if (RumbleController* rumble = Rumble())
+        if (RumbleController* rumble = GetRumble())
             rumble->SetPulse(mBoostTimeLeft);
         if (particles != nullptr && mBoostEffectId == ParticleManager::NullParticleId()) {
             mBoostEffectId = particles->CreatePooledParticle(mFacing == 1 ? kBoostPoolRight : kBoostPoolLeft, 0,
@@ -169,7 +163,7 @@ void PlayerCharacter::SetBoosting(bool on)
     if (mBoostSoundChannel != -1)
         hxAudio::AudioManager::GetInstance().StopSoundEffect(mBoostSoundChannel);
     mBoostSoundChannel = -1;
-    if (RumbleController* rumble = Rumble())
+    if (RumbleController* rumble = GetRumble())
         rumble->SetPulse(0.0f);
     if (particles != nullptr)
         particles->StopParticle(mBoostEffectId, 1);
@@ -261,7 +255,7 @@ void PlayerCharacter::HeartbeatRumble(float dt)
     if (mDying)
         return;
     mRumblePhase += dt;
-    if (RumbleController* rumble = Rumble())
+    if (RumbleController* rumble = GetRumble())
         rumble->SetMinimumLevel(std::sin(24.0f * mRumblePhase) * 0.25f + 0.3f);
 }
 
@@ -273,6 +267,6 @@ void PlayerCharacter::PulseRumble(float dt)
     if (mRumbleTimer > 0.2f)
         mRumbleTimer = 0.0f;
     if (mRumbleTimer < 0.1f)
-        if (RumbleController* rumble = Rumble())
+        if (RumbleController* rumble = GetRumble())
             rumble->HoldPulse();
 }

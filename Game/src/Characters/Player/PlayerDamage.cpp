@@ -49,8 +49,8 @@ bool PlayerCharacter::TakeDamage(float amount, int32_t kind, const Vector3& sour
     const bool instant = kind == kDamageAcid || kind == kDamageTimed;
     const bool lethal = instant || (mpExplosionMeter && mpExplosionMeter->TakeCharge(amount, kind == kDamageDirect));
     if (!mDying && kind != kDamageDirect)
-        if (VexaroonApp* app = VexaroonApp::GetInstance(); app != nullptr && app->GetRumbleController() != nullptr)
-            app->GetRumbleController()->SetPulse(kHitRumble);
+        if (RumbleController* rumble = GetRumble())
+            rumble->SetPulse(kHitRumble);
     if (!mDying && lethal) {
         mDamageEnabled = false;
         if (mpExplosionMeter)

@@ -14,7 +14,7 @@ public:
 
     bool Read(File& out)
     {
-        if (mView.Size() < cHeaderSize || std::memcmp(mView.Data(), "GEO ", 4) != 0)
+        if (mView.Size() < kGeoHeaderSize || std::memcmp(mView.Data(), "GEO ", 4) != 0)
             return Fail("not a static geometry file");
         return Relocations() && Materials(out) && VertexBuffers(out) && Fragments(out);
     }
@@ -107,7 +107,7 @@ private:
         for (uint32_t i = 0; i < count; ++i) {
             const size_t at = table + size_t{i} * stride;
             const uint32_t vertices = Word(at), data = Word(at + 4);
-            if (!Table(data, vertices, cVertexSize))
+            if (!Table(data, vertices, kGeoVertexSize))
                 return Fail("vertices run past the end of the file");
             out.vertexBuffers[i] = {vertices, mView.Data() + (vertices ? data : 0)};
         }

@@ -10,13 +10,13 @@
 // the start of the file, so the relocation table is only checked, never applied.
 namespace Geo {
 
-constexpr uint32_t cHeaderSize = 52;
-constexpr uint32_t cVertexSize = Mdl::cVertexSize;
+constexpr uint32_t kGeoHeaderSize = 52;
+constexpr uint32_t kGeoVertexSize = Mdl::kMdlVertexSize;
 constexpr uint32_t kMinBufferStride = 8;
 
 struct VertexBuffer {
     uint32_t count;
-    const uint8_t* vertices; // count x cVertexSize bytes
+    const uint8_t* vertices; // count x kGeoVertexSize bytes
 };
 
 struct Fragment {

@@ -102,14 +102,6 @@ bool PCShaderProgram::FindParameter(const char* name, ShaderParameter& out) cons
     return true;
 }
 
-const hxGpu::Uniform* PCShaderProgram::Find(const ShaderParameter& p) const
-{
-    if (p.handle == 0 || p.handle > mUniforms.size()) {
-        return nullptr;
-    }
-    return &mUniforms[p.handle - 1];
-}
-
 void PCShaderProgram::Upload(DisplayDevice* device, const ShaderParameter& p, const float* values, std::uint32_t count)
 {
     const hxGpu::Uniform* u = Find(p);
@@ -122,11 +114,14 @@ void PCShaderProgram::Upload(DisplayDevice* device, const ShaderParameter& p, co
 
 void PCShaderProgram::SetMatrixByParam(DisplayDevice* device, const ShaderParameter& p, const Matrix44& m)
 {
+    // GL takes the matrix column after column.
     float transposed[16];
     for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            transposed[c * 4 + r] = m.GetElement(r, c);
-        }
+        const Vector4& row = m.rows[r];
+        transposed[r] = row.x;
+        transposed[4 + r] = row.y;
+        transposed[8 + r] = row.z;
+        transposed[12 + r] = row.w;
     }
     Upload(device, p, transposed, 16);
 }

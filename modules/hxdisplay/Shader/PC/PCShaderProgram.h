@@ -36,8 +36,12 @@ public:
     bool IsLoaded() const { return mLoaded; }
 
 private:
-    // The uniform a record names, or null when the record is not one of this program's.
-    const hxGpu::Uniform* Find(const ShaderParameter& p) const;
+    // The uniform a record names, or null when the record is not one of this program's. Inline: every
+    // upload looks its uniform up.
+    const hxGpu::Uniform* Find(const ShaderParameter& p) const
+    {
+        return p.handle != 0 && p.handle <= mUniforms.size() ? &mUniforms[p.handle - 1] : nullptr;
+    }
     void Upload(DisplayDevice* device, const ShaderParameter& p, const float* values, std::uint32_t count);
 
     std::int32_t mType = 0;

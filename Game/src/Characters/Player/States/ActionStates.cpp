@@ -154,9 +154,9 @@ void CCStateDebug::Update(float dt)
     const vxInputActionMapper* input = p.GetInput();
     Vector3 pos = p.GetPosition();
     if (p.IsStickLeft() || p.IsStickRight())
-        pos.x += std::clamp(input->GetValue(cActionStickX, 1) * kFlySpeed, -kFlySpeed, kFlySpeed) * dt;
+        pos.x += std::clamp(input->GetValue(kActionLeftStickX, 1) * kFlySpeed, -kFlySpeed, kFlySpeed) * dt;
     if (p.IsUpHeld() || p.IsDownHeld())
-        pos.y += std::clamp(-input->GetValue(cActionStickY, 1) * kFlySpeed, -kFlySpeed, kFlySpeed) * dt;
+        pos.y += std::clamp(-input->GetValue(kActionLeftStickY, 1) * kFlySpeed, -kFlySpeed, kFlySpeed) * dt;
     p.SetPosition(pos);
 
     if (input->IsPressed(kLeaveAction, 1) && !mJustEntered)
