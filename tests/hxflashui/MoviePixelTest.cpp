@@ -53,8 +53,9 @@ public:
     {
         auto image = std::make_shared<hxUiKit::Image>();
         image->width = image->height = 2;
-        for (int i = 0; i < 4; ++i)
-            image->rgba.insert(image->rgba.end(), {0, 255, 0, 255});
+        image->rgba.assign(2 * 2 * 4, 255);
+        for (std::size_t i = 0; i < image->rgba.size(); i += 4)
+            image->rgba[i] = image->rgba[i + 2] = 0;
         auto info = std::make_unique<hxUiKit::ImageInfo>();
         info->image = image;
         info->width = info->height = 2;

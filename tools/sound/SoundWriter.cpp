@@ -23,7 +23,12 @@ void Put16(std::vector<uint8_t>& out, uint16_t value)
     out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+// Byte by byte: GCC 12 misjudges a ranged insert into a fresh vector in optimised builds.
+void PutTag(std::vector<uint8_t>& out, const char* tag)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(tag[i]));
+}
 
 void AppendPage(std::vector<uint8_t>& out, const ogg_page& page)
 {

@@ -7,6 +7,7 @@
 #include "Objects/Actor/Actor.h"
 #include "Objects/MapObjects/MapObject.h"
 #include "VexaroonApp.h"
+#include "hxcore/Application.h"
 #include "hxcore/debug/Assert.h"
 #include "hxcore/filesystem/FileManager.h"
 #include "hxcore/filesystem/Streams/MemStream.h"
@@ -50,6 +51,11 @@ void Room::OnCreate() { Load(false); }
 void Room::Load(bool fromSnapshot)
 {
     hxGame::Object::OnCreate();
+    // A room named in its own files (or in a cycle of rooms) would load itself for ever.
+    if (Manager().ListExists(GetName())) {
+        hxCore::Print("ERROR!  Room %s is already loaded: the room of that name in a room's objects is left empty\n", GetName());
+        return;
+    }
     Manager().EnableUpdate(GetId(), 1);
     mpPhysicsWorld = GetLevelServices().mpPhysicsWorld;
     mpObjectList = Manager().CreateList(GetName());
@@ -179,10 +185,11 @@ void Room::OnDestroy()
                 static_cast<MapObject*>(object)->ReleaseParent();
         });
         Manager().DestroyList(mpObjectList);
+        // The lists are this room's only when it loaded; an empty namesake must not drop them.
+        Manager().DeleteList(mExplosionProofGroupName);
+        Manager().DeleteList(mSwitchGroupName);
+        Manager().DeleteList(GetName());
     }
-    Manager().DeleteList(mExplosionProofGroupName);
-    Manager().DeleteList(mSwitchGroupName);
-    Manager().DeleteList(GetName());
     mpObjectList = nullptr;
     hxGame::Object::OnDestroy();
 }

@@ -94,8 +94,10 @@ bool FakeView::HandleEvent(const InputEvent& event)
 bool FakeView::Invoke(const char* path, const Value* arguments, std::uint32_t count, Value* result)
 {
     std::string rest = path;
-    for (std::uint32_t i = 0; i < count; ++i)
-        rest += " " + Describe(arguments[i]);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        rest += ' ';
+        rest += Describe(arguments[i]);
+    }
     mKit.Record(Line("Invoke", mName, rest));
     Value answer;
     if (mKit.mAnswerer && !mKit.mAnswerer(*this, path, arguments, count, &answer))

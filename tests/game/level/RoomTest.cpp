@@ -191,6 +191,21 @@ TEST_F(RoomTest, RoomEdgeCases)
     EXPECT_EQ(mRooms.FindSpawnRoomIndex(), 2);
 }
 
+TEST_F(RoomTest, ARoomNamedInItsOwnObjectsLoadsOnce)
+{
+    hxTools::RecordFileWriter objects;
+    objects.Add(Room::sClassId, hxTools::NameId("room_1"), hxTools::PropertyWriter().Text("NameString", "room_1", 64));
+    mDir.Write("room_1.hxo", objects.Bytes());
+    mRooms.Create(mInfo);
+    Room* room = RoomAt(0);
+    ASSERT_NE(room->GetObjectList(), nullptr);
+    EXPECT_EQ(room->GetObjectList()->GetSize(), 3u); // the empty namesake and the two geometry objects
+    EXPECT_TRUE(Manager().ListExists("room_1"));
+    mRooms.Destroy();
+    Manager().PurgeDeadObjects();
+    EXPECT_FALSE(Manager().ListExists("room_1"));
+}
+
 TEST_F(RoomTest, ALevelWithoutASpawnPointIsReported)
 {
     std::vector<uint8_t> info;

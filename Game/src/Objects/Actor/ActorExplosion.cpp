@@ -74,7 +74,8 @@ void Actor::Explode(const Vector3& centre)
     if (ExplosionLight == 0)
         return;
     char name[hxGame::Object::kNameSize];
-    std::snprintf(name, sizeof name, "%s_el", GetName());
+    if (!GameObjects::FormatName(name, "%s_el", GetName()))
+        return;
     if (MapObject* made =
             GameObjects::CreateChild(ExplosionLight, name, Light::sClassId, *this, "ExplosionLight", true)) {
         auto* light = static_cast<Light*>(made);
@@ -129,7 +130,8 @@ uint32_t Actor::SpawnAddProp(uint32_t classId)
     if (classId == 0)
         return 0;
     char name[hxGame::Object::kNameSize];
-    std::snprintf(name, sizeof name, "%s_AddProp", GetName());
+    if (!GameObjects::FormatName(name, "%s_AddProp", GetName()))
+        return 0;
     MapObject* prop = GameObjects::CreateChild(classId, name, MapObject::sClassId, *this, "AddProp", false);
     if (prop == nullptr)
         return 0;

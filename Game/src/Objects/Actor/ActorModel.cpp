@@ -218,7 +218,8 @@ void Actor::CreateAttachedLight()
     if (AttachedLightType == 0)
         return;
     char name[hxGame::Object::kNameSize];
-    std::snprintf(name, sizeof name, "%s_light_%u", GetName(), sAttachedLightCount++);
+    if (!GameObjects::FormatName(name, "%s_light_%u", GetName(), sAttachedLightCount++))
+        return;
     hxGame::ObjectRef<hxGame::Object> made =
         GameObjects::CreateChecked(AttachedLightType, name, Light::sClassId, *this, "AttachedLightType");
     auto* light = static_cast<Light*>(made.Get());

@@ -4,6 +4,9 @@
 #include "Objects/MapObjects/MapObject.h"
 #include "hxcore/Application.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 namespace GameObjects {
 
 hxGame::ObjectRef<hxGame::Object> CreateChecked(uint32_t typeId, const char* name, uint32_t requiredClass,
@@ -43,6 +46,18 @@ MapObject* CreateChild(uint32_t typeId, const char* name, uint32_t requiredClass
     if (Room* parent = room.Get())
         parent->AddObject(made);
     return child;
+}
+
+bool FormatName(char (&name)[hxGame::Object::kNameSize], const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(name, sizeof name, format, args);
+    va_end(args);
+    if (length >= 0 && static_cast<size_t>(length) < sizeof name)
+        return true;
+    hxCore::Print("ERROR!  Object name too long: %s...\n", name);
+    return false;
 }
 
 } // namespace GameObjects

@@ -33,4 +33,8 @@ hxGame::ObjectRef<hxGame::Object> CreateChecked(uint32_t typeId, const char* nam
 MapObject* CreateChild(uint32_t typeId, const char* name, uint32_t requiredClass, MapObject& owner,
                        const char* property, bool activate);
 
+// Writes a run-time object's name. A name that does not fit is logged and answers false: cut short,
+// two owners' children could share it.
+[[gnu::format(printf, 2, 3)]] bool FormatName(char (&name)[hxGame::Object::kNameSize], const char* format, ...);
+
 } // namespace GameObjects

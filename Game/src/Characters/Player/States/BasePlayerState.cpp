@@ -1,5 +1,6 @@
 #include "Characters/Player/States/PlayerStates.h"
 
+#include "Characters/CharacterUtils.h"
 #include "Level/LevelState.h"
 #include "Managers/ParticleManager.h"
 #include "UI/Hud/ExplosionMeter.h"
@@ -20,16 +21,6 @@ constexpr std::uint32_t kLandingSound = 26;
 constexpr float kGroundStick = 0.015f;
 constexpr float kPlatformSnapReach = 0.2f;
 constexpr int kMaxDescentTries = 5;
-
-// The motion reflected about the surface's normal and laid along the surface.
-Vector3 SlideAlong(const Vector3& direction, const Vector3& normal)
-{
-    Vector3 s = direction - normal * (2.0f * Dot(direction, normal));
-    const float length = Length(s);
-    if (length > 0.0f)
-        s = s * (1.0f / length);
-    return s - normal * Dot(s, normal);
-}
 
 } // namespace
 
@@ -137,7 +128,7 @@ bool Base::ResolveMovement(Vector3 from, Vector3& to)
                 to.y = hit.point.y + 0.5f * (p.GetBodyPose() == kPoseCrouched ? p.GetSize().x : p.GetSize().y);
             return true;
         }
-        const Vector3 slide = SlideAlong(hit.direction, hit.normal);
+        const Vector3 slide = SlideDirection(hit.direction, hit.normal);
         from = to;
         to = from + slide * remaining + hit.normal * kSkin;
     }
