@@ -94,9 +94,9 @@ bool Inside(const GuideShape& shape, float x, float y)
 bool ReadGuideShapes(const std::string& text, std::vector<GuideShape>& out, std::string& error)
 {
     out.clear();
-    const auto readLine = [&](const std::string& text) {
+    const auto readLine = [&](const std::string& source) {
         SourceLine line;
-        if (SplitSourceLine(text, line))
+        if (SplitSourceLine(source, line))
             out.push_back(Read(line));
     };
     if (ReadSourceText(

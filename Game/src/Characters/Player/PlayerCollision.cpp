@@ -1,5 +1,6 @@
 // How the hero's moves are resolved against the world: step-up, sweep-and-slide, the hit filter of
 // its bodies and the ledge test.
+#include "Characters/CharacterUtils.h"
 #include "Characters/CollisionProbes.h"
 #include "Characters/Player/PlayerCharacter.h"
 #include "hxphysics/CollisionPrimitive.h"
@@ -43,17 +44,6 @@ float BodyTop(const hxPhysics::IPhysicsObject& body)
     if (body.GetPrimitive() != nullptr)
         body.GetPrimitive()->GetSize(size);
     return BodyPosition(body).y + size.y * 0.5f;
-}
-
-// The motion reflected about the normal, with what runs along the normal taken out.
-Vector3 SlideDirection(const Vector3& motion, const Vector3& n)
-{
-    Vector3 s = motion - n * (2.0f * Dot(motion, n));
-    const float length = Length(s);
-    if (!(length > 0.0f))
-        return Vector3(0.0f, 0.0f, 0.0f);
-    s = s * (1.0f / length);
-    return s - n * Dot(s, n);
 }
 
 } // namespace

@@ -70,5 +70,25 @@ TEST_F(GroundStatesTest, AJumpPressedJustBeforeLandingJumpsAgainOnLanding)
     }
 }
 
+TEST_F(GroundStatesTest, UnderALowCeilingTheHeroStaysCrouchedAndABlastLiftsItCrouched)
+{
+    // A ceiling 1.2 above the floor from x -3 to 3: room to crouch, not to stand.
+    std::string level = LevelAt(-5.0f, 1.0f);
+    const std::string collision = "collision test_room.col\n";
+    level.insert(level.find(collision) + collision.size(), "box 0 1.7 6 1\n");
+    StartOnFloor(level);
+    // A slide in with down let go as it ends under the ceiling: crouched.
+    Play({{5, kPadDPadDown}, {1, kPadDPadDown | kPadA}, {40, 0}});
+    EXPECT_EQ(State(), "Crouch");
+    EXPECT_GT(X(), -3.0f);
+    Play({{10, 0, 1.0f}});
+    EXPECT_EQ(State(), "Crouch");
+
+    WaitForFullGauge();
+    Play({{1, kPadB}});
+    EXPECT_EQ(State(), "CrouchJumping");
+    EXPECT_TRUE(RunUntil("Crouch", 60));
+}
+
 } // namespace
 } // namespace hxTest

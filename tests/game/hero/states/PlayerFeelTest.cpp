@@ -178,11 +178,21 @@ TEST_F(PlayerFeelTest, ASlideLastsAThirdOfASecondUnlessJumpIsHeld)
 
 TEST_F(PlayerFeelTest, ADashLastsNineteenFramesFlatAndEndsAtRunSpeed)
 {
-    StartOnFloor(LevelAt(-4.0f, 1.0f));
+    // With the shockwave props' types, as the game's object types give them.
+    std::string level = LevelAt(-4.0f, 1.0f);
+    const std::string room = "room ";
+    level.insert(level.find(room), "type evasive_dash_shockwave_left Actor CanBeDestroyed=0\n"
+                                   "type evasive_dash_shockwave_right Actor CanBeDestroyed=0\n");
+    StartOnFloor(level);
     Progress().SetLevelEvasiveDash(1);
+    Actor* shockwave = Find<Actor>("Evasive_Prop_R");
+    ASSERT_NE(shockwave, nullptr);
+    EXPECT_FALSE(shockwave->IsActive());
     const float ground = Y();
     Play({{1, kPadY}});
     ASSERT_EQ(State(), "EvasiveDash");
+    EXPECT_TRUE(shockwave->IsActive());
+    EXPECT_NEAR(shockwave->GetPosition().y, ground - 0.75f, 0.05f);
     int frames = 1;
     while (State() == "EvasiveDash" && frames < 60) {
         EXPECT_FLOAT_EQ(Hero().GetHorizontalSpeed(), 16.875f);
@@ -194,6 +204,7 @@ TEST_F(PlayerFeelTest, ADashLastsNineteenFramesFlatAndEndsAtRunSpeed)
     EXPECT_GE(frames, 19);
     EXPECT_LE(frames, 20);
     EXPECT_EQ(State(), "Walking");
+    EXPECT_FALSE(shockwave->IsActive());
     EXPECT_GT(Hero().GetHorizontalSpeed(), 7.5f);
     EXPECT_LE(Hero().GetHorizontalSpeed(), 8.49375f);
 }

@@ -46,7 +46,10 @@ hxGame::ObjectRef<Actor> CCStateEvasiveDash::CreateProp(const char* type, const 
         objects->DestroyObject(created);
         return {};
     }
-    return hxGame::ObjectRef<Actor>(static_cast<Actor*>(object));
+    // The shockwave is only seen: a body that collided would stop the dash that carries it.
+    auto* prop = static_cast<Actor*>(object);
+    prop->ClearCollisionFilter();
+    return hxGame::ObjectRef<Actor>(prop);
 }
 
 void CCStateEvasiveDash::Enter()

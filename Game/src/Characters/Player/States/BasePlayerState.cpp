@@ -1,5 +1,6 @@
 #include "Characters/Player/States/PlayerStates.h"
 
+#include "Characters/CharacterUtils.h"
 #include "Level/LevelState.h"
 #include "Managers/ParticleManager.h"
 #include "UI/Hud/ExplosionMeter.h"
@@ -21,25 +22,12 @@ constexpr float kGroundStick = 0.015f;
 constexpr float kPlatformSnapReach = 0.2f;
 constexpr int kMaxDescentTries = 5;
 
-// The motion reflected about the surface's normal and laid along the surface.
-Vector3 SlideAlong(const Vector3& direction, const Vector3& normal)
-{
-    Vector3 s = direction - normal * (2.0f * Dot(direction, normal));
-    const float length = Length(s);
-    if (length > 0.0f)
-        s = s * (1.0f / length);
-    return s - normal * Dot(s, normal);
-}
-
 } // namespace
 
 void Base::UpdateCommonMovement(float dt)
 {
     PlayerCharacter& p = Player();
     p.UpdateTurn(dt);
-    // The side and feet probes are read only where they decide something: each read is a sweep,
-    // and the world does not move during the step, so a later read answers as an early one.
-
     if (!p.IsInputEnabled()) {
         p.mVerticalSpeed = 0.0f;
         return;
@@ -67,6 +55,8 @@ void Base::UpdateCommonMovement(float dt)
             !IsIn(PlayerStateName::kJumping) && !IsIn(PlayerStateName::kFalling))
             p.mVerticalSpeed = p.mGroundVelocityY;
     } else if ((dx < 0.0f && SweepHits(0)) || (dx > 0.0f && SweepHits(1))) {
+        // The side and feet probes are read only where they decide something: each read is a
+        // sweep, and the world stands still during the step, so a late read answers as an early one.
         dx = 0.0f;
     }
 
@@ -137,7 +127,7 @@ bool Base::ResolveMovement(Vector3 from, Vector3& to)
                 to.y = hit.point.y + 0.5f * (p.GetBodyPose() == kPoseCrouched ? p.GetSize().x : p.GetSize().y);
             return true;
         }
-        const Vector3 slide = SlideAlong(hit.direction, hit.normal);
+        const Vector3 slide = SlideDirection(hit.direction, hit.normal);
         from = to;
         to = from + slide * remaining + hit.normal * kSkin;
     }

@@ -1,4 +1,5 @@
 // The hero's pack as the data build writes it: what the hero loads from it is there and reads back.
+#include "Characters/Player/PlayerCharacter.h"
 #include "hxcore/Hash.h"
 #include "hxcore/filesystem/PackFile.h"
 #include "hxrender/Animation/AlignedBuffer.h"
@@ -22,51 +23,9 @@ namespace {
 
 std::vector<std::uint8_t> ReadDataFile(const std::string& path)
 {
-    std::ifstream in(std::string(HX_DATA_DIR) + "/" + path, std::ios::binary);
+    std::ifstream in(std::string(HX_DEMO_DATA) + "/" + path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// The hero's animation set, in the order it loads it.
-const char* const kAnimations[] = {"vrn_idle_01",
-                                   "vrn_idle_02",
-                                   "vrn_idle_03",
-                                   "vrn_idle_04",
-                                   "vrn_walk",
-                                   "vrn_run",
-                                   "vrn_run_fast",
-                                   "vrn_run_stumble",
-                                   "vrn_idle_turn_left",
-                                   "vrn_idle_turn",
-                                   "vrn_crouch_turn_left",
-                                   "vrn_crouch_turn",
-                                   "vrn_jump",
-                                   "vrn_jump_pose",
-                                   "vrn_jump_fall",
-                                   "vrn_jump_fall_cycle",
-                                   "vrn_jump_land",
-                                   "vrn_jump_fall_full_velocity_cycle",
-                                   "vrn_jump_fall_full_velocity_land",
-                                   "vrn_fall_drop_cycle",
-                                   "vrn_explosion_jump",
-                                   "vrn_jump_to_wallslide",
-                                   "vrn_wall_slide_cycle",
-                                   "vrn_ledge_grab_wall_cycle",
-                                   "vrn_ledge_hoist",
-                                   "vrn_crouch",
-                                   "vrn_crouch_idle",
-                                   "vrn_crouch_to_slide",
-                                   "vrn_slide_cycle",
-                                   "vrn_slide_to_crouch",
-                                   "vrn_skid_cycle_mirrored",
-                                   "vrn_evasive_dash",
-                                   "vrn_dead_cycle_back",
-                                   "vrn_dead_cycle_front",
-                                   "vrn_die_acid",
-                                   "vrn_die_air_cycle",
-                                   "vrn_die_air_land",
-                                   "vrn_idle_to_die_back",
-                                   "vrn_idle_to_die_dramatic",
-                                   "vrn_idle_to_die_dramatic_reach"};
 
 class HeroPack : public ::testing::Test {
 protected:
@@ -112,7 +71,7 @@ TEST_F(HeroPack, TheFigureIsSkinnedWithAHeadAndTheGlowParameters)
 
 TEST_F(HeroPack, EveryAnimationEffectAndGuideIsThere)
 {
-    for (const char* name : kAnimations) {
+    for (const char* name : PlayerCharacter::kAnimationNames) {
         const std::vector<std::uint8_t> bytes = Entry(std::string("vexaroon/anim/") + name + ".ani");
         ASSERT_FALSE(bytes.empty()) << name;
         const AlignedBytes block = MakeAlignedBytes(bytes.size());
@@ -124,7 +83,7 @@ TEST_F(HeroPack, EveryAnimationEffectAndGuideIsThere)
         EXPECT_FALSE(Entry(std::string("vexaroon/particlefx/") + name + ".ptl").empty()) << name;
     for (const char* name : {"guide_outer_rim", "guide_inner_rim", "guide_box", "guide_circle", "guide_capsule"})
         EXPECT_FALSE(Entry(std::string("vexaroon/texture/") + name + ".tex").empty()) << name;
-    EXPECT_EQ(mPack->GetEntryCount(), 1 + 40 + 8 + 5);
+    EXPECT_EQ(mPack->GetEntryCount(), 1 + PlayerCharacter::kAnimationCount + 8 + 5);
 }
 
 // The figure's effect skins with the bone palette and takes the glow parameters; its programs compile
