@@ -2,7 +2,11 @@
 // moves resolved against the test level.
 #include "HeroFixture.h"
 
+#include "Level/LevelServices.h"
 #include "hxgame/Objects/ObjectManager.h"
+#include "hxphysics/CollisionPrimitives.h"
+#include "hxphysics/HitResult.h"
+#include "hxphysics/PhysicsObject.h"
 
 namespace hxTest {
 namespace {
@@ -108,6 +112,28 @@ TEST_F(HeroMovementTest, MovesAreResolvedAgainstFloorAndWall)
     to = Vector3(0.0f, -1.0f, 0.0f);
     EXPECT_TRUE(p.ResolveSweep(high, to));
     EXPECT_NEAR(to.y, PlayerCharacter::kStandingHeight * 0.5f, 0.05f);
+}
+
+TEST_F(HeroMovementTest, AMovingBodyAboveIsPushedAsideAndAStillOneBlocks)
+{
+    PlayerCharacter& p = Hero();
+    hxPhysics::PhysicsObject crate(new hxPhysics::BoxPrimitive(Vector3(1.0f, 1.0f, 1.0f)), 1.0f, hxPhysics::kKindDynamic,
+                                   true);
+    crate.AddToWorld(GetLevelServices().mpPhysicsWorld, Actor::kAxisLocks, PlayerCharacter::kGroupMovable, 0xFFFF, 0);
+    Matrix44 at = Matrix44::Identity();
+    at.SetTranslation(p.GetPosition() + Vector3(0.5f, 1.5f, 0.0f));
+    crate.SetTransform(at);
+    hxPhysics::HitResult hit;
+    hit.point = p.GetPosition() + Vector3(0.2f, 0.8f, 0.0f);
+    hit.normal = Vector3(0.0f, -1.0f, 0.0f);
+
+    EXPECT_TRUE(p.AcceptHit(hit, &crate)) << "a still crate blocks";
+    crate.SetLinearVelocity(Vector3(1.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(p.AcceptHit(hit, &crate)) << "a moving one is pushed aside";
+    Vector3 v(0.0f, 0.0f, 0.0f);
+    crate.GetLinearVelocity(v);
+    EXPECT_GT(v.x, 1.0f);
+    crate.RemoveFromWorld();
 }
 
 TEST_F(HeroMovementTest, TheLedgeTestNeedsTheStickTowardTheLedge)
