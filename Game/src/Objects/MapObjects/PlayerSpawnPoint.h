@@ -4,7 +4,7 @@
 
 // Where the player starts a level. The first one created publishes itself in
 // "PlayerSpawnPointList", through which the level finds its start room; when activated while the
-// player is still inactive it places and activates the player.
+// player is still inactive it places and activates the player and stores its first checkpoint.
 class PlayerSpawnPoint : public MapObject {
     HX_CLASS(PlayerSpawnPoint)
 
