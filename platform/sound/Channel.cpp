@@ -210,12 +210,6 @@ Result Channel::GetUserData(void** userData)
 Result Channel::SetCallback(ChannelCallback callback, void* callbackData)
 {
     return WhenBusy([&] {
-        // Played frames stay unreported until a callback wants them.
-        if ((mCallback != nullptr) != (callback != nullptr)) {
-            Command fields;
-            fields.flag = callback != nullptr;
-            Send(Command::Kind::Sync, fields);
-        }
         mCallback = callback;
         mCallbackData = callbackData;
         return Ok;

@@ -67,6 +67,9 @@ void Channel::Start(Sound& sound, bool paused)
     Command start;
     start.flag = paused;
     start.loop = {(mMode & LoopNormal) != 0, mLoopCount, mLoopStart, mLoopEnd};
+    // Reported whether or not a callback is set yet: the card may pass a point before the game
+    // sets one, and the callback in place at the next Update is the one that hears of it.
+    start.sync = !sound.mSyncPoints.empty();
     if (sound.IsStream()) {
         PcmRing& ring = mSystem.RingFor(sound);
         if (sound.mDecoder->Seek(0) != Ok) {

@@ -283,8 +283,19 @@ Result Sound::AddSyncPoint(uint32_t offset, TimeUnit unit, const char* name, Syn
         if (point != nullptr)
             *point = made.get();
         mSyncPoints.push_back(std::move(made));
+        if (mSyncPoints.size() == 1)
+            ReportPlayedFrames(true);
         return Ok;
     });
+}
+
+void Sound::ReportPlayedFrames(bool wanted)
+{
+    Command fields;
+    fields.flag = wanted;
+    for (const std::unique_ptr<Channel>& channel : mSystem->mChannels)
+        if (channel->mSound == this)
+            channel->Send(Command::Kind::Sync, fields);
 }
 
 Result Sound::GetSyncPoint(int index, SyncPoint** point)
@@ -335,6 +346,8 @@ Result Sound::DeleteSyncPoint(SyncPoint* point)
         if (index < 0)
             return ErrInvalidParam;
         mSyncPoints.erase(mSyncPoints.begin() + index);
+        if (mSyncPoints.empty())
+            ReportPlayedFrames(false);
         return Ok;
     });
 }

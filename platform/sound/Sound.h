@@ -65,6 +65,8 @@ private:
     Result ToFrames(uint32_t value, TimeUnit unit, uint32_t* frames) const;
     Result FromFrames(uint32_t frames, TimeUnit unit, uint32_t* value) const;
     int FindSyncPoint(const SyncPoint* point) const;
+    // Tells the mixer whether the channels playing this sound report the frames they play.
+    void ReportPlayedFrames(bool wanted);
 
     System* mSystem;
     uint32_t mMode;

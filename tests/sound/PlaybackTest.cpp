@@ -233,6 +233,36 @@ TEST_F(SoundSystemTest, SyncPointsReachTheChannelCallbackAtTheNextUpdate)
     EXPECT_EQ(count, 1);
 }
 
+// The card may mix a play before the game has set its callback or added a sync point; points the
+// mixer passes meanwhile still reach the callback in place at the next Update, and no later one.
+TEST_F(SoundSystemTest, SyncPointsPassedBeforeTheCallbackIsSetArriveAtTheNextUpdate)
+{
+    Sound* sound = MakeLevel(0.5f, 100);
+    ASSERT_EQ(sound->AddSyncPoint(1, UnitMs, "one", nullptr), Ok);
+
+    gSyncCalls = 0;
+    Channel* early = Play(sound);
+    mOutput->RenderMs(5);
+    early->SetCallback(CountSync, &gSyncCalls);
+    mSystem.Update();
+    EXPECT_EQ(gSyncCalls, 1);
+    ASSERT_EQ(sound->AddSyncPoint(50, UnitMs, "fifty", nullptr), Ok); // while the sound plays
+    mOutput->RenderMs(60);
+    mSystem.Update();
+    EXPECT_EQ(gSyncCalls, 2);
+    EXPECT_EQ(gSyncPoint, 1);
+
+    // A point passed before an Update without a callback is not delivered to one set afterwards.
+    gSyncCalls = 0;
+    Channel* late = Play(sound);
+    mOutput->RenderMs(5);
+    mSystem.Update();
+    late->SetCallback(CountSync, &gSyncCalls);
+    mOutput->RenderMs(5);
+    mSystem.Update();
+    EXPECT_EQ(gSyncCalls, 0);
+}
+
 TEST(SoundOutputs, NullOutputMovesVoicesOnWithTheClock)
 {
     System system;
