@@ -1,6 +1,7 @@
 #include "VexaroonApp.h"
 
 #include "Analytics/PCAnalytics.h"
+#include "Characters/Player/PlayerCharacter.h"
 #include "Debug/vxDebugFragment.h"
 #include "GameStates/FrontEndState.h"
 #include "GameStates/SaveGameState.h"
@@ -125,6 +126,9 @@ void VexaroonApp::DestroyFlashUI()
 {
     if (!mpFlashPlayer)
         return;
+    // The hero's HUD gives its movies back while the player can still free them.
+    if (PlayerCharacter* hero = GetPlayerCharacter())
+        hero->UnloadHudMovies();
     mpFlashPlayer->RemoveListener(mpUIListener);
     delete mpUIListener;
     mpUIListener = nullptr;
@@ -143,6 +147,8 @@ void VexaroonApp::RecreateFlashUI()
 {
     DestroyFlashUI();
     CreateFlashUI();
+    if (PlayerCharacter* hero = GetPlayerCharacter())
+        hero->ReloadHudMovies();
 }
 
 void VexaroonApp::CreatePhysicsWorld()

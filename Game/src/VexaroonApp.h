@@ -14,6 +14,7 @@
 #include "hxcore/maths/ScreenPosition.h"
 #include "hxgame/Console/ConsoleEventHandler.h"
 #include "hxgame/GameApp.h"
+#include "platform/sound/SoundTypes.h"
 
 #include <cstdint>
 #include <memory>
@@ -185,6 +186,8 @@ protected:
     virtual vxInputActionMapper* CreateInputMapper();
     // The movie kit the Flash player plays through.
     virtual std::unique_ptr<hxUiKit::Kit> CreateUiKit();
+    // Where sound mixes: nowhere in a headless run (voices still move with the clock), else the card.
+    virtual hxSound::OutputType GetSoundOutput() const;
     void DestroyInputMapper();
 
 private:

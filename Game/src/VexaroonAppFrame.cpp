@@ -1,6 +1,7 @@
 // The frame: the order in which the game's services are stepped and drawn.
 #include "VexaroonApp.h"
 
+#include "Characters/Player/PlayerCharacter.h"
 #include "Input/ResultsFileDevice.h"
 #include "Input/RumbleController.h"
 #include "Input/vxHarnessInputMapper.h"
@@ -10,6 +11,7 @@
 #include "Managers/ObjectCuller.h"
 #include "Objects/Light/Light.h"
 #include "SaveGame/SaveGameManager.h"
+#include "UI/Hud/PlayerHUDElement.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "hxaudio/AudioManager.h"
 #include "hxcore/filesystem/Streams/FileStream.h"
@@ -95,6 +97,9 @@ int VexaroonApp::Update(float dt)
         mpRumble->Update(g, IsGamePaused() != 0);
     UpdateCameraBoxes();
     Light::ResetLightTable();
+    // The hero is off the object manager's update list: it runs first, on game time.
+    if (PlayerCharacter* player = GetPlayerCharacter())
+        player->Update(g);
     if (hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance())
         objects->Update(g);
 
@@ -273,6 +278,9 @@ void VexaroonApp::Render()
     SystemUtils::GetInstance().Render();
     if (hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance())
         objects->Render();
+    // Off the update list, the hero is drawn here, as it is updated.
+    if (PlayerCharacter* hero = GetPlayerCharacter(); hero != nullptr && hero->IsActive() && hero->IsVisible())
+        hero->Render();
     hxGame::StateMachine<VexaroonApp>::Render();
     if (mpGameCamera)
         mpGameCamera->SetPerspective(kGameFov, kGameAspect, kCameraNear, kCameraFar);

@@ -170,6 +170,11 @@ vxInputActionMapper* VexaroonApp::CreateInputMapper()
     return mapper;
 }
 
+hxSound::OutputType VexaroonApp::GetSoundOutput() const
+{
+    return mOptions.headless ? hxSound::OutputType::NoSound : hxSound::OutputType::Auto;
+}
+
 void VexaroonApp::DestroyInputMapper()
 {
     mSettings.SetInputRecorder(nullptr);
@@ -253,7 +258,7 @@ int VexaroonApp::OnInitialise()
     level.mpRenderer = mpRenderer;
     level.mpRealFrameTime = [] { return VexaroonApp::GetInstance()->GetFrameTime(); };
     hxAudio::AudioManager& audio = hxAudio::AudioManager::GetInstance();
-    audio.Initialise(mOptions.headless ? hxSound::OutputType::NoSound : hxSound::OutputType::Auto);
+    audio.Initialise(GetSoundOutput());
     audio.Set3DSettings(1.0f, 1.0f, 1.0f);
     const Vector3 origin(0.0f, 0.0f, 0.0f);
     const Vector3 forward(1.0f, 0.0f, 0.0f);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -78,6 +79,9 @@ TEST(ModelText, RefusesWhatItCannotRead)
         {"mesh\nvertex 0 0 0 uv=1\n", "line 2: expected 2 numbers"},
         {"joint a parent=b\n", "line 1: parent b is not an earlier joint"},
         {"mesh colour=red\n", "line 1: unknown option colour"},
+        {"joint a\nmesh\nbox b 0 0 0 size=1,1,1\n", "line 3: box on unknown joint b"},
+        {"joint a\nmesh\nbox a 0 0 0\n", "line 3: expected 3 numbers"},
+        {"joint a\nbox a 0 0 0 size=1,1,1\n", "line 2: vertex or triangle before any mesh"},
     };
     for (const Case& c : cases) {
         ModelWriter::Model model;
@@ -85,6 +89,40 @@ TEST(ModelText, RefusesWhatItCannotRead)
         EXPECT_FALSE(ModelWriter::CompileModel(c.text, model, error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave " << error;
         EXPECT_TRUE(model.materials.empty() && model.meshes.empty());
+    }
+}
+
+TEST(ModelText, ABoxIsTwelveOutwardTrianglesOnItsJoint)
+{
+    ModelWriter::Model model;
+    std::string error;
+    ASSERT_TRUE(ModelWriter::CompileModel("joint root\njoint head parent=root at=0,1,0\nmesh\n"
+                                          "box head 0 1.5 0 size=2,1,4 colour=0,1,0,1\n",
+                                          model, error))
+        << error;
+    EXPECT_EQ(model.jointNames, (std::vector<std::string>{"root", "head"}));
+    ASSERT_EQ(model.meshes.size(), 1u);
+    const ModelWriter::Mesh& mesh = model.meshes[0];
+    ASSERT_EQ(mesh.vertices.size(), 24u);
+    ASSERT_EQ(mesh.indices.size(), 36u);
+    for (const ModelWriter::Vertex& v : mesh.vertices) {
+        EXPECT_EQ(v.joints[0], 1u);
+        EXPECT_FLOAT_EQ(v.weights[0], 1.0f);
+        EXPECT_FLOAT_EQ(v.colour[1], 1.0f);
+        EXPECT_FLOAT_EQ(std::abs(v.position.x), 1.0f);
+        EXPECT_TRUE(v.position.y == 1.0f || v.position.y == 2.0f);
+        EXPECT_FLOAT_EQ(std::abs(v.position.z), 2.0f);
+    }
+    // Each triangle winds counter-clockwise seen from outside: its normal points along the face's.
+    for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
+        const Vector3& a = mesh.vertices[mesh.indices[t]].position;
+        const Vector3& b = mesh.vertices[mesh.indices[t + 1]].position;
+        const Vector3& c = mesh.vertices[mesh.indices[t + 2]].position;
+        const Vector3 u = b - a;
+        const Vector3 w = c - a;
+        const Vector3 cross(u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x);
+        const Vector3& n = mesh.vertices[mesh.indices[t]].normal;
+        EXPECT_GT(cross.x * n.x + cross.y * n.y + cross.z * n.z, 0.0f) << "triangle " << t / 3;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "hxrender/Renderer/Viewport.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/null/NullDevice.h"
+#include "tools/model/ModelText.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -183,6 +184,41 @@ TEST_F(ScenePixelTest, LitSceneWithModelDebugShapesAndText)
     model.Unload();
     scene->SetPostEffect(nullptr);
     ResourceManager::GetInstance().Release(lighting);
+}
+
+// The hero's figure, skinned with its effect: every bone moves it 0.6 to the right, as the animator
+// makes its matrices (points as rows, no last column), and the whole figure follows.
+TEST_F(ScenePixelTest, TheSkinnedFigureFollowsItsBones)
+{
+    ModelWriter::Model figure;
+    std::string error;
+    ASSERT_TRUE(ModelWriter::CompileModel(ReadFile(HX_FIGURE_SOURCE), figure, error)) << error;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ModelWriter::Write(figure, bytes, error)) << error;
+    mDir.Write("model/vexaroon.mdl", std::string(bytes.begin(), bytes.end()));
+
+    Viewport* scene = mRenderer->CreateViewport(1, 4, 64);
+    Camera camera(16.0f / 9.0f);
+    camera.SetPerspective(0.8f, 16.0f / 9.0f, 0.5f, 50.0f);
+    camera.LookAt(Vector3(0, 0.75f, 3), Vector3(0, 0.75f, 0), Vector3(0, 1, 0));
+    scene->SetCamera(&camera);
+    Model model;
+    ASSERT_TRUE(model.Load(mDevice.get(), "vexaroon.mdl"));
+    model.SetTransform(Matrix44::Identity());
+    std::vector<Matrix44> palette(figure.jointCount, Matrix44::Identity());
+    for (Matrix44& bone : palette)
+        bone.rows[3] = Vector4(0.6f, 0.0f, 0.0f, 0.0f);
+    model.SetBonePalette(palette.data(), static_cast<std::uint32_t>(palette.size()));
+
+    const auto frame = Frame([&] { mRenderer->DrawRenderable(scene, &model); });
+    // The gold emblem on the chest shows a little above the middle of the screen, 0.6 units (85 pixels)
+    // right of it; the middle itself and a corner are clear.
+    const auto at = [&](int x, int y) { return &frame[(static_cast<std::size_t>(y) * kWidth + x) * 4]; };
+    const std::uint8_t* emblem = at(kWidth / 2 + 85, kHeight / 2 - 55);
+    EXPECT_TRUE(emblem[0] > 180 && emblem[2] < 100) << int(emblem[0]) << "," << int(emblem[1]) << "," << int(emblem[2]);
+    EXPECT_LT(at(kWidth / 2, kHeight / 2 - 55)[0], 60);
+    EXPECT_LT(at(2, 2)[0], 60);
+    model.Unload();
 }
 
 } // namespace

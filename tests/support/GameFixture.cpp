@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 
+#include "Characters/Player/PlayerCharacter.h"
 #include "Level/LevelServices.h"
 #include "Level/LevelSoundTables.h"
 #include "Level/Static/StaticCollisionObject.h"
@@ -9,6 +10,7 @@
 #include "SaveGame/SaveGameManager.h"
 #include "hxaudio/AudioManager.h"
 #include "hxaudio/Channel.h"
+#include "hxaudio/PC/PCAudioManager.h"
 #include "hxcore/filesystem/FileManager.h"
 #include "hxcore/input/InputManager.h"
 #include "hxcore/platform/CommandLine.h"
@@ -17,6 +19,7 @@
 #include "hxrender/Camera/OrbitCamera.h"
 #include "hxrender/Renderer/Renderer.h"
 #include "hxrender/Renderer/Viewport.h"
+#include "platform/sound/System.h"
 #include "platform/uikit/fake/FakeKit.h"
 #include "tools/particles/PoolEffect.h"
 #include "tools/sound/SoundWriter.h"
@@ -41,18 +44,6 @@ float ScriptedActionMapper::GetValue(std::uint32_t action, std::uint32_t focus) 
     return Answers(focus) && found != mValues.end() ? found->second : 0.0f;
 }
 
-namespace {
-
-// No pad answers.
-class NoPads : public PadSource {
-public:
-    void Enable(bool) override {}
-    bool GetState(int, PadState&) override { return false; }
-    void SetState(int, const PadVibration&) override {}
-};
-
-} // namespace
-
 void HeldKeys::Read(VirtualKeyStates& keys)
 {
     keys.fill(false);
@@ -76,6 +67,8 @@ void TestGameApp::CreateDevice()
 
 vxInputActionMapper* TestGameApp::CreateInputMapper()
 {
+    if (mPadInput)
+        return VexaroonApp::CreateInputMapper();
     mpMapper = new ScriptedActionMapper();
     return mpMapper;
 }
@@ -84,7 +77,9 @@ InputManager* TestGameApp::NewInputManager()
 {
     auto keys = std::make_unique<HeldKeys>();
     mpKeys = keys.get();
-    return new PCInputManager(std::make_unique<NoPads>(), std::move(keys));
+    auto pad = std::make_unique<ScriptedPad>();
+    mpPad = pad.get();
+    return new PCInputManager(std::move(pad), std::move(keys));
 }
 
 std::unique_ptr<hxUiKit::Kit> TestGameApp::CreateUiKit()
@@ -109,6 +104,7 @@ void GameFixture::StartGame(const RunOptions& options, std::vector<const char*> 
     app->SetRunOptions(options);
     app->mDataRoot = dataRoot;
     app->mRealUiKit = mRealUiKit;
+    app->mPadInput = mPadInput;
     app->Initialise();
     app->Start();
 }
@@ -128,8 +124,21 @@ void GameFixture::Frame(int count)
         mLastUpdate = app->Update(kFrameTime);
         if (mLastUpdate != 0)
             app->Render();
-        app->mpMapper->EndFrame();
+        if (app->mpMapper != nullptr)
+            app->mpMapper->EndFrame();
+        hxSound::System* sound = hxAudio::PCAudioManager::GetSoundSystem();
+        if (hxSound::ManualOutput* output = sound ? sound->GetManualOutput() : nullptr)
+            output->Render(static_cast<std::uint32_t>(output->Rate()) / 60);
     }
+}
+
+void GameFixture::Play(std::initializer_list<PadStep> steps)
+{
+    for (const PadStep& step : steps) {
+        Pad().Set(step.buttons, step.leftX, step.leftY);
+        Frame(step.frames);
+    }
+    Pad().Set(0);
 }
 
 bool GameFixture::Logged(const std::string& fragment) const
@@ -222,13 +231,15 @@ Room* GameFixture::LoadRoom(const hxTools::RecordFileWriter& objects, const hxTo
     return mRoom.Get();
 }
 
-void GameFixture::LoadLevelSounds(const std::vector<std::uint32_t>& positional)
+void GameFixture::LoadLevelSounds(const std::vector<std::uint32_t>& positional, const std::vector<std::uint32_t>& plain)
 {
-    const std::vector<float> tone = hxTools::Tone(440.0f, 4800, 1, 48000);
+    const std::vector<std::uint8_t> tone =
+        hxTools::MakeSoundFile(hxTools::SoundFileKind::Effect,
+                               hxTools::MakeWav(hxTools::ToPcm16(hxTools::Tone(440.0f, 4800, 1, 48000)), 1, 48000));
     for (std::uint32_t index : positional)
-        WriteDataFile(std::string("sfx3d/") + kPositionalSoundFiles[index].mpName,
-                      hxTools::MakeSoundFile(hxTools::SoundFileKind::Effect,
-                                             hxTools::MakeWav(hxTools::ToPcm16(tone), 1, 48000)));
+        WriteDataFile(std::string("sfx3d/") + kPositionalSoundFiles[index].mpName, tone);
+    for (std::uint32_t index : plain)
+        WriteDataFile(std::string("sfx/") + kPlainSoundFiles[index].mpName, tone);
     mpSounds = std::make_unique<LevelSounds>();
     mpSounds->Load(0);
     GetLevelServices().mpLevelSounds = mpSounds.get();
@@ -236,8 +247,17 @@ void GameFixture::LoadLevelSounds(const std::vector<std::uint32_t>& positional)
 
 std::pair<int, float> GameFixture::PositionalSoundChannel(std::uint32_t index) const
 {
+    return SoundChannel(mpSounds ? mpSounds->GetSound3D(index) : nullptr);
+}
+
+std::pair<int, float> GameFixture::PlainSoundChannel(std::uint32_t index) const
+{
+    return SoundChannel(mpSounds ? mpSounds->GetSound(index) : nullptr);
+}
+
+std::pair<int, float> GameFixture::SoundChannel(const hxAudio::AudioResource* sound)
+{
     hxAudio::AudioManager& audio = hxAudio::AudioManager::GetInstance();
-    hxAudio::AudioResource* sound = mpSounds ? mpSounds->GetSound3D(index) : nullptr;
     for (int channel = 0; sound != nullptr && channel < audio.GetNumSoundEffectChannels(); ++channel)
         if (audio.GetSoundEffectOnChannel(channel) == sound && audio.IsSoundEffectPlaying(channel))
             return {channel, audio.GetChannel(channel)->GetVolume() / audio.GetSoundEffectVolume()};
@@ -261,6 +281,8 @@ std::uint32_t GameFixture::GameFrame(int count, float dt)
     std::uint32_t fragments = 0;
     for (int i = 0; i < count; ++i) {
         Light::ResetLightTable();
+        if (PlayerCharacter* player = GetPlayerCharacter())
+            player->Update(dt);
         Objects().Update(dt);
         if (hxPhysics::PhysicsWorld* world = GetLevelServices().mpPhysicsWorld)
             world->Step(dt);
@@ -269,6 +291,8 @@ std::uint32_t GameFixture::GameFrame(int count, float dt)
         renderer->Begin();
         mpSceneViewport->Begin();
         Objects().Render();
+        if (PlayerCharacter* hero = GetPlayerCharacter(); hero != nullptr && hero->IsActive() && hero->IsVisible())
+            hero->Render();
         fragments = mpSceneViewport->GetFragmentCount();
         renderer->End();
     }

@@ -6,6 +6,7 @@
 #include "Managers/DebrisManager.h"
 #include "Managers/ObjectCuller.h"
 #include "ScratchDir.h"
+#include "ScriptedInput.h"
 #include "VexaroonApp.h"
 #include "hxcore/input/InputSources.h"
 #include "hxcore/platform/Timer.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -54,13 +56,17 @@ public:
     std::set<std::uint8_t> held;
 };
 
-// The game on null devices, with scripted input and every log line kept.
+// The game on null devices, with scripted input and every log line kept; sound mixes only as frames
+// pass.
 class TestGameApp : public VexaroonApp {
 public:
     void VPrint(const char* format, va_list args) override;
 
+    // Null while the game's own mapper reads the scripted pad.
     ScriptedActionMapper* mpMapper = nullptr;
     HeldKeys* mpKeys = nullptr;
+    ScriptedPad* mpPad = nullptr;
+    bool mPadInput = false; // the game's mapper over the scripted pad in place of scripted actions
     std::vector<std::string> mLines;
     // The data folder in place of DATA/PC, when a test has written one.
     std::string mDataRoot;
@@ -71,6 +77,7 @@ protected:
     vxInputActionMapper* CreateInputMapper() override;
     InputManager* NewInputManager() override;
     std::unique_ptr<hxUiKit::Kit> CreateUiKit() override;
+    hxSound::OutputType GetSoundOutput() const override { return hxSound::OutputType::Manual; }
 };
 
 // A clock that moves only when a test moves it.
@@ -92,10 +99,22 @@ private:
     std::uint64_t mLast = 0;
 };
 
-// A headless game run frame by frame at a fixed 1/60 s: null graphics and sound, the fake UI kit,
-// scripted input. Saves start empty.
+// Frames of pad input: the buttons (PadButton bits) and left stick held for a number of frames.
+struct PadStep {
+    int frames;
+    std::uint16_t buttons = 0;
+    float leftX = 0.0f;
+    float leftY = 0.0f;
+};
+
+// A headless game run frame by frame at a fixed 1/60 s: null graphics, sound on a manual clock, the
+// fake UI kit, scripted input. Saves start empty.
 class GameFixture : public ::testing::Test {
 public:
+    // The "test" level: one room with a floor from x -20 to 20 (top y 0), a wall at its right end, a
+    // ledge block on the left (top y 3, edge at x -6), a one-way platform (x 2..6, top y 3.25), the
+    // spawn point at (0, 1) and two explodable actors with short fuses at x 7 and 9.
+    static const char kTestLevel[];
     static constexpr float kFrameTime = 1.0f / 60.0f;
     static constexpr std::uint32_t kSceneLights = 8;
     static constexpr float kCameraDistance = 30.0f;
@@ -107,6 +126,9 @@ protected:
                    const std::string& dataRoot = {});
     // The next StartGame plays movies through the real kit.
     void UseRealUiKit() { mRealUiKit = true; }
+    // The level state on the level a description compiles to, run as the "test" level with the
+    // game's input mapper over the scripted pad; one frame has run when it returns.
+    void StartTestLevel(const std::string& description = kTestLevel);
     void TearDown() override;
 
     // Update, then render unless the update ended the run; the last update's result is kept.
@@ -114,6 +136,10 @@ protected:
     bool Logged(const std::string& fragment) const;
     const char* CurrentState() const;
     ScriptedActionMapper& Mapper() { return *app->mpMapper; }
+    ScriptedPad& Pad() { return *app->mpPad; }
+    vxInputActionMapper& Input() { return *app->GetInputMapper(); }
+    // Each step's pad state for its frames; the pad is released after the last step.
+    void Play(std::initializer_list<PadStep> steps);
 
     // Gameplay without the level state: the headless game's services, a scene viewport of 8 light
     // slots seen by the game camera, a physics world at the tuned gravity, the debris manager (on a
@@ -124,11 +150,13 @@ protected:
     // One room made from its object file, and object types when given; not yet active.
     Room* LoadRoom(const hxTools::RecordFileWriter& objects, const hxTools::RecordFileWriter* types = nullptr);
     void ActivateRoom() { mRoom->SetActive(1); }
-    // The level's sound tables, holding a short tone for each of the given positional entries.
-    void LoadLevelSounds(const std::vector<std::uint32_t>& positional);
-    // The channel that plays the level's positional sound, and its volume as a share of the
-    // sound-effect volume; -1 and 0 when it is not playing.
+    // The level's sound tables, holding a short tone for each of the given positional and plain
+    // entries.
+    void LoadLevelSounds(const std::vector<std::uint32_t>& positional, const std::vector<std::uint32_t>& plain = {});
+    // The channel that plays the level's positional (or plain) sound, and its volume as a share of
+    // the sound-effect volume; -1 and 0 when it is not playing.
     std::pair<int, float> PositionalSoundChannel(std::uint32_t index) const;
+    std::pair<int, float> PlainSoundChannel(std::uint32_t index) const;
     // A static box in the world in the level's static collision groups, tagged (2 one-way, 4 blocks
     // explosions).
     hxPhysics::PhysicsObject* AddStaticBox(const Vector3& centre, const Vector3& size, int tag = 0);
@@ -156,9 +184,12 @@ protected:
     std::vector<std::unique_ptr<hxPhysics::PhysicsObject>> mStatics;
     std::vector<const char*> mArguments; // the command line keeps pointers into it
     bool mRealUiKit = false;
+    bool mPadInput = false;
+    std::unique_ptr<ScratchDir> mTestLevelDir;
 
 private:
     void StopLevelWorld();
+    static std::pair<int, float> SoundChannel(const hxAudio::AudioResource* sound);
 };
 
 } // namespace hxTest

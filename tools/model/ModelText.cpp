@@ -3,6 +3,8 @@
 #include "tools/animation/SkeletonWriter.h"
 #include "tools/support/SourceLine.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -54,6 +56,8 @@ private:
             mOut.meshes.push_back({{}, {}, static_cast<std::uint32_t>(std::stoul(Take("material", "0")))});
         else if (keyword == "vertex" && mPlain.size() == 3)
             AddVertex();
+        else if (keyword == "box" && mPlain.size() == 4)
+            AddBox();
         else if (keyword == "triangle" && mPlain.size() == 3)
             for (const std::string& index : mPlain)
                 CurrentMesh().indices.push_back(static_cast<std::uint32_t>(std::stoul(index)));
@@ -104,6 +108,7 @@ private:
         for (int row = 0; row < 3; ++row)
             joint.inverseBind.m[row][3] = -(row == 0 ? world.x : row == 1 ? world.y : world.z);
         mJointIndex[joint.name] = static_cast<int>(mSkeleton.joints.size());
+        mOut.jointNames.push_back(joint.name);
         mJointWorld.push_back(world);
         mSkeleton.joints.push_back(joint);
     }
@@ -121,6 +126,46 @@ private:
         for (int i = 0; i < 4; ++i)
             v.joints[i] = static_cast<std::uint32_t>(joints[i]);
         CurrentMesh().vertices.push_back(v);
+    }
+
+    // Four vertices a face with the face's normal, all weighted to one joint.
+    void AddBox()
+    {
+        const auto joint = mJointIndex.find(mPlain[0]);
+        if (joint == mJointIndex.end())
+            throw std::invalid_argument("box on unknown joint " + mPlain[0]);
+        const Vector3 centre(std::stof(mPlain[1]), std::stof(mPlain[2]), std::stof(mPlain[3]));
+        const Vector3 half = Triple(Take("size", "")) * 0.5f;
+        float colour[4];
+        Copy(Take("colour", "1,1,1,1"), colour);
+        Mesh& mesh = CurrentMesh();
+        for (int axis = 0; axis < 3; ++axis) {
+            for (float side : {-1.0f, 1.0f}) {
+                // u and v span the face so that u x v points out of the box.
+                const int a = (axis + 1) % 3;
+                const int b = (axis + 2) % 3;
+                const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+                const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+                for (const auto& corner : corners) {
+                    float p[3];
+                    p[axis] = side;
+                    p[a] = corner[0] * side;
+                    p[b] = corner[1];
+                    Vertex v;
+                    v.position = centre + Vector3(p[0] * half.x, p[1] * half.y, p[2] * half.z);
+                    float n[3] = {0, 0, 0};
+                    n[axis] = side;
+                    v.normal = Vector3(n[0], n[1], n[2]);
+                    v.texCoord[0] = (corner[0] + 1) * 0.5f;
+                    v.texCoord[1] = (corner[1] + 1) * 0.5f;
+                    std::copy(std::begin(colour), std::end(colour), v.colour);
+                    v.joints[0] = static_cast<std::uint32_t>(joint->second);
+                    mesh.vertices.push_back(v);
+                }
+                for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+                    mesh.indices.push_back(base + i);
+            }
+        }
     }
 
     ModelWriter::Mesh& CurrentMesh()
@@ -177,21 +222,11 @@ bool CompileModel(std::string_view text, Model& out, std::string& error)
 {
     out = Model();
     Compiler compiler(out);
-    std::istringstream in{std::string(text)};
-    int number = 0;
-    try {
-        for (std::string line; std::getline(in, line);) {
-            ++number;
-            compiler.Line(line);
-        }
-        number = 0;
-        compiler.Finish();
-    } catch (const std::logic_error& e) {
-        error = (number ? "line " + std::to_string(number) + ": " : std::string()) + e.what();
-        out = Model();
-        return false;
-    }
-    return true;
+    if (hxTools::ReadSourceText(
+            text, [&](const std::string& line) { compiler.Line(line); }, [&] { compiler.Finish(); }, error))
+        return true;
+    out = Model();
+    return false;
 }
 
 } // namespace ModelWriter

@@ -18,6 +18,8 @@ namespace ModelWriter {
 //   mesh [material=N]
 //   vertex <x> <y> <z> [normal=x,y,z] [uv=u,v] [colour=r,g,b,a] [joints=a,b,c,d] [weights=a,b,c,d]
 //   triangle <a> <b> <c>               indices into the last mesh's vertices
+//   box <joint> <x> <y> <z> size=w,h,d [colour=r,g,b,a]   a box centred at x,y,z added to the last
+//                                      mesh, moved by that joint alone
 // False with "line N: reason" for text it cannot read.
 bool CompileModel(std::string_view text, Model& out, std::string& error);
 

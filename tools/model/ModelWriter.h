@@ -45,8 +45,9 @@ struct Mesh {
 struct Model {
     std::vector<Material> materials;
     std::vector<Mesh> meshes;
-    std::vector<std::uint8_t> skeleton; // the skeleton blob as its writer made it
-    std::uint32_t jointCount = 0;       // joints in that blob
+    std::vector<std::uint8_t> skeleton;  // the skeleton blob as its writer made it
+    std::uint32_t jointCount = 0;        // joints in that blob
+    std::vector<std::string> jointNames; // in skeleton order
 };
 
 // False with a reason for a model the engine cannot draw: more joints than the palette, a vertex

@@ -2,7 +2,9 @@
 
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hxTools {
@@ -27,6 +29,27 @@ inline bool SplitSourceLine(const std::string& text, SourceLine& out)
             out.plain.push_back(word);
         else
             out.options[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+    return true;
+}
+
+// Hands each line of text to readLine, then calls finish. A std::logic_error thrown by either ends the
+// reading: false, with its reason in error, after "line N: " when a line threw it.
+template <class ReadLine, class Finish>
+bool ReadSourceText(std::string_view text, ReadLine&& readLine, Finish&& finish, std::string& error)
+{
+    std::istringstream in{std::string(text)};
+    int number = 0;
+    try {
+        for (std::string line; std::getline(in, line);) {
+            ++number;
+            readLine(line);
+        }
+        number = 0;
+        finish();
+    } catch (const std::logic_error& e) {
+        error = (number ? "line " + std::to_string(number) + ": " : std::string()) + e.what();
+        return false;
     }
     return true;
 }

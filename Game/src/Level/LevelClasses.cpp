@@ -1,5 +1,8 @@
 #include "Level/LevelClasses.h"
 
+#include "Characters/Character.h"
+#include "Characters/Player/PlayerCharacter.h"
+#include "Characters/Player/PlayerVariables.h"
 #include "Debris/Debris.h"
 #include "Debris/DebrisTypeTemplate.h"
 #include "Level/Room.h"
@@ -9,7 +12,6 @@
 #include "Managers/ChargeOrbManager.h"
 #include "Managers/ExplosionManager.h"
 #include "Managers/ParticleManager.h"
-#include "Objects/Actor/PlayerCharacter.h"
 #include "Objects/Light/Light.h"
 #include "Objects/MapObjects/MapObject.h"
 #include "Objects/MapObjects/PlayerSpawnPoint.h"
@@ -26,7 +28,9 @@ int CountLevelClasses()
                                                                   &StaticCollisionObject::Create,
                                                                   &StaticGeomObject::Create,
                                                                   &Actor::Create,
+                                                                  &Character::Create,
                                                                   &PlayerCharacter::Create,
+                                                                  &PlayerVariables::Create,
                                                                   &Light::Create,
                                                                   &Debris::Create,
                                                                   &DebrisTypeTemplate::Create,

@@ -1,5 +1,6 @@
 #include "Level/LevelState.h"
 
+#include "Characters/Player/PlayerCharacter.h"
 #include "Level/LevelClasses.h"
 #include "Level/LevelServices.h"
 #include "Level/ModelCache.h"
@@ -57,6 +58,8 @@ void LevelState::Enter()
     if (mpOwner->GetLevelProgress()->GetWorld() == 0)
         mSounds.StartAmbient();
     mSounds.StartMusic();
+    if (PlayerCharacter* player = GetPlayerCharacter())
+        player->ResetLevelProgress();
     mRooms.ChangeRoom(mRooms.GetRoom(static_cast<uint32_t>(spawn)));
 }
 

@@ -2,7 +2,7 @@
 
 #include "Level/LevelServices.h"
 #include "Objects/Actor/Actor.h"
-#include "Objects/Actor/PlayerCharacter.h"
+#include "Characters/Player/PlayerCharacter.h"
 #include "hxgame/Objects/ObjectManager.h"
 #include "hxrender/Camera/Camera.h"
 

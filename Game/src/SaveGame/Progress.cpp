@@ -1,6 +1,11 @@
 #include "SaveGame/Progress.h"
 
+#include "Characters/Player/PlayerCharacter.h"
+#include "Settings/TuningConstants.h"
 #include "VexaroonApp.h"
+#include "hxcore/Application.h"
+
+#include <algorithm>
 
 LevelRecord LevelProgress::GetRecord(std::int32_t level) const
 {
@@ -27,4 +32,83 @@ void GameSaveData::ApplyToGame() const
     VexaroonApp* app = VexaroonApp::GetInstance();
     *app->GetPlayerProgress() = mPlayer;
     *app->GetLevelProgress() = mLevels;
+}
+
+void LevelProgress::BeginLevel()
+{
+    mCoins = 0;
+    mGreenRechargers = 0;
+    mEnemiesKilled = 0;
+    if (mLevel < 0 || mLevel >= kLevelCount) {
+        hxCore::Print("Warning: Using invalid level id.\n");
+        return;
+    }
+    mSparkules.clear();
+    mGoldFound.clear();
+}
+
+void LevelProgress::AddSparkuleFound(std::uint32_t id)
+{
+    if (std::find(mSparkules.begin(), mSparkules.end(), id) == mSparkules.end())
+        mSparkules.push_back(id);
+}
+
+void PlayerProgress::BeginLevel()
+{
+    mLevelCredits = 0;
+    for (std::int32_t a = 0; a < kAbilityCount; ++a)
+        SetLevelAbility(static_cast<PlayerAbility>(a), mAbilities[static_cast<std::size_t>(a)]);
+}
+
+void PlayerProgress::SetLevelAbility(PlayerAbility ability, std::int32_t value)
+{
+    if (ability < 0 || ability >= kAbilityCount)
+        return;
+    mLevelAbilities[ability] = value;
+    PlayerCharacter* player = GetPlayerCharacter();
+    if (player == nullptr)
+        return;
+    const bool on = value != 0;
+    switch (ability) {
+    case kAbilityBoost: player->SetHasBoost(on); break;
+    case kAbilityDoubleJump: player->SetHasDoubleJump(on); break;
+    case kAbilityEvasiveDash: player->SetHasEvasiveDash(on); break;
+    case kAbilityAimMode: player->SetHasAimMode(on); break;
+    case kAbilityThreeHitCombo: player->SetHasThreeHitCombo(on); break;
+    case kAbilityExplosionShield: player->SetHasExplosionShield(on); break;
+    default: break;
+    }
+}
+
+std::int32_t PlayerProgress::GetUpgradeLevel(std::int32_t index) const
+{
+    return index >= 0 && index < kUpgradeCount ? mUpgrades[static_cast<std::size_t>(index)] : 0;
+}
+
+void PlayerProgress::SetUpgradeLevel(std::int32_t index, std::int32_t level)
+{
+    if (index >= 0 && index < kUpgradeCount)
+        mUpgrades[static_cast<std::size_t>(index)] = level;
+}
+
+namespace {
+
+// The factor of an upgrade's level; a level other than 0, 1 or 2 gives the level-0 value.
+float UpgradeFactor(std::int32_t level, const float (&byLevel)[3])
+{
+    return level >= 0 && level <= 2 ? byLevel[level] : byLevel[0];
+}
+
+} // namespace
+
+float PlayerProgress::GetExplosionPowerFactor() const { return UpgradeFactor(GetUpgradeLevel(0), {1.0f, 1.1f, 1.2f}); }
+
+float PlayerProgress::GetTimeBeforeExplodeFactor() const
+{
+    return UpgradeFactor(GetUpgradeLevel(1), {gcTimeBeforeExplode1, gcTimeBeforeExplode2, gcTimeBeforeExplode3});
+}
+
+float PlayerProgress::GetBoostPeriodFactor() const
+{
+    return UpgradeFactor(GetUpgradeLevel(3), {gcBoostPeriod1, gcBoostPeriod2, gcBoostPeriod3});
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // One level's stored result.
 struct LevelRecord {
@@ -10,7 +11,8 @@ struct LevelRecord {
     float bestTime = 0.0f;
 };
 
-// The per-level records and the world and level being played, in their least form.
+// The per-level records, the world and level being played and what the current level has
+// collected so far.
 class LevelProgress {
 public:
     static constexpr std::int32_t kLevelCount = 12;
@@ -26,15 +28,81 @@ public:
         mLevel = level;
     }
 
+    // Starts the current level's counters and lists afresh.
+    void BeginLevel();
+    std::int32_t GetCoins() const { return mCoins; }
+    void SetCoins(std::int32_t coins) { mCoins = coins; }
+    std::int32_t GetGreenRechargers() const { return mGreenRechargers; }
+    void SetGreenRechargers(std::int32_t count) { mGreenRechargers = count; }
+    std::int32_t GetGoldRechargers() const { return mGoldRechargers; }
+    void SetGoldRechargers(std::int32_t count) { mGoldRechargers = count; }
+    std::int32_t GetEnemiesKilled() const { return mEnemiesKilled; }
+    void SetEnemiesKilled(std::int32_t count) { mEnemiesKilled = count; }
+    std::int32_t GetSparkulesFound() const { return static_cast<std::int32_t>(mSparkules.size()); }
+    // Counts an id once.
+    void AddSparkuleFound(std::uint32_t id);
+    const std::vector<std::uint32_t>& GetSparkuleList() const { return mSparkules; }
+    void SetSparkuleList(const std::vector<std::uint32_t>& ids) { mSparkules = ids; }
+    const std::vector<std::uint32_t>& GetGoldList() const { return mGoldFound; }
+    void SetGoldList(const std::vector<std::uint32_t>& ids) { mGoldFound = ids; }
+
 private:
     std::array<LevelRecord, kLevelCount> mRecords{};
     std::int32_t mWorld = 0;
     std::int32_t mLevel = 0;
+    std::vector<std::uint32_t> mSparkules;
+    std::vector<std::uint32_t> mGoldFound;
+    std::int32_t mCoins = 0;
+    std::int32_t mGreenRechargers = 0;
+    std::int32_t mEnemiesKilled = 0;
+    std::int32_t mGoldRechargers = 0;
 };
 
-// The player's persistent counters, in their least form.
+// The abilities a player can hold, saved and for the current level.
+enum PlayerAbility : std::int32_t {
+    kAbilityBoost,
+    kAbilityDoubleJump,
+    kAbilityEvasiveDash,
+    kAbilityAimMode,
+    kAbilityThreeHitCombo,
+    kAbilityExplosionShield,
+    kAbilityCount
+};
+
+// The player's persistent counters and what the current level has earned so far, in the form the
+// hero needs.
 class PlayerProgress {
 public:
+    static constexpr std::int32_t kUpgradeCount = 6;
+
+    // Level credits 0 and the in-level abilities copied from the saved ones.
+    void BeginLevel();
+    // Store the in-level flag and hand it to the player character.
+    void SetLevelBoost(std::int32_t value) { SetLevelAbility(kAbilityBoost, value); }
+    void SetLevelDoubleJump(std::int32_t value) { SetLevelAbility(kAbilityDoubleJump, value); }
+    void SetLevelEvasiveDash(std::int32_t value) { SetLevelAbility(kAbilityEvasiveDash, value); }
+    void SetLevelAimMode(std::int32_t value) { SetLevelAbility(kAbilityAimMode, value); }
+    void SetLevelThreeHitCombo(std::int32_t value) { SetLevelAbility(kAbilityThreeHitCombo, value); }
+    void SetLevelExplosionShield(std::int32_t value) { SetLevelAbility(kAbilityExplosionShield, value); }
+    void SetLevelAbility(PlayerAbility ability, std::int32_t value);
+    std::int32_t GetLevelAbility(PlayerAbility ability) const { return mLevelAbilities[ability]; }
+    std::int32_t GetLevelBoostAbility() const { return mLevelAbilities[kAbilityBoost]; }
+    std::int32_t GetLevelDoubleJumpAbility() const { return mLevelAbilities[kAbilityDoubleJump]; }
+    std::int32_t GetLevelEvasiveDashAbility() const { return mLevelAbilities[kAbilityEvasiveDash]; }
+    std::int32_t GetLevelAimModeAbility() const { return mLevelAbilities[kAbilityAimMode]; }
+    std::int32_t GetLevelThreeHitComboAbility() const { return mLevelAbilities[kAbilityThreeHitCombo]; }
+    std::int32_t GetLevelExplosionShieldAbility() const { return mLevelAbilities[kAbilityExplosionShield]; }
+    std::int32_t HasAbility(PlayerAbility ability) const { return mAbilities[ability]; }
+    void SetHasAbility(PlayerAbility ability, std::int32_t value) { mAbilities[ability] = value; }
+    std::int32_t GetUpgradeLevel(std::int32_t index) const;
+    void SetUpgradeLevel(std::int32_t index, std::int32_t level);
+    float GetExplosionPowerFactor() const;
+    float GetTimeBeforeExplodeFactor() const;
+    float GetBoostPeriodFactor() const;
+    std::int32_t GetEnemiesKilledTotal() const { return mEnemiesKilledTotal; }
+    void SetEnemiesKilledTotal(std::int32_t count) { mEnemiesKilledTotal = count; }
+    std::int32_t GetTrophyCounter() const { return mTrophyCounter; }
+    void SetTrophyCounter(std::int32_t count) { mTrophyCounter = count; }
     std::int32_t GetLevelCredits() const { return mLevelCredits; }
     void SetLevelCredits(std::int32_t credits) { mLevelCredits = credits; }
     std::int32_t GetEnemiesDefeated() const { return mEnemiesDefeated; }
@@ -44,6 +112,11 @@ public:
 private:
     std::int32_t mLevelCredits = 0;
     std::int32_t mEnemiesDefeated = 0;
+    std::int32_t mEnemiesKilledTotal = 0;
+    std::int32_t mTrophyCounter = 0;
+    std::array<std::int32_t, kAbilityCount> mAbilities{1, 0, 0, 0, 0, 0};
+    std::array<std::int32_t, kAbilityCount> mLevelAbilities{1, 0, 0, 0, 0, 0};
+    std::array<std::int32_t, kUpgradeCount> mUpgrades{};
 };
 
 // The save record: what a save keeps of the game's progress.

@@ -47,6 +47,3 @@ private:
     std::int32_t mEntryReason;
     bool mLevelChosen = false;
 };
-
-// Steps the HUD to the next of its four sizes; returns the new size index.
-std::int32_t CycleHUDScale();

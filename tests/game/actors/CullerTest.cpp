@@ -1,7 +1,7 @@
 #include "ActorRecords.h"
 #include "GameFixture.h"
 
-#include "Objects/Actor/PlayerCharacter.h"
+#include "Characters/Player/PlayerCharacter.h"
 
 namespace hxTest {
 

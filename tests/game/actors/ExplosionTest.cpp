@@ -1,9 +1,10 @@
 #include "ActorRecords.h"
 #include "GameFixture.h"
 
+#include "Characters/Player/PlayerCharacter.h"
 #include "Debris/Debris.h"
 #include "Objects/Actor/ExplosionImpact.h"
-#include "Objects/Actor/PlayerCharacter.h"
+#include "UI/Hud/ExplosionGauge.h"
 #include "Objects/Light/Light.h"
 #include "hxgame/Objects/ObjectManager.h"
 
@@ -64,7 +65,8 @@ TEST_F(ExplosionTest, ImpactsFallOffWithDistanceAndScaleByTargetAndSource)
     const ExplosionImpact near(bomb, Vector3(0.0f, 0.0f, 0.0f), *Find<Actor>("near"));
     ASSERT_TRUE(near.IsInRange());
     EXPECT_NEAR(near.GetFalloff(), 0.5f, 1e-6f); // closest point 1.5 of 3
-    EXPECT_NEAR(near.GetForce(), 40.0f * 0.5f * 1.5f, 1e-4f);
+    // The level's player, at its starting explosion level, lends every blast its power of 1.2.
+    EXPECT_NEAR(near.GetForce(), 40.0f * 0.5f * 1.2f * 1.5f, 1e-4f);
     EXPECT_TRUE(Near(near.GetImpulse(), Vector3(19.0f, 0.0f, 0.0f)));
     EXPECT_FALSE(near.IsFromPlayer());
 
@@ -89,22 +91,25 @@ TEST_F(ExplosionTest, ThePlayersPowerFillAndPushFactorShapeItsBlasts)
     Load(records);
     PlayerCharacter* player = GetPlayerCharacter();
     ASSERT_NE(player, nullptr);
-    player->SetExplosionPower(2.0f);
-    player->SetGaugeFill(0.5f);
-    player->SetLevelPushFactor(1.2f);
+    // Level 4 gives power 1.8 and push factor 1.3; a half gauge halves the radius to 1.8.
+    player->ForceExplosionLevel(4);
+    player->GetExplosionGauge()->SetFill(0.5f);
+    ASSERT_NEAR(player->GetExplosionPower(), 1.8f, 1e-6f);
+    ASSERT_NEAR(player->GetExplosionRadius(), 1.8f, 1e-6f);
     const Actor& target = *Find<Actor>("target");
 
     const ExplosionImpact fromPlayer(*player, Vector3(0.0f, 0.0f, 0.0f), target);
+    const float falloff = 1.0f - 1.0f / 1.8f; // the target's closest point is 1 from the centre
     EXPECT_TRUE(fromPlayer.IsFromPlayer());
     EXPECT_TRUE(fromPlayer.IsClose());
-    EXPECT_NEAR(fromPlayer.GetForce(), 10.0f * 0.5f * 2.0f * 0.5f, 1e-4f);
-    EXPECT_TRUE(Near(fromPlayer.GetImpulse(), Vector3(38.0f * 0.5f * 1.2f, 0.0f, 0.0f)));
+    EXPECT_NEAR(fromPlayer.GetForce(), 10.0f * falloff * 1.8f * 0.5f, 1e-4f);
+    EXPECT_TRUE(Near(fromPlayer.GetImpulse(), Vector3(38.0f * falloff * 1.3f, 0.0f, 0.0f)));
 
     // Another source's blast still reads the player's power, but not the fill or push factor.
     const ExplosionImpact other(*Find<Actor>("bomb"), Vector3(0.0f, 0.0f, 0.0f), target);
     EXPECT_FALSE(other.IsFromPlayer());
     EXPECT_FALSE(other.IsClose());
-    EXPECT_NEAR(other.GetForce(), 10.0f * 0.5f * 2.0f, 1e-4f);
+    EXPECT_NEAR(other.GetForce(), 10.0f * 0.5f * 1.8f, 1e-4f);
     EXPECT_TRUE(Near(other.GetImpulse(), Vector3(19.0f, 0.0f, 0.0f)));
 }
 

@@ -4,7 +4,8 @@
 #include "Managers/ChargeOrbManager.h"
 #include "Managers/ExplosionManager.h"
 #include "Managers/ParticleManager.h"
-#include "Objects/Actor/PlayerCharacter.h"
+#include "Characters/Player/PlayerCharacter.h"
+#include "UI/Hud/ExplosionMeter.h"
 #include "hxcore/Hash.h"
 #include "hxcore/filesystem/Streams/MemStream.h"
 #include "hxrender/Particles/ParticleFX.h"
@@ -154,6 +155,9 @@ protected:
             records.Add(PlayerCharacter::sClassId, name, Placed(name, 0.0f, 0.0f).S32("PhysicsMode", 0));
         LoadRoom(records.file);
         ActivateRoom();
+        // The hero rises onto its standing pose when made; the orbs' targets stand at the origin.
+        for (const char* name : {PlayerCharacter::kObjectName, "left", "right"})
+            Find<PlayerCharacter>(name)->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
         mpOrbs = Find<ChargeOrbManager>(ChargeOrbManager::kObjectName);
         ASSERT_NE(mpOrbs, nullptr);
         mpPlayer = GetPlayerCharacter();
@@ -196,12 +200,12 @@ TEST_F(ChargeOrbTest, OrbsWithinAFramesFlightAreCollectedWithAPickUpSound)
     const auto [channel, volume] = PositionalSoundChannel(ChargeOrbManager::kPickUpSound);
     EXPECT_GE(channel, 0);
     EXPECT_FLOAT_EQ(volume, 0.8f);
-    EXPECT_NEAR(mpPlayer->GetChargeTotal(), 1.0f / 1.2f, 1e-5f);
+    EXPECT_NEAR(mpPlayer->GetExplosionMeter()->GetChargeValue(), 1.0f / 1.2f, 1e-5f);
     ASSERT_EQ(mpOrbs->GetOrb(1).active, 1);
     EXPECT_NEAR(mpOrbs->GetOrb(1).position.x, 0.25f - ChargeOrbManager::kSpeed * kFrameTime, 1e-5f);
     mpOrbs->Update(kFrameTime);
     EXPECT_EQ(mpOrbs->GetOrb(1).active, 0);
-    EXPECT_NEAR(mpPlayer->GetChargeTotal(), 2.0f / 1.2f, 1e-5f);
+    EXPECT_NEAR(mpPlayer->GetExplosionMeter()->GetChargeValue(), 2.0f / 1.2f, 1e-5f);
 }
 
 TEST_F(ChargeOrbTest, TiesGoToTheFirstCollectorAndGoneCollectorsAreDropped)
@@ -214,14 +218,14 @@ TEST_F(ChargeOrbTest, TiesGoToTheFirstCollectorAndGoneCollectorsAreDropped)
     EXPECT_EQ(mpOrbs->GetCollectorList().size(), 2u);
     Release({0.1f, 0, 0}, 1);
     mpOrbs->Update(kFrameTime);
-    EXPECT_GT(left->GetChargeTotal(), 0.0f);
-    EXPECT_EQ(right->GetChargeTotal(), 0.0f);
+    EXPECT_GT(left->GetExplosionMeter()->GetChargeValue(), 0.0f);
+    EXPECT_EQ(right->GetExplosionMeter()->GetChargeValue(), 0.0f);
 
     left->Kill();
     Release({0.1f, 0, 0}, 1);
     mpOrbs->Update(kFrameTime);
     EXPECT_EQ(mpOrbs->GetCollectorList().size(), 1u);
-    EXPECT_GT(right->GetChargeTotal(), 0.0f);
+    EXPECT_GT(right->GetExplosionMeter()->GetChargeValue(), 0.0f);
 
     mpOrbs->RemoveCollector(right);
     Release({1.0f, 0, 0}, 1);

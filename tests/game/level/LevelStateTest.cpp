@@ -2,6 +2,7 @@
 #include "GameFixture.h"
 #include "LevelFixture.h"
 
+#include "Characters/Player/PlayerCharacter.h"
 #include "Level/LevelState.h"
 #include "Level/Static/StaticGeomObject.h"
 #include "hxcore/filesystem/FileManager.h"
@@ -74,8 +75,9 @@ TEST_F(LevelStateTest, TheSpawnRoomIsActiveWithItsPacksAndBodies)
     EXPECT_EQ(level.GetCurrentRoom().GetId(), level.GetRoom(2).GetId());
     EXPECT_TRUE(Mounted("pak_3/staticgeom/three.geo"));
     EXPECT_TRUE(Mounted("three_3.hxo")); // the level pak
-    // The room's collision box and the player the spawn point placed.
-    EXPECT_EQ(app->GetPhysicsWorld()->GetBodyCount(), 2);
+    // The room's collision box and the bodies of the player the spawn point placed.
+    const int playerBodies = PlayerCharacter::kBodiesInWorld;
+    EXPECT_EQ(app->GetPhysicsWorld()->GetBodyCount(), 1 + playerBodies);
     auto* geometry = static_cast<StaticGeomObject*>(
         hxGame::GetObjectManager()->FindObject(hxTools::NameId("three_3_geometry")).GetPointer());
     ASSERT_NE(geometry, nullptr);
@@ -85,7 +87,7 @@ TEST_F(LevelStateTest, TheSpawnRoomIsActiveWithItsPacksAndBodies)
     // A room change swaps the packs and the bodies.
     level.GetRooms().ChangeRoom(level.GetRoom(0));
     EXPECT_FALSE(Mounted("pak_3/staticgeom/three.geo"));
-    EXPECT_EQ(app->GetPhysicsWorld()->GetBodyCount(), 3);
+    EXPECT_EQ(app->GetPhysicsWorld()->GetBodyCount(), 2 + playerBodies);
     EXPECT_TRUE(Probe());
     EXPECT_FALSE(geometry->IsBuilt());
 }

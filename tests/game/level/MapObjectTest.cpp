@@ -1,5 +1,6 @@
 #include "LevelFixture.h"
 
+#include "Characters/Player/PlayerCharacter.h"
 #include "Level/Room.h"
 #include "Objects/MapObjects/MapObject.h"
 #include "Objects/MapObjects/PlayerSpawnPoint.h"
@@ -124,17 +125,19 @@ TEST_F(MapObjectTest, APlayerSpawnPointPlacesAnInactivePlayerOnly)
     auto* spawn = ImportOne<PlayerSpawnPoint>("spawn", at);
     spawn->SetActive(1); // no player yet: nothing to place
 
-    auto* player =
-        static_cast<MapObject*>(Manager().CreateNamedObject(MapObject::sClassId, "PlayerObject", 0).GetPointer());
+    auto* player = static_cast<PlayerCharacter*>(
+        Manager().CreateNamedObject(PlayerCharacter::sClassId, PlayerCharacter::kObjectName, 0).GetPointer());
     spawn->SetActive(0);
     spawn->SetActive(1);
     EXPECT_TRUE(player->IsActive());
     EXPECT_FLOAT_EQ(player->GetPosition().x, 4.0f);
+    EXPECT_FLOAT_EQ(player->GetCheckpointPosition().y, 5.0f) << "the first checkpoint";
 
     player->SetPosition(Vector3(0, 0, 0));
     spawn->SetActive(0);
     spawn->SetActive(1);
     EXPECT_FLOAT_EQ(player->GetPosition().x, 0.0f);
+    player->SetActive(0); // leaves the world, as at a level's end
 }
 
 } // namespace

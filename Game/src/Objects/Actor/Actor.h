@@ -98,7 +98,11 @@ public:
     virtual void StopAmbientParticle();
 
     // Physics.
+    // Keeps a moving body between the slowest and the fastest speed an actor flies at.
+    static void ClampBodySpeed(hxPhysics::IPhysicsObject& body);
     hxPhysics::IPhysicsObject* GetPhysicsObject() const { return mBody.get(); }
+    // The per-step action the physics world runs for this actor; null for most.
+    hxPhysics::PhysicsAction* GetPhysicsAction() const { return mPhysicsAction.get(); }
     void PushTransformToBody();
     void AddImpulse(const Vector3& impulse);
     void ClampVelocity();

@@ -5,7 +5,7 @@
 #include "Managers/DebrisManager.h"
 #include "Objects/Actor/ExplosionImpact.h"
 #include "Objects/Actor/GameObjects.h"
-#include "Objects/Actor/PlayerCharacter.h"
+#include "Characters/Player/PlayerCharacter.h"
 #include "Objects/Light/Light.h"
 #include "hxphysics/CollisionFunctor.h"
 #include "hxphysics/HitResult.h"

@@ -13,17 +13,6 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
 
-void ClampBodySpeed(hxPhysics::IPhysicsObject& body)
-{
-    Vector3 v(0.0f, 0.0f, 0.0f);
-    body.GetLinearVelocity(v);
-    const float s = Length(v);
-    if (s > Actor::kMaxSpeed)
-        body.SetLinearVelocity(v * (Actor::kMaxSpeed / s));
-    else if (s > 0.0f && s < Actor::kMinSpeed)
-        body.SetLinearVelocity(v * (Actor::kMinSpeed / s));
-}
-
 hxPhysics::CollisionPrimitive* MakePrimitive(int32_t shape, const Vector3& size)
 {
     switch (shape) {
@@ -37,6 +26,17 @@ hxPhysics::CollisionPrimitive* MakePrimitive(int32_t shape, const Vector3& size)
 }
 
 } // namespace
+
+void Actor::ClampBodySpeed(hxPhysics::IPhysicsObject& body)
+{
+    Vector3 v(0.0f, 0.0f, 0.0f);
+    body.GetLinearVelocity(v);
+    const float s = Length(v);
+    if (s > kMaxSpeed)
+        body.SetLinearVelocity(v * (kMaxSpeed / s));
+    else if (s > 0.0f && s < kMinSpeed)
+        body.SetLinearVelocity(v * (kMinSpeed / s));
+}
 
 void Actor::CreateBody()
 {

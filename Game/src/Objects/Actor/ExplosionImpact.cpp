@@ -1,7 +1,7 @@
 #include "Objects/Actor/ExplosionImpact.h"
 
 #include "Debris/Debris.h"
-#include "Objects/Actor/PlayerCharacter.h"
+#include "Characters/Player/PlayerCharacter.h"
 
 namespace {
 

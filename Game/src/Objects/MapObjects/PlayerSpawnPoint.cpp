@@ -1,5 +1,6 @@
 #include "Objects/MapObjects/PlayerSpawnPoint.h"
 
+#include "Characters/Player/PlayerCharacter.h"
 #include "Level/Room.h"
 #include "hxgame/Objects/ObjectManager.h"
 
@@ -17,16 +18,13 @@ void PlayerSpawnPoint::OnCreate()
 void PlayerSpawnPoint::OnActivate()
 {
     hxGame::Object::OnActivate();
-    // Until the player character lands, the player is whatever object carries its name; only a
-    // map object can be placed.
-    hxGame::ObjectRef<hxGame::Object> player = hxGame::GetObjectManager()->FindObjectByName(kPlayerName);
-    hxGame::Object* object = player.Get();
-    if (object == nullptr || object->IsActive() || !object->IsA(MapObject::sClassId))
+    PlayerCharacter* player = GetPlayerCharacter();
+    if (player == nullptr || player->IsActive())
         return;
-    auto* body = static_cast<MapObject*>(object);
-    body->SetPosition(GetPosition());
-    body->SetActive(1);
-    body->SetParent(GetParent());
+    player->SetPosition(GetPosition());
+    player->SetActive(1);
+    player->SaveCheckpoint(GetPosition(), GetParent().GetId());
+    player->SetParent(GetParent());
 }
 
 void PlayerSpawnPoint::OnDestroy()

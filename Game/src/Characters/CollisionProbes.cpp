@@ -1,0 +1,152 @@
+#include "Characters/CollisionProbes.h"
+
+#include "Level/LevelServices.h"
+#include "hxcore/maths/Colour.h"
+#include "hxphysics/CollisionFunctor.h"
+#include "hxphysics/CollisionPrimitive.h"
+#include "hxphysics/IPhysicsObject.h"
+#include "hxphysics/PhysicsObject.h"
+#include "hxphysics/PhysicsWorld.h"
+#include "hxrender/Fragment/DebugPrimFragment.h"
+
+namespace hxCollision {
+
+namespace {
+
+// Remembers the body a ray stopped at, with its group, and lets every candidate through.
+class RecordingFunctor : public hxPhysics::CollisionFunctor {
+public:
+    RecordingFunctor(hxPhysics::IPhysicsObject*& body, hxPhysics::HitResult& hit) : mBody(body), mHit(hit) {}
+
+    bool operator()(hxPhysics::IPhysicsObject* body) override
+    {
+        mBody = body;
+        mHit.group = body != nullptr ? body->GetCollisionGroup() : 0;
+        return true;
+    }
+
+private:
+    hxPhysics::IPhysicsObject*& mBody;
+    hxPhysics::HitResult& mHit;
+};
+
+const Vector3 kNoRotation(0.0f, 0.0f, 0.0f);
+
+} // namespace
+
+void Probe::SetOrigin(const Vector3& origin)
+{
+    mOrigin = origin;
+    mEvaluated = false;
+}
+
+void Probe::Evaluate()
+{
+    if (mEvaluated)
+        return;
+    mpHitObject = nullptr;
+    mHit = hxPhysics::SweepHitResult();
+    mIsHit = false;
+    Query();
+    if (!mIsHit)
+        mpHitObject = nullptr;
+    mEvaluated = true;
+}
+
+bool Probe::IsHit()
+{
+    Evaluate();
+    return mIsHit;
+}
+
+hxPhysics::IPhysicsObject* Probe::GetHitObject()
+{
+    Evaluate();
+    return mpHitObject;
+}
+
+uint32_t Probe::GetHitGroup()
+{
+    Evaluate();
+    return mpHitObject != nullptr ? mpHitObject->GetCollisionGroup() : 0;
+}
+
+bool Probe::IsHitInGroup(uint16_t mask) { return IsHit() && (mask & GetHitGroup()) != 0; }
+
+RayTest::RayTest(float startX, float startY, float endX, float endY, uint16_t group, uint16_t mask)
+    : mStartX(startX), mStartY(startY), mEndX(endX), mEndY(endY), mGroup(group), mMask(mask)
+{
+}
+
+void RayTest::Query()
+{
+    mEvaluatedOrigin = mOrigin;
+    if (hxPhysics::PhysicsWorld* world = GetLevelServices().mpPhysicsWorld) {
+        RecordingFunctor functor(mpHitObject, mHit);
+        mIsHit = world->RayTest(mOrigin + Vector3(mStartX, mStartY, 0.0f), mOrigin + Vector3(mEndX, mEndY, 0.0f),
+                                &mHit, &functor, mGroup, mMask);
+    }
+}
+
+const hxPhysics::HitResult& RayTest::GetHitResult()
+{
+    Evaluate();
+    return mHit;
+}
+
+void RayTest::DrawDebug(hxRender::DebugPrimFragment& fragment) const
+{
+    const Colour colour = mIsHit ? Colour(255, 0, 0, 255) : Colour(255, 255, 255, 255);
+    fragment.AddLine(mEvaluatedOrigin + Vector3(mStartX, mStartY, 0.0f),
+                     mEvaluatedOrigin + Vector3(mEndX, mEndY, 0.0f), colour);
+}
+
+SweepTest::SweepTest(const Vector3& motion, hxPhysics::IPhysicsObject* const* body, const Vector3* filterDirection,
+                     float filterThreshold, uint16_t mask)
+    : mMotion(motion), mppBody(body), mFilterThreshold(filterThreshold), mMask(mask)
+{
+    if (filterDirection != nullptr) {
+        mFilterDirection = *filterDirection;
+        mHasFilter = true;
+    }
+}
+
+void SweepTest::Query()
+{
+    mStart = mOrigin;
+    hxPhysics::IPhysicsObject* body = mppBody != nullptr ? *mppBody : nullptr;
+    if (body == nullptr || !body->IsInWorld())
+        return;
+    mIsHit = body->ConvexSweep(mStart, mStart + mMotion, &mHit, nullptr, mHasFilter ? &mFilterDirection : nullptr,
+                               mFilterThreshold, mMask, 0);
+    if (mIsHit)
+        mpHitObject = mHit.object;
+}
+
+const hxPhysics::SweepHitResult& SweepTest::GetHitResult()
+{
+    Evaluate();
+    return mHit;
+}
+
+void SweepTest::DrawDebug(hxRender::DebugPrimFragment& fragment) const
+{
+    hxPhysics::IPhysicsObject* body = mppBody != nullptr ? *mppBody : nullptr;
+    const hxPhysics::CollisionPrimitive* primitive = body != nullptr ? body->GetPrimitive() : nullptr;
+    if (primitive == nullptr)
+        return;
+    Vector3 size(0.0f, 0.0f, 0.0f);
+    primitive->GetSize(size);
+    const float r = size.x * 0.5f;
+    const float h = size.y;
+    const Vector3 at = mStart + mMotion;
+    const Colour colour = mIsHit ? Colour(128, 0, 0, 255) : Colour(0, 128, 0, 255);
+    switch (primitive->GetType()) {
+    case hxPhysics::kPrimitiveSphere: fragment.AddCircle(at, kNoRotation, r, colour, 10); break;
+    case hxPhysics::kPrimitiveBox: fragment.AddRectangle(at, kNoRotation, r, h, colour); break;
+    case hxPhysics::kPrimitiveCapsule: fragment.AddCapsule(at, kNoRotation, r, h, colour, 10); break;
+    default: break;
+    }
+}
+
+} // namespace hxCollision
