@@ -340,19 +340,8 @@ bool CheckedDevice::CheckUniform(Handle program, const Uniform& uniform, const T
     return true;
 }
 
-void CheckedDevice::SetUniform(Handle program, const Uniform& uniform, const float* values, int count)
-{
-    if (CheckUniform(program, uniform, values, count)) {
-        DoSetUniform(program, uniform, values, count);
-    }
-}
-
-void CheckedDevice::SetUniform(Handle program, const Uniform& uniform, const int* values, int count)
-{
-    if (CheckUniform(program, uniform, values, count)) {
-        DoSetUniform(program, uniform, values, count);
-    }
-}
+template bool CheckedDevice::CheckUniform(Handle, const Uniform&, const float*, int&);
+template bool CheckedDevice::CheckUniform(Handle, const Uniform&, const int*, int&);
 
 void CheckedDevice::SetSampler(int unit, Handle texture, const SamplerState& state)
 {
@@ -473,15 +462,18 @@ bool CheckedDevice::CheckIndexRange(Handle indices, IndexType indexType, int sta
     return true;
 }
 
-void CheckedDevice::Draw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType, int start,
-                         int count)
+void CheckedDevice::CheckedDraw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType,
+                                int start, int count)
 {
     if (layout == 0 || layout != mDrawLayout || vertices != mDrawVertices) {
-        if (Find(layout, Kind::Layout, "Draw") == nullptr || Find(vertices, Kind::Buffer, "Draw") == nullptr) {
+        const Object* found = Find(layout, Kind::Layout, "Draw");
+        if (found == nullptr || Find(vertices, Kind::Buffer, "Draw") == nullptr) {
             return;
         }
         mDrawLayout = layout;
         mDrawVertices = vertices;
+        mDrawVertexCount =
+            static_cast<std::int64_t>(mSlots[vertices & kSlotMask].bytes / static_cast<std::size_t>(found->stride));
     }
     const Object* l = &mSlots[layout & kSlotMask];
     const Object* v = &mSlots[vertices & kSlotMask];

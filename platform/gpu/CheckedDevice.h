@@ -30,8 +30,16 @@ public:
     void DestroyProgram(Handle program) final;
 
     void BindProgram(Stage stage, Handle program) final;
-    void SetUniform(Handle program, const Uniform& uniform, const float* values, int count) final;
-    void SetUniform(Handle program, const Uniform& uniform, const int* values, int count) final;
+    // Inline, as is Draw: a caller that holds the layer itself sends the common case to the backend
+    // without a further call.
+    void SetUniform(Handle program, const Uniform& uniform, const float* values, int count) final
+    {
+        SetUniformValues(program, uniform, values, count);
+    }
+    void SetUniform(Handle program, const Uniform& uniform, const int* values, int count) final
+    {
+        SetUniformValues(program, uniform, values, count);
+    }
     void SetSampler(int unit, Handle texture, const SamplerState& state) final;
 
     void SetWriteMask(bool red, bool green, bool blue, bool alpha, bool depth) final;
@@ -43,7 +51,17 @@ public:
 
     void SetRenderTarget(Handle colour, Handle depth) final;
     void Draw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType, int start,
-              int count) final;
+              int count) final
+    {
+        // The common case: unindexed, from the layout and buffer of the last draw, within the buffer.
+        if (indices == 0 && layout != 0 && layout == mDrawLayout && vertices == mDrawVertices && start >= 0 &&
+            count > 0 && count <= mDrawVertexCount - start && type >= Primitive::TriangleList &&
+            type <= Primitive::PointList && (indexType == IndexType::U16 || indexType == IndexType::U32)) {
+            DoDraw(type, layout, vertices, indices, indexType, start, count);
+            return;
+        }
+        CheckedDraw(type, layout, vertices, indices, indexType, start, count);
+    }
     std::vector<std::uint8_t> ReadPixels(int x, int y, int width, int height) final;
 
     // Objects made and not yet destroyed, of every kind.
@@ -144,6 +162,21 @@ private:
     bool Remove(Handle handle, Kind kind, const char* call);
     template <typename T>
     bool CheckUniform(Handle program, const Uniform& uniform, const T* values, int& count);
+    // A set of every element of a uniform of the program the last set went to: the common case, sent
+    // without a further call. Anything else takes the whole check.
+    template <typename T>
+    void SetUniformValues(Handle program, const Uniform& uniform, const T* values, int count)
+    {
+        if (program != 0 && program == mUniformProgram && values != nullptr && uniform.arraySize >= 1 &&
+            uniform.type >= UniformType::Float && uniform.type < UniformType::Sampler2D &&
+            std::int64_t{count} == std::int64_t{ComponentCount(uniform.type)} * uniform.arraySize) {
+            DoSetUniform(program, uniform, values, count);
+        } else if (CheckUniform(program, uniform, values, count)) {
+            DoSetUniform(program, uniform, values, count);
+        }
+    }
+    void CheckedDraw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType, int start,
+                     int count);
     // Whether an indexed draw's indices start..end lie in its index buffer.
     bool CheckIndexRange(Handle indices, IndexType indexType, int start, std::size_t end) const;
     template <typename T, typename Send>
@@ -159,6 +192,7 @@ private:
     // looks them up once. Freeing either forgets them.
     Handle mDrawLayout = 0;
     Handle mDrawVertices = 0;
+    std::int64_t mDrawVertexCount = 0; // whole vertices of the layout's stride the buffer holds
     // Likewise the program the last uniform was set on.
     Handle mUniformProgram = 0;
 

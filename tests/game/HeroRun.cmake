@@ -1,6 +1,6 @@
 # Plays the test level headless from its recording and checks the run ended cleanly, the results file
-# shows the hero's charge, and the hero walked to the right wall while its blasts set off all three
-# barrels. Run by ctest with GAME (the program) and RESULTS (a scratch folder), from the build folder
+# shows the hero's charge, and the hero walked to the right wall while its one blast set off the three
+# barrels as a chain. Run by ctest with GAME (the program) and RESULTS (a scratch folder), from the build folder
 # that holds DATA/PC.
 file(REMOVE_RECURSE ${RESULTS})
 execute_process(

@@ -322,6 +322,14 @@ TEST_P(CheckTest, RefusesWithALogLine)
                 objects.fragment)
         << mApp.All();
     auto* null = dynamic_cast<NullDevice*>(&d);
+    if (null != nullptr) {
+        // A draw and a uniform that pass go first: the layer remembers what they used, and the misuse
+        // that follows must be caught all the same.
+        d.Draw(Primitive::TriangleList, objects.layout, objects.buffer, 0, IndexType::U16, 0, 3);
+        const float tint[4] = {};
+        d.SetUniform(objects.fragment, {"uTint", UniformType::Vec4, 1, -1}, tint, 4);
+        ASSERT_EQ(null->Count(NullDevice::Op::Draw) + null->Count(NullDevice::Op::SetUniform), 2) << mApp.All();
+    }
     const std::size_t calls = null != nullptr ? null->Calls().size() : 0;
     mApp.mLines.clear();
 

@@ -5,6 +5,7 @@
 #include "hxdisplay/Display/VertexDeclaration.h"
 #include "hxdisplay/DisplayDevice/LightState.h"
 #include "hxdisplay/DisplayDevice/RenderState.h"
+#include "platform/gpu/CheckedDevice.h"
 
 #include <cstdint>
 #include <map>
@@ -14,9 +15,6 @@ class IndexBuffer;
 class ShaderProgram;
 class Texture;
 class VertexBuffer;
-namespace hxGpu {
-class Device;
-}
 
 // GPU objects take part in delayed release and per-frame updates through this.
 class DeviceResource {
@@ -105,7 +103,7 @@ public:
                                 IndexBuffer* indices) = 0;
 
     // The graphics layer under the device (in place of the Direct3D device).
-    virtual hxGpu::Device& GetGpu() = 0;
+    virtual hxGpu::CheckedDevice& GetGpu() = 0;
 };
 
 void DeleteDisplayDevice(DisplayDevice* device);

@@ -276,7 +276,7 @@ std::vector<std::uint8_t> GlDevice::DoReadPixels(int x, int y, int width, int he
     return pixels;
 }
 
-std::unique_ptr<Device> CreateHeadlessGlDevice(int backBufferWidth, int backBufferHeight)
+std::unique_ptr<CheckedDevice> CreateHeadlessGlDevice(int backBufferWidth, int backBufferHeight)
 {
     auto context = CreateSurfacelessContext();
     if (!context) {
@@ -285,7 +285,7 @@ std::unique_ptr<Device> CreateHeadlessGlDevice(int backBufferWidth, int backBuff
     return std::make_unique<GlDevice>(std::move(context), backBufferWidth, backBufferHeight);
 }
 
-std::unique_ptr<Device> CreateWindowGlDevice(SDL_Window* window)
+std::unique_ptr<CheckedDevice> CreateWindowGlDevice(SDL_Window* window)
 {
     auto context = CreateWindowContext(window);
     if (!context) {

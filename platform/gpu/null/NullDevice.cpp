@@ -164,7 +164,7 @@ std::vector<std::uint8_t> NullDevice::DoReadPixels(int x, int y, int width, int 
     return std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
 }
 
-std::unique_ptr<Device> CreateNullDevice(int backBufferWidth, int backBufferHeight)
+std::unique_ptr<CheckedDevice> CreateNullDevice(int backBufferWidth, int backBufferHeight)
 {
     return std::make_unique<NullDevice>(backBufferWidth, backBufferHeight);
 }

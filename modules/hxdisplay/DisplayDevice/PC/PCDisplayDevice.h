@@ -82,7 +82,7 @@ public:
 
     void DrawPrimitives(VertexBuffer* buffer, std::int32_t type, std::int32_t start, std::int32_t count,
                         IndexBuffer* indices) override;
-    hxGpu::Device& GetGpu() override { return *mGpu; }
+    hxGpu::CheckedDevice& GetGpu() override { return *mGpu; }
 
     // The window: the device's own, or the one the configuration named.
     SDL_Window** GetWindowHandle() { return &mWindow; }
@@ -138,7 +138,7 @@ private:
     bool IsUsableMode(const DisplayMode& mode) const;
 
     GpuBackend mBackendKind;
-    std::unique_ptr<hxGpu::Device> mGpu;
+    std::unique_ptr<hxGpu::CheckedDevice> mGpu;
     SDL_Window* mWindow = nullptr;
     bool mOwnWindow = false;
     std::unique_ptr<DisplayConfig> mConfig;
