@@ -50,7 +50,8 @@ public:
         } else if (bufferSize < size) {
             return false;
         }
-        std::memcpy(*buffer, mBytes.data(), size);
+        if (size > 0) // an empty input has no data to copy from
+            std::memcpy(*buffer, mBytes.data(), size);
         if (delivered != nullptr)
             *delivered = size;
         return true;
