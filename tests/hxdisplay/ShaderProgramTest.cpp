@@ -76,5 +76,32 @@ TEST_F(ShaderProgramTest, SamplerStatesFollowTheEngineTable)
     mDevice->DestroyTexture(texture);
 }
 
+// A pass sends one record list to both of its programs: a record made on the other program reaches
+// the uniform of its name here, or nothing, never the uniform that happens to share its index.
+TEST_F(ShaderProgramTest, ARecordOfTheOtherProgramGoesByName)
+{
+    const char vertexCode[] =
+        "uniform vec4 uColours[2];\nuniform mat4 WvpXf;\nvoid main() { gl_Position = WvpXf[0]; }\n";
+    PCShaderProgram vertex;
+    vertex.LoadFromMemory(mDevice.get(), vertexCode, sizeof(vertexCode) - 1, eShaderProgram_Vertex);
+    PCShaderProgram pixel;
+    pixel.LoadFromMemory(mDevice.get(), kProgram, sizeof(kProgram) - 1, eShaderProgram_Pixel);
+    ShaderParameter colours{};
+    ShaderParameter sampler{};
+    ASSERT_TRUE(pixel.FindParameter("uColours", colours));
+    ASSERT_TRUE(pixel.FindParameter("Tex0", sampler));
+    const float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+
+    mGpu->ClearCalls();
+    vertex.SetFloatArrayByParam(mDevice.get(), colours, values, 8);
+    ASSERT_EQ(mGpu->Count(hxGpu::NullDevice::Op::SetUniform), 1);
+    ShaderParameter own{};
+    ASSERT_TRUE(vertex.FindParameter("uColours", own));
+    EXPECT_NE(own.handle, colours.handle); // the index differs, the name decides
+    mGpu->ClearCalls();
+    vertex.SetFloatArrayByParam(mDevice.get(), sampler, values, 4); // no such name in the vertex program
+    EXPECT_EQ(mGpu->Count(hxGpu::NullDevice::Op::SetUniform), 0);
+}
+
 } // namespace
 } // namespace hxTest

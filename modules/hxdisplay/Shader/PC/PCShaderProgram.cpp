@@ -39,8 +39,10 @@ std::int32_t PCShaderProgram::LoadFromMemory(DisplayDevice* device, const void* 
     }
     mUniforms =
         hxGpu::ParseUniforms(type == eShaderProgram_Vertex ? hxGpu::Stage::Vertex : hxGpu::Stage::Fragment, mCode);
+    mNameIds.clear();
     for (std::size_t i = 0; i < mUniforms.size(); ++i) {
         const std::uint32_t nameId = CRC32String(mUniforms[i].name.c_str(), 1);
+        mNameIds.push_back(nameId);
         mParameters[nameId] = {static_cast<std::uint32_t>(i + 1), nameId};
     }
     mLoaded = true;
@@ -73,6 +75,7 @@ void PCShaderProgram::Unload()
     }
     mParameters.clear();
     mUniforms.clear();
+    mNameIds.clear();
     if (mDevice != nullptr) {
         mDevice->GetGpu().DestroyProgram(mProgram);
     }

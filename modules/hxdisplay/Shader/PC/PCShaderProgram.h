@@ -36,11 +36,15 @@ public:
     bool IsLoaded() const { return mLoaded; }
 
 private:
-    // The uniform a record names, or null when the record is not one of this program's. Inline: every
-    // upload looks its uniform up.
+    // The uniform a record names, or null when this program has no uniform of that name. A pass sends
+    // one record list to both of its programs, so a handle may be the other program's: the name decides.
+    // Inline: every upload looks its uniform up.
     const hxGpu::Uniform* Find(const ShaderParameter& p) const
     {
-        return p.handle != 0 && p.handle <= mUniforms.size() ? &mUniforms[p.handle - 1] : nullptr;
+        if (p.handle != 0 && p.handle <= mUniforms.size() && mNameIds[p.handle - 1] == p.nameId)
+            return &mUniforms[p.handle - 1];
+        const auto it = mParameters.find(p.nameId);
+        return it != mParameters.end() ? &mUniforms[it->second.handle - 1] : nullptr;
     }
     void Upload(DisplayDevice* device, const ShaderParameter& p, const float* values, std::uint32_t count);
 
@@ -50,6 +54,7 @@ private:
     hxGpu::Handle mProgram = 0;
     bool mLoaded = false;
     std::vector<hxGpu::Uniform> mUniforms;
+    std::vector<std::uint32_t> mNameIds; // of mUniforms, in their order
     std::map<std::uint32_t, ShaderParameter> mParameters;
 };
 
