@@ -39,7 +39,8 @@ const char* GetRunOptionsHelp()
            "  -log                 also write the log to vexaroon-<time>.log\n"
            "  -headless            no window or sound: null graphics, null sound; movies play unseen\n"
            "  -testrun             start in the level and end after -duration seconds of game time\n"
-           "  -level NAME          the level a test run plays (\"test\" by default, up to 63 characters)\n"
+           "  -level NAME          start in level NAME.inf; a test run plays test.inf and replays NAME.dem\n"
+           "                       (\"test\" by default, up to 63 characters)\n"
            "  -harness             replay the input recording NAME.dem\n"
            "  -record              record the input instead of replaying it\n"
            "  -duration S          test-run length in seconds of game time\n"
@@ -94,6 +95,7 @@ bool RunOptions::Parse(int argc, const char* const* argv, std::string& error)
             if (std::strlen(value) == 0 || std::strlen(value) > kMaxLevelName)
                 return bad("1 to 63 characters");
             levelName = value;
+            startInLevel = true;
             ++i;
         } else if (name == "-duration" || name == "-fixeddt") {
             if (!needValue("seconds"))

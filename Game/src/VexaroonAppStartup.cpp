@@ -294,7 +294,7 @@ int VexaroonApp::OnInitialise()
     CreateStates();
 
     // 17: the first state.
-    if (mSettings.IsTestRun())
+    if (mSettings.IsTestRun() || mOptions.startInLevel)
         ChangeState("LevelState");
     else if (mSettings.IsDebugLevelList())
         ChangeState("DebugLevelSelect");

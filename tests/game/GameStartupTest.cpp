@@ -143,16 +143,27 @@ TEST_F(GameStartupTest, FrontEndFollowsOnTheLoadingStatesSecondFrame)
     EXPECT_FALSE(SaveGameManager::GetInstance().HasStoredSave());
 }
 
-TEST_F(GameStartupTest, TestRunStartsInTheLevel)
+// A test run, or a plain run given "-level", starts in the level instead of the front end.
+class StartLevelTest : public GameStartupTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StartLevelTest, StartsInTheNamedLevel)
 {
-    RunOptions options = Headless();
-    options.testRun = true;
-    options.levelName = "squall_03";
+    std::vector<const char*> argv = {"vexaroon", "-level", "squall_03"};
+    if (GetParam())
+        argv.push_back("-testrun");
+    RunOptions options;
+    std::string error;
+    ASSERT_TRUE(options.Parse(static_cast<int>(argv.size()), argv.data(), error)) << error;
+    options.headless = true;
     StartGame(options);
     Frame();
     EXPECT_STREQ(CurrentState(), "LevelState");
     EXPECT_STREQ(app->GetCurrentLevelName(), "squall_03");
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, StartLevelTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "TestRun" : "PlainRun";
+});
 
 struct LevelCompleteCase {
     const char* name;
