@@ -171,6 +171,7 @@ void PlayerCharacter::RestoreSnapshot(const CheckpointState& state)
 
 void PlayerCharacter::Respawn()
 {
+    OnDestroyHook(1);
     // Restart doors come with the level objects; until one is found the checkpoint serves.
     LevelState* level = GetLevelState();
     if (level != nullptr) {

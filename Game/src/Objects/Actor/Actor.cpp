@@ -144,6 +144,7 @@ void Actor::LeaveWorld()
 
 void Actor::OnDestroy()
 {
+    OnDestroyHook(0);
     DestroyBody();
     DetachModel();
     RemoveAmbientParticle();

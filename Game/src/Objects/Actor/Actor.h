@@ -82,6 +82,8 @@ public:
     virtual void AddCharge(float) {}
     virtual void OnRoomActivated() {}
     virtual void Discard() {}
+    // Runs with 0 as the actor is destroyed and with 1 before the player respawns.
+    virtual void OnDestroyHook(int32_t) {}
     virtual void DetachModel() { mModel = nullptr; }
     virtual void CreateBody();
     virtual void DestroyBody();
