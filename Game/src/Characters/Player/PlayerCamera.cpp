@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -50,13 +51,17 @@ OrbitCamera* GameCamera()
 }
 
 // The one room whose letterboxed scene frames outside its camera box.
-bool IsUnclampedRoom()
+bool IsUnclampedRoom(const VexaroonApp& app)
 {
-    VexaroonApp* app = VexaroonApp::GetInstance();
+    constexpr std::uint32_t kRoomId = CRC32String("rodar_01_Rodar 1-6");
+    if (!app.IsLetterboxActive())
+        return false;
     const LevelState* level = PlayerCharacter::GetLevelState();
-    return app != nullptr && app->IsLetterboxActive() && level != nullptr &&
-           level->GetCurrentRoom().GetId() == CRC32String("rodar_01_Rodar 1-6");
+    return level != nullptr && level->GetCurrentRoom().GetId() == kRoomId;
 }
+
+// Bit for bit, so a setter is skipped only where it would store what the camera already holds.
+bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 } // namespace
 
@@ -201,15 +206,17 @@ void PlayerCamera::Update(float dt, const Target& target)
         mReferenceHeight = target.position.y;
     }
     Chase(dt, target, lookAhead, range);
-    if (!IsUnclampedRoom())
-        ClampToBounds(target, mHeightOffset.current, mHorizontalOffset.current);
+    OrbitCamera* camera = app != nullptr ? app->GetGameCamera() : nullptr;
+    if (camera != nullptr && !IsUnclampedRoom(*app))
+        ClampToBounds(*camera, target, mHeightOffset.current, mHorizontalOffset.current);
 
     mPreviousFocusX = mFocusX;
     mPreviousFocusY = mFocusY;
     UpdateShake(dt);
     mFocusX += mShakeOffset.x;
     mFocusY += mShakeOffset.y;
-    ApplyToGameCamera();
+    if (camera != nullptr)
+        ApplyToGameCamera(*camera);
 }
 
 void PlayerCamera::UpdateHorizontalLook(float dt, const Target& target, float lookX, float lookAhead)
@@ -288,13 +295,10 @@ void PlayerCamera::Chase(float dt, const Target& target, float lookAhead, float 
     mFocusY += dt * mVelocityY;
 }
 
-void PlayerCamera::ClampToBounds(const Target& target, float heightOffset, float horizontalOffset)
+void PlayerCamera::ClampToBounds(OrbitCamera& camera, const Target& target, float heightOffset, float horizontalOffset)
 {
-    OrbitCamera* camera = GameCamera();
-    if (camera == nullptr)
-        return;
-    mHalfWidth = camera->GetFrustum()->GetWidthAt(mZoom);
-    mHalfHeight = camera->GetFrustum()->GetHeightAt(mZoom);
+    mHalfWidth = camera.GetFrustum()->GetWidthAt(mZoom);
+    mHalfHeight = camera.GetFrustum()->GetHeightAt(mZoom);
     const auto clamp = [](float& focus, float& lookOffset, float hero, float half, float offset, float min, float max) {
         if (max < focus + half + offset)
             focus = max - half - offset;
@@ -328,13 +332,15 @@ void PlayerCamera::UpdateShake(float dt)
     }
 }
 
-void PlayerCamera::ApplyToGameCamera() const
+void PlayerCamera::ApplyToGameCamera(OrbitCamera& camera) const
 {
-    OrbitCamera* camera = GameCamera();
-    if (camera == nullptr)
-        return;
-    camera->SetDistance(mZoom);
-    camera->SetYaw(0.0f);
-    camera->SetPitch(0.0f);
-    camera->SetTarget(mFocusX + mHorizontalOffset.current, mFocusY + mHeightOffset.current, 0.0f);
+    // Each setter rebuilds the view; the distance, yaw and pitch seldom change, and the target is
+    // always set so the view is rebuilt once a step as before.
+    if (!Same(camera.GetDistance(), mZoom))
+        camera.SetDistance(mZoom);
+    if (!Same(camera.GetYaw(), 0.0f))
+        camera.SetYaw(0.0f);
+    if (!Same(camera.GetPitch(), 0.0f))
+        camera.SetPitch(0.0f);
+    camera.SetTarget(mFocusX + mHorizontalOffset.current, mFocusY + mHeightOffset.current, 0.0f);
 }

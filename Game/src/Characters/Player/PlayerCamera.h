@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class ExplosionMeter;
+class OrbitCamera;
 
 // The follow camera: a focus that chases the hero with a look-ahead along its travel, a right-stick
 // look around, a zoom that grows with the explosion level, camera triggers and a bounds box from the
@@ -69,9 +70,9 @@ private:
     void UpdateVerticalLook(float dt, const Target& target, float lookX, float lookY, float range);
     void ResetVerticalLook(float y);
     void Chase(float dt, const Target& target, float lookAhead, float range);
-    void ClampToBounds(const Target& target, float heightOffset, float horizontalOffset);
+    void ClampToBounds(OrbitCamera& camera, const Target& target, float heightOffset, float horizontalOffset);
     void UpdateShake(float dt);
-    void ApplyToGameCamera() const;
+    void ApplyToGameCamera(OrbitCamera& camera) const;
 
     const ExplosionMeter* mpMeter;
     float mZoom = 1.0f;
