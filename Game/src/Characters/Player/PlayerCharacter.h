@@ -253,9 +253,11 @@ public:
     void ApplyLaunch();
     void LimitSpeed();
     bool TryDash();
-    bool IsStickLeft() const;
-    bool IsStickRight() const;
-    bool IsStickToward(int32_t side) const;
+    bool IsStickLeft() const { return GetStickSide() == -1; }
+    bool IsStickRight() const { return GetStickSide() == 1; }
+    bool IsStickToward(int32_t side) const { return side != 0 && GetStickSide() == side; }
+    // -1 or 1 where the move stick is pushed past its threshold, else 0; one read of the input.
+    int32_t GetStickSide() const;
     bool IsDownHeld() const;
     bool IsUpHeld() const;
     bool LedgeTest();

@@ -151,16 +151,12 @@ bool PlayerCharacter::TryDash()
     return true;
 }
 
-bool PlayerCharacter::IsStickLeft() const { return mpInput != nullptr && mpInput->GetMoveX(kGameFocus) < -kStickThreshold; }
-
-bool PlayerCharacter::IsStickRight() const
+int32_t PlayerCharacter::GetStickSide() const
 {
-    return mpInput != nullptr && mpInput->GetMoveX(kGameFocus) > kStickThreshold;
-}
-
-bool PlayerCharacter::IsStickToward(int32_t side) const
-{
-    return (side == -1 && IsStickLeft()) || (side == 1 && IsStickRight());
+    if (mpInput == nullptr)
+        return 0;
+    const float x = mpInput->GetMoveX(kGameFocus);
+    return x < -kStickThreshold ? -1 : x > kStickThreshold ? 1 : 0;
 }
 
 bool PlayerCharacter::IsDownHeld() const

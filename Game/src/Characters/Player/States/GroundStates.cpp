@@ -72,14 +72,14 @@ void CCStateIdle::ChooseNext()
 {
     PlayerCharacter& p = Player();
     const int32_t facing = p.GetFacing();
+    const int32_t stick = p.GetStickSide();
     if (!p.IsOnGround() && !SweepHits(3))
         Fall();
     else if (p.IsDownHeld())
         ChangeState(Name::kCrouch);
     else if (p.GetInput()->IsAimHeld() && p.HasAimMode())
         ChangeState(Name::kAimMode);
-    else if ((p.IsStickRight() && (facing == -1 || !SweepBlocked(1))) ||
-             (p.IsStickLeft() && (facing == 1 || !SweepBlocked(0))) ||
+    else if ((stick == 1 && (facing == -1 || !SweepBlocked(1))) || (stick == -1 && (facing == 1 || !SweepBlocked(0))) ||
              (p.IsOnGround() && std::fabs(p.mHorizontalSpeed) > 0.0f))
         ChangeState(Name::kWalking);
 }
