@@ -1,10 +1,12 @@
 #include "hxrender/Camera/OrbitCamera.h"
 
 #include <cmath>
+#include <cstring>
 
 OrbitCamera::OrbitCamera(float aspect) : Camera(kCameraWideAspect)
 {
     mFrustum.SetProjection(kCameraFov, aspect, kCameraNear, kCameraFar);
+    UpdateView(); // so a setter that changes nothing finds the view and frustum built
 }
 
 Vector3 OrbitCamera::GetPosition()
@@ -19,28 +21,46 @@ const Matrix44* OrbitCamera::GetViewMatrix()
     return &mView;
 }
 
+namespace {
+
+// Bit for bit, so a setter skips the rebuild only where it would store what the camera already holds.
+bool Assign(float& field, float value)
+{
+    if (std::memcmp(&field, &value, sizeof value) == 0)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+// The view depends on these four alone: a setter that changes nothing leaves it as it is.
 void OrbitCamera::SetTarget(float x, float y, float z)
 {
-    mOrbitTarget = Vector3(x, y, z);
-    UpdateView();
+    // Each component is assigned, whatever the others did.
+    bool moved = Assign(mOrbitTarget.x, x);
+    moved = Assign(mOrbitTarget.y, y) || moved;
+    moved = Assign(mOrbitTarget.z, z) || moved;
+    if (moved)
+        UpdateView();
 }
 
 void OrbitCamera::SetPitch(float pitch)
 {
-    mPitch = pitch;
-    UpdateView();
+    if (Assign(mPitch, pitch))
+        UpdateView();
 }
 
 void OrbitCamera::SetYaw(float yaw)
 {
-    mYaw = yaw;
-    UpdateView();
+    if (Assign(mYaw, yaw))
+        UpdateView();
 }
 
 void OrbitCamera::SetDistance(float distance)
 {
-    mDistance = distance;
-    UpdateView();
+    if (Assign(mDistance, distance))
+        UpdateView();
 }
 
 void OrbitCamera::UpdateView()

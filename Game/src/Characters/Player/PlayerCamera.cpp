@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -59,9 +58,6 @@ bool IsUnclampedRoom(const VexaroonApp& app)
     const LevelState* level = PlayerCharacter::GetLevelState();
     return level != nullptr && level->GetCurrentRoom().GetId() == kRoomId;
 }
-
-// Bit for bit, so a setter is skipped only where it would store what the camera already holds.
-bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 } // namespace
 
@@ -334,13 +330,8 @@ void PlayerCamera::UpdateShake(float dt)
 
 void PlayerCamera::ApplyToGameCamera(OrbitCamera& camera) const
 {
-    // Each setter rebuilds the view; the distance, yaw and pitch seldom change, and the target is
-    // always set so the view is rebuilt once a step as before.
-    if (!Same(camera.GetDistance(), mZoom))
-        camera.SetDistance(mZoom);
-    if (!Same(camera.GetYaw(), 0.0f))
-        camera.SetYaw(0.0f);
-    if (!Same(camera.GetPitch(), 0.0f))
-        camera.SetPitch(0.0f);
+    camera.SetDistance(mZoom);
+    camera.SetYaw(0.0f);
+    camera.SetPitch(0.0f);
     camera.SetTarget(mFocusX + mHorizontalOffset.current, mFocusY + mHeightOffset.current, 0.0f);
 }
