@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class Camera;
 class DebrisManager;
 class ObjectCuller;
@@ -16,8 +18,8 @@ class DebugPrimFragment;
 
 // What rooms and level objects use of the running application: its display device, renderer, scene
 // viewport and game camera, the level's physics world, the debris manager, the object culler, the
-// debug-draw fragment, the running level's sound tables and the real frame time. The application fills it in as it creates them;
-// tests fill it with their own. Any member may be null, and users cope.
+// debug-draw fragment, the running level's sound tables and the real frame time. The application fills it in as it
+// creates them; tests fill it with their own. Any member may be null, and users cope.
 struct LevelServices {
     DisplayDevice* mpDisplayDevice = nullptr;
     Viewport* mpSceneViewport = nullptr;
@@ -33,3 +35,7 @@ struct LevelServices {
 };
 
 LevelServices& GetLevelServices();
+
+// Plays an entry of the running level's plain sound table at the sound-effect volume; its channel,
+// -1 when no level sounds are loaded or none plays.
+int32_t PlayLevelSound(uint32_t index);

@@ -338,12 +338,6 @@ LevelState* PlayerCharacter::GetLevelState()
     return app != nullptr ? dynamic_cast<LevelState*>(app->GetCurrentState()) : nullptr;
 }
 
-int32_t PlayerCharacter::PlayLevelSound(int32_t index) const
-{
-    const LevelState* level = GetLevelState();
-    return level != nullptr && index >= 0 ? level->GetSounds().PlaySound(static_cast<uint32_t>(index)) : -1;
-}
-
 bool PlayerCharacter::IsGamePaused() const
 {
     const VexaroonApp* app = VexaroonApp::GetInstance();

@@ -186,8 +186,6 @@ public:
     // No pause screen is owned here yet: nothing opens.
     bool ShowPauseScreen() { return false; }
 
-    // Plays an entry of the level's plain sound table at the sound-effect volume; its channel, -1 when none.
-    int32_t PlayLevelSound(int32_t index) const;
     // The level state while one runs, else null.
     static LevelState* GetLevelState();
 

@@ -5,6 +5,7 @@
 #include "Characters/Player/PlayerEffects.h"
 #include "Input/RumbleController.h"
 #include "Input/vxInputActionMapper.h"
+#include "Level/LevelServices.h"
 #include "Managers/ChargeOrbManager.h"
 #include "Objects/Actor/GameObjects.h"
 #include "SaveGame/Progress.h"
@@ -173,7 +174,8 @@ float PlayerCharacter::GetExplosionRadius() const
 
 float PlayerCharacter::GetMaxBlastReach() const
 {
-    return std::sqrt(kBlastReachX * kBlastReachX + kBlastReachY * kBlastReachY) + kBlastBaseRadius * GetExplosionPower();
+    return std::sqrt(kBlastReachX * kBlastReachX + kBlastReachY * kBlastReachY) +
+           kBlastBaseRadius * GetExplosionPower();
 }
 
 float PlayerCharacter::GetLevelPushFactor() const

@@ -1,5 +1,6 @@
 #include "UI/Hud/ExplosionGauge.h"
 
+#include "Level/LevelServices.h"
 #include "VexaroonApp.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 
 #include "Characters/Player/PlayerCharacter.h"
 #include "Level/LevelServices.h"
-#include "Level/LevelSounds.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "VexaroonApp.h"
 #include "hxcore/Application.h"
@@ -22,12 +21,6 @@ void CycleHUDScale()
     gHUDScaleIndex = (gHUDScaleIndex + 1) % static_cast<std::int32_t>(gHUDScaleTable.size());
     player->ReloadHudMovies();
     MessageHub::GetInstance().Send(CRC32String("PlayerHUDElementScaleChange"), 0, 0);
-}
-
-void PlayLevelSound(std::uint32_t index)
-{
-    if (const LevelSounds* sounds = GetLevelServices().mpLevelSounds)
-        sounds->PlaySound(index);
 }
 
 void PlayerHUDElement::Load(const char* fileName)

@@ -49,6 +49,3 @@ private:
     std::uint32_t mMovieId = 0xFFFFFFFFu;
     bool mVisible = true;
 };
-
-// Plays an entry of the running level's plain sounds; nothing outside a level.
-void PlayLevelSound(std::uint32_t index);

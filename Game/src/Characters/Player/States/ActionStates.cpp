@@ -1,5 +1,6 @@
 #include "Characters/Player/States/ActionStates.h"
 
+#include "Level/LevelServices.h"
 #include "hxcore/Hash.h"
 #include "hxgame/Objects/ObjectManager.h"
 
@@ -78,7 +79,7 @@ void CCStateEvasiveDash::Enter()
     mDashTime = kDashTime;
     p.mGravityEnabled = false;
     p.SetWallGrabAllowed(true);
-    PlaySound(kDashSound);
+    PlayLevelSound(kDashSound);
 }
 
 void CCStateEvasiveDash::Update(float dt)

@@ -1,5 +1,6 @@
 #include "Characters/Player/States/AirStates.h"
 
+#include "Level/LevelServices.h"
 #include "hxcore/Application.h"
 #include "hxgame/Objects/Object.h"
 #include "hxphysics/IPhysicsObject.h"
@@ -39,7 +40,7 @@ void JumpStateBase::TakeOff()
     else if (!p.mRespawnPending && !p.mRespawnJumping)
         p.SetVerticalSpeed(kJumpSpeed, false);
     if (mJumpCount == 0)
-        PlaySound(kJumpSound);
+        PlayLevelSound(kJumpSound);
     mJumpCount = (mJumpCount + 1) % kJumpSoundEvery;
 }
 
@@ -65,7 +66,7 @@ void CCStateJumping::Enter()
     PlayerCharacter& p = Player();
     p.mCrouched = false;
     if (p.mDoubleJumped)
-        PlaySound(kDoubleJumpSound);
+        PlayLevelSound(kDoubleJumpSound);
     else
         TakeOff();
     if (p.GetCurrentAnimation() != PlayerAnim::kLedgeHoist) {

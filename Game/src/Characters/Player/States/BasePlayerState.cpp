@@ -1,7 +1,7 @@
 #include "Characters/Player/States/PlayerStates.h"
 
 #include "Characters/CharacterUtils.h"
-#include "Level/LevelState.h"
+#include "Level/LevelServices.h"
 #include "Managers/ParticleManager.h"
 #include "UI/Hud/ExplosionMeter.h"
 #include "VexaroonApp.h"
@@ -74,7 +74,7 @@ void Base::UpdateCommonMovement(float dt)
         if (-move > kGroundStick) {
             if (landed || SweepBlocked(3)) {
                 if (p.mVerticalSpeed < kLandingSoundSpeed)
-                    PlaySound(kLandingSound);
+                    PlayLevelSound(kLandingSound);
                 p.mVerticalSpeed = p.mGroundVelocityY;
                 p.SetOnGround(true);
                 p.SetWallCollision(true);
@@ -167,20 +167,6 @@ void Base::Play(int32_t animation, bool loop, float blend, float startFraction)
 void Base::Queue(int32_t animation, bool loop, float blend)
 {
     Player().QueueAnimation(animation, loop, blend, false, 0.0f, CharacterAnimator::kQueueChannel);
-}
-
-const LevelState* Base::RunningLevel()
-{
-    VexaroonApp* app = VexaroonApp::GetInstance();
-    if (app == nullptr || !app->IsInState("LevelState"))
-        return nullptr;
-    return static_cast<const LevelState*>(app->GetCurrentState());
-}
-
-int32_t Base::PlaySound(std::uint32_t index)
-{
-    const LevelState* level = RunningLevel();
-    return level != nullptr ? level->PlaySound(index) : -1;
 }
 
 void Base::StopSound(int32_t& channel)

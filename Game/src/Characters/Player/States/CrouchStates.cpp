@@ -1,5 +1,6 @@
 #include "Characters/Player/States/GroundStates.h"
 
+#include "Level/LevelServices.h"
 #include "hxcore/Hash.h"
 #include "hxgame/Objects/ObjectManager.h"
 #include "hxphysics/CollisionFunctor.h"
@@ -105,7 +106,7 @@ void CCStateSlide::Enter()
     p.SetHorizontalSpeed(speed);
     mSlideTime = 0.0f;
     p.SetBoosting(false);
-    mSlideSound = PlaySound(kSlideSound);
+    mSlideSound = PlayLevelSound(kSlideSound);
 }
 
 void CCStateSlide::Update(float dt)

@@ -1,5 +1,6 @@
 #include "Characters/Player/States/DeathStates.h"
 
+#include "Level/LevelServices.h"
 #include "Level/LevelState.h"
 #include "UI/Hud/ExplosionMeter.h"
 #include "UI/VexaroonFlashPlayer.h"
@@ -23,7 +24,7 @@ hxAudio::AudioManager& Audio() { return hxAudio::AudioManager::GetInstance(); }
 
 void CCDeathBase::PauseLevelMusic(bool paused)
 {
-    const LevelState* level = RunningLevel();
+    const LevelState* level = PlayerCharacter::GetLevelState();
     if (level != nullptr && level->GetMusicChannel() >= 0)
         Audio().PauseMusic(level->GetMusicChannel(), paused);
 }
@@ -31,7 +32,7 @@ void CCDeathBase::PauseLevelMusic(bool paused)
 void CCDeathBase::StartDeath()
 {
     Audio().MuteSoundEffects();
-    PlaySound(kDeathSound);
+    PlayLevelSound(kDeathSound);
     PauseLevelMusic(true);
 
     if (VexaroonFlashPlayer* player = VexaroonApp::GetInstance()->GetFlashPlayer()) {

@@ -1,5 +1,6 @@
 #include "Characters/Player/States/GroundStates.h"
 
+#include "Level/LevelServices.h"
 #include "hxcore/Random.h"
 
 #include <cmath>
@@ -198,7 +199,7 @@ void CCStateWalking::StartSkid()
 {
     PlayerCharacter& p = Player();
     p.mImmediateTurn = true;
-    PlaySound(kSkidSound);
+    PlayLevelSound(kSkidSound);
     for (int32_t layer = PlayerAnim::kWalkLayer; layer <= PlayerAnim::kBoostLayer; ++layer)
         p.FadeChannel(layer, 0.0f, kSkidLayerFade, true);
     Play(PlayerAnim::kSkidCycle, true, 0.0f);

@@ -116,10 +116,6 @@ protected:
     void Play(int32_t animation, bool loop, float blend, float startFraction = 0.0f);
     // "queue": follows the current animation on the base channels.
     void Queue(int32_t animation, bool loop, float blend);
-    // The running level, whose sound tables and music the states use; null outside a level.
-    static const LevelState* RunningLevel();
-    // A level sound at the sound-effect volume; answers its channel, -1 when none plays.
-    static int32_t PlaySound(std::uint32_t index);
     static void StopSound(int32_t& channel);
 
     // Pooled particle effects of the level's manager; 0 is "none".

@@ -1,6 +1,7 @@
 #include "Characters/Player/States/WallStates.h"
 
 #include "Characters/Player/States/AirStates.h"
+#include "Level/LevelServices.h"
 
 namespace Name = PlayerStateName;
 
@@ -30,7 +31,7 @@ void CCStateWallSlide::Enter()
     p.SetDoubleJumpAvailable(false);
     Play(PlayerAnim::kJumpToWallSlide, false, 0.01f);
     Queue(PlayerAnim::kWallSlideCycle, true, 0.1f);
-    mSlideSound = PlaySound(kWallSlideSound);
+    mSlideSound = PlayLevelSound(kWallSlideSound);
     if (mSparkEffect == 0)
         mSparkEffect = StartPooledEffect(kSparkPool, p.GetPosition());
 }
@@ -113,7 +114,7 @@ void CCStateLedgeGrab::Update(float)
         LetGo();
     if (p.GetInput()->IsJumpPressed(1)) {
         Play(PlayerAnim::kLedgeHoist, false, 0.01f);
-        PlaySound(kHoistSound);
+        PlayLevelSound(kHoistSound);
         ChangeState(Name::kJumping);
     }
     if (!RayHitsGroup(left ? 1 : 5, kFloorGroup) || !RayHitsGroup(left ? 2 : 6, kFloorGroup))
