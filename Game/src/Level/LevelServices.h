@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 class Camera;
 class DebrisManager;
 class ObjectCuller;
@@ -35,7 +33,3 @@ struct LevelServices {
 };
 
 LevelServices& GetLevelServices();
-
-// Plays an entry of the running level's plain sound table at the sound-effect volume; its channel,
-// -1 when no level sounds are loaded or none plays.
-int32_t PlayLevelSound(uint32_t index);

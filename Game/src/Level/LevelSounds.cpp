@@ -1,4 +1,5 @@
 #include "Level/LevelSounds.h"
+#include "Level/LevelServices.h"
 
 #include "Level/LevelSoundTables.h"
 #include "hxaudio/AudioData/AudioResource.h"
@@ -129,4 +130,10 @@ void LevelSounds::StartMusic()
 {
     if (mpMusic != nullptr)
         mMusicChannel = Audio().PlayMusic(mpMusic, -1, true, 1.0f, 0.5f);
+}
+
+int32_t PlayLevelSound(uint32_t index)
+{
+    const LevelSounds* sounds = GetLevelServices().mpLevelSounds;
+    return sounds != nullptr ? sounds->PlaySound(index) : -1;
 }

@@ -50,3 +50,7 @@ private:
     int32_t mMusicChannel = -1;
     int32_t mAmbientChannel = -1;
 };
+
+// Plays an entry of the running level's plain sound table at the sound-effect volume; its channel,
+// -1 when no level sounds are loaded or none plays.
+int32_t PlayLevelSound(uint32_t index);

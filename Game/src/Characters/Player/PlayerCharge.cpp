@@ -5,7 +5,7 @@
 #include "Characters/Player/PlayerEffects.h"
 #include "Input/RumbleController.h"
 #include "Input/vxInputActionMapper.h"
-#include "Level/LevelServices.h"
+#include "Level/LevelSounds.h"
 #include "Managers/ChargeOrbManager.h"
 #include "Objects/Actor/GameObjects.h"
 #include "SaveGame/Progress.h"

@@ -3,7 +3,7 @@
 #include "Characters/Player/PlayerCharacter.h"
 #include "Characters/Player/PlayerEffects.h"
 #include "Input/RumbleController.h"
-#include "Level/LevelServices.h"
+#include "Level/LevelSounds.h"
 #include "Managers/ParticleManager.h"
 #include "SaveGame/Progress.h"
 #include "VexaroonApp.h"

@@ -2,7 +2,7 @@
 // the input queries.
 #include "Characters/Player/PlayerCharacter.h"
 #include "Input/vxInputActionMapper.h"
-#include "Level/LevelServices.h"
+#include "Level/LevelSounds.h"
 #include "hxcore/Application.h"
 
 #include <cmath>

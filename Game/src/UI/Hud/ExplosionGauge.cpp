@@ -1,6 +1,6 @@
 #include "UI/Hud/ExplosionGauge.h"
 
-#include "Level/LevelServices.h"
+#include "Level/LevelSounds.h"
 #include "VexaroonApp.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "UI/Hud/ExplosionMeter.h"
 
 #include "Input/RumbleController.h"
-#include "Level/LevelServices.h"
+#include "Level/LevelSounds.h"
 #include "Settings/TuningConstants.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "VexaroonApp.h"

@@ -1,6 +1,6 @@
 #include "Characters/Player/States/AirStates.h"
 
-#include "Level/LevelServices.h"
+#include "Level/LevelSounds.h"
 #include "hxcore/Application.h"
 #include "hxgame/Objects/Object.h"
 #include "hxphysics/IPhysicsObject.h"

@@ -1,7 +1,7 @@
 #include "Characters/Player/States/PlayerStates.h"
 
 #include "Characters/CharacterUtils.h"
-#include "Level/LevelServices.h"
+#include "Level/LevelSounds.h"
 #include "Managers/ParticleManager.h"
 #include "UI/Hud/ExplosionMeter.h"
 #include "VexaroonApp.h"

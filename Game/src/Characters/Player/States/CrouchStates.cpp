@@ -1,6 +1,6 @@
 #include "Characters/Player/States/GroundStates.h"
 
-#include "Level/LevelServices.h"
+#include "Level/LevelSounds.h"
 #include "hxcore/Hash.h"
 #include "hxgame/Objects/ObjectManager.h"
 #include "hxphysics/CollisionFunctor.h"

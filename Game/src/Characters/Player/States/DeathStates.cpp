@@ -1,6 +1,6 @@
 #include "Characters/Player/States/DeathStates.h"
 
-#include "Level/LevelServices.h"
+#include "Level/LevelSounds.h"
 #include "Level/LevelState.h"
 #include "UI/Hud/ExplosionMeter.h"
 #include "UI/VexaroonFlashPlayer.h"

@@ -1,6 +1,6 @@
 #include "Characters/Player/States/GroundStates.h"
 
-#include "Level/LevelServices.h"
+#include "Level/LevelSounds.h"
 #include "hxcore/Random.h"
 
 #include <cmath>

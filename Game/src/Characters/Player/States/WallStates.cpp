@@ -1,7 +1,7 @@
 #include "Characters/Player/States/WallStates.h"
 
 #include "Characters/Player/States/AirStates.h"
-#include "Level/LevelServices.h"
+#include "Level/LevelSounds.h"
 
 namespace Name = PlayerStateName;
 
