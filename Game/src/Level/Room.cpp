@@ -53,7 +53,8 @@ void Room::Load(bool fromSnapshot)
     hxGame::Object::OnCreate();
     // A room named in its own files (or in a cycle of rooms) would load itself for ever.
     if (Manager().ListExists(GetName())) {
-        hxCore::Print("ERROR!  Room %s is already loaded: the room of that name in a room's objects is left empty\n", GetName());
+        hxCore::Print("ERROR!  Room %s is already loaded: named again in a room's objects, it loads nothing more\n",
+                      GetName());
         return;
     }
     Manager().EnableUpdate(GetId(), 1);
@@ -75,6 +76,8 @@ void Room::Load(bool fromSnapshot)
     std::snprintf(mSwitchGroupName, sizeof mSwitchGroupName, "%sSwitchObjects", GetName());
     hxGame::ObjectList* explosionProof = Manager().CreateList(mExplosionProofGroupName);
     hxGame::ObjectList* switches = Manager().CreateList(mSwitchGroupName);
+    // A record with the room's own id names the room itself: listed, activating the room would recurse.
+    mpObjectList->Remove(GetId());
     const hxGame::ObjectRef<Room> self(this);
     mpObjectList->Walk([&](hxGame::ObjectRef<hxGame::Object>& entry) {
         hxGame::Object* object = entry.Get();

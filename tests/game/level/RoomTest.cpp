@@ -191,7 +191,7 @@ TEST_F(RoomTest, RoomEdgeCases)
     EXPECT_EQ(mRooms.FindSpawnRoomIndex(), 2);
 }
 
-TEST_F(RoomTest, ARoomNamedInItsOwnObjectsLoadsOnce)
+TEST_F(RoomTest, ARoomNamedInItsOwnObjectsLoadsOnceAndIsNotItsOwnMember)
 {
     hxTools::RecordFileWriter objects;
     objects.Add(Room::sClassId, hxTools::NameId("room_1"), hxTools::PropertyWriter().Text("NameString", "room_1", 64));
@@ -199,8 +199,9 @@ TEST_F(RoomTest, ARoomNamedInItsOwnObjectsLoadsOnce)
     mRooms.Create(mInfo);
     Room* room = RoomAt(0);
     ASSERT_NE(room->GetObjectList(), nullptr);
-    EXPECT_EQ(room->GetObjectList()->GetSize(), 3u); // the empty namesake and the two geometry objects
-    EXPECT_TRUE(Manager().ListExists("room_1"));
+    EXPECT_EQ(room->GetObjectList()->GetSize(), 2u); // the two geometry objects, not the room itself
+    room->SetActive(1); // listed, it would activate itself for ever
+    room->SetActive(0);
     mRooms.Destroy();
     Manager().PurgeDeadObjects();
     EXPECT_FALSE(Manager().ListExists("room_1"));
