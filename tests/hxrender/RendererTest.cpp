@@ -85,6 +85,10 @@ TEST_F(RendererTest, QueueOrdersManyKeysAndKeepsTiesInQueueOrder)
         EXPECT_EQ(sorted[i].fragment, queue.GetEntry(sorted[i]).fragment);
         EXPECT_EQ(sorted[i].key, queue.MakeSortKey(sorted[i].fragment, queue.GetEntry(sorted[i]).world));
     }
+    // Pre- and post-render walks go in queue order, sorted or not.
+    const auto queued = queue.GetQueued();
+    for (std::size_t i = 0; i < queued.size(); ++i)
+        ASSERT_EQ(queued[i].index, i);
     mRenderer->End();
 }
 

@@ -40,43 +40,36 @@ constexpr MatrixForm kMatrixForms[] = {
     {kVP, false, false}, {kVP, false, true},  {kVP, true, false},   {kVP, true, true},
 };
 
-// The view-projection product; with a cache, made again only when the camera has changed.
-const Matrix44& ViewProjection(DisplayDevice* device, ViewProjectionCache* cache, Matrix44& scratch)
+// The view-projection product, made again only when the device's camera has changed.
+const Matrix44& ViewProjection(DisplayDevice* device, ViewProjectionCache& cache)
 {
-    if (!cache) {
-        scratch = Then(Transform(device, kTransformView), Transform(device, kTransformProjection));
-        return scratch;
-    }
     const std::uint64_t changes = device->GetCameraChanges();
-    if (cache->device != device || cache->cameraChanges != changes) {
-        cache->product = Then(Transform(device, kTransformView), Transform(device, kTransformProjection));
-        cache->device = device;
-        cache->cameraChanges = changes;
+    if (cache.device != device || cache.cameraChanges != changes) [[unlikely]] {
+        cache.product = Then(Transform(device, kTransformView), Transform(device, kTransformProjection));
+        cache.device = device;
+        cache.cameraChanges = changes;
     }
-    return cache->product;
+    return cache.product;
 }
 
-// The matrix a semantic sends, or false when the semantic is not a plain matrix. Only the transforms
-// and products the semantic needs are read and made: this runs for every draw.
-bool MatrixValue(DisplayDevice* device, std::uint32_t semantic, ViewProjectionCache* cache, Matrix44& out)
+// The matrix a matrix semantic sends. Only the transforms and products the semantic needs are read and
+// made: this runs for every draw.
+Matrix44 MatrixValue(DisplayDevice* device, const MatrixForm& form, ViewProjectionCache& cache)
 {
-    if (semantic >= std::size(kMatrixForms))
-        return false;
-    const MatrixForm& form = kMatrixForms[semantic];
-    Matrix44 scratch;
+    Matrix44 out;
     switch (form.base) {
     case kW: device->GetTransform(out, kTransformWorld); break;
     case kV: device->GetTransform(out, kTransformView); break;
     case kP: device->GetTransform(out, kTransformProjection); break;
     case kWV: out = Then(Transform(device, kTransformWorld), Transform(device, kTransformView)); break;
-    case kVP: out = ViewProjection(device, cache, scratch); break;
-    case kWVP: out = Then(Transform(device, kTransformWorld), ViewProjection(device, cache, scratch)); break;
+    case kVP: out = ViewProjection(device, cache); break;
+    case kWVP: out = Then(Transform(device, kTransformWorld), ViewProjection(device, cache)); break;
     }
-    if (form.inverse)
+    if (form.inverse) [[unlikely]]
         out = Matrix44::Inverse(out);
-    if (form.transpose)
+    if (form.transpose) [[unlikely]]
         out = Transpose(out);
-    return true;
+    return out;
 }
 
 void ColourFloats(const Colour& c, float out[3])
@@ -191,9 +184,10 @@ void Apply(DisplayDevice* device, ShaderProgram* program, const SemanticBinding&
 {
     if (!device || !program)
         return;
-    Matrix44 m;
-    if (MatrixValue(device, b.semantic, cache, m)) {
-        program->SetMatrixByParam(device, b.handle, m);
+    if (b.semantic < std::size(kMatrixForms)) {
+        ViewProjectionCache once;
+        program->SetMatrixByParam(device, b.handle,
+                                  MatrixValue(device, kMatrixForms[b.semantic], cache ? *cache : once));
         return;
     }
     switch (b.semantic) {

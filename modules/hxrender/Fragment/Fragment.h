@@ -55,15 +55,16 @@ public:
     std::int32_t GetUserValue() const { return mUserValue; }
 
 private:
+    // What a draw reads comes first, in the object's first 64 bytes.
     VertexBuffer* mVertexBuffer = nullptr;
     IndexBuffer* mIndexBuffer = nullptr;
     RenderStateBlock* mRenderStates = nullptr;
-    std::uint32_t mPrimitiveType = 0;
     Material* mMaterial = nullptr;
+    const Matrix44* mBonePalette = nullptr; // kBonePaletteSize matrices
+    std::uint32_t mPrimitiveType = 0;
     std::uint32_t mStart = 0;
     std::uint32_t mCount = 0;
     std::uint32_t mPassMask = 1;
-    const Matrix44* mBonePalette = nullptr; // kBonePaletteSize matrices
     AABB mBounds;
     std::int32_t mUserValue = 0;
 };

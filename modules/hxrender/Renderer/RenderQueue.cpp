@@ -6,12 +6,14 @@
 #include "hxrender/Material/Material.h"
 #include "hxrender/Renderer/Viewport.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
 RenderQueue::RenderQueue(Viewport* viewport, std::uint32_t capacity)
-    : mViewport(viewport), mEntries(capacity), mKeys(capacity), mScratch(capacity)
+    : mViewport(viewport),
+      mEntries(capacity),
+      mKeys(capacity),
+      mSortBuffers{std::vector<RenderQueueKey>(capacity), std::vector<RenderQueueKey>(capacity)}
 {
 }
 
@@ -73,30 +75,33 @@ std::uint32_t RenderQueue::MakeSortKey(const hxRender::Fragment* fragment, const
 std::span<const RenderQueueKey> RenderQueue::GetSorted() const
 {
     if (!mSorted) {
-        // A stable radix sort, a byte a pass, so equal keys keep the order they were queued in; bytes
-        // that every key shares are skipped. The four bytes' counts come from one walk over the keys.
-        RenderQueueKey* from = mKeys.data();
-        RenderQueueKey* to = mScratch.data();
-        std::uint32_t counts[4][256] = {};
+        // A stable radix sort of 11-bit digits, so equal keys keep the order they were queued in; digits
+        // that every key shares are skipped (without sort biases the low one always is, which leaves two
+        // passes). The three digits' counts come from one walk over the keys.
+        constexpr std::uint32_t kDigitBits = 11, kDigits = 3, kMask = (1u << kDigitBits) - 1;
+        std::uint32_t counts[kDigits][kMask + 1] = {};
         for (std::uint32_t i = 0; i < mCount; ++i)
-            for (std::uint32_t byte = 0; byte < 4; ++byte)
-                ++counts[byte][(from[i].key >> (byte * 8)) & 0xFF];
-        for (std::uint32_t shift = 0; shift < 32; shift += 8) {
-            std::uint32_t* offsets = counts[shift / 8];
-            if (offsets[(from[0].key >> shift) & 0xFF] == mCount)
+            for (std::uint32_t digit = 0; digit < kDigits; ++digit)
+                ++counts[digit][(mKeys[i].key >> (digit * kDigitBits)) & kMask];
+        const RenderQueueKey* from = mKeys.data();
+        RenderQueueKey* to = mSortBuffers[0].data();
+        for (std::uint32_t digit = 0; digit < kDigits; ++digit) {
+            const std::uint32_t shift = digit * kDigitBits;
+            std::uint32_t* offsets = counts[digit];
+            if (offsets[(from[0].key >> shift) & kMask] == mCount)
                 continue;
             std::uint32_t total = 0;
-            for (std::uint32_t value = 0; value < 256; ++value)
+            for (std::uint32_t value = 0; value <= kMask; ++value)
                 total += std::exchange(offsets[value], total);
             for (std::uint32_t i = 0; i < mCount; ++i)
-                to[offsets[(from[i].key >> shift) & 0xFF]++] = from[i];
-            std::swap(from, to);
+                to[offsets[(from[i].key >> shift) & kMask]++] = from[i];
+            from = to;
+            to = to == mSortBuffers[0].data() ? mSortBuffers[1].data() : mSortBuffers[0].data();
         }
-        if (from != mKeys.data())
-            std::copy(from, from + mCount, mKeys.data());
+        mSortedKeys = from;
         mSorted = true;
     }
-    return {mKeys.data(), mCount};
+    return {mSortedKeys, mCount};
 }
 
 void RenderQueue::Clear()

@@ -27,7 +27,8 @@ struct RenderQueueKey {
 };
 
 // A viewport's fragments for one frame, drawn in the order of a key of draw tag and distance. Entries and
-// keys live in arrays sized once; the keys are sorted once when the order is first asked for after a change.
+// keys live in arrays sized once; the keys are sorted once when the order is first asked for after a change,
+// into arrays of their own, so the queued keys keep insertion order.
 class RenderQueue {
 public:
     RenderQueue(Viewport* viewport, std::uint32_t capacity);
@@ -43,6 +44,9 @@ public:
     // The queued fragments in draw order; equal keys keep the order they were queued in.
     std::span<const RenderQueueKey> GetSorted() const;
     const RenderQueueEntry& GetEntry(const RenderQueueKey& key) const { return mEntries[key.index]; }
+    // The queued fragments' keys in insertion order: a walk over the fragments reads 16 bytes a fragment
+    // here, not a whole entry.
+    std::span<const RenderQueueKey> GetQueued() const { return {mKeys.data(), mCount}; }
     // Starts loading the entry and fragment a walk over the sorted keys reads a few keys after at: the
     // sorted order scatters those reads over memory.
     void Prefetch(std::span<const RenderQueueKey> sorted, std::size_t at) const
@@ -60,8 +64,9 @@ private:
 
     Viewport* mViewport;
     std::vector<RenderQueueEntry> mEntries;
-    mutable std::vector<RenderQueueKey> mKeys;
-    mutable std::vector<RenderQueueKey> mScratch; // the other half of each sorting pass
+    std::vector<RenderQueueKey> mKeys;
+    mutable std::vector<RenderQueueKey> mSortBuffers[2]; // the sorting passes go from one to the other
+    mutable const RenderQueueKey* mSortedKeys = nullptr;
     std::uint32_t mCount = 0;
     mutable bool mSorted = true;
     mutable Matrix44 mEyeView;

@@ -142,9 +142,8 @@ void Viewport::Render()
     mCurrentPass = nullptr;
     if (UpdateLights() > 0)
         mQueue.Insert(&mLightVolumes, Matrix44::Identity());
-    const RenderQueueEntry* entries = mQueue.GetEntries();
-    for (std::uint32_t i = 0; i < mQueue.GetCount(); ++i)
-        entries[i].fragment->PreRender();
+    for (const RenderQueueKey& queued : mQueue.GetQueued())
+        queued.fragment->PreRender();
     if (mClearDepth == 1)
         mDevice->Clear(eClear_Depth, 0, 1.0f, 0);
     if (mPostEffect) {
@@ -172,8 +171,8 @@ void Viewport::Render()
         SetCameraTransforms();
         DrawQueue();
     }
-    for (std::uint32_t i = 0; i < mQueue.GetCount(); ++i)
-        entries[i].fragment->PostRender();
+    for (const RenderQueueKey& queued : mQueue.GetQueued())
+        queued.fragment->PostRender();
 }
 
 // A full-screen pass reads the camera's matrices; without a camera it is skipped.
