@@ -54,7 +54,10 @@ public:
         constexpr std::size_t kAhead = 8;
         if (at + kAhead < sorted.size()) {
             __builtin_prefetch(sorted[at + kAhead].fragment);
-            __builtin_prefetch(&mEntries[sorted[at + kAhead].index]);
+            // An entry is longer than a cache line: its world matrix ends in the next one.
+            const char* entry = reinterpret_cast<const char*>(&mEntries[sorted[at + kAhead].index]);
+            __builtin_prefetch(entry);
+            __builtin_prefetch(entry + sizeof(RenderQueueEntry) - 1);
         }
     }
 
