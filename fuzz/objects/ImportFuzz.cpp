@@ -55,8 +55,18 @@ std::uint32_t EndLevel(hxGame::ObjectManager& manager)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+// An input here reaches much of the game (some 12,000 coverage features), and libFuzzer's entropic
+// schedule reweighs every feature a run touches after every run: that took more than half the time.
+// The plain schedule is the default; a flag on the command line, read after it, still wins.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    static char plainSchedule[] = "-entropic=0";
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + (args.empty() ? 0 : 1), plainSchedule);
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size() - 1);
+    *argv = args.data();
     hxFuzz::Once<ActorWorld>();
     return 0;
 }

@@ -32,6 +32,9 @@ struct RenderQueueKey {
 class RenderQueue {
 public:
     RenderQueue(Viewport* viewport, std::uint32_t capacity);
+    // The sorted order points into the queue's own arrays.
+    RenderQueue(const RenderQueue&) = delete;
+    RenderQueue& operator=(const RenderQueue&) = delete;
 
     // Null when the frame already holds capacity fragments: further ones are dropped.
     const RenderQueueEntry* Insert(hxRender::Fragment* fragment, const Matrix44& world);
