@@ -90,6 +90,45 @@ TEST(OrbitCamera, SitsOnItsOrbit)
     ExpectVector(orbit.GetPosition(), -100, 0, 0);
 }
 
+TEST(OrbitCamera, ViewAndFrustumFollowEveryChange)
+{
+    // After each change the view and the frustum are what a camera made afresh on the same orbit holds.
+    const auto expectOnOrbit = [](OrbitCamera& camera, const char* what) {
+        OrbitCamera fresh(1.0f);
+        fresh.SetPerspective(0.5f, 2.0f, 2.0f, 300.0f);
+        fresh.SetDistance(camera.GetDistance());
+        fresh.SetPitch(camera.GetPitch());
+        fresh.SetYaw(camera.GetYaw());
+        const Vector3 t = camera.GetTarget();
+        fresh.SetTarget(t.x, t.y, t.z);
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                EXPECT_FLOAT_EQ(camera.GetViewMatrix()->GetElement(row, column),
+                                fresh.GetViewMatrix()->GetElement(row, column))
+                    << what << " " << row << "," << column;
+        const Frustum& a = *camera.GetFrustum();
+        const Frustum& b = *fresh.GetFrustum();
+        for (int plane = Frustum::Top; plane <= Frustum::Far; ++plane)
+            EXPECT_NEAR(a.GetPlane(Frustum::PlaneIndex(plane)).GetD(), b.GetPlane(Frustum::PlaneIndex(plane)).GetD(),
+                        1e-3f)
+                << what << " plane " << plane;
+    };
+    OrbitCamera orbit(1.0f);
+    orbit.SetPerspective(0.5f, 2.0f, 2.0f, 300.0f);
+    expectOnOrbit(orbit, "perspective");
+    orbit.SetTarget(5, 6, 7);
+    orbit.SetPitch(0.3f);
+    orbit.SetDistance(40.0f);
+    expectOnOrbit(orbit, "orbit setters");
+    orbit.LookAt(Vector3(1, 2, 3), Vector3(0, 0, 0), Vector3(0, 1, 0));
+    expectOnOrbit(orbit, "look-at");
+    Camera other(1.0f);
+    other.SetPerspective(0.5f, 2.0f, 2.0f, 300.0f);
+    other.LookAt(Vector3(9, 9, 9), Vector3(0, 0, 0), Vector3(0, 1, 0));
+    orbit.CopyFrom(other);
+    expectOnOrbit(orbit, "copy");
+}
+
 TEST(FreeCamera, LookAtTurnsTheRightVectorRound)
 {
     FreeCamera free(1.0f);

@@ -1,6 +1,7 @@
 #include "Characters/Character.h"
 
 #include "Characters/CollisionProbes.h"
+#include "Level/CollisionGroups.h"
 #include "Level/LevelServices.h"
 #include "hxgame/Serialisation/SerialiseKinds.h"
 #include "hxphysics/CollisionPrimitives.h"
@@ -17,7 +18,6 @@ HX_REGISTER_PROPERTIES(Character)
 
 namespace {
 
-constexpr uint16_t kMovableGroup = 4;
 constexpr float kFlyingSpeedSquared = 3.0f;
 constexpr float kSideImpulse = 0.2f;
 constexpr float kProbeThreshold = -0.7f;
@@ -41,8 +41,8 @@ void Character::DeclareProperties(hxGame::Serialiser<Character>& table)
 
 Character::Character()
 {
-    mCollisionGroup = 16;
-    mCollisionMask = 27727;
+    mCollisionGroup = CollisionGroups::kCharacter;
+    mCollisionMask = CollisionGroups::kCharacterMask;
     mModelYaw = kPi * 0.5f;
     mModelUsesRotation = 1;
 }
@@ -117,13 +117,6 @@ void Character::RemoveBodyFromWorld()
         mpSensor->RemoveFromWorld();
 }
 
-void Character::SetBodyKind(int32_t kind)
-{
-    PhysicsMode = kind;
-    if (mBody)
-        mBody->SetKind(kind);
-}
-
 void Character::CreateSweepProbes()
 {
     const float dx = 0.1f * Scale.x;
@@ -158,14 +151,15 @@ hxCollision::SweepTest* Character::AddSweepProbe(int32_t index, const Vector3& m
                                                  hxPhysics::IPhysicsObject* const* body, const Vector3& filterDirection,
                                                  float filterThreshold, uint16_t mask)
 {
-    mSweepProbes.push_back(std::make_unique<hxCollision::SweepTest>(motion, body, &filterDirection, filterThreshold, mask));
+    mSweepProbes.push_back(
+        std::make_unique<hxCollision::SweepTest>(motion, body, &filterDirection, filterThreshold, mask));
     return GetSweepProbe(index);
 }
 
 hxCollision::RayTest* Character::AddRayProbe(int32_t index, const Vector4& segment)
 {
-    mRayProbes.push_back(
-        std::make_unique<hxCollision::RayTest>(segment.x, segment.y, segment.z, segment.w, mCollisionGroup, mCollisionMask));
+    mRayProbes.push_back(std::make_unique<hxCollision::RayTest>(segment.x, segment.y, segment.z, segment.w,
+                                                                mCollisionGroup, mCollisionMask));
     return GetRayProbe(index);
 }
 
@@ -259,7 +253,7 @@ Vector3 Character::GetClosestPoint(const Vector3& p) const
 
 bool Character::AcceptHit(const hxPhysics::HitResult& hit, hxPhysics::IPhysicsObject* hitBody)
 {
-    if (hitBody != nullptr && hitBody->GetCollisionGroup() == kMovableGroup) {
+    if (hitBody != nullptr && hitBody->GetCollisionGroup() == CollisionGroups::kMovable) {
         if (hitBody->GetKind() == hxPhysics::kKindStatic)
             return true;
         Vector3 v(0.0f, 0.0f, 0.0f);
@@ -299,8 +293,7 @@ bool Character::IntersectsBox(const AABB& box) const
 int32_t Character::FindJoint(const char* name) const
 {
     const ISkeleton* skeleton = mModel != nullptr ? mModel->GetSkeleton() : nullptr;
-    const int32_t index =
-        skeleton != nullptr && name != nullptr ? FindJointIndexByName(skeleton->GetData(), name) : -1;
+    const int32_t index = skeleton != nullptr && name != nullptr ? FindJointIndexByName(skeleton->GetData(), name) : -1;
     return index >= 0 ? index : kNoJoint;
 }
 

@@ -50,7 +50,6 @@ public:
     void AddBodyToWorld() override;
     void RemoveBodyFromWorld() override;
     Vector3 GetClosestPoint(const Vector3& point) const override;
-    void SetBodyKind(int32_t kind) override;
     void CreateBody() override;
     void DestroyBody() override;
     bool AcceptHit(const hxPhysics::HitResult& hit, hxPhysics::IPhysicsObject* hitBody) override;

@@ -1,5 +1,10 @@
 #include "Characters/CharacterUtils.h"
 
+#include "Objects/Actor/Actor.h"
+
+#include <algorithm>
+#include <iterator>
+
 void ApproachValue(float target, float& value, float maxStep)
 {
     const float d = target - value;
@@ -13,11 +18,8 @@ void ApproachValue(float target, float& value, float maxStep)
 
 int32_t GetModelEffectParamNames(const char* names[4])
 {
-    names[0] = "AdditiveColour";
-    names[1] = "EmissiveBoost";
-    names[2] = "DiffuseTintColour";
-    names[3] = "DiffuseTint";
-    return 4;
+    std::copy(std::begin(Actor::kEffectParamNames), std::end(Actor::kEffectParamNames), names);
+    return static_cast<int32_t>(std::size(Actor::kEffectParamNames));
 }
 
 Vector3 SlideDirection(const Vector3& motion, const Vector3& normal)

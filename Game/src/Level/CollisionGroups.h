@@ -10,8 +10,16 @@ namespace CollisionGroups {
 constexpr uint16_t kFloor = 1;
 // Platforms met only from above.
 constexpr uint16_t kOneWay = 2;
+// Bodies a character pushes.
+constexpr uint16_t kMovable = 4;
 // Plain actors.
 constexpr uint16_t kActor = 8;
+// Characters: enemies and the like.
+constexpr uint16_t kCharacter = 16;
+// The hero.
+constexpr uint16_t kPlayer = 64;
+// Acid pools.
+constexpr uint16_t kAcid = 0x4000;
 
 // The mask level objects share: movables, characters, the player, debris and the rest, but neither
 // the floor nor plain actors.
@@ -20,5 +28,7 @@ constexpr uint16_t kLevelMask = 0x35F4;
 // dynamic actor falls through the level.
 constexpr uint16_t kActorMask = kLevelMask | kFloor;
 constexpr uint16_t kStaticMask = kLevelMask | kActor;
+// What characters meet.
+constexpr uint16_t kCharacterMask = 27727;
 
 } // namespace CollisionGroups

@@ -15,10 +15,29 @@ Vector3 OrbitCamera::GetPosition()
     return mOrbitTarget + Vector3(-cp * std::sin(mYaw), std::sin(mPitch), cp * std::cos(mYaw)) * mDistance;
 }
 
-const Matrix44* OrbitCamera::GetViewMatrix()
+void OrbitCamera::SetOrthographic(float left, float right, float bottom, float top, float nearDistance,
+                                  float farDistance)
 {
+    Camera::SetOrthographic(left, right, bottom, top, nearDistance, farDistance);
     UpdateView();
-    return &mView;
+}
+
+void OrbitCamera::SetPerspective(float fov, float aspect, float nearDistance, float farDistance)
+{
+    Camera::SetPerspective(fov, aspect, nearDistance, farDistance);
+    UpdateView();
+}
+
+void OrbitCamera::LookAt(const Vector3& eye, const Vector3& target, const Vector3& up)
+{
+    Camera::LookAt(eye, target, up);
+    UpdateView();
+}
+
+void OrbitCamera::CopyFrom(const Camera& other)
+{
+    Camera::CopyFrom(other);
+    UpdateView();
 }
 
 namespace {

@@ -7,8 +7,16 @@ class OrbitCamera : public Camera {
 public:
     explicit OrbitCamera(float aspect);
 
-    const Matrix44* GetViewMatrix() override;
+    // The view is made again whenever something it depends on changes, so reading it (once for every
+    // queued fragment) rebuilds nothing; the base class's setters would leave the frustum's corners or the
+    // view off the orbit, so each one is followed by a rebuild here.
+    const Matrix44* GetViewMatrix() override { return &mView; }
     Vector3 GetPosition() override;
+    void SetOrthographic(float left, float right, float bottom, float top, float nearDistance,
+                         float farDistance) override;
+    void SetPerspective(float fov, float aspect, float nearDistance, float farDistance) override;
+    void LookAt(const Vector3& eye, const Vector3& target, const Vector3& up) override;
+    void CopyFrom(const Camera& other) override;
 
     void SetTarget(float x, float y, float z);
     void SetPitch(float pitch);

@@ -3,6 +3,7 @@
 #include "Characters/Character.h"
 #include "Characters/Player/CheckpointState.h"
 #include "Characters/Player/PlayerCamera.h"
+#include "Level/CollisionGroups.h"
 #include "hxcore/StateMachine.h"
 #include "hxcore/geometry/AABB.h"
 #include "hxgame/Objects/ObjectRef.h"
@@ -38,12 +39,12 @@ public:
     static const char* const kAnimationNames[kAnimationCount];
 
     // Collision groups and masks of the hero's bodies and probes.
-    static constexpr uint16_t kPlayerGroup = 64;
+    static constexpr uint16_t kPlayerGroup = CollisionGroups::kPlayer;
     static constexpr uint16_t kPlayerMask = 28175;
     static constexpr uint16_t kProbeMask = 28173; // without one-way platforms
-    static constexpr uint16_t kGroupOneWay = 2;
-    static constexpr uint16_t kGroupMovable = 4;
-    static constexpr uint16_t kGroupAcid = 0x4000;
+    static constexpr uint16_t kGroupOneWay = CollisionGroups::kOneWay;
+    static constexpr uint16_t kGroupMovable = CollisionGroups::kMovable;
+    static constexpr uint16_t kGroupAcid = CollisionGroups::kAcid;
     static constexpr float kStandingHeight = 1.5f;
     static constexpr float kWidth = 0.85f;
     // Body, sensor, side sensor and head sensor.

@@ -3,6 +3,7 @@
 #include "Characters/CharacterUtils.h"
 #include "Characters/CollisionProbes.h"
 #include "Characters/Player/PlayerCharacter.h"
+#include "Level/CollisionGroups.h"
 #include "hxphysics/CollisionPrimitive.h"
 #include "hxphysics/HitResult.h"
 #include "hxphysics/IPhysicsObject.h"
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr uint16_t kLedgeSolidMask = 15;
-constexpr uint16_t kLedgeGroup = 1;
+constexpr uint16_t kLedgeGroup = CollisionGroups::kFloor;
 constexpr uint32_t kLedgeRejectA = 4;
 constexpr uint32_t kLedgeRejectB = 512;
 constexpr int32_t kMaxSlides = 6;

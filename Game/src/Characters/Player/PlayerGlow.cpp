@@ -12,15 +12,13 @@
 
 namespace {
 
-constexpr float kFlashRate = 30.0f;
-constexpr uint32_t kFlashTechnique = 3;
 constexpr float kPhaseRate = 5.0f;
 constexpr float kApproachRate = 2.0f;
 constexpr int32_t kMaxLevelPool = 24;
 constexpr int32_t kMaxLevel = 4;
 
-// Handles: 0 AdditiveColour, 1 EmissiveBoost, 2 DiffuseTintColour, 3 DiffuseTint.
-enum Param { kAdditive = 0, kEmissive = 1, kTintColour = 2, kTint = 3 };
+// Handles: 1 EmissiveBoost, 2 DiffuseTintColour, 3 DiffuseTint (0, the additive colour, is the hit flash's).
+enum Param { kEmissive = 1, kTintColour = 2, kTint = 3 };
 
 } // namespace
 
@@ -45,20 +43,11 @@ void PlayerCharacter::UpdateHitFlash(float dt)
         if (mInvulnerableTime <= 0.0f)
             mDamageEnabled = true;
     }
+    if (mModel == nullptr)
+        return;
     const bool flashing = mInvulnerableTime > 0.0f;
-    if (mModel != nullptr)
-        for (uint32_t i = 0; i < mModel->GetMaterialCount(); ++i) {
-            Material* material = mModel->GetMaterial(i);
-            if (mEffectParams.find(material->mEffect) == mEffectParams.end())
-                continue;
-            material->mRenderStates = flashing ? mFlashRenderState : nullptr;
-            material->mTechniqueTag = flashing ? kFlashTechnique : 0;
-        }
-    if (flashing) {
-        const float f = (std::sin(kFlashRate * mInvulnerableTime) + 1.0f) * 0.5f;
-        const float additive[4] = {0.0f, 0.0f, 0.0f, -f};
-        WriteEffectParam(kAdditive, additive, 4);
-    }
+    const float additive[4] = {0.0f, 0.0f, 0.0f, flashing ? FlashAlpha(mInvulnerableTime) : 0.0f};
+    ApplyFlash(flashing, flashing ? additive : nullptr);
 }
 
 void PlayerCharacter::UpdateGlowMode()
@@ -150,7 +139,8 @@ void PlayerCharacter::UpdateMaxLevelParticle(int32_t level)
     const bool forced = mpExplosionMeter && mpExplosionMeter->IsFrozen();
     if (level == kMaxLevel) {
         if (!exists && !forced && !IsInState("EndLevel")) {
-            mMaxLevelEffectId = particles->CreatePooledParticle(kMaxLevelPool, 0, mBody.get(), Vector3(1.0f, 1.0f, 1.0f));
+            mMaxLevelEffectId =
+                particles->CreatePooledParticle(kMaxLevelPool, 0, mBody.get(), Vector3(1.0f, 1.0f, 1.0f));
             particles->TriggerParticle(mMaxLevelEffectId, Position, 0);
         }
     } else if (exists) {

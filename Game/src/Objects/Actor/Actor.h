@@ -38,6 +38,9 @@ public:
 
     static constexpr const char* kExplodableList = "VexaroonApp::ExplodableObjects";
     static constexpr const char* kParticleManagerName = "ParticleMgr";
+    // The effect parameters an actor's model materials carry, bound by name when the model loads.
+    static constexpr const char* kEffectParamNames[] = {"AdditiveColour", "EmissiveBoost", "DiffuseTintColour",
+                                                        "DiffuseTint"};
     static constexpr uint16_t kOneWayPlatformGroup = CollisionGroups::kOneWay;
     static constexpr int kAxisLocks = 28;
     static constexpr int kBlockingTag = 4;
@@ -96,6 +99,11 @@ public:
     virtual void ApplyEffectParams(std::map<Effect*, ActorEffectParams>& params, const char* const* names,
                                    uint32_t count);
     virtual void ClearEffectParams(std::map<Effect*, ActorEffectParams>& params);
+    // Gives every material with parameter handles the flash states and additive colour (when given),
+    // or takes them away; needs a model.
+    void ApplyFlash(bool flashing, const float* value);
+    // The additive colour's alpha a hit flash shows after time seconds.
+    static float FlashAlpha(float time);
     virtual void StartAmbientParticle();
     virtual void StopAmbientParticle();
 
@@ -166,7 +174,6 @@ protected:
     void PrepareParticleName();
     // Takes the ambient particle out of the manager at once, whatever the effect's name said.
     void RemoveAmbientParticle();
-    void ApplyFlash(bool flashing, const float* value);
 
     uint32_t mStateParticles[2] = {0, 0};
     int32_t mStateParticleIndex = 0;

@@ -19,13 +19,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 uint32_t Actor::sAttachedLightCount = 0;
 
 namespace {
 
-constexpr const char* kEffectParamNames[] = {"AdditiveColour", "EmissiveBoost", "DiffuseTintColour", "DiffuseTint"};
-constexpr uint32_t kEffectParamCount = 4;
 constexpr uint32_t kFlashTechnique = 3;
 constexpr float kFlashRate = 30.0f;
 constexpr float kDegreesToRadians = 0.017453292f;
@@ -54,7 +53,7 @@ void Actor::LoadModel()
         return;
     mModel->SetTransform(Matrix44::Identity());
     BindModelEffects(mModel);
-    ApplyEffectParams(mEffectParams, kEffectParamNames, kEffectParamCount);
+    ApplyEffectParams(mEffectParams, kEffectParamNames, std::size(kEffectParamNames));
     const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     for (auto& [effect, record] : mEffectParams)
         if (record.count > 0)
@@ -189,7 +188,7 @@ void Actor::UpdateModelEffects(float seconds)
         return;
     float value[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     if (IsHitFlashActive()) {
-        value[3] = -(std::sin(mHitFlashPhase * kFlashRate) + 1.0f) * 0.5f;
+        value[3] = FlashAlpha(mHitFlashPhase);
         mHitFlashPhase += seconds;
     } else {
         mHitFlashPhase = 0.0f;
@@ -197,7 +196,8 @@ void Actor::UpdateModelEffects(float seconds)
     ApplyFlash(mHitFlashPhase > 0.0f, value);
 }
 
-// Gives every material with parameter handles the flash states and colour, or takes them away.
+float Actor::FlashAlpha(float time) { return -(std::sin(time * kFlashRate) + 1.0f) * 0.5f; }
+
 void Actor::ApplyFlash(bool flashing, const float* value)
 {
     static const float kClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};

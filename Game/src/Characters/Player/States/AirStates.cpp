@@ -1,5 +1,6 @@
 #include "Characters/Player/States/AirStates.h"
 
+#include "Level/CollisionGroups.h"
 #include "Level/LevelSounds.h"
 #include "hxcore/Application.h"
 #include "hxgame/Objects/Object.h"
@@ -20,7 +21,6 @@ constexpr float kFallBlend = 0.4f;
 constexpr float kLandingMoving = 0.1f;
 constexpr float kStumbleSpeed = 3.0f;
 constexpr float kLandingFall = 1.0f;
-constexpr std::uint16_t kFloorGroup = 1;
 const Vector3 kDustOffset(0.0f, -0.75f, 0.0f);
 
 // +1 or -1 toward the stick.
@@ -319,7 +319,7 @@ bool CCStateFalling::CanStartWallSlide()
     PlayerCharacter& p = Player();
     const int32_t facing = p.GetFacing();
     const bool left = facing == -1;
-    if (!p.mWallGrabAllowed || RayHitsGroup(8, kFloorGroup) || !p.IsStickToward(facing))
+    if (!p.mWallGrabAllowed || RayHitsGroup(8, CollisionGroups::kFloor) || !p.IsStickToward(facing))
         return false;
     hxCollision::SweepTest* side = p.GetSweepProbe(left ? 0 : 1);
     hxCollision::RayTest* above = p.GetRayProbe(left ? 0 : 4);

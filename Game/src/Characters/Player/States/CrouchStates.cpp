@@ -1,5 +1,6 @@
 #include "Characters/Player/States/GroundStates.h"
 
+#include "Level/CollisionGroups.h"
 #include "Level/LevelSounds.h"
 #include "hxcore/Hash.h"
 #include "hxgame/Objects/ObjectManager.h"
@@ -21,7 +22,6 @@ constexpr float kRightYaw = 0.5f * std::numbers::pi_v<float>;
 constexpr float kCrouchBlastForward = 0.176f;
 constexpr float kCrouchBlastDrop = 0.719f;
 constexpr std::uint32_t kSlideSound = 21;
-constexpr std::uint16_t kKickExtraGroup = 16;
 constexpr float kKickReach = 1.0f;
 
 } // namespace
@@ -159,7 +159,8 @@ void CCStateSlide::Kick()
     const Vector3 end = start + Vector3(reach, 0.0f, 0.0f);
     hxPhysics::PhysicsObjectFunctor<CCStateSlide> filter(this, &CCStateSlide::ListKickable);
     hxPhysics::HitResult hit;
-    body->RayTest(start, end, &hit, &filter, static_cast<std::uint16_t>(body->GetCollisionMask() | kKickExtraGroup), 0);
+    body->RayTest(start, end, &hit, &filter,
+                  static_cast<std::uint16_t>(body->GetCollisionMask() | CollisionGroups::kCharacter), 0);
 
     // Each object is kicked once per slide; one gone since it was listed is passed over.
     for (KickedObject& entry : mKickedObjects) {

@@ -1,6 +1,7 @@
 #include "Characters/Player/States/WallStates.h"
 
 #include "Characters/Player/States/AirStates.h"
+#include "Level/CollisionGroups.h"
 #include "Level/LevelSounds.h"
 
 namespace Name = PlayerStateName;
@@ -10,7 +11,6 @@ namespace {
 constexpr std::uint32_t kWallSlideSound = 20;
 constexpr std::uint32_t kHoistSound = 28;
 constexpr int32_t kSparkPool = 19;
-constexpr std::uint16_t kFloorGroup = 1;
 // The hanging hero's centre from the ledge: half its width out, its head just below the top.
 constexpr float kHangX = 0.425f;
 constexpr float kHangDrop = 0.65f;
@@ -117,7 +117,7 @@ void CCStateLedgeGrab::Update(float)
         PlayLevelSound(kHoistSound);
         ChangeState(Name::kJumping);
     }
-    if (!RayHitsGroup(left ? 1 : 5, kFloorGroup) || !RayHitsGroup(left ? 2 : 6, kFloorGroup))
+    if (!RayHitsGroup(left ? 1 : 5, CollisionGroups::kFloor) || !RayHitsGroup(left ? 2 : 6, CollisionGroups::kFloor))
         LetGo();
     if (p.Detonate())
         p.WallJumpKeepGrab();
