@@ -2,7 +2,6 @@
 
 #include "Level/LevelServices.h"
 #include "hxcore/maths/Colour.h"
-#include "hxphysics/CollisionFunctor.h"
 #include "hxphysics/CollisionPrimitive.h"
 #include "hxphysics/IPhysicsObject.h"
 #include "hxphysics/PhysicsObject.h"
@@ -12,23 +11,6 @@
 namespace hxCollision {
 
 namespace {
-
-// Remembers the body a ray stopped at, with its group, and lets every candidate through.
-class RecordingFunctor : public hxPhysics::CollisionFunctor {
-public:
-    RecordingFunctor(hxPhysics::IPhysicsObject*& body, hxPhysics::HitResult& hit) : mBody(body), mHit(hit) {}
-
-    bool operator()(hxPhysics::IPhysicsObject* body) override
-    {
-        mBody = body;
-        mHit.group = body != nullptr ? body->GetCollisionGroup() : 0;
-        return true;
-    }
-
-private:
-    hxPhysics::IPhysicsObject*& mBody;
-    hxPhysics::HitResult& mHit;
-};
 
 const Vector3 kNoRotation(0.0f, 0.0f, 0.0f);
 
@@ -44,12 +26,9 @@ void Probe::Evaluate()
 {
     if (mEvaluated)
         return;
-    mpHitObject = nullptr;
     mHit = hxPhysics::SweepHitResult();
     mIsHit = false;
     Query();
-    if (!mIsHit)
-        mpHitObject = nullptr;
     mEvaluated = true;
 }
 
@@ -62,13 +41,13 @@ bool Probe::IsHit()
 hxPhysics::IPhysicsObject* Probe::GetHitObject()
 {
     Evaluate();
-    return mpHitObject;
+    return mIsHit ? mHit.object : nullptr;
 }
 
 uint32_t Probe::GetHitGroup()
 {
-    Evaluate();
-    return mpHitObject != nullptr ? mpHitObject->GetCollisionGroup() : 0;
+    const hxPhysics::IPhysicsObject* object = GetHitObject();
+    return object != nullptr ? object->GetCollisionGroup() : 0;
 }
 
 bool Probe::IsHitInGroup(uint16_t mask) { return IsHit() && (mask & GetHitGroup()) != 0; }
@@ -82,9 +61,11 @@ void RayTest::Query()
 {
     mEvaluatedOrigin = mOrigin;
     if (hxPhysics::PhysicsWorld* world = GetLevelServices().mpPhysicsWorld) {
-        RecordingFunctor functor(mpHitObject, mHit);
-        mIsHit = world->RayTest(mOrigin + Vector3(mStartX, mStartY, 0.0f), mOrigin + Vector3(mEndX, mEndY, 0.0f),
-                                &mHit, &functor, mGroup, mMask);
+        mIsHit = world->RayTest(mOrigin + Vector3(mStartX, mStartY, 0.0f), mOrigin + Vector3(mEndX, mEndY, 0.0f), &mHit,
+                                nullptr, mGroup, mMask);
+        // The world's ray query leaves the record's group to the caller.
+        if (mIsHit && mHit.object != nullptr)
+            mHit.group = mHit.object->GetCollisionGroup();
     }
 }
 
@@ -97,8 +78,8 @@ const hxPhysics::HitResult& RayTest::GetHitResult()
 void RayTest::DrawDebug(hxRender::DebugPrimFragment& fragment) const
 {
     const Colour colour = mIsHit ? Colour(255, 0, 0, 255) : Colour(255, 255, 255, 255);
-    fragment.AddLine(mEvaluatedOrigin + Vector3(mStartX, mStartY, 0.0f),
-                     mEvaluatedOrigin + Vector3(mEndX, mEndY, 0.0f), colour);
+    fragment.AddLine(mEvaluatedOrigin + Vector3(mStartX, mStartY, 0.0f), mEvaluatedOrigin + Vector3(mEndX, mEndY, 0.0f),
+                     colour);
 }
 
 SweepTest::SweepTest(const Vector3& motion, hxPhysics::IPhysicsObject* const* body, const Vector3* filterDirection,
@@ -119,8 +100,6 @@ void SweepTest::Query()
         return;
     mIsHit = body->ConvexSweep(mStart, mStart + mMotion, &mHit, nullptr, mHasFilter ? &mFilterDirection : nullptr,
                                mFilterThreshold, mMask, 0);
-    if (mIsHit)
-        mpHitObject = mHit.object;
 }
 
 const hxPhysics::SweepHitResult& SweepTest::GetHitResult()

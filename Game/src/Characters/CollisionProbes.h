@@ -28,13 +28,12 @@ public:
     virtual void DrawDebug(hxRender::DebugPrimFragment& fragment) const = 0;
 
 protected:
-    // Fills the hit record, the hit object and the hit flag from the origin.
+    // Fills the hit record (with the hit object) and the hit flag from the origin.
     virtual void Query() = 0;
     void Evaluate();
 
     Vector3 mOrigin{0.0f, 0.0f, 0.0f};
     hxPhysics::SweepHitResult mHit;
-    hxPhysics::IPhysicsObject* mpHitObject = nullptr;
     bool mIsHit = false;
 
 private:

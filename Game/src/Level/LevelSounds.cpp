@@ -137,3 +137,9 @@ int32_t PlayLevelSound(uint32_t index)
     const LevelSounds* sounds = GetLevelServices().mpLevelSounds;
     return sounds != nullptr ? sounds->PlaySound(index) : -1;
 }
+
+int32_t PlayLevelSound3D(uint32_t index, const Vector3& position, float volumeFactor)
+{
+    const LevelSounds* sounds = GetLevelServices().mpLevelSounds;
+    return sounds != nullptr ? sounds->PlaySound3D(index, position, 0, volumeFactor) : -1;
+}

@@ -54,3 +54,5 @@ private:
 // Plays an entry of the running level's plain sound table at the sound-effect volume; its channel,
 // -1 when no level sounds are loaded or none plays.
 int32_t PlayLevelSound(uint32_t index);
+// The same for an entry of the positional table, played at position.
+int32_t PlayLevelSound3D(uint32_t index, const Vector3& position, float volumeFactor = 1.0f);

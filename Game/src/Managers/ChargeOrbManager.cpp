@@ -1,6 +1,5 @@
 #include "Managers/ChargeOrbManager.h"
 
-#include "Level/LevelServices.h"
 #include "Level/LevelSounds.h"
 #include "Managers/ParticleManager.h"
 #include "Objects/Actor/Actor.h"
@@ -73,8 +72,7 @@ Actor* ChargeOrbManager::NearestCollector(const Vector3& position)
 void ChargeOrbManager::Collect(ChargeOrb& orb, Actor& collector)
 {
     orb.active = 0;
-    if (const LevelSounds* sounds = GetLevelServices().mpLevelSounds)
-        sounds->PlaySound3D(kPickUpSound, orb.position, 0, kPickUpVolume);
+    PlayLevelSound3D(kPickUpSound, orb.position, kPickUpVolume);
     collector.AddCharge(orb.charge);
     if (ParticleManager* particles = ParticleManager::Find())
         particles->StopParticle(orb.particle, 1);

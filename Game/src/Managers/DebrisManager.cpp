@@ -2,7 +2,6 @@
 
 #include "Debris/Debris.h"
 #include "Debris/DebrisTypeTemplate.h"
-#include "Level/LevelServices.h"
 #include "Level/LevelSounds.h"
 #include "Objects/Actor/GameObjects.h"
 #include "hxcore/platform/Timer.h"
@@ -126,8 +125,7 @@ bool DebrisManager::PlayImpactSound(int32_t kind, const Vector3& position)
     mpTimer->Reset();
     if (kind < 1 || kind > static_cast<int32_t>(std::size(kChunkHitSounds)))
         return false;
-    const LevelSounds* sounds = GetLevelServices().mpLevelSounds;
-    return sounds != nullptr && sounds->PlaySound3D(kChunkHitSounds[kind - 1], position, 0, kChunkHitVolume) >= 0;
+    return PlayLevelSound3D(kChunkHitSounds[kind - 1], position, kChunkHitVolume) >= 0;
 }
 
 void DebrisManager::Clear()

@@ -1,9 +1,9 @@
 #include "Managers/LevelManagers.h"
 
+#include "Characters/Player/PlayerCharacter.h"
 #include "Managers/ChargeOrbManager.h"
 #include "Managers/ExplosionManager.h"
 #include "Managers/ParticleManager.h"
-#include "Characters/Player/PlayerCharacter.h"
 #include "hxgame/Objects/ObjectManager.h"
 
 namespace {

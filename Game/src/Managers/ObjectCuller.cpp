@@ -1,8 +1,8 @@
 #include "Managers/ObjectCuller.h"
 
+#include "Characters/Player/PlayerCharacter.h"
 #include "Level/LevelServices.h"
 #include "Objects/Actor/Actor.h"
-#include "Characters/Player/PlayerCharacter.h"
 #include "hxgame/Objects/ObjectManager.h"
 #include "hxrender/Camera/Camera.h"
 

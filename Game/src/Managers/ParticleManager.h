@@ -36,6 +36,7 @@ public:
     static constexpr uint32_t kMaxLive = 128;
     static constexpr uint8_t kRealTimeGroup = 255;
     static constexpr int32_t kOrbPool = 5;
+    static constexpr int32_t kDustPool = 18;
     static constexpr int32_t kHitPool1 = 22;
     static constexpr int32_t kHitPool2 = 23;
     static constexpr int32_t kComboPool2 = 30;

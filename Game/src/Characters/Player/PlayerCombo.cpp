@@ -205,9 +205,8 @@ void PlayerCharacter::UpdateBoostStrikes(float dt)
     bool started = false;
     if (mBoosting) {
         started = mBoostHitTimer == 0.0f;
-        const bool wasZero = mBoostHitTimer == 0.0f;
         mBoostHitTimer += dt;
-        if (mBoostHitTimer >= kStrikeInterval && !wasZero)
+        if (mBoostHitTimer >= kStrikeInterval && !started)
             for (uint32_t id : mTouchingEnemies) {
                 Actor* enemy = FindObject<Actor>(id);
                 if (enemy == nullptr)

@@ -2,6 +2,7 @@
 
 #include "Level/CollisionGroups.h"
 #include "Level/LevelSounds.h"
+#include "Managers/ParticleManager.h"
 #include "hxcore/Application.h"
 #include "hxgame/Objects/Object.h"
 #include "hxphysics/IPhysicsObject.h"
@@ -15,16 +16,11 @@ namespace {
 constexpr std::uint32_t kJumpSound = 13;
 constexpr std::uint32_t kDoubleJumpSound = 14;
 constexpr int32_t kJumpSoundEvery = 4;
-constexpr int32_t kDustPool = 18;
-constexpr float kTerminalSpeed = 16.875f;
 constexpr float kFallBlend = 0.4f;
 constexpr float kLandingMoving = 0.1f;
 constexpr float kStumbleSpeed = 3.0f;
 constexpr float kLandingFall = 1.0f;
 const Vector3 kDustOffset(0.0f, -0.75f, 0.0f);
-
-// +1 or -1 toward the stick.
-float StickSign(const PlayerCharacter& p) { return p.IsStickLeft() ? -1.0f : 1.0f; }
 
 } // namespace
 
@@ -102,7 +98,7 @@ void CCStateJumping::Update(float dt)
         CheckMidairDetonation();
         ChangeState(Name::kFalling);
     } else {
-        AirControl(h);
+        AirControl(h, true);
         if ((h < 0.0f && SweepHits(0)) || (h > 0.0f && SweepHits(1))) {
             p.mTargetHorizontalSpeed = 0.0f;
             p.mHorizontalSpeed = 0.0f;
@@ -127,25 +123,6 @@ void CCStateJumping::Update(float dt)
         ChangeState(Name::kEvasiveDash);
     }
     RequestDeathIfDead();
-}
-
-void CCStateJumping::AirControl(float h)
-{
-    PlayerCharacter& p = Player();
-    if (p.IsBoosting()) {
-        p.SetTargetHorizontalSpeed(kRunSpeed * p.GetInput()->GetMoveX(1) * MoveSpeedFactor());
-    } else if (p.IsStickLeft() || p.IsStickRight()) {
-        // Written past the speed lock.
-        if (p.IsExplosionJumping())
-            p.mTargetHorizontalSpeed = StickSign(p) * WallJumpFactor() * p.GetLastExplosionStrength() * kAirSpeed;
-        else
-            p.mTargetHorizontalSpeed = kAirSpeed * p.GetInput()->GetMoveX(1);
-    } else if (p.mSpeedLock) {
-        if (std::fabs(h) <= kAirSpeed)
-            p.mTargetHorizontalSpeed = 0.0f;
-    } else {
-        p.SetTargetHorizontalSpeed(0.0f);
-    }
 }
 
 void CCStateJumping::CheckMidairDetonation()
@@ -215,7 +192,7 @@ void CCStateFalling::Update(float dt)
     }
     const float h = p.mHorizontalSpeed;
     mFallDistance -= p.mVerticalSpeed * dt;
-    if (p.mSpeedLock && p.mVerticalSpeed > -kTerminalSpeed && std::fabs(h) < kTerminalSpeed)
+    if (p.mSpeedLock && p.mVerticalSpeed > kTerminalFallSpeed && std::fabs(h) < -kTerminalFallSpeed)
         p.SetSpeedLock(false);
 
     const bool jumpPressed = p.GetInput()->IsJumpPressed(1);
@@ -226,7 +203,7 @@ void CCStateFalling::Update(float dt)
     else
         mJumpBuffer = 0.0f;
 
-    AirControl(h);
+    AirControl(h, false);
     if ((h < 0.0f && SweepHits(0)) || (h > 0.0f && SweepHits(1))) {
         p.SetHorizontalSpeed(0.0f);
         if (p.IsBoosting())
@@ -261,24 +238,6 @@ void CCStateFalling::Update(float dt)
     RequestDeathIfDead();
 }
 
-void CCStateFalling::AirControl(float h)
-{
-    PlayerCharacter& p = Player();
-    const float moveX = p.GetInput()->GetMoveX(1);
-    if (p.IsBoosting()) {
-        p.SetTargetHorizontalSpeed(moveX * kRunSpeed * MoveSpeedFactor());
-    } else if (!p.IsStickLeft() && !p.IsStickRight()) {
-        if (!p.mSpeedLock)
-            p.SetTargetHorizontalSpeed(0.0f);
-        else if (std::fabs(h) <= kAirSpeed)
-            p.mTargetHorizontalSpeed = 0.0f;
-    } else if (p.IsExplosionJumping()) {
-        p.SetTargetHorizontalSpeed(StickSign(p) * WallJumpFactor() * p.GetLastExplosionStrength() * kAirSpeed);
-    } else {
-        p.mTargetHorizontalSpeed = moveX * kAirSpeed;
-    }
-}
-
 void CCStateFalling::Land(float h)
 {
     PlayerCharacter& p = Player();
@@ -293,13 +252,13 @@ void CCStateFalling::Land(float h)
         if (mTerminal) {
             if (std::fabs(h) > kStumbleSpeed || p.IsStickLeft() || p.IsStickRight())
                 Play(PlayerAnim::kRunStumble, false, 0.1f);
-            StartPooledEffect(kDustPool, p.GetPosition() + kDustOffset);
+            StartPooledEffect(ParticleManager::kDustPool, p.GetPosition() + kDustOffset);
         }
         return;
     }
     if (mTerminal) {
         Play(PlayerAnim::kFullVelocityLand, false, 0.1f);
-        StartPooledEffect(kDustPool, p.GetPosition() + kDustOffset);
+        StartPooledEffect(ParticleManager::kDustPool, p.GetPosition() + kDustOffset);
     } else if (mFallDistance > kLandingFall) {
         Play(PlayerAnim::kJumpLand, false, 0.03f);
     }
@@ -332,16 +291,11 @@ bool CCStateFalling::CanStartWallSlide()
 
 // --- CrouchFalling ---
 
-void CCStateCrouchFalling::Enter()
-{
-    Player().mMinVerticalSpeed = kTerminalFallSpeed;
-    mFallDistance = 0.0f;
-}
+void CCStateCrouchFalling::Enter() { Player().mMinVerticalSpeed = kTerminalFallSpeed; }
 
-void CCStateCrouchFalling::Update(float dt)
+void CCStateCrouchFalling::Update(float)
 {
     PlayerCharacter& p = Player();
-    mFallDistance -= p.mVerticalSpeed * dt;
     p.SetTargetHorizontalSpeed(0.0f);
     if (p.IsOnGround()) {
         p.SetSpeedLock(false);

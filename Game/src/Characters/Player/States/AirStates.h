@@ -38,7 +38,6 @@ public:
     void Exit() override {}
 
 private:
-    void AirControl(float h);
     void CheckMidairDetonation();
 
     float mBoostJumpTime = 0.0f;
@@ -66,7 +65,6 @@ public:
     static bool IsWallSlideSurface(hxPhysics::IPhysicsObject* body);
 
 private:
-    void AirControl(float h);
     void Land(float h);
 
     float mFallDistance = 0.0f;
@@ -80,7 +78,4 @@ public:
     void Update(float dt) override;
     void Enter() override;
     void Exit() override {}
-
-private:
-    float mFallDistance = 0.0f;
 };

@@ -239,6 +239,29 @@ void Base::CreepOffWalls(float h)
         Player().SetHorizontalSpeed(h - kCreepSpeed);
 }
 
+void Base::AirControl(float h, bool explosionPastLock)
+{
+    PlayerCharacter& p = Player();
+    const float moveX = p.GetInput()->GetMoveX(1);
+    if (p.IsBoosting()) {
+        p.SetTargetHorizontalSpeed(moveX * kRunSpeed * MoveSpeedFactor());
+    } else if (!p.IsStickLeft() && !p.IsStickRight()) {
+        if (!p.mSpeedLock)
+            p.SetTargetHorizontalSpeed(0.0f);
+        else if (std::fabs(h) <= kAirSpeed)
+            p.mTargetHorizontalSpeed = 0.0f;
+    } else if (p.IsExplosionJumping()) {
+        const float sign = p.IsStickLeft() ? -1.0f : 1.0f;
+        const float target = sign * WallJumpFactor() * p.GetLastExplosionStrength() * kAirSpeed;
+        if (explosionPastLock)
+            p.mTargetHorizontalSpeed = target;
+        else
+            p.SetTargetHorizontalSpeed(target);
+    } else {
+        p.mTargetHorizontalSpeed = moveX * kAirSpeed;
+    }
+}
+
 void Base::LaunchUpward()
 {
     Player().Launch(Vector3(0.0f, 1.0f, 0.0f), GroundLaunchSpeed() * Player().GetGaugeFill(), true, true);

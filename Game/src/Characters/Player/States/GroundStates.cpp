@@ -1,6 +1,7 @@
 #include "Characters/Player/States/GroundStates.h"
 
 #include "Level/LevelSounds.h"
+#include "Managers/ParticleManager.h"
 #include "hxcore/Random.h"
 
 #include <cmath>
@@ -20,7 +21,6 @@ constexpr float kRunAnimationScale = 7.5f;
 constexpr float kWalkAnimationScale = 2.0f;
 constexpr float kStopped = 0.0001f;
 constexpr std::uint32_t kSkidSound = 19;
-constexpr int32_t kDustPool = 18;
 
 } // namespace
 
@@ -206,7 +206,7 @@ void CCStateWalking::StartSkid()
     if (p.IsBoosting())
         p.SetBoosting(false);
     if (mSkidEffect == 0)
-        mSkidEffect = StartPooledEffect(kDustPool, p.GetPosition());
+        mSkidEffect = StartPooledEffect(ParticleManager::kDustPool, p.GetPosition());
 }
 
 void CCStateWalking::UpdateLocomotion(float speed)

@@ -133,6 +133,9 @@ protected:
     float WallJumpFactor() const;
     // A hero leaning on a wall in the air creeps off it.
     void CreepOffWalls(float h);
+    // The horizontal target speed in the air from the stick, at horizontal speed h. An explosion jump
+    // steered by the stick writes past the speed lock when explosionPastLock is set.
+    void AirControl(float h, bool explosionPastLock);
     // The lift a ground detonation gives: straight up by the meter's ground speed at the gauge's fill.
     void LaunchUpward();
     // A detonation lifts a hero standing on plain ground (not acid, not a one-way platform);
