@@ -3,8 +3,10 @@
 #include "ScratchDir.h"
 #include "hxaudio/AudioData/AudioResHandlers.h"
 #include "hxcore/filesystem/FileManager.h"
+#include "hxflashui/Player/FUIPlayer.h"
 #include "hxflashui/Sound/FUISoundChannel.h"
 #include "hxflashui/Sound/FUISoundStreamerSample.h"
+#include "platform/uikit/fake/FakeKit.h"
 #include "platform/uikit/kit/KitSupport.h"
 #include "platform/uikit/kit/MovieData.h"
 #include "platform/uikit/lua/LuaKit.h"
@@ -282,6 +284,46 @@ TEST_F(FlashSoundTest, DataIsPlayedByItsCodingAndStreamedDataThroughTheRing)
     mModule->Update();
     EXPECT_NEAR(Run(kFrame), 0.5f, 1e-3f);
     again->Stop();
+}
+
+// The card hears streamed data from its start, each block once: a ramp goes on rising past the first block.
+TEST_F(FlashSoundTest, StreamedDataReachesTheCardInOrderWithoutRepeatingItsFirstBlock)
+{
+    auto ramp = PcmData(48000, 48000, SoundData::eStreamed);
+    for (std::size_t i = 0; i < ramp->bytes.size() / 2; ++i) {
+        const auto level = static_cast<std::int16_t>(i / 2);
+        std::memcpy(ramp->bytes.data() + i * 2, &level, 2);
+    }
+    auto sample = Ref<SoundSample>::Adopt(mModule->CreateSampleFromData(ramp.Get()));
+    auto channel = Ref<SoundChannel>::Adopt(sample->Play(false));
+    ASSERT_TRUE(channel);
+    for (int frame = 0; frame < 54; ++frame) { // 0.9 s: past two blocks, short of the end
+        mModule->Update();
+        const float heard = Run(kFrame);
+        EXPECT_NEAR(heard, static_cast<float>((mFrames - 1) / 2) / 32768.0f, 1e-3f) << frame;
+    }
+    channel->Stop();
+}
+
+// The player feeds its renderer's streamed sounds as it advances, with or without movies.
+TEST_F(FlashSoundTest, APlayersAdvanceKeepsItsStreamedSoundsFedPastTheFirstBlock)
+{
+    auto kit = std::make_unique<hxUiKit::FakeKit>();
+    hxUiKit::FakeKit& fake = *kit;
+    hxFlashUI::FUIPlayer player(std::move(kit));
+    player.Initialise(nullptr, nullptr, true);
+    auto& renderer = static_cast<hxFlashUI::FUIAudioModule&>(*fake.GetAudioState().renderer);
+    renderer.SetClock([this] { return mFrames * 1000000 / hxSound::System::kOutputRate; });
+    auto streamer = Ref<LevelStreamer>::Adopt(new LevelStreamer(16384, 1, 48000, 2 * 48000));
+    auto sample =
+        Ref<SoundSample>::Adopt(renderer.CreateSampleFromStreamer(streamer.Get(), 1, 48000, SoundRenderer::ePcmS16));
+    auto channel = Ref<SoundChannel>::Adopt(sample->Play(false));
+    ASSERT_TRUE(channel);
+    for (int frame = 0; frame < 60; ++frame) {
+        player.Advance(1.0f / 60.0f);
+        EXPECT_NEAR(Run(kFrame), 0.5f, 1e-3f) << frame;
+    }
+    channel->Stop();
 }
 
 TEST_F(FlashSoundTest, StreamSourcesLetGoOfTheRendererWhenDetachedAndTheRendererEndsCleanly)

@@ -92,6 +92,7 @@ std::int32_t FUIPlayer::Initialise(void*, DisplayDevice* device, bool withSound)
         auto audio = hxUiKit::Ref<FUIAudioModule>::Adopt(new FUIAudioModule);
         audio->Initialise(&hxAudio::AudioManager::GetInstance());
         mpKit->SetAudioState({hxUiKit::Ref<hxUiKit::SoundRenderer>(audio.Get()), 0.1f, 15, 2});
+        mpAudio = audio.Get();
     }
     return 1;
 }
@@ -122,6 +123,7 @@ void FUIPlayer::Shutdown()
         mpKit->SetCanvas(nullptr);
         mpKit->SetAudioState({});
     }
+    mpAudio = nullptr;
     mpRenderer.reset();
     mpImageLoader.reset();
     mpImageCreator.reset();
@@ -265,6 +267,9 @@ void FUIPlayer::RemoveListener(FUIActionScriptListener* listener)
 void FUIPlayer::Advance(float seconds)
 {
     CallScope scope(*this);
+    // Streamed sounds are fed once a frame, however many movies play.
+    if (mpAudio)
+        mpAudio->Update();
     // A snapshot: movies may be made or destroyed by the calls an advance runs.
     for (FUIMovie* movie : std::vector<FUIMovie*>(mMovies))
         if (IsListed(movie))

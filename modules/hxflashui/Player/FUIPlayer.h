@@ -18,6 +18,7 @@ class FUIViewport;
 namespace hxFlashUI {
 
 class FUIActionScriptInterface;
+class FUIAudioModule;
 class FUIStringListener;
 
 // The engine's one contact with the movie kit: loads movie definitions, makes and destroys movie
@@ -115,6 +116,7 @@ private:
     std::unique_ptr<FUIImageCreator> mpImageCreator;
     std::unique_ptr<FUIImageLoader> mpImageLoader;
     std::unique_ptr<class FUIRenderer> mpRenderer; // with a display device only
+    FUIAudioModule* mpAudio = nullptr;             // the kit's sound renderer, alive while the kit holds it
     bool mSubscribed = false;
     std::vector<std::unique_ptr<Scratch>> mScratch;
     std::uint32_t mScratchDepth = 0;

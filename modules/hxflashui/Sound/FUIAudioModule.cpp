@@ -61,8 +61,6 @@ void FUIAudioModule::DetachListed()
         mListed.back()->Detach();
 }
 
-void FUIAudioModule::DetachStreamSources() { DetachListed(); }
-
 void FUIAudioModule::Unlink(FUISoundListed* entry)
 {
     const auto found = std::find(mListed.begin(), mListed.end(), entry);
@@ -90,8 +88,6 @@ bool FUIAudioModule::GetRenderCaps(std::uint32_t* caps)
         *caps = 0;
     return true;
 }
-
-hxUiKit::SoundSample* FUIAudioModule::CreateSample() { return new FUISoundSample(this); }
 
 hxUiKit::SoundSample* FUIAudioModule::CreateSampleFromFile(const char* file, bool streaming)
 {
@@ -167,18 +163,15 @@ float FUIAudioModule::Update()
 void FUIAudioModule::AttachChannel(FUISoundStreamChannel* channel)
 {
     hxUiKit::PcmStreamer* streamer = channel->GetStreamerSample().GetStreamer();
-    auto [entry, added] = mStreams.try_emplace(streamer);
-    entry->second.push_back(channel);
+    mStreams[streamer].push_back(channel);
     channel->AddRef();
-    if (!added)
-        return;
-    for (FUISoundListed* listed : mListed) {
-        FUISoundStreamSource* source = listed->AsStreamSource();
-        if (source == streamer && source->GetStartFlag()) {
-            source->SetStartFlag(false);
+}
+
+void FUIAudioModule::OpenStreamSource(hxUiKit::PcmStreamer* streamer)
+{
+    for (FUISoundListed* listed : mListed)
+        if (FUISoundStreamSource* source = listed->AsStreamSource(); source == streamer && !source->IsOpen())
             source->Open();
-        }
-    }
 }
 
 void FUIAudioModule::DetachChannel(FUISoundStreamChannel* channel)
@@ -201,10 +194,8 @@ void FUIAudioModule::DetachChannel(FUISoundStreamChannel* channel)
         engine->Stop();
     sample.ClearRing();
     for (FUISoundListed* listed : mListed)
-        if (FUISoundStreamSource* source = listed->AsStreamSource(); source == sample.GetStreamer()) {
-            source->SetStartFlag(true);
+        if (FUISoundStreamSource* source = listed->AsStreamSource(); source == sample.GetStreamer())
             source->Close();
-        }
 }
 
 } // namespace hxFlashUI

@@ -38,9 +38,9 @@ public:
 
     // True when the manager is not null.
     bool Initialise(hxAudio::AudioManager* manager);
-    // Every stream source lets go of its engine stream and of the renderer; others are forgotten.
-    void DetachStreamSources();
-    hxUiKit::SoundSample* CreateSample();
+    // The stream source behind a streamer opens unless it is open already, so a play reads on from
+    // where the stream stands; other streamers are left alone.
+    void OpenStreamSource(hxUiKit::PcmStreamer* streamer);
     // The table keeps one reference per streamer channel until it is detached.
     void AttachChannel(FUISoundStreamChannel* channel);
     void DetachChannel(FUISoundStreamChannel* channel);

@@ -136,6 +136,8 @@ bool FUISoundStreamSource::Open()
     return mpStream->CreateCustom(record, mode);
 }
 
+bool FUISoundStreamSource::IsOpen() const { return mpStream && mpStream->GetSound(); }
+
 void FUISoundStreamSource::Close()
 {
     if (mpStream)

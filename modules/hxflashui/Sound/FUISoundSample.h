@@ -62,7 +62,8 @@ protected:
 };
 
 // A movie's streamed sound decoded on demand: the PCM streamer behind a streamer sample. Its engine
-// stream is opened on the first attach of a channel and closed when the channel is detached.
+// stream opens when it is made (for its format) or played while closed, and closes when a channel
+// is detached.
 class FUISoundStreamSource final : public hxUiKit::PcmStreamer, public FUISoundListed {
 public:
     FUISoundStreamSource(FUIAudioModule* renderer, hxUiKit::SoundData* data);
@@ -75,15 +76,13 @@ public:
     FUISoundStreamSource* AsStreamSource() override { return this; }
 
     hxAudio::PCMusicStream* GetStream() const { return mpStream.get(); }
-    bool GetStartFlag() const { return mStart; }
-    void SetStartFlag(bool start) { mStart = start; }
+    bool IsOpen() const;
 
 private:
     ~FUISoundStreamSource() override;
 
     hxUiKit::Ref<hxUiKit::SoundData> mData;
     std::unique_ptr<hxAudio::PCMusicStream> mpStream;
-    bool mStart = true;
 };
 
 } // namespace hxFlashUI

@@ -59,6 +59,7 @@ hxUiKit::SoundChannel* FUISoundStreamerSample::Play(bool paused)
     mBlock.assign(mBlockSize, 0);
     mWritePosition = 0;
     mTotalWritten = 0;
+    mpRenderer->OpenStreamSource(mStreamer.Get());
     auto* channel = new FUISoundStreamChannel(mpRenderer, this, id);
     mpRenderer->AttachChannel(channel);
     return channel;

@@ -180,9 +180,6 @@ std::uint32_t LuaView::GetCurrentFrame() const { return mpRoot ? mpRoot->current
 
 void LuaView::Advance(float seconds, std::uint32_t)
 {
-    // The renderer keeps its streamed sounds fed as the movies advance.
-    if (SoundRenderer* renderer = mpDef->GetHandlers().audio.renderer.Get())
-        renderer->Update();
     std::erase_if(mChannels, [](const Ref<SoundChannel>& channel) { return !channel->IsPlaying(); });
     // A stopped view is frozen: no steps, and its clock does not run.
     if (!mPlaying || !Scripted() || !(seconds > 0.0f))
