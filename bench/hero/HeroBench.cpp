@@ -2,6 +2,7 @@
 // against the same world stepped without the hero's per-step action, in the same run. After the
 // usual table the hero's frame is printed as a multiple of the bare world's; the goal is 5 or less.
 #include "RatioReporter.h"
+#include "ScratchDir.h"
 
 #include "Characters/Player/PlayerCharacter.h"
 #include "RunOptions.h"
@@ -15,11 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,22 +79,15 @@ private:
             std::fprintf(stderr, "The bench room does not build: %s\n", error.c_str());
             return;
         }
-        // Lower case: the file manager lower-cases every path.
-        mDir = "bench_hero_" + std::to_string(::getpid());
-        for (const LevelCompiler::OutputFile& file : files) {
-            const std::filesystem::path path = std::filesystem::path(mDir) / file.name;
-            std::filesystem::create_directories(path.parent_path());
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(file.bytes.data()),
-                       static_cast<std::streamsize>(file.bytes.size()));
-        }
+        for (const LevelCompiler::OutputFile& file : files)
+            mDir.Write(file.name, file.bytes);
 
         CommandLine::GetInstance().Set(static_cast<int>(mArguments.size()), mArguments.data());
         SaveGameManager::GetInstance().SetStoredSave(std::nullopt);
         RunOptions options;
         options.headless = true;
         options.testRun = true;
-        mApp = std::make_unique<BenchApp>(mDir);
+        mApp = std::make_unique<BenchApp>(mDir.Name());
         mApp->SetRunOptions(options);
         mApp->Initialise();
         mApp->Start();
@@ -109,10 +99,9 @@ private:
     {
         if (mApp)
             mApp->Shutdown();
-        std::filesystem::remove_all(mDir);
     }
 
-    std::string mDir;
+    hxTest::ScratchDir mDir;
     std::vector<const char*> mArguments{"vexaroon", "-headless"};
     std::unique_ptr<BenchApp> mApp;
 };
