@@ -38,20 +38,52 @@ constexpr uint32_t kDebugMenuFocus = 8;
 
 } // namespace
 
-const char* const PlayerCharacter::kAnimationNames[kAnimationCount] = {
-    "vrn_idle_01", "vrn_idle_02", "vrn_idle_03", "vrn_idle_04", "vrn_walk", "vrn_run", "vrn_run_fast",
-    "vrn_run_stumble", "vrn_idle_turn_left", "vrn_idle_turn", "vrn_crouch_turn_left", "vrn_crouch_turn", "vrn_jump",
-    "vrn_jump_pose", "vrn_jump_fall", "vrn_jump_fall_cycle", "vrn_jump_land", "vrn_jump_fall_full_velocity_cycle",
-    "vrn_jump_fall_full_velocity_land", "vrn_fall_drop_cycle", "vrn_explosion_jump", "vrn_jump_to_wallslide",
-    "vrn_wall_slide_cycle", "vrn_ledge_grab_wall_cycle", "vrn_ledge_hoist", "vrn_crouch", "vrn_crouch_idle",
-    "vrn_crouch_to_slide", "vrn_slide_cycle", "vrn_slide_to_crouch", "vrn_skid_cycle_mirrored", "vrn_evasive_dash",
-    "vrn_dead_cycle_back", "vrn_dead_cycle_front", "vrn_die_acid", "vrn_die_air_cycle", "vrn_die_air_land",
-    "vrn_idle_to_die_back", "vrn_idle_to_die_dramatic", "vrn_idle_to_die_dramatic_reach"};
+const char* const PlayerCharacter::kAnimationNames[kAnimationCount] = {"vrn_idle_01",
+                                                                       "vrn_idle_02",
+                                                                       "vrn_idle_03",
+                                                                       "vrn_idle_04",
+                                                                       "vrn_walk",
+                                                                       "vrn_run",
+                                                                       "vrn_run_fast",
+                                                                       "vrn_run_stumble",
+                                                                       "vrn_idle_turn_left",
+                                                                       "vrn_idle_turn",
+                                                                       "vrn_crouch_turn_left",
+                                                                       "vrn_crouch_turn",
+                                                                       "vrn_jump",
+                                                                       "vrn_jump_pose",
+                                                                       "vrn_jump_fall",
+                                                                       "vrn_jump_fall_cycle",
+                                                                       "vrn_jump_land",
+                                                                       "vrn_jump_fall_full_velocity_cycle",
+                                                                       "vrn_jump_fall_full_velocity_land",
+                                                                       "vrn_fall_drop_cycle",
+                                                                       "vrn_explosion_jump",
+                                                                       "vrn_jump_to_wallslide",
+                                                                       "vrn_wall_slide_cycle",
+                                                                       "vrn_ledge_grab_wall_cycle",
+                                                                       "vrn_ledge_hoist",
+                                                                       "vrn_crouch",
+                                                                       "vrn_crouch_idle",
+                                                                       "vrn_crouch_to_slide",
+                                                                       "vrn_slide_cycle",
+                                                                       "vrn_slide_to_crouch",
+                                                                       "vrn_skid_cycle_mirrored",
+                                                                       "vrn_evasive_dash",
+                                                                       "vrn_dead_cycle_back",
+                                                                       "vrn_dead_cycle_front",
+                                                                       "vrn_die_acid",
+                                                                       "vrn_die_air_cycle",
+                                                                       "vrn_die_air_land",
+                                                                       "vrn_idle_to_die_back",
+                                                                       "vrn_idle_to_die_dramatic",
+                                                                       "vrn_idle_to_die_dramatic_reach"};
 
 PlayerCharacter* GetPlayerCharacter() { return GameObjects::FindNamed<PlayerCharacter>(PlayerCharacter::kObjectName); }
 
 PlayerCharacter::PlayerCharacter()
-    : mpEffects(std::make_unique<PlayerEffects>()), mBoostEffectId(ParticleManager::NullParticleId()),
+    : mpEffects(std::make_unique<PlayerEffects>()),
+      mBoostEffectId(ParticleManager::NullParticleId()),
       mMaxLevelEffectId(ParticleManager::NullParticleId())
 {
     CollisionWDH.x = kWidth;
@@ -282,14 +314,7 @@ hxGame::Object* PlayerCharacter::GetGaugeHolder() const
 
 void PlayerCharacter::SetGaugeHolder(const hxGame::Object* holder) { mGaugeHolderId = holder ? holder->GetId() : 0; }
 
-bool PlayerCharacter::IntersectsBox(const AABB& box) const
-{
-    Vector3 aMin, aMax, bMin, bMax;
-    mPickupBox.GetMinMax(aMin, aMax);
-    box.GetMinMax(bMin, bMax);
-    return aMin.x <= bMax.x && bMin.x <= aMax.x && aMin.y <= bMax.y && bMin.y <= aMax.y && aMin.z <= bMax.z &&
-           bMin.z <= aMax.z;
-}
+bool PlayerCharacter::IntersectsBox(const AABB& box) const { return mPickupBox.Intersects(box); }
 
 void PlayerCharacter::ApplyProgressAbilities(const PlayerProgress& progress)
 {

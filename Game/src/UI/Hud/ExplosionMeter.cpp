@@ -82,6 +82,11 @@ void ExplosionMeter::UnloadMovies()
         DestroyDangerMovie();
         mpDangerPlayer->ReleaseMovie(mpDangerDef);
     }
+    ForgetDangerMovie();
+}
+
+void ExplosionMeter::ForgetDangerMovie()
+{
     mpDangerMovie = nullptr;
     mDangerMovieId = 0xFFFFFFFFu;
     mpDangerDef = nullptr;
@@ -258,10 +263,7 @@ void ExplosionMeter::Reload()
     Load(kMovie);
     // The danger movie stays, unless the Flash UI has been made anew since it was loaded.
     if (mpDangerPlayer != FlashPlayer()) {
-        mpDangerMovie = nullptr;
-        mDangerMovieId = 0xFFFFFFFFu;
-        mpDangerDef = nullptr;
-        mpDangerPlayer = nullptr;
+        ForgetDangerMovie();
         LoadDangerDefinition();
     }
 }

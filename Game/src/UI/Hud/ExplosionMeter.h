@@ -58,6 +58,8 @@ private:
     void UpdateDisplay();
     void ShowDangerMovie(const char* method);
     void DestroyDangerMovie();
+    // Clears the danger movie fields; what they held is released already or belongs to an older UI.
+    void ForgetDangerMovie();
 
     float mCharge = 0.0f;
     std::int32_t mLevel = 0;

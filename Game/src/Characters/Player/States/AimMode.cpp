@@ -75,7 +75,6 @@ void CCAimMode::Enter()
     p.SetExplosionCentre(mAimPoint);
     CreateSprites();
     UpdateGuide(0.0f);
-    mTargetId = 0;
     mPreviewTimer = 0.0f;
     ReleaseAllPreviews();
     CreateBlockerBody();
@@ -108,11 +107,11 @@ void CCAimMode::Update(float dt)
     }
 
     mGuideRadius = p.GetExplosionRadius();
-    FindTarget();
+    const std::uint32_t targetId = FindTarget();
     mPreviewTimer -= dt;
     if (mPreviewTimer < 0.0f) {
         mPreviewTimer = kPreviewInterval;
-        hxGame::Object* target = mTargetId != 0 ? hxGame::GetObjectManager()->GetObjectById(mTargetId) : nullptr;
+        hxGame::Object* target = targetId != 0 ? hxGame::GetObjectManager()->GetObjectById(targetId) : nullptr;
         if (target != nullptr && target->IsA(Actor::sClassId))
             PreviewTarget(*static_cast<Actor*>(target));
     }
@@ -121,7 +120,6 @@ void CCAimMode::Update(float dt)
 
     // Only a movable object under the hero lifts it; otherwise it keeps aiming.
     if (p.Detonate() && !p.mLaunchPending) {
-        mTargetId = 0;
         if ((p.mGroundGroup & PlayerCharacter::kGroupMovable) != 0) {
             LaunchUpward();
             ChangeState(Name::kJumping);
@@ -129,14 +127,12 @@ void CCAimMode::Update(float dt)
         ReleaseAllPreviews();
     }
     RequestDeathIfDead();
-    mTargetId = 0;
 }
 
 void CCAimMode::Exit()
 {
     DestroyBlockerBody();
     ReleaseAllPreviews();
-    mTargetId = 0;
     DestroySprites();
 }
 
@@ -171,12 +167,12 @@ void CCAimMode::UpdateGuide(float dt)
     }
 }
 
-void CCAimMode::FindTarget()
+std::uint32_t CCAimMode::FindTarget() const
 {
-    mTargetId = 0;
+    std::uint32_t targetId = 0;
     hxGame::ObjectList* list = hxGame::GetObjectManager()->FindList(kUpdatedList);
     if (list == nullptr)
-        return;
+        return targetId;
     float best = mGuideRadius;
     list->Walk([&](hxGame::ObjectRef<hxGame::Object>& handle) {
         hxGame::Object* object = handle.Get();
@@ -188,9 +184,10 @@ void CCAimMode::FindTarget()
         const float d = Length(mAimPoint - actor.GetClosestPoint(mAimPoint));
         if (d < best) {
             best = d;
-            mTargetId = object->GetId();
+            targetId = object->GetId();
         }
     });
+    return targetId;
 }
 
 void CCAimMode::PreviewTarget(Actor& target)

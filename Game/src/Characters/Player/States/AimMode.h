@@ -44,8 +44,8 @@ private:
 
     void UpdateAim(float dt);
     void UpdateGuide(float dt);
-    // The aimable actor nearest the aim point, strictly inside the guide.
-    void FindTarget();
+    // The id of the aimable actor nearest the aim point, strictly inside the guide; 0 when none is.
+    std::uint32_t FindTarget() const;
     void PreviewTarget(Actor& target);
     void UpdatePreviews(float dt);
     void ReleasePreview(AimPreview& preview);
@@ -60,7 +60,6 @@ private:
     float mGuideRadius = 0.0f;
     float mPreviewTimer = 0.0f;
     bool mCrouchedAim = true;
-    std::uint32_t mTargetId = 0;
     std::array<AimPreview, kPreviewCount> mPreviews;
     std::unique_ptr<hxPhysics::PhysicsObject> mpBlocker;
     std::array<std::unique_ptr<QuadSprite>, kSpriteCount> mSprites;
