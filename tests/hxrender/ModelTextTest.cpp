@@ -77,6 +77,8 @@ TEST(ModelText, RefusesWhatItCannotRead)
         {"mesh\nvertex 0 zero 0\n", "line 2: "},
         {"vertex 0 0 0\n", "line 1: vertex or triangle before any mesh"},
         {"mesh\nvertex 0 0 0 uv=1\n", "line 2: expected 2 numbers"},
+        {"mesh\nvertex 0 0 0 uv=1x,0\n", "line 2: not a number: 1x"},
+        {"mesh\nvertex 0 0 0 uv=inf,0\n", "line 2: not a number: inf"},
         {"joint a parent=b\n", "line 1: parent b is not an earlier joint"},
         {"mesh colour=red\n", "line 1: unknown option colour"},
         {"joint a\nmesh\nbox b 0 0 0 size=1,1,1\n", "line 3: box on unknown joint b"},

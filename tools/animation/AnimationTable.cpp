@@ -7,7 +7,6 @@
 #include <cmath>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 namespace hxTools {
@@ -41,27 +40,10 @@ Vector4 AxisRotation(int axis, float degrees)
     return q;
 }
 
-float Number(const std::string& text)
-{
-    std::size_t used = 0;
-    const float value = std::stof(text, &used);
-    if (used != text.size() || !std::isfinite(value))
-        throw std::invalid_argument("not a number: " + text);
-    return value;
-}
-
 Vector4 Triple(const std::string& text)
 {
-    std::istringstream in(text);
-    float v[3];
-    std::string item;
-    int n = 0;
-    while (std::getline(in, item, ','))
-        if (n < 3)
-            v[n++] = Number(item);
-        else
-            n = 4;
-    if (n != 3)
+    const std::vector<float> v = ParseNumbers(text);
+    if (v.size() != 3)
         throw std::invalid_argument("expected three numbers in " + text);
     return Vector4(v[0], v[1], v[2], 0.0f);
 }
@@ -128,7 +110,7 @@ private:
                 throw std::invalid_argument("animation " + line.plain[0] + " is named twice");
         float rate = 30.0f;
         if (auto given = line.options.extract("rate"))
-            rate = Number(given.mapped());
+            rate = ParseNumber(given.mapped());
         if (!line.options.empty())
             throw std::invalid_argument("unknown option " + line.options.begin()->first);
         if (!(rate >= 1.0f && rate <= kMaxRate))
@@ -143,7 +125,7 @@ private:
         std::vector<Key>& keys = mAnimations.back().keys;
         if (!keys.empty() && keys.back().seconds <= 0.0f)
             throw std::invalid_argument("key after the last key (one without seconds)");
-        const float seconds = line.plain.size() == 2 ? Number(line.plain[1]) : 0.0f;
+        const float seconds = line.plain.size() == 2 ? ParseNumber(line.plain[1]) : 0.0f;
         if (line.plain.size() == 2 && !(seconds > 0.0f))
             throw std::invalid_argument("seconds must be above 0");
         keys.push_back({&FindPose(line.plain[0]), seconds});

@@ -8,22 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
-
-namespace {
-
-bool ReadText(const char* path, std::string& text)
-{
-    std::ifstream in(path);
-    std::ostringstream out;
-    out << in.rdbuf();
-    text = out.str();
-    return static_cast<bool>(in);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -33,10 +18,8 @@ int main(int argc, char** argv)
     }
     std::string figureText;
     std::string tableText;
-    if (!ReadText(argv[1], figureText) || !ReadText(argv[2], tableText)) {
-        std::fprintf(stderr, "ERROR!  hxanim: cannot read %s or %s\n", argv[1], argv[2]);
+    if (!hxTools::ReadInputFile(argv[1], figureText, "hxanim") || !hxTools::ReadInputFile(argv[2], tableText, "hxanim"))
         return 1;
-    }
     ModelWriter::Model figure;
     std::string error;
     if (!ModelWriter::CompileModel(figureText, figure, error)) {

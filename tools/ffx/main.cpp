@@ -1,6 +1,7 @@
 // hxffx: packs a Lua movie, the images it imports and its sounds into a ".ffx" container.
 #include "tools/ffx/FfxWriter.h"
 #include "tools/sound/SoundWriter.h"
+#include "tools/support/OutputFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,10 +33,8 @@ int main(int argc, char** argv)
     const std::string out = argv[1];
     const std::string container = BaseName(out);
     hxUiKit::MovieData movie;
-    std::vector<std::uint8_t> source;
-    if (!hxTools::ReadFileBytes(argv[2], source))
-        return Fail(std::string("cannot read ") + argv[2]);
-    movie.source.assign(source.begin(), source.end());
+    if (!hxTools::ReadInputFile(argv[2], movie.source, "hxffx"))
+        return 1;
     std::vector<hxTools::FfxEntry> entries;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -62,14 +61,12 @@ int main(int argc, char** argv)
         std::erase(suffix, '_');
         entry.name = container + "_" + suffix;
         entry.format = ext == "dds" ? 0 : 1;
-        if (!hxTools::ReadFileBytes(arg, entry.bytes))
-            return Fail("cannot read " + arg);
+        if (!hxTools::ReadInputFile(arg, entry.bytes, "hxffx"))
+            return 1;
         entries.push_back(std::move(entry));
     }
     std::string error;
     if (!hxTools::CheckMovie(container, movie, entries, error))
         return Fail(std::string(argv[2]) + " refused: " + error);
-    if (!hxTools::WriteFileBytes(out, hxTools::WriteFfx(movie.Write(), entries)))
-        return Fail("cannot write " + out);
-    return 0;
+    return hxTools::WriteOutputFile(out, hxTools::WriteFfx(movie.Write(), entries), "hxffx") ? 0 : 1;
 }

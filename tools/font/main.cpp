@@ -1,25 +1,14 @@
 // hxfont FONT PIXELS PAGESIZE OUTPUT.bmf PAGEDIR: bakes the printable Latin-1 characters of a TrueType
 // font into a ".bmf" and its pages, PAGEDIR/<name>_<n>.tex (white, the coverage in alpha, bottom row first).
 #include "tools/font/FontBaker.h"
+#include "tools/support/OutputFile.h"
 #include "tools/texture/TexWriter.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
-
-bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        std::fprintf(stderr, "ERROR!  Cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
 
 // Stored upside down: the font renderer samples a glyph at v = 1 - y / height, and the first row of
 // an image is v = 0.
@@ -56,10 +45,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ERROR!  %s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    if (!WriteFile(argv[4], FontBaker::WriteBMF(font)))
+    if (!hxTools::WriteOutputFile(argv[4], FontBaker::WriteBMF(font), "hxfont"))
         return 1;
     for (std::size_t p = 0; p < pages.size(); ++p)
-        if (!WriteFile((std::filesystem::path(argv[5]) / font.pageNames[p]).string(), PageTex(pages[p])))
+        if (!hxTools::WriteOutputFile(std::filesystem::path(argv[5]) / font.pageNames[p], PageTex(pages[p]), "hxfont"))
             return 1;
     return 0;
 }

@@ -1,10 +1,9 @@
 // hxlevel: compiles level descriptions into ".inf" files, "vexaroon.omt" and the level and room packs.
 #include "tools/level/LevelCompiler.h"
+#include "tools/support/OutputFile.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 int main(int argc, char** argv)
 {
@@ -21,14 +20,10 @@ int main(int argc, char** argv)
     LevelCompiler compiler;
     std::string error;
     for (int i = 2; i < argc; ++i) {
-        std::ifstream in(argv[i]);
-        if (!in) {
-            std::fprintf(stderr, "ERROR!  cannot read %s\n", argv[i]);
+        std::string text;
+        if (!hxTools::ReadInputFile(argv[i], text, "hxlevel"))
             return 1;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!compiler.Read(text.str(), argv[i], error)) {
+        if (!compiler.Read(text, argv[i], error)) {
             std::fprintf(stderr, "ERROR!  %s\n", error.c_str());
             return 1;
         }
@@ -41,12 +36,8 @@ int main(int argc, char** argv)
     for (const LevelCompiler::OutputFile& file : files) {
         const std::filesystem::path path = std::filesystem::path(argv[1]) / file.name;
         std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "ERROR!  cannot write %s\n", path.string().c_str());
+        if (!hxTools::WriteOutputFile(path, file.bytes, "hxlevel"))
             return 1;
-        }
     }
     return 0;
 }

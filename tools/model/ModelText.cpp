@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
 namespace ModelWriter {
@@ -189,16 +188,10 @@ private:
     template <std::size_t N>
     static void Copy(const std::string& text, float (&out)[N])
     {
-        std::istringstream in(text);
-        std::string item;
-        std::size_t n = 0;
-        while (std::getline(in, item, ','))
-            if (n < N)
-                out[n++] = std::stof(item);
-            else
-                n = N + 1;
-        if (n != N)
+        const std::vector<float> values = hxTools::ParseNumbers(text);
+        if (values.size() != N)
             throw std::invalid_argument("expected " + std::to_string(N) + " numbers in " + text);
+        std::copy(values.begin(), values.end(), out);
     }
 
     static Vector3 Triple(const std::string& text)

@@ -1,9 +1,8 @@
 // hxmdl <mesh text> <output .mdl>: compiles a readable mesh description (see ModelText.h).
 #include "tools/model/ModelText.h"
+#include "tools/support/OutputFile.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 int main(int argc, char** argv)
 {
@@ -11,21 +10,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: hxmdl <mesh text> <output .mdl>\n");
         return 2;
     }
-    std::ifstream in(argv[1]);
-    if (!in) {
-        std::fprintf(stderr, "hxmdl: cannot read %s\n", argv[1]);
+    std::string text;
+    if (!hxTools::ReadInputFile(argv[1], text, "hxmdl"))
         return 1;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     ModelWriter::Model model;
     std::string error;
     std::vector<std::uint8_t> bytes;
-    if (!ModelWriter::CompileModel(text.str(), model, error) || !ModelWriter::Write(model, bytes, error)) {
+    if (!ModelWriter::CompileModel(text, model, error) || !ModelWriter::Write(model, bytes, error)) {
         std::fprintf(stderr, "hxmdl: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    std::ofstream out(argv[2], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return out ? 0 : 1;
+    return hxTools::WriteOutputFile(argv[2], bytes, "hxmdl") ? 0 : 1;
 }

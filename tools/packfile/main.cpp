@@ -2,11 +2,10 @@
 //   hxpack [--big-endian] [--source FUNCTION] OUTPUT [PATH=FILE]...
 // With --source the output is C++ source that builds the pack into a program (see EmbeddedImage.h).
 #include "tools/packfile/PackWriter.h"
+#include "tools/support/OutputFile.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -42,22 +41,18 @@ int main(int argc, char** argv)
         const size_t equals = entry.find('=');
         if (equals == std::string::npos)
             return Usage();
-        const std::string file = entry.substr(equals + 1);
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "hxpack: cannot read %s\n", file.c_str());
+        std::vector<uint8_t> data;
+        if (!hxTools::ReadInputFile(entry.substr(equals + 1), data, "hxpack"))
             return 1;
-        }
-        std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (!writer.Add(entry.substr(0, equals), std::move(data))) {
             std::fprintf(stderr, "hxpack: %s\n", writer.GetError().c_str());
             return 1;
         }
     }
 
-    if (function.empty())
-        return writer.Save(output) ? 0 : 1;
-    std::ofstream out(output, std::ios::binary);
-    out << hxTools::EmbedAsSource(writer.Build(), function);
-    return out ? 0 : 1;
+    const std::vector<uint8_t> image = writer.Build();
+    const bool written = function.empty()
+                             ? hxTools::WriteOutputFile(output, image, "hxpack")
+                             : hxTools::WriteOutputFile(output, hxTools::EmbedAsSource(image, function), "hxpack");
+    return written ? 0 : 1;
 }

@@ -163,11 +163,4 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes)
     return !in.bad();
 }
 
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
 } // namespace hxTools

@@ -26,6 +26,5 @@ std::vector<float> Tone(float frequency, int frames, int channels, int rate, flo
 std::vector<int16_t> ToPcm16(const std::vector<float>& samples);
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 } // namespace hxTools

@@ -1,5 +1,6 @@
 // hxsfx: wraps an encoded payload (Ogg Vorbis, WAV, MPEG) into an engine ".sfx" or ".mus" file.
 #include "tools/sound/SoundWriter.h"
+#include "tools/support/OutputFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,14 +12,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<uint8_t> payload;
-    if (!hxTools::ReadFileBytes(argv[2], payload)) {
-        std::fprintf(stderr, "ERROR!  cannot read %s\n", argv[2]);
+    if (!hxTools::ReadInputFile(argv[2], payload, "hxsfx"))
         return 1;
-    }
     const auto kind = std::strcmp(argv[1], "sfx") == 0 ? hxTools::SoundFileKind::Effect : hxTools::SoundFileKind::Music;
-    if (!hxTools::WriteFileBytes(argv[3], hxTools::MakeSoundFile(kind, payload))) {
-        std::fprintf(stderr, "ERROR!  cannot write %s\n", argv[3]);
-        return 1;
-    }
-    return 0;
+    return hxTools::WriteOutputFile(argv[3], hxTools::MakeSoundFile(kind, payload), "hxsfx") ? 0 : 1;
 }

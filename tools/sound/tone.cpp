@@ -1,5 +1,6 @@
 // hxtone: a placeholder sound: a sine tone as 16-bit mono WAV inside an engine ".sfx" or ".mus" file.
 #include "tools/sound/SoundWriter.h"
+#include "tools/support/OutputFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +21,5 @@ int main(int argc, char** argv)
     const std::vector<uint8_t> wav =
         hxTools::MakeWav(hxTools::ToPcm16(hxTools::Tone(frequency, frames, 1, kRate)), 1, kRate);
     const auto kind = effect ? hxTools::SoundFileKind::Effect : hxTools::SoundFileKind::Music;
-    if (!hxTools::WriteFileBytes(argv[4], hxTools::MakeSoundFile(kind, wav))) {
-        std::fprintf(stderr, "ERROR!  cannot write %s\n", argv[4]);
-        return 1;
-    }
-    return 0;
+    return hxTools::WriteOutputFile(argv[4], hxTools::MakeSoundFile(kind, wav), "hxtone") ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -31,6 +32,26 @@ inline bool SplitSourceLine(const std::string& text, SourceLine& out)
             out.options[word.substr(0, eq)] = word.substr(eq + 1);
     }
     return true;
+}
+
+// A finite number filling all of text; std::invalid_argument ("not a number: ...") or std::out_of_range when not.
+inline float ParseNumber(const std::string& text)
+{
+    std::size_t used = 0;
+    const float value = std::stof(text, &used);
+    if (used != text.size() || !std::isfinite(value))
+        throw std::invalid_argument("not a number: " + text);
+    return value;
+}
+
+// Comma-separated numbers, each read by ParseNumber; the caller checks how many it needs.
+inline std::vector<float> ParseNumbers(const std::string& text)
+{
+    std::vector<float> values;
+    std::istringstream in(text);
+    for (std::string item; std::getline(in, item, ',');)
+        values.push_back(ParseNumber(item));
+    return values;
 }
 
 // Hands each line of text to readLine, then calls finish. A std::logic_error thrown by either ends the

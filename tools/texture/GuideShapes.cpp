@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
 namespace hxTools {
@@ -18,15 +17,7 @@ const std::map<std::string, GuideShape::Kind> kKinds = {{"disc", GuideShape::Kin
 
 std::vector<float> Numbers(const std::string& text, std::size_t least, std::size_t most)
 {
-    std::vector<float> values;
-    std::istringstream in(text);
-    for (std::string item; std::getline(in, item, ',');) {
-        std::size_t used = 0;
-        const float value = std::stof(item, &used);
-        if (used != item.size() || !std::isfinite(value))
-            throw std::invalid_argument("not a number: " + item);
-        values.push_back(value);
-    }
+    std::vector<float> values = ParseNumbers(text);
     if (values.size() < least || values.size() > most)
         throw std::invalid_argument("wrong count of numbers in " + text);
     return values;

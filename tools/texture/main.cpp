@@ -1,12 +1,11 @@
 // hxtexture: writes a .tex from a PNG, TGA or JPEG image.
 //   hxtexture INPUT OUTPUT [--format argb|xrgb|l8] [--mips]
+#include "tools/support/OutputFile.h"
 #include "tools/texture/ImageReader.h"
 #include "tools/texture/TexWriter.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 int main(int argc, char** argv)
 {
@@ -26,24 +25,15 @@ int main(int argc, char** argv)
                                                     : hxGpu::Format::A8R8G8B8;
         }
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> data;
+    if (!hxTools::ReadInputFile(argv[1], data, "hxtexture"))
+        return 1;
     hxTools::RgbaImage image;
     std::string error;
-    if (!in.good() && !in.eof()) {
-        std::fprintf(stderr, "ERROR!  Cannot read %s\n", argv[1]);
-        return 1;
-    }
     if (!hxTools::ReadImage(data, image, &error)) {
         std::fprintf(stderr, "ERROR!  %s: %s\n", argv[1], error.c_str());
         return 1;
     }
     const auto tex = hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(image, format, mips)));
-    std::ofstream out(argv[2], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(tex.data()), static_cast<std::streamsize>(tex.size()));
-    if (!out) {
-        std::fprintf(stderr, "ERROR!  Cannot write %s\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    return hxTools::WriteOutputFile(argv[2], tex, "hxtexture") ? 0 : 1;
 }

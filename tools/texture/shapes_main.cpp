@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 int main(int argc, char** argv)
 {
@@ -13,13 +11,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: hxshapes LIST OUTDIR\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
+    if (!hxTools::ReadInputFile(argv[1], text, "hxshapes"))
+        return 1;
     std::vector<hxTools::GuideShape> shapes;
     std::string error;
-    if (!in || !hxTools::ReadGuideShapes(text.str(), shapes, error)) {
-        std::fprintf(stderr, "ERROR!  hxshapes: %s: %s\n", argv[1], in ? error.c_str() : "cannot read");
+    if (!hxTools::ReadGuideShapes(text, shapes, error)) {
+        std::fprintf(stderr, "ERROR!  hxshapes: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
     std::filesystem::create_directories(argv[2]);
