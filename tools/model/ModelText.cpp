@@ -135,7 +135,7 @@ private:
             throw std::invalid_argument("box on unknown joint " + mPlain[0]);
         const Vector3 centre(std::stof(mPlain[1]), std::stof(mPlain[2]), std::stof(mPlain[3]));
         const Vector3 half = Triple(Take("size", "")) * 0.5f;
-        float colour[4];
+        float colour[4] = {};
         Copy(Take("colour", "1,1,1,1"), colour);
         Mesh& mesh = CurrentMesh();
         for (int axis = 0; axis < 3; ++axis) {
