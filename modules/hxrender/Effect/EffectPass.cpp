@@ -49,7 +49,8 @@ void EffectPass::BuildSemanticBindings(ShaderProgram* program, bool pixel)
     }
 }
 
-void EffectPass::SendSemantics(bool perDraw)
+// Inline: passes send their per-draw semantics for every draw.
+inline void EffectPass::SendSemantics(bool perDraw)
 {
     for (const SemanticBinding& b : mSemantics[0][perDraw])
         EffectSemantics::Apply(mDevice, mVertexProgram, b, &mViewProjection);

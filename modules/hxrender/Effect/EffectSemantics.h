@@ -36,9 +36,30 @@ struct ViewProjectionCache {
     Matrix44 product;
 };
 
-// Computes the binding's value from the device's transforms, lights, states and configuration and
-// sets it on the program's constant.
-void Apply(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& binding,
-           ViewProjectionCache* cache = nullptr);
+// The semantics below this index send a matrix made of the world, view and projection transforms.
+constexpr std::uint32_t kMatrixCount = 24;
+
+// A matrix semantic's value, from the device's transforms (the view-projection product through cache).
+void SendMatrix(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& binding,
+                ViewProjectionCache& cache);
+// Any other semantic's value, from the device's lights, states and configuration.
+void SendOther(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& binding);
+
+// Computes the binding's value and sets it on the program's constant. Inline: passes send their
+// per-draw semantics for every draw.
+inline void Apply(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& binding,
+                  ViewProjectionCache* cache = nullptr)
+{
+    if (!device || !program)
+        return;
+    if (binding.semantic >= kMatrixCount) {
+        SendOther(device, program, binding);
+    } else if (cache) {
+        SendMatrix(device, program, binding, *cache);
+    } else {
+        ViewProjectionCache once;
+        SendMatrix(device, program, binding, once);
+    }
+}
 
 } // namespace EffectSemantics

@@ -3,7 +3,6 @@
 #include "hxrender/Effect/EffectSemantics.h"
 #include "hxrender/Fragment/Fragment.h"
 
-#include <iterator>
 #include <limits>
 
 namespace EffectSemantics {
@@ -32,7 +31,7 @@ struct MatrixForm {
     bool inverse;
     bool transpose;
 };
-constexpr MatrixForm kMatrixForms[] = {
+constexpr MatrixForm kMatrixForms[kMatrixCount] = {
     {kW, false, false},  {kV, false, false},  {kP, false, false},   {kW, false, true},   {kV, false, true},
     {kP, false, true},   {kWV, false, false}, {kWVP, false, false}, {kW, true, false},   {kV, true, false},
     {kP, true, false},   {kW, true, true},    {kV, true, true},     {kP, true, true},    {kWV, true, false},
@@ -40,36 +39,20 @@ constexpr MatrixForm kMatrixForms[] = {
     {kVP, false, false}, {kVP, false, true},  {kVP, true, false},   {kVP, true, true},
 };
 
-// The view-projection product, made again only when the device's camera has changed.
-const Matrix44& ViewProjection(DisplayDevice* device, ViewProjectionCache& cache)
+[[gnu::noinline]] void RebuildViewProjection(DisplayDevice* device, ViewProjectionCache& cache, std::uint64_t changes)
 {
-    const std::uint64_t changes = device->GetCameraChanges();
-    if (cache.device != device || cache.cameraChanges != changes) [[unlikely]] {
-        cache.product = Then(Transform(device, kTransformView), Transform(device, kTransformProjection));
-        cache.device = device;
-        cache.cameraChanges = changes;
-    }
-    return cache.product;
+    cache.product = Then(Transform(device, kTransformView), Transform(device, kTransformProjection));
+    cache.device = device;
+    cache.cameraChanges = changes;
 }
 
-// The matrix a matrix semantic sends. Only the transforms and products the semantic needs are read and
-// made: this runs for every draw.
-Matrix44 MatrixValue(DisplayDevice* device, const MatrixForm& form, ViewProjectionCache& cache)
+// The view-projection product, made again only when the device's camera has changed.
+inline const Matrix44& ViewProjection(DisplayDevice* device, ViewProjectionCache& cache)
 {
-    Matrix44 out;
-    switch (form.base) {
-    case kW: device->GetTransform(out, kTransformWorld); break;
-    case kV: device->GetTransform(out, kTransformView); break;
-    case kP: device->GetTransform(out, kTransformProjection); break;
-    case kWV: out = Then(Transform(device, kTransformWorld), Transform(device, kTransformView)); break;
-    case kVP: out = ViewProjection(device, cache); break;
-    case kWVP: out = Then(Transform(device, kTransformWorld), ViewProjection(device, cache)); break;
-    }
-    if (form.inverse) [[unlikely]]
-        out = Matrix44::Inverse(out);
-    if (form.transpose) [[unlikely]]
-        out = Transpose(out);
-    return out;
+    const std::uint64_t changes = device->GetCameraChanges();
+    if (cache.device != device || cache.cameraChanges != changes) [[unlikely]]
+        RebuildViewProjection(device, cache, changes);
+    return cache.product;
 }
 
 void ColourFloats(const Colour& c, float out[3])
@@ -180,16 +163,29 @@ void AmbientValue(DisplayDevice* device, ShaderProgram* program, const SemanticB
 
 } // namespace
 
-void Apply(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& b, ViewProjectionCache* cache)
+// Only the transforms and products the semantic needs are read and made: this runs for every draw, so it
+// stays apart from the other semantics' large frame.
+void SendMatrix(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& b, ViewProjectionCache& cache)
 {
-    if (!device || !program)
-        return;
-    if (b.semantic < std::size(kMatrixForms)) {
-        ViewProjectionCache once;
-        program->SetMatrixByParam(device, b.handle,
-                                  MatrixValue(device, kMatrixForms[b.semantic], cache ? *cache : once));
-        return;
+    const MatrixForm& form = kMatrixForms[b.semantic];
+    Matrix44 out;
+    switch (form.base) {
+    case kW: device->GetTransform(out, kTransformWorld); break;
+    case kV: device->GetTransform(out, kTransformView); break;
+    case kP: device->GetTransform(out, kTransformProjection); break;
+    case kWV: out = Then(Transform(device, kTransformWorld), Transform(device, kTransformView)); break;
+    case kVP: out = ViewProjection(device, cache); break;
+    case kWVP: out = Then(Transform(device, kTransformWorld), ViewProjection(device, cache)); break;
     }
+    if (form.inverse) [[unlikely]]
+        out = Matrix44::Inverse(out);
+    if (form.transpose) [[unlikely]]
+        out = Transpose(out);
+    program->SetMatrixByParam(device, b.handle, out);
+}
+
+void SendOther(DisplayDevice* device, ShaderProgram* program, const SemanticBinding& b)
+{
     switch (b.semantic) {
     case 29: {
         const DisplayConfig* config = device->GetDisplayConfig();

@@ -21,6 +21,13 @@ const RenderQueueEntry* RenderQueue::Insert(hxRender::Fragment* fragment, const 
 {
     if (mCount >= mEntries.size())
         return nullptr;
+    // Claims the lines of an entry a few inserts ahead, so that its stores do not wait for them.
+    constexpr std::uint32_t kAhead = 4;
+    if (mCount + kAhead < mEntries.size()) {
+        const char* ahead = reinterpret_cast<const char*>(&mEntries[mCount + kAhead]);
+        __builtin_prefetch(ahead, 1);
+        __builtin_prefetch(ahead + sizeof(RenderQueueEntry) - 1, 1);
+    }
     RenderQueueEntry& entry = mEntries[mCount];
     entry.fragment = fragment;
     entry.world = world;

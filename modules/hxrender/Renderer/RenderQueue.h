@@ -50,21 +50,28 @@ public:
     // The queued fragments' keys in insertion order: a walk over the fragments reads 16 bytes a fragment
     // here, not a whole entry.
     std::span<const RenderQueueKey> GetQueued() const { return {mKeys.data(), mCount}; }
-    // Starts loading the entry and fragment a walk over the sorted keys reads a few keys after at: the
-    // sorted order scatters those reads over memory.
+    // Starts loading the fragment a walk over keys reads a few keys after at: the walks reach fragments
+    // through pointers, and the sorted order scatters them over memory.
+    static void PrefetchFragment(std::span<const RenderQueueKey> keys, std::size_t at)
+    {
+        if (at + kPrefetchAhead < keys.size())
+            __builtin_prefetch(keys[at + kPrefetchAhead].fragment);
+    }
+    // The same for a walk over the sorted keys, which also reads the entry.
     void Prefetch(std::span<const RenderQueueKey> sorted, std::size_t at) const
     {
-        constexpr std::size_t kAhead = 8;
-        if (at + kAhead < sorted.size()) {
-            __builtin_prefetch(sorted[at + kAhead].fragment);
+        PrefetchFragment(sorted, at);
+        if (at + kPrefetchAhead < sorted.size()) {
             // An entry is longer than a cache line: its world matrix ends in the next one.
-            const char* entry = reinterpret_cast<const char*>(&mEntries[sorted[at + kAhead].index]);
+            const char* entry = reinterpret_cast<const char*>(&mEntries[sorted[at + kPrefetchAhead].index]);
             __builtin_prefetch(entry);
             __builtin_prefetch(entry + sizeof(RenderQueueEntry) - 1);
         }
     }
 
 private:
+    static constexpr std::size_t kPrefetchAhead = 8;
+
     // The camera's position, from the inverse of its view matrix, taken again only when the view changes.
     const Vector3& EyePosition(Camera& camera) const;
 

@@ -142,8 +142,11 @@ void Viewport::Render()
     mCurrentPass = nullptr;
     if (UpdateLights() > 0)
         mQueue.Insert(&mLightVolumes, Matrix44::Identity());
-    for (const RenderQueueKey& queued : mQueue.GetQueued())
-        queued.fragment->PreRender();
+    const std::span<const RenderQueueKey> queued = mQueue.GetQueued();
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+        RenderQueue::PrefetchFragment(queued, i);
+        queued[i].fragment->PreRender();
+    }
     if (mClearDepth == 1)
         mDevice->Clear(eClear_Depth, 0, 1.0f, 0);
     if (mPostEffect) {
@@ -171,8 +174,11 @@ void Viewport::Render()
         SetCameraTransforms();
         DrawQueue();
     }
-    for (const RenderQueueKey& queued : mQueue.GetQueued())
-        queued.fragment->PostRender();
+    const std::span<const RenderQueueKey> drawn = mQueue.GetQueued(); // with any queued while drawing
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        RenderQueue::PrefetchFragment(drawn, i);
+        drawn[i].fragment->PostRender();
+    }
 }
 
 // A full-screen pass reads the camera's matrices; without a camera it is skipped.
@@ -198,13 +204,17 @@ bool Viewport::PassesTagTest(const Material* m) const
     return tag == mCurrentPass->mTargetTag;
 }
 
-void Viewport::SetBones(const hxRender::Fragment* fragment)
+// Inline: every draw sets its bones, and most fragments have none.
+inline void Viewport::SetBones(const hxRender::Fragment* fragment)
 {
-    const Matrix44* palette = fragment->GetBonePalette();
-    if (!palette) {
+    if (const Matrix44* palette = fragment->GetBonePalette())
+        SetBonePalette(palette);
+    else
         mDevice->SetSkinnedBoneCount(0);
-        return;
-    }
+}
+
+void Viewport::SetBonePalette(const Matrix44* palette)
+{
     mDevice->SetSkinnedBoneCount(static_cast<std::int32_t>(hxRender::kBonePaletteSize));
     for (std::uint32_t i = 0; i < hxRender::kBonePaletteSize; ++i)
         mDevice->SetTransform(kTransformFirstBone + static_cast<std::int32_t>(i), palette[i]);

@@ -67,6 +67,7 @@ private:
     void DrawQueueForPostEffect();
     bool PassesTagTest(const Material* m) const;
     void SetBones(const hxRender::Fragment* fragment);
+    void SetBonePalette(const Matrix44* palette);
 
     std::uint32_t mLightCount;
     DisplayDevice* mDevice;

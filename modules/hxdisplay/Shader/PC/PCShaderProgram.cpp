@@ -105,7 +105,9 @@ bool PCShaderProgram::FindParameter(const char* name, ShaderParameter& out) cons
     return true;
 }
 
-void PCShaderProgram::Upload(DisplayDevice* device, const ShaderParameter& p, const float* values, std::uint32_t count)
+// Inline: every upload of floats goes through here.
+inline void PCShaderProgram::Upload(DisplayDevice* device, const ShaderParameter& p, const float* values,
+                                    std::uint32_t count)
 {
     const hxGpu::Uniform* u = Find(p);
     if (device != nullptr && u != nullptr && values != nullptr) {
