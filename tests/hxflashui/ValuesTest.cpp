@@ -169,6 +169,13 @@ TEST_F(ValuesTest, DisplayObjectsPlaceScaleAndDriveTheirClips)
     root->SetMember("score", &nine);
     EXPECT_EQ(root->GetMember("score")->GetFloat(), 9.0f);
     EXPECT_EQ(score->GetFloat(), 12.75f) << "earlier results stay for the next seven calls";
+    const FUIValue* title = root->GetMember("title");
+    ASSERT_NE(title, nullptr);
+    FUIValue eight[8];
+    for (FUIValue& value : eight)
+        value.SetFloat(1.0f);
+    EXPECT_EQ(root->Invoke("Sum", eight, 8)->GetFloat(), 8.0f);
+    EXPECT_STREQ(title->GetString(), "Niveau élevé") << "an invoke's arguments leave earlier results alone";
 
     EXPECT_EQ(movie->GotoAndStopLabel("open"), 1);
     EXPECT_EQ(movie->IsFinished(), 0);

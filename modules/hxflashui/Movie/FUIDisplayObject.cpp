@@ -191,12 +191,14 @@ const FUIValue* FUIDisplayObject::Invoke(const char* method, const FUIValue* arg
         hxCore::Print("Error!  trying to pass too many arguments.. try increasing gcDefaultMaxNumArgVariants\n");
         return nullptr;
     }
+    // Not in the ring: its values hold the strings of results handed out by the last calls.
+    std::array<hxUiKit::Value, kMaxArguments> converted;
     for (std::uint32_t i = 0; i < count; ++i)
-        mArguments[i] = arguments[i].ToKitValue();
+        converted[i] = arguments[i].ToKitValue();
     hxUiKit::Value result;
     {
         FUIPlayer::CallScope scope(mPlayer);
-        if (!mView.Invoke(MemberPath(method).c_str(), mArguments.data(), count, &result))
+        if (!mView.Invoke(MemberPath(method).c_str(), converted.data(), count, &result))
             return nullptr;
     }
     return NextResult(result);
