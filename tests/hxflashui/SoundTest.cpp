@@ -226,6 +226,18 @@ TEST_F(FlashSoundTest, AMovieSoundStartsAtItsStartSampleAndReportsPositionsFromT
     EXPECT_EQ(channel->GetPosition(), 0.0f);
 }
 
+TEST_F(FlashSoundTest, AMovieSoundLoopsBetweenPointsCountedFromItsStartSample)
+{
+    auto data = PcmData(44100, 3 * 44100);
+    data->startSample = 44100;
+    auto sample = Ref<SoundSample>::Adopt(mModule->CreateSampleFromData(data.Get()));
+    auto channel = Ref<SoundChannel>::Adopt(sample->Play(false));
+    ASSERT_TRUE(channel);
+    channel->Loop(-1, 0.1f, 0.5f);
+    Run(hxSound::System::kOutputRate * 3 / 4); // to the loop's end and 0.25 s on from its start
+    EXPECT_NEAR(channel->GetPosition(), 0.35f, 0.01f);
+}
+
 TEST_F(FlashSoundTest, AChannelLeavesAlonePlaysThatTookItsEngineIndexAfterItEnded)
 {
     auto sample = Ref<SoundSample>::Adopt(mModule->CreateSampleFromData(PcmData(48000, 480).Get()));
@@ -286,23 +298,29 @@ TEST_F(FlashSoundTest, DataIsPlayedByItsCodingAndStreamedDataThroughTheRing)
     again->Stop();
 }
 
-// The card hears streamed data from its start, each block once: a ramp goes on rising past the first block.
+// The card hears streamed data from its start sample, each block once: a ramp goes on rising past the
+// first block.
 TEST_F(FlashSoundTest, StreamedDataReachesTheCardInOrderWithoutRepeatingItsFirstBlock)
 {
-    auto ramp = PcmData(48000, 48000, SoundData::eStreamed);
-    for (std::size_t i = 0; i < ramp->bytes.size() / 2; ++i) {
-        const auto level = static_cast<std::int16_t>(i / 2);
-        std::memcpy(ramp->bytes.data() + i * 2, &level, 2);
+    for (const std::uint32_t start : {0u, 9600u}) {
+        auto ramp = PcmData(48000, 2 * 48000, SoundData::eStreamed);
+        for (std::size_t i = 0; i < ramp->bytes.size() / 2; ++i) {
+            const auto level = static_cast<std::int16_t>(i / 4);
+            std::memcpy(ramp->bytes.data() + i * 2, &level, 2);
+        }
+        ramp->startSample = start;
+        auto sample = Ref<SoundSample>::Adopt(mModule->CreateSampleFromData(ramp.Get()));
+        auto channel = Ref<SoundChannel>::Adopt(sample->Play(false));
+        ASSERT_TRUE(channel);
+        const std::uint64_t begun = mFrames;
+        for (int frame = 0; frame < 54; ++frame) { // 0.9 s: past two blocks, short of the end
+            mModule->Update();
+            const float heard = Run(kFrame);
+            const std::uint64_t last = start + mFrames - begun - 1;
+            EXPECT_NEAR(heard, static_cast<float>(last / 4) / 32768.0f, 1e-3f) << start << " " << frame;
+        }
+        channel->Stop();
     }
-    auto sample = Ref<SoundSample>::Adopt(mModule->CreateSampleFromData(ramp.Get()));
-    auto channel = Ref<SoundChannel>::Adopt(sample->Play(false));
-    ASSERT_TRUE(channel);
-    for (int frame = 0; frame < 54; ++frame) { // 0.9 s: past two blocks, short of the end
-        mModule->Update();
-        const float heard = Run(kFrame);
-        EXPECT_NEAR(heard, static_cast<float>((mFrames - 1) / 2) / 32768.0f, 1e-3f) << frame;
-    }
-    channel->Stop();
 }
 
 // The player feeds its renderer's streamed sounds as it advances, with or without movies.

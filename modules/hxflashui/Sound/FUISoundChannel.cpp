@@ -96,9 +96,10 @@ void FUISoundChannel::Loop(std::int32_t count, float startSeconds, float endSeco
     if (!channel || count == 0)
         return;
     channel->SetMode(hxSound::LoopNormal);
+    // Both ends count from the movie sound's start sample, as positions do.
     const float start = std::max(startSeconds, 0.0f) * 1000.0f + StartOffsetMs();
     if (endSeconds > 0.0f) {
-        channel->SetLoop(count, hxSound::UnitMs, start, hxSound::UnitMs, endSeconds * 1000.0f);
+        channel->SetLoop(count, hxSound::UnitMs, start, hxSound::UnitMs, endSeconds * 1000.0f + StartOffsetMs());
         return;
     }
     const std::uint32_t length = mSample->GetSound() ? mSample->GetSound()->GetLengthPcm() : 0;

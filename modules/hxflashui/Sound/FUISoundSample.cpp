@@ -131,6 +131,7 @@ bool FUISoundStreamSource::Open()
     if (!DescribeData(*mData, record, mode))
         return false;
     record.decodeBufferSize = kDecodeBufferSize;
+    record.initialSeekPosition = mData->startSample; // the first sample to play
     if (!mpStream)
         mpStream.reset(hxAudio::PCMusicStream::Create());
     return mpStream->CreateCustom(record, mode);
