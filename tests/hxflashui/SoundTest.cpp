@@ -373,6 +373,22 @@ TEST_F(FlashSoundTest, StreamSourcesLetGoOfTheRendererWhenDetachedAndTheRenderer
     kept->Stop();
 }
 
+// So does a plain channel: the renderer stops it on its way out.
+TEST_F(FlashSoundTest, APlainChannelHeldPastItsRendererStopsAndAnswersNothing)
+{
+    auto sample = Ref<SoundSample>::Adopt(mModule->CreateSampleFromData(PcmData(48000, 48000).Get()));
+    auto channel = Ref<SoundChannel>::Adopt(sample->Play(false));
+    ASSERT_TRUE(channel);
+    EXPECT_NEAR(Run(kFrame), 0.5f, 1e-3f);
+    mModule = {};
+    EXPECT_EQ(Run(kFrame), 0.0f);
+    EXPECT_EQ(channel->GetRenderer(), nullptr);
+    EXPECT_FALSE(channel->IsPlaying());
+    EXPECT_EQ(channel->GetPosition(), 0.0f);
+    channel->Loop(-1, 0.0f, 0.0f);
+    channel->Stop();
+}
+
 } // namespace
 } // namespace hxTest
 

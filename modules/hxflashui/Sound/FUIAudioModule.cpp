@@ -39,19 +39,25 @@ FUIAudioModule::FUIAudioModule() : mClock(SteadyMicroseconds) {}
 
 FUIAudioModule::~FUIAudioModule()
 {
-    // Channels the table still holds stop and go first (they may take the last references on their
-    // samples); one the kit still holds lives on without the renderer.
+    // Every channel stops and lets go of the renderer. Those the table still holds go first (they may
+    // take the last references on their samples); one the kit still holds lives on without the renderer.
     std::vector<FUISoundStreamChannel*> held;
     for (const auto& [streamer, channels] : mStreams)
         held.insert(held.end(), channels.begin(), channels.end());
     mStreams.clear();
-    for (FUISoundStreamChannel* channel : held) {
-        if (hxAudio::Channel* engine = channel->Engine())
-            engine->Stop();
+    for (FUISoundChannel* channel : mChannels)
         channel->ForgetRenderer();
+    mChannels.clear();
+    for (FUISoundStreamChannel* channel : held)
         channel->Release();
-    }
     DetachListed();
+}
+
+void FUIAudioModule::RemoveChannel(FUISoundChannel* channel)
+{
+    const auto found = std::find(mChannels.begin(), mChannels.end(), channel);
+    if (found != mChannels.end())
+        mChannels.erase(found);
 }
 
 void FUIAudioModule::DetachListed()

@@ -13,6 +13,7 @@ class AudioManager;
 
 namespace hxFlashUI {
 
+class FUISoundChannel;
 class FUISoundListed;
 class FUISoundStreamChannel;
 
@@ -52,6 +53,10 @@ public:
     void Link(FUISoundListed* entry) { mListed.push_back(entry); }
     void Unlink(FUISoundListed* entry);
     std::size_t GetListedCount() const { return mListed.size(); }
+    // Channels list themselves while they live, so that the renderer stops those the kit still holds
+    // when it goes and they answer nothing from then on.
+    void AddChannel(FUISoundChannel* channel) { mChannels.push_back(channel); }
+    void RemoveChannel(FUISoundChannel* channel);
     std::size_t GetStreamChannelCount() const;
 
 protected:
@@ -63,6 +68,7 @@ private:
     hxAudio::AudioManager* mpManager = nullptr;
     std::unordered_map<hxUiKit::PcmStreamer*, std::vector<FUISoundStreamChannel*>> mStreams;
     std::vector<FUISoundListed*> mListed;
+    std::vector<FUISoundChannel*> mChannels;
     Clock mClock;
 };
 

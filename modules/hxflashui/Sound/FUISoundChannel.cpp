@@ -27,14 +27,29 @@ FUISoundChannel::FUISoundChannel(FUIAudioModule* renderer, FUISoundSample* sampl
     hxAudio::AudioManager* manager = renderer ? renderer->GetAudioManager() : nullptr;
     if (hxAudio::Channel* channel = manager ? manager->GetChannel(id) : nullptr)
         channel->SetUserData(this);
+    if (renderer)
+        renderer->AddChannel(this);
 }
 
 FUISoundChannel::~FUISoundChannel()
+{
+    StopEngine();
+    if (mpRenderer)
+        mpRenderer->RemoveChannel(this);
+}
+
+void FUISoundChannel::StopEngine()
 {
     if (hxAudio::Channel* channel = Engine()) {
         channel->Stop();
         channel->SetUserData(nullptr);
     }
+}
+
+void FUISoundChannel::ForgetRenderer()
+{
+    StopEngine();
+    mpRenderer = nullptr;
 }
 
 hxAudio::Channel* FUISoundChannel::Engine() const

@@ -34,8 +34,8 @@ public:
     void SetPan(float pan) override;
 
     int GetId() const { return mId; }
-    // The renderer is going: every operation is a no-op from here on.
-    void ForgetRenderer() { mpRenderer = nullptr; }
+    // The renderer is going: the sound stops and every operation is a no-op from here on.
+    void ForgetRenderer();
     // The engine channel, or null once it is gone or plays another sound.
     hxAudio::Channel* Engine() const;
 
@@ -43,6 +43,8 @@ protected:
     ~FUISoundChannel() override;
     // Where the movie sound starts, in engine milliseconds.
     float StartOffsetMs() const;
+    // Stops the engine channel, if it still plays this channel's sound, and lets go of it.
+    void StopEngine();
 
     FUIAudioModule* mpRenderer;
     hxUiKit::Ref<FUISoundSample> mSample;
