@@ -2,12 +2,16 @@
 
 #include "hxcore/Application.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <system_error>
+#include <unistd.h>
 
 namespace hxPlatform {
 
@@ -46,6 +50,46 @@ std::string NewInstallId()
     return id;
 }
 
+// A file that is there but malformed is refused and left as it is.
+std::string ReadInstallId(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::string id;
+    std::getline(in, id);
+    if (IsInstallId(id))
+        return id;
+    hxCore::Print("ERROR!  %s is not an install id; it is left as it is\n", file.c_str());
+    return {};
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Moves the temporary into place unless a file is already there; 0, or the errno (EEXIST when an id
+// was stored first). The temporary may still exist afterwards.
+int PublishWithoutReplacing(const char* temporary, const char* file)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, temporary, AT_FDCWD, file, RENAME_NOREPLACE) == 0)
+        return 0;
+    // Only a file system without the flag falls through to link(), which never replaces either.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+#endif
+    return ::link(temporary, file) == 0 ? 0 : errno;
+}
+
 } // namespace
 
 UserFolder::UserFolder(std::string overrideFolder) : mPath(std::move(overrideFolder))
@@ -79,31 +123,40 @@ std::string UserFolder::GetInstallId() const
         return {};
     const std::filesystem::path file = std::filesystem::path(mPath) / kInstallIdFile;
     std::error_code error;
-    if (std::filesystem::exists(file, error)) {
-        std::ifstream in(file);
-        std::string id;
-        std::getline(in, id);
-        if (IsInstallId(id))
-            return id;
-        hxCore::Print("ERROR!  %s is not an install id; it is left as it is\n", file.c_str());
-        return {};
-    }
-    // Written aside and renamed, so a crash never leaves half an id behind.
+    if (std::filesystem::exists(file, error))
+        return ReadInstallId(file);
+    // Written aside under a name of its own, synced, then published without replacing, so that a
+    // crash never leaves half an id behind and racing first starts all end with the one stored id.
     const std::string id = NewInstallId();
-    const std::filesystem::path temporary = file.string() + ".new";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << id << "\n";
-        if (!out.flush()) {
-            hxCore::Print("ERROR!  Could not write %s\n", temporary.c_str());
-            return {};
-        }
-    }
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        hxCore::Print("ERROR!  Could not keep the install id in %s: %s\n", file.c_str(), error.message().c_str());
+    char suffix[40];
+    std::snprintf(suffix, sizeof suffix, ".new.%ld.%08x", static_cast<long>(::getpid()),
+                  static_cast<unsigned>(std::random_device()()));
+    const std::string temporary = file.string() + suffix;
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        hxCore::Print("ERROR!  Could not write %s\n", temporary.c_str());
         return {};
     }
+    const bool written = WriteAll(fd, id + "\n") && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temporary.c_str());
+        hxCore::Print("ERROR!  Could not write %s\n", temporary.c_str());
+        return {};
+    }
+    const int published = PublishWithoutReplacing(temporary.c_str(), file.c_str());
+    ::unlink(temporary.c_str());
+    if (published == EEXIST)
+        return ReadInstallId(file);
+    if (published != 0) {
+        hxCore::Print("ERROR!  Could not keep the install id in %s: %s\n", file.c_str(), std::strerror(published));
+        return {};
+    }
+    // The new name must reach the disk too; the id is kept (and may already be read) either way.
+    const int folder = ::open(mPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || ::fsync(folder) != 0)
+        hxCore::Print("WARNING!  Could not sync the user folder %s: %s\n", mPath.c_str(), std::strerror(errno));
+    if (folder >= 0)
+        ::close(folder);
     return id;
 }
 
