@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 HX_REGISTER_CLASS(Room, hxGame::Object, nullptr)
 
@@ -28,6 +29,9 @@ constexpr uint32_t kSwitchId = CRC32String("Switch");
 constexpr int32_t kFadeFrames = 4;
 
 hxGame::ObjectManager& Manager() { return *hxGame::GetObjectManager(); }
+
+// The room importing its object files: a room loading meanwhile was made by one of their records.
+const Room* sImportingRoom = nullptr;
 
 // Calls the operation on every actor of the list.
 template <class Call>
@@ -57,10 +61,13 @@ void Room::Load(bool fromSnapshot)
                       GetName());
         return;
     }
+    mMadeByRecord = sImportingRoom != nullptr;
     Manager().EnableUpdate(GetId(), 1);
     mpPhysicsWorld = GetLevelServices().mpPhysicsWorld;
     mpObjectList = Manager().CreateList(GetName());
     char path[hxGame::Object::kNameSize + 16];
+    const Room* const outer = sImportingRoom;
+    sImportingRoom = this;
     if (fromSnapshot) {
         // A rebuild finds its objects' files where the first load did: under the room's pak name.
         ResourceManager::GetInstance().PushSearchPath(mPakName);
@@ -72,12 +79,12 @@ void Room::Load(bool fromSnapshot)
         std::snprintf(path, sizeof path, "%s_GEOM.hxo", GetName());
         LoadObjectFile(path);
     }
+    sImportingRoom = outer;
     std::snprintf(mExplosionProofGroupName, sizeof mExplosionProofGroupName, "%sExplosionProofObjects", GetName());
     std::snprintf(mSwitchGroupName, sizeof mSwitchGroupName, "%sSwitchObjects", GetName());
     hxGame::ObjectList* explosionProof = Manager().CreateList(mExplosionProofGroupName);
     hxGame::ObjectList* switches = Manager().CreateList(mSwitchGroupName);
-    // A record with the room's own id names the room itself: listed, activating the room would recurse.
-    mpObjectList->Remove(GetId());
+    DropNamedRooms();
     const hxGame::ObjectRef<Room> self(this);
     mpObjectList->Walk([&](hxGame::ObjectRef<hxGame::Object>& entry) {
         hxGame::Object* object = entry.Get();
@@ -89,6 +96,27 @@ void Room::Load(bool fromSnapshot)
         else if (object->IsA(kSwitchId))
             Manager().AddToList(switches, entry);
     });
+}
+
+// Rooms belong to the level, not to each other: listed, a named room would be activated and destroyed with
+// this one, and two rooms naming each other (or a room naming itself) would activate each other for ever.
+void Room::DropNamedRooms()
+{
+    std::vector<hxGame::ObjectRef<hxGame::Object>> named;
+    mpObjectList->Walk([&](hxGame::ObjectRef<hxGame::Object>& entry) {
+        hxGame::Object* object = entry.Get();
+        if (object != nullptr && object->IsA(Room::sClassId))
+            named.push_back(entry);
+    });
+    for (hxGame::ObjectRef<hxGame::Object>& entry : named) {
+        Room* room = static_cast<Room*>(entry.Get());
+        hxCore::Print("ERROR!  Room %s: room %s named in its objects is left out of them\n", GetName(),
+                      room->GetName());
+        mpObjectList->Remove(entry.GetId());
+        // Made by a record of these files, it is no room of the level and would outlive every room.
+        if (room != this && room->mMadeByRecord)
+            Manager().DestroyObject(entry);
+    }
 }
 
 void Room::LoadObjectFile(const char* path)

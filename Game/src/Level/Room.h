@@ -50,6 +50,8 @@ protected:
     ~Room() override;
 
 private:
+    void DropNamedRooms();
+
     hxPhysics::PhysicsWorld* mpPhysicsWorld = nullptr;
     hxGame::ObjectList* mpObjectList = nullptr;
     char mPakName[kPakNameSize] = {};
@@ -58,4 +60,5 @@ private:
     PakPair* mpPakPair = nullptr;
     std::unique_ptr<uint8_t[]> mpSnapshot;
     uint32_t mSnapshotSize = 0;
+    bool mMadeByRecord = false; // loaded while another room imported its object files
 };

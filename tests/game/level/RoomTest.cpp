@@ -10,6 +10,10 @@
 #include "hxcore/resource/ResourceManager.h"
 #include "tools/packfile/PackWriter.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace hxTest {
 namespace {
 
@@ -200,12 +204,69 @@ TEST_F(RoomTest, ARoomNamedInItsOwnObjectsLoadsOnceAndIsNotItsOwnMember)
     Room* room = RoomAt(0);
     ASSERT_NE(room->GetObjectList(), nullptr);
     EXPECT_EQ(room->GetObjectList()->GetSize(), 2u); // the two geometry objects, not the room itself
-    room->SetActive(1); // listed, it would activate itself for ever
+    room->SetActive(1);                              // listed, it would activate itself for ever
     room->SetActive(0);
     mRooms.Destroy();
     Manager().PurgeDeadObjects();
     EXPECT_FALSE(Manager().ListExists("room_1"));
 }
+
+// Object files that name rooms (bad level data); "room_9" is no room of the level.
+struct RoomNamingCase {
+    const char* label;
+    std::vector<std::pair<const char*, const char*>> names; // the room whose object file names, the room named
+};
+
+class RoomNamingTest : public RoomTest, public ::testing::WithParamInterface<RoomNamingCase> {};
+
+TEST_P(RoomNamingTest, ANamedRoomIsNoObjectOfTheRoomNamingIt)
+{
+    for (const auto& [file, named] : GetParam().names) {
+        hxTools::RecordFileWriter objects;
+        objects.Add(Room::sClassId, hxTools::NameId(named), hxTools::PropertyWriter().Text("NameString", named, 64));
+        mDir.Write(std::string(file) + ".hxo", objects.Bytes());
+    }
+    mRooms.Create(mInfo);
+    Manager().PurgeDeadObjects();
+    const uint32_t count = mRooms.GetRoomCount();
+    ASSERT_GE(count, 2u);
+    // A room that a record made does not outlive the room whose file held the record.
+    for (const char* name : {"room_1", "room_2", "room_3", "room_9"}) {
+        const hxGame::ObjectRef<hxGame::Object> room = Manager().FindObject(hxTools::NameId(name));
+        bool ofLevel = !room.IsValid();
+        for (uint32_t i = 0; i < count; ++i)
+            ofLevel = ofLevel || RoomAt(i) == room.GetPointer();
+        EXPECT_TRUE(ofLevel) << name;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(RoomAt(i)->GetName());
+        uint32_t rooms = 0;
+        RoomAt(i)->GetObjectList()->Walk([&](hxGame::ObjectRef<hxGame::Object>& entry) {
+            rooms += entry.Get() != nullptr && entry.Get()->IsA(Room::sClassId) ? 1u : 0u;
+        });
+        EXPECT_EQ(rooms, 0u);
+        // Listed, a named room would be activated (and its packs mounted) with this one, or for ever in a cycle.
+        mRooms.ChangeRoom(mRooms.GetRoom(i));
+        for (uint32_t j = 0; j < count; ++j) {
+            EXPECT_EQ(RoomAt(j)->IsActive() != 0, i == j) << RoomAt(j)->GetName();
+            EXPECT_EQ(Mounted((std::string(RoomAt(j)->GetPakName()) + "/staticgeom/static.geo").c_str()), i == j);
+        }
+    }
+    // Listed, a named room would be destroyed with the room naming it when the player respawns.
+    mRooms.ReloadRooms();
+    for (uint32_t i = 0; i < count; ++i) {
+        ASSERT_NE(RoomAt(i), nullptr) << i;
+        EXPECT_FALSE(RoomAt(i)->IsDead());
+        EXPECT_TRUE(Manager().ListExists(RoomAt(i)->GetName()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RoomNamingTest,
+                         ::testing::Values(RoomNamingCase{"ItsOwnName", {{"room_1", "room_1"}}},
+                                           RoomNamingCase{"AnEarlierRoom", {{"room_2", "room_1"}}},
+                                           RoomNamingCase{"EachOther", {{"room_1", "room_2"}, {"room_2", "room_1"}}},
+                                           RoomNamingCase{"ARoomOfNoLevel", {{"room_1", "room_9"}}}),
+                         [](const ::testing::TestParamInfo<RoomNamingCase>& info) { return info.param.label; });
 
 TEST_F(RoomTest, ALevelWithoutASpawnPointIsReported)
 {
