@@ -2,8 +2,11 @@
 
 #include "Debris/Debris.h"
 #include "Managers/DebrisManager.h"
+#include "hxcore/Application.h"
 #include "hxcore/Random.h"
 #include "hxgame/Serialisation/SerialiseKinds.h"
+
+#include <algorithm>
 
 HX_REGISTER_CLASS(DebrisTypeTemplate, hxGame::Object, "Visible")
 HX_REGISTER_PROPERTIES(DebrisTypeTemplate)
@@ -11,6 +14,22 @@ HX_REGISTER_PROPERTIES(DebrisTypeTemplate)
 namespace {
 
 constexpr float kForceScale = 0.01f;
+
+const char* const kCountNames[] = {"NumberShardsType1", "NumberShardsType2", "NumberShardsType3", "NumberShardsType4",
+                                   "NumberShardsType5"};
+
+// The file's values are stored as read; beyond the schema's range they would overflow the pool size or
+// make pools and launch loops of billions.
+int32_t LimitedCount(int32_t count) { return std::clamp(count, 0, DebrisTypeTemplate::kMaxCount); }
+
+int32_t LimitedCount(const hxGame::Object& owner, const char* property, int32_t count)
+{
+    const int32_t limited = LimitedCount(count);
+    if (limited != count)
+        hxCore::Print("%s: %s %d is outside 0..%d, %d used\n", owner.GetName(), property, count,
+                      DebrisTypeTemplate::kMaxCount, limited);
+    return limited;
+}
 
 } // namespace
 
@@ -25,11 +44,9 @@ void DebrisTypeTemplate::DeclareProperties(hxGame::Serialiser<DebrisTypeTemplate
     static const CountField kCounts[] = {&T::NumberShardsType1, &T::NumberShardsType2, &T::NumberShardsType3,
                                          &T::NumberShardsType4, &T::NumberShardsType5};
     static const char* const kTypeNames[] = {"DebrisType1", "DebrisType2", "DebrisType3", "DebrisType4", "DebrisType5"};
-    static const char* const kCountNames[] = {"NumberShardsType1", "NumberShardsType2", "NumberShardsType3",
-                                              "NumberShardsType4", "NumberShardsType5"};
     for (int i = 0; i < kShardKinds; ++i) {
         table.Add(std::make_unique<Serialise_CLASSID<T>>(kTypeNames[i], kTypes[i], "Debris", "none"));
-        table.Add(std::make_unique<Serialise_S32<T>>(kCountNames[i], kCounts[i], i == 0 ? 4 : 0, 0, 10, "none"));
+        table.Add(std::make_unique<Serialise_S32<T>>(kCountNames[i], kCounts[i], i == 0 ? 4 : 0, 0, kMaxCount, "none"));
     }
     table.Add(std::make_unique<Serialise_F32<T>>("MinDebrisExplosionForce", &T::MinDebrisExplosionForce, 10.0f, 0.0f,
                                                  50.0f, "none"));
@@ -37,7 +54,7 @@ void DebrisTypeTemplate::DeclareProperties(hxGame::Serialiser<DebrisTypeTemplate
                                                  50.0f, "none"));
     table.Add(std::make_unique<Serialise_ENUM<T>>("DebrisExplosionType", &T::DebrisExplosionType, "ExternalExplosion",
                                                   "none", "None,0,ExternalExplosion,1,InternalExplosion,2,"));
-    table.Add(std::make_unique<Serialise_S32<T>>("MaxSimultaneous", &T::MaxSimultaneous, 3, 0, 10, "none"));
+    table.Add(std::make_unique<Serialise_S32<T>>("MaxSimultaneous", &T::MaxSimultaneous, 3, 0, kMaxCount, "none"));
     table.Add(std::make_unique<Serialise_POSITION<T>>("PositionInEditor", &T::PositionInEditor, "HIDDEN"));
 }
 
@@ -57,10 +74,10 @@ DebrisTypeTemplate::ShardKind DebrisTypeTemplate::GetKind(int32_t index) const
 void DebrisTypeTemplate::RegisterPools(DebrisManager& manager)
 {
     mDebrisManager = &manager;
+    const int32_t simultaneous = LimitedCount(*this, "MaxSimultaneous", MaxSimultaneous);
     for (int32_t i = 0; i < kShardKinds; ++i) {
         const ShardKind kind = GetKind(i);
-        // Counts from the file may be negative: such a pair makes no shards.
-        const int32_t count = kind.count * MaxSimultaneous;
+        const int32_t count = LimitedCount(*this, kCountNames[i], kind.count) * simultaneous;
         if (count > 0)
             manager.CreateShards(kind.type, static_cast<uint32_t>(count), *this);
     }
@@ -70,7 +87,7 @@ void DebrisTypeTemplate::Spawn(const hxGame::ObjectRef<Actor>& actor, const Vect
 {
     for (int32_t i = 0; i < kShardKinds; ++i) {
         const ShardKind kind = GetKind(i);
-        LaunchShards(kind.type, kind.count, actor, origin, scale);
+        LaunchShards(kind.type, LimitedCount(kind.count), actor, origin, scale);
     }
 }
 

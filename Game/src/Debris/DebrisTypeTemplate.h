@@ -20,6 +20,8 @@ public:
     static constexpr int32_t kNoDirection = 0;
     static constexpr int32_t kExternalExplosion = 1;
     static constexpr int32_t kInternalExplosion = 2;
+    // Largest shard count and "MaxSimultaneous" the schema allows; values read beyond it are clamped.
+    static constexpr int32_t kMaxCount = 10;
 
     static void DeclareProperties(hxGame::Serialiser<DebrisTypeTemplate>& table);
 

@@ -5,6 +5,7 @@
 #include "Debris/DebrisTypeTemplate.h"
 #include "Level/LevelServices.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -12,6 +13,25 @@ namespace hxTest {
 namespace {
 
 using hxTools::NameId;
+
+// Templates whose counts lie outside the 0..10 the schema gives them; each throws its own shard type.
+struct OutOfRange {
+    const char* debris;
+    const char* shard;
+    int32_t count;
+    int32_t simultaneous;
+    uint32_t pool;      // shards made at load
+    std::size_t thrown; // shards one breakage throws
+    const char* logged;
+};
+const OutOfRange kOutOfRange[] = {
+    {"manyDebris", "shardC", 12, 2, 20u, 10u, "NumberShardsType1 12 is outside 0..10"},
+    {"crowdedDebris", "shardD", 4, 11, 40u, 4u, "MaxSimultaneous 11 is outside 0..10"},
+    // Two negatives would multiply into a positive pool.
+    {"negativeDebris", "shardE", -2, -3, 0u, 0u, "NumberShardsType1 -2 is outside 0..10"},
+    // The product overflows 32 bits.
+    {"hugeDebris", "shardF", 0x10000000, 16, 100u, 10u, "NumberShardsType1 268435456 is outside 0..10"},
+};
 
 // Shard and debris types as a level's object-type file has them: "shardA" is shared by two
 // templates, "shardB" fades at once.
@@ -40,6 +60,9 @@ hxTools::RecordFileWriter DebrisTypes()
         .Add(NameId("barrelDebris"), DebrisTypeTemplate::sClassId, debrisType("shardA", 1, 2))
         .Add(NameId("boxDebris"), DebrisTypeTemplate::sClassId, debrisType("shardB", 4, 3))
         .Add(NameId("brokenDebris"), DebrisTypeTemplate::sClassId, broken);
+    for (const OutOfRange& odd : kOutOfRange)
+        types.Add(NameId(odd.shard), Debris::sClassId, shardA)
+            .Add(NameId(odd.debris), DebrisTypeTemplate::sClassId, debrisType(odd.shard, odd.count, odd.simultaneous));
     return types;
 }
 
@@ -108,6 +131,22 @@ TEST_F(DebrisTest, PoolsAreSizedByEveryTemplateThatNamesAShardType)
     ASSERT_NE(parked, nullptr);
     EXPECT_TRUE(parked->IsPaused());
     EXPECT_TRUE(Objects().FindList(Actor::kExplodableList)->Contains(parked->GetId()));
+}
+
+TEST_F(DebrisTest, CountsOutsideTheirRangeAreClampedAndLogged)
+{
+    Actor* crate = Find<Actor>("crate");
+    for (const OutOfRange& odd : kOutOfRange) {
+        mpDebris->CreateDebrisType(NameId(odd.debris), *crate);
+        EXPECT_EQ(mpDebris->GetFreeCount(NameId(odd.shard)), odd.pool) << odd.debris;
+        EXPECT_TRUE(Logged(odd.logged)) << odd.debris;
+        DebrisSpawnRequest request;
+        request.actor = hxGame::ObjectRef<Actor>(crate);
+        request.debrisType = NameId(odd.debris);
+        request.origin = crate->GetPosition() - Vector3(1.0f, 0.0f, 0.0f);
+        mpDebris->SpawnDebris(request);
+        EXPECT_EQ(InUse(odd.shard).size(), odd.thrown) << odd.debris;
+    }
 }
 
 TEST_F(DebrisTest, ShardsFadeAfterTheirLifeAndParkAgain)
