@@ -50,6 +50,29 @@ TEST_F(AppServicesTest, LevelCompletionIsReadOnlyForTheTwelveLevels)
         EXPECT_EQ(app->IsLevelCompleted(outside), 0) << outside;
 }
 
+TEST_F(AppServicesTest, StartingALevelTakesTheSettingsWorldAndLevel)
+{
+    StartGame();
+    LevelProgress& progress = *app->GetLevelProgress();
+    EXPECT_EQ(progress.GetWorld(), GameSettings::kNoWorld) << "before any level";
+    EXPECT_EQ(progress.GetLevel(), GameSettings::kLevelNone);
+    const struct {
+        const char* name;
+        std::int32_t world, level;
+    } cases[] = {
+        {"duziz_02", 1, 5},   {"rodar_01", 0, 0},
+        {"Squall_04", 2, 11}, {"test", GameSettings::kNoWorld, GameSettings::kLevelNone},
+        {"rodar_03", 0, 2},
+    };
+    for (const auto& c : cases) {
+        app->GetGameSettings()->SetLevelFromName(c.name);
+        progress.BeginLevel();
+        EXPECT_EQ(progress.GetWorld(), c.world) << c.name;
+        EXPECT_EQ(progress.GetLevel(), c.level) << c.name;
+    }
+    EXPECT_TRUE(Logged("Warning: Using invalid level id.")) << "the level of no world";
+}
+
 TEST_F(AppServicesTest, DebugMenuFocusReadsAsEight)
 {
     StartGame();

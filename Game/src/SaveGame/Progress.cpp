@@ -36,6 +36,11 @@ void GameSaveData::ApplyToGame() const
 
 void LevelProgress::BeginLevel()
 {
+    // The level being started is the one the settings chose.
+    if (VexaroonApp* app = VexaroonApp::GetInstance()) {
+        const GameSettings& settings = *app->GetGameSettings();
+        SetCurrent(settings.GetCurrentWorld(), settings.GetCurrentLevelIndex());
+    }
     mCoins = 0;
     mGreenRechargers = 0;
     mEnemiesKilled = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Settings/GameSettings.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -28,7 +30,7 @@ public:
         mLevel = level;
     }
 
-    // Starts the current level's counters and lists afresh.
+    // Takes the settings' current world and level, and starts the level's counters and lists afresh.
     void BeginLevel();
     std::int32_t GetCoins() const { return mCoins; }
     void SetCoins(std::int32_t coins) { mCoins = coins; }
@@ -48,8 +50,9 @@ public:
 
 private:
     std::array<LevelRecord, kLevelCount> mRecords{};
-    std::int32_t mWorld = 0;
-    std::int32_t mLevel = 0;
+    // No world and no level until a level starts.
+    std::int32_t mWorld = GameSettings::kNoWorld;
+    std::int32_t mLevel = GameSettings::kLevelNone;
     std::vector<std::uint32_t> mSparkules;
     std::vector<std::uint32_t> mGoldFound;
     std::int32_t mCoins = 0;
