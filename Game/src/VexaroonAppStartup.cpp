@@ -224,7 +224,11 @@ int VexaroonApp::OnInitialise()
     // 3-4: input, dialogs and saves.
     mpInputMapper = CreateInputMapper();
     SetInputFocus(kFocusGameplay);
-    // In a replay run this also loads the level's recording.
+    // A level named on the command line is played in its world, with its music and story movie; a
+    // test run plays the test level, of no world.
+    if (mOptions.startInLevel && !mSettings.IsTestRun())
+        mSettings.SetLevelFromName(mOptions.levelName.c_str());
+    // Kept as given; in a replay run this also loads the level's recording.
     mSettings.SetCurrentLevelName(mOptions.levelName.c_str());
     mpRumble = std::make_unique<RumbleController>(mSettings, *mpInputManager);
     SystemUtils::GetInstance().Initialise(mpDisplayDevice, mpRenderer, mpInputMapper);

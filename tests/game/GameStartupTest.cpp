@@ -69,6 +69,34 @@ TEST_F(GameStartupTest, StartUpMakesTheServicesAndShutDownReleasesThemAll)
     app.reset();
 }
 
+TEST_F(GameStartupTest, ALevelNamedAtStartIsPlayedInItsWorld)
+{
+    const struct {
+        const char* name;
+        bool testRun;
+        std::int32_t world, level, cutscene;
+    } cases[] = {
+        {"duziz_02", false, 1, 5, 0},
+        {"Squall_04", false, 2, 11, 4},
+        {"rodar_01", false, 0, 0, 1},
+        // A test run plays the test level whatever the name, which only picks the recording.
+        {"rodar_01", true, GameSettings::kNoWorld, GameSettings::kLevelNone, 0},
+    };
+    for (const auto& c : cases) {
+        RunOptions options = Headless();
+        options.levelName = c.name;
+        options.startInLevel = true;
+        options.testRun = c.testRun;
+        StartGame(options);
+        const GameSettings& settings = *app->GetGameSettings();
+        EXPECT_EQ(settings.GetCurrentWorld(), c.world) << c.name;
+        EXPECT_EQ(settings.GetCurrentLevelIndex(), c.level) << c.name;
+        EXPECT_STREQ(settings.GetCurrentLevelName(), c.name) << "the name as given";
+        EXPECT_EQ(app->GetPendingCutscene(), c.cutscene) << c.name;
+        TearDown();
+    }
+}
+
 TEST_F(GameStartupTest, DestroyingTheFlashUiTwiceDoesNothingTheSecondTime)
 {
     StartGame();
