@@ -68,9 +68,11 @@ function(hx_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE hx_common hx_testsupport ${A_DEPS} GTest::gtest GTest::gmock)
-  set(properties)
+  # The software GL driver draws on the calling thread: the leak check at exit can trip over its idle
+  # worker threads, and the pixel tests need none.
+  set(properties PROPERTIES ENVIRONMENT "LP_NUM_THREADS=0")
   if(A_LABELS)
-    set(properties PROPERTIES LABELS "${A_LABELS}")
+    list(APPEND properties LABELS "${A_LABELS}")
     # hx_tsan_tests builds every program of the "tsan" label, for the ThreadSanitizer build.
     if("tsan" IN_LIST A_LABELS)
       if(NOT TARGET hx_tsan_tests)
