@@ -121,6 +121,8 @@ public:
         mStates.clear();
         hxCore::ReleaseIfEmpty(mStates);
         mInitialised = false;
+        // A machine initialised again starts afresh: an old id would keep it from entering that state.
+        mPreviousId = mCurrentId = mRequestedId = 0;
     }
 
 private:

@@ -186,6 +186,15 @@ TEST_F(StateMachineTest, ShutdownExitsAndDeletesEveryState)
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(mMachine.GetCurrentState(), nullptr);
     EXPECT_FALSE(mMachine.IsInitialised());
+    EXPECT_FALSE(mMachine.IsInState("A"));
+
+    // Used again, the machine enters the state it was last in.
+    mMachine.Initialise(&mOwner);
+    mA = Add("A");
+    mMachine.ChangeState("A");
+    mMachine.Update(0);
+    EXPECT_EQ(mMachine.GetCurrentState(), mA);
+    EXPECT_EQ(TakeLog(), (Log{"A.enter"}));
 }
 
 TEST(StateMachine, LongNamesAreCutButKeyedWhole)
