@@ -35,6 +35,10 @@ TEST_F(GroundStatesTest, OnlyAReversalAboveSkidSpeedSkids)
         Pad().Set(0, -1.0f);
         Frame(2);
         EXPECT_EQ(Hero().mImmediateTurn, c.skids) << c.runFrames;
+        // A jump out of the skid ends it.
+        Play({{1, kPadA, -1.0f}});
+        EXPECT_EQ(State(), "Jumping");
+        EXPECT_FALSE(Hero().mImmediateTurn) << c.runFrames;
     }
 }
 

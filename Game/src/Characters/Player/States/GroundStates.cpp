@@ -250,4 +250,7 @@ void CCStateWalking::Exit()
     for (int32_t layer = PlayerAnim::kWalkLayer; layer <= PlayerAnim::kBoostLayer; ++layer)
         Player().FadeChannel(layer, 0.0f, kExitFade, true);
     StopEffect(mSkidEffect);
+    // The skid ends with the walk: its flag would otherwise turn the hero at once in the air and end
+    // the next walk's first frame as a skid.
+    Player().mImmediateTurn = false;
 }
