@@ -236,8 +236,12 @@ std::uint32_t ParticleRenderResources::LoadTexture(const char* name)
 {
     ResourceManager::GetInstance().Release(mDiffuse);
     mDiffuse = LoadTextureResource(name);
-    if (!mDiffuse)
+    if (!mDiffuse) {
+        // Untextured from now on: the material must not keep drawing with the texture just released.
+        ReleaseParameters();
+        BindParameters();
         return 0;
+    }
     mDiffuseNameId = CRC32String(name);
     return 1;
 }

@@ -101,6 +101,12 @@ TEST_F(ParticleRenderResourcesTest, MissingTextureDrawsUntexturedAndSaysNothing)
     EXPECT_FLOAT_EQ(r.GetDrawnWidth(), 30.0f);
     EXPECT_FLOAT_EQ(r.GetDrawnHeight(), 20.0f);
     EXPECT_STREQ(reinterpret_cast<const char*>(mRecord.data() + 24), "spark.tex");
+
+    // A failed swap releases the old texture, so the material must not keep it.
+    EXPECT_EQ(r.SetTexture("missing.tex", 0, 0, 1, 1), 0u);
+    EXPECT_FALSE(r.HasTexture());
+    for (const auto& [name, texture] : Parameters(r))
+        EXPECT_EQ(texture, nullptr) << name;
 }
 
 TEST_F(ParticleRenderResourcesTest, RefractionAndPassesPickTheirEffect)
