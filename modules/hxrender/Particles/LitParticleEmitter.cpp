@@ -108,6 +108,14 @@ void LitParticleEmitter::LoadTextureAnimation(const std::uint8_t* body)
         mAnimation = mOwner->AddTextureAnimation(std::move(animation));
 }
 
+void LitParticleEmitter::KeepOwnTextureAnimation()
+{
+    if (!mAnimation || mAnimation == mOwnAnimation.get())
+        return;
+    mOwnAnimation = std::make_unique<TextureAnimation>(*mAnimation);
+    mAnimation = mOwnAnimation.get();
+}
+
 void LitParticleEmitter::CreateRenderResources(const char* diffuseName, const char* normalMapName)
 {
     float rect[4];

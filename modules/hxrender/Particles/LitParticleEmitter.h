@@ -98,6 +98,9 @@ public:
 
     const ParticleRenderResources& GetRenderResources() const { return mRender; }
     const TextureAnimation* GetTextureAnimation() const { return mAnimation; }
+    // On leaving its effect: the effect's flip-book dies with the effect, so the emitter keeps a copy
+    // of its own, as a load without an effect gives it.
+    void KeepOwnTextureAnimation();
     LitParticle* GetParticles() { return Particles<LitParticle>(); }
 
 protected:
@@ -128,7 +131,7 @@ private:
     ParticleKeyTables mKeys;
     ParticleGravity mGravity;
     TextureAnimation* mAnimation = nullptr;          // the effect's, or mOwnAnimation
-    std::unique_ptr<TextureAnimation> mOwnAnimation; // kept here only without an effect
+    std::unique_ptr<TextureAnimation> mOwnAnimation; // kept without an effect or after leaving one
     ParticleRenderResources mRender;
 };
 

@@ -1,6 +1,7 @@
 // The effect's emitter, affector and flip-book lists.
 #include "hxrender/Particles/ParticleFX.h"
 
+#include "hxrender/Particles/LitParticleEmitter.h"
 #include "hxrender/Particles/ParticleAffector.h"
 #include "hxrender/Particles/ParticleEmitter.h"
 
@@ -45,6 +46,9 @@ ParticleEmitter* ParticleFX::RemoveEmitter(ParticleEmitter* emitter)
 {
     if (!emitter || !Unlink(mEmitters, emitter))
         return nullptr;
+    // A lit emitter may point at one of this effect's flip-books, which it must not outlive.
+    if (auto* lit = dynamic_cast<LitParticleEmitter*>(emitter))
+        lit->KeepOwnTextureAnimation();
     emitter->SetOwner(nullptr);
     --mHeader.emitterCount;
     return emitter;

@@ -177,6 +177,53 @@ TEST_F(LitEmitterTest, EffectsShareOneFlipBookPerId)
     DeleteParticleFX(effect);
 }
 
+// The caller owns a removed emitter: it must still draw its flip-book once the effect has freed its own.
+TEST_F(LitEmitterTest, RemovedEmitterKeepsItsFlipBookPastTheEffect)
+{
+    AddAnimation(9);
+    enum class End { Delete, Unload, Reset };
+    struct Case {
+        bool byId;
+        End end;
+    };
+    for (const Case c :
+         {Case{false, End::Delete}, Case{true, End::Delete}, Case{false, End::Unload}, Case{true, End::Reset}}) {
+        SCOPED_TRACE(testing::Message() << "byId " << c.byId << " end " << static_cast<int>(c.end));
+        ParticleFX* effect = NewParticleFX();
+        effect->Reset(1);
+        auto* stays = new SphereDirectedEmitter();
+        stays->Load(effect, mDevice.get(), mBody.data());
+        mEmitter.Load(effect, mDevice.get(), mBody.data());
+        mEmitter.SetId(5); // apart from the one that stays
+        ParticleEmitter* removed =
+            c.byId ? effect->RemoveEmitterById(mEmitter.GetId()) : effect->RemoveEmitter(&mEmitter);
+        EXPECT_EQ(removed, &mEmitter);
+        // The emitter that stays keeps sharing the effect's book; the removed one has its own copy.
+        EXPECT_EQ(stays->GetTextureAnimation(), effect->FindTextureAnimation(9));
+        ASSERT_NE(mEmitter.GetTextureAnimation(), nullptr);
+        EXPECT_NE(mEmitter.GetTextureAnimation(), effect->FindTextureAnimation(9));
+        EXPECT_EQ(mEmitter.GetTextureAnimation()->GetId(), 9u);
+        switch (c.end) {
+        case End::Delete: DeleteParticleFX(effect); break;
+        case End::Unload: effect->Unload(); break;
+        case End::Reset: effect->Reset(2); break;
+        }
+        mEmitter.Start();
+        mEmitter.Update(kMoment, true);
+        ASSERT_EQ(mEmitter.GetParticleCount(), 2u);
+        mEmitter.GetParticles()[0].age = 0.95f; // frame 9 mod 8 = 1: column 1, row 0
+        mEmitter.GetParticles()[1].alive = 0;
+        Draw();
+        const Vertex* v = Vertices();
+        EXPECT_FLOAT_EQ(v[0].u, 0.25f);
+        EXPECT_FLOAT_EQ(v[1].u, 0.5f);
+        EXPECT_FLOAT_EQ(v[1].v, 1.0f);
+        EXPECT_FLOAT_EQ(v[0].v, 0.5f);
+        if (c.end != End::Delete)
+            DeleteParticleFX(effect);
+    }
+}
+
 TEST_F(LitEmitterTest, LinesRunFromThePreviousPosition)
 {
     Put(mBody, L::kRenderMode, 1u);
