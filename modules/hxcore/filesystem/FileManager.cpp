@@ -148,10 +148,19 @@ bool FileManager::UnloadFile(void** buffer)
             return true;
         }
     }
+    if (FirstRetired([buffer](FileDevice& device) { return device.UnloadFile(*buffer); })) {
+        *buffer = nullptr;
+        return true;
+    }
+    return false;
+}
+
+template <class Op>
+bool FileManager::FirstRetired(Op op)
+{
     for (auto it = mRetired.begin(); it != mRetired.end(); ++it) {
         FileDevice* device = *it;
-        if (device->UnloadFile(*buffer)) {
-            *buffer = nullptr;
+        if (op(*device)) {
             if (device->GetLoadedFileCount() == 0) {
                 mRetired.erase(it);
                 hxCore::ReleaseIfEmpty(mRetired);
@@ -187,7 +196,8 @@ FileDevice* FileManager::CreateStream(StreamHandle stream, const char* path)
 bool FileManager::CloseStream(StreamHandle stream)
 {
     return std::any_of(mDevices.begin(), mDevices.end(),
-                       [stream](FileDevice* device) { return device->CloseStream(stream); });
+                       [stream](FileDevice* device) { return device->CloseStream(stream); }) ||
+           FirstRetired([stream](FileDevice& device) { return device.CloseStream(stream); });
 }
 
 void FileManager::AddDevice(FileDevice* device) { mDevices.push_back(device); }

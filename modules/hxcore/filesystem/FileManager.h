@@ -44,8 +44,9 @@ public:
     // hands it back, or until RetireDevice ends it.
     void AddDevice(FileDevice* device);
     void RemoveDevice(FileDevice* device); // unlinks without deleting
-    // Unmounts the device and deletes it once nothing holds its files: at once when none is loaded,
-    // else when UnloadFile releases the last. Until then it answers only UnloadFile and IsFileLoaded.
+    // Unmounts the device and deletes it once nothing holds its files: at once when none is loaded or
+    // open, else when UnloadFile or CloseStream releases the last. Until then it answers only those,
+    // IsFileLoaded and its open streams.
     void RetireDevice(FileDevice* device);
     bool HasDevice(DeviceId device) const;
     void DestroyDevices();
@@ -54,9 +55,12 @@ private:
     // Calls op(device, normalised path) on each device chosen for the path until one returns true.
     template <class Op>
     FileDevice* FirstChosen(const char* path, DeviceId device, Op op);
+    // Calls op(device) on each retired device until one returns true, and deletes that one when idle.
+    template <class Op>
+    bool FirstRetired(Op op);
 
     static constexpr std::size_t kUsualDeviceCount = 16;
     std::vector<FileDevice*> mDevices; // "host" first, then packs in mount order
-    std::vector<FileDevice*> mRetired; // unmounted, deleted when their last file is unloaded
+    std::vector<FileDevice*> mRetired; // unmounted, deleted when their last file is unloaded or closed
     DeviceId mDefaultDevice = 0;
 };

@@ -92,7 +92,9 @@ PackFile::PackFile(void* image, int mode, int heap, std::vector<Entry> entries, 
 
 const char* PackFile::GetLoadedName(int index) const
 {
-    return index >= 0 && index < GetLoadedFileCount() ? mLoadedNames[static_cast<size_t>(index)].c_str() : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < mLoadedNames.size()
+               ? mLoadedNames[static_cast<size_t>(index)].c_str()
+               : nullptr;
 }
 
 const char* PackFile::GetEntryName(int index) const

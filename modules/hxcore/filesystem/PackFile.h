@@ -28,7 +28,8 @@ public:
     const char* GetName() const { return mName.c_str(); }
     void* GetImage() const { return mImage; }
     bool IsResident() const { return mMode == kResident; }
-    int GetLoadedFileCount() const override { return static_cast<int>(mLoaded.size()); }
+    // An open stream reads the image as a loaded file may: both keep the pack in use.
+    int GetLoadedFileCount() const override { return static_cast<int>(mLoaded.size() + mStreams.size()); }
     const char* GetLoadedName(int index) const;
     const char* GetEntryName(int index) const; // null past the count or past the end of the path list
     int GetEntryCount() const { return static_cast<int>(mEntries.size()); }

@@ -2,9 +2,12 @@
 #include "ScratchDir.h"
 
 #include "hxcore/filesystem/FileManager.h"
+#include "hxcore/filesystem/Streams/FileStream.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,24 @@ private:
     std::vector<std::string> mFiles;
     std::vector<std::string>& mAsked;
     std::string mName;
+};
+
+// Opens any path as a stream, counts its open streams as files in use and notes its own deletion.
+class StreamDevice : public FakeDevice {
+public:
+    StreamDevice(std::vector<std::string>& asked, bool& deleted) : FakeDevice("strm", {}, asked), mDeleted(deleted) {}
+    ~StreamDevice() override { mDeleted = true; }
+    bool OpenStream(StreamHandle stream, const char*) override
+    {
+        mStreams.push_back(stream);
+        return true;
+    }
+    bool CloseStream(StreamHandle stream) override { return std::erase(mStreams, stream) > 0; }
+    int GetLoadedFileCount() const override { return static_cast<int>(mStreams.size()); }
+
+private:
+    std::vector<StreamHandle> mStreams;
+    bool& mDeleted;
 };
 
 // The manager is a process-wide singleton: leave it as it was found.
@@ -188,6 +209,33 @@ TEST_F(FileManagerTest, StreamsAreCreatedOnlyOnANamedDevice)
     EXPECT_EQ(files.OpenStream(&handle, "missing.txt"), nullptr);
     EXPECT_EQ(files.OpenStream(&handle, "out.txt"), device);
     EXPECT_TRUE(files.CloseStream(&handle));
+}
+
+TEST_F(FileManagerTest, ARetiredDeviceGoesWhenItsLastStreamIsLetGo)
+{
+    hxTest::ScratchDir dir;
+    files.SetDeviceRoot("host", dir.Name().c_str());
+    dir.Write("loose.txt", "loose");
+    constexpr size_t kWays = 3;
+    const std::function<void(std::optional<hxCore::FileStream>&)> letGo[kWays] = {
+        [](std::optional<hxCore::FileStream>& stream) { EXPECT_TRUE(stream->Close()); },
+        [](std::optional<hxCore::FileStream>& stream) { stream.reset(); },
+        [](std::optional<hxCore::FileStream>& stream) { EXPECT_TRUE(stream->OpenRead("loose.txt", 0)); },
+    };
+    static bool deleted[kWays]; // outlives a device left behind
+    for (size_t i = 0; i < kWays; ++i) {
+        SCOPED_TRACE("way " + std::to_string(i));
+        deleted[i] = false;
+        auto* device = new StreamDevice(asked, deleted[i]);
+        files.AddDevice(device);
+        std::optional<hxCore::FileStream> stream;
+        stream.emplace();
+        ASSERT_TRUE(stream->OpenRead("strm:a.bin", 0));
+        files.RetireDevice(device);
+        EXPECT_FALSE(deleted[i]); // a stream is still open on it
+        letGo[i](stream);
+        EXPECT_TRUE(deleted[i]);
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class FileStreamTest : public ::testing::TestWithParam<int> {
@@ -99,6 +101,72 @@ TEST(FileStream, OperationsOnAClosedStreamAssertAndDoNothing)
     EXPECT_EQ(stream.Tell(), 0);
     EXPECT_TRUE(app.Logged("Stream (missing/file.bin) not open!"));
     EXPECT_TRUE(stream.Close());
+}
+
+// A stream let go without Close, or opened again, must leave nothing of its old file under its address.
+class FileStreamReuseTest : public ::testing::Test {
+protected:
+    FileStreamReuseTest()
+    {
+        files.SetDeviceRoot("host", dir.Name().c_str());
+        dir.Write("x.txt", "XXXX");
+        dir.Write("y.txt", "YYYY");
+        files.AddDevice(pack.get());
+    }
+    ~FileStreamReuseTest() override
+    {
+        files.RemoveDevice(pack.get());
+        files.SetDeviceRoot("host", "");
+    }
+    static std::vector<uint8_t> Image()
+    {
+        hxTools::PackWriter writer;
+        writer.Add("in/x.txt", {'x', 'x', 'x', 'x'});
+        writer.Add("in/y.txt", {'y', 'y', 'y', 'y'});
+        return writer.Build();
+    }
+
+    hxTest::RecordingApp app;
+    hxTest::ScratchDir dir;
+    FileManager& files = FileManager::GetInstance();
+    std::vector<uint8_t> image = Image();
+    std::unique_ptr<PackFile> pack = PackFile::Create(image.data(), static_cast<uint32_t>(image.size()), 0, 0);
+};
+
+TEST_F(FileStreamReuseTest, ANewOpeningAtTheSameAddressReadsItsOwnFile)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        bool dropped; // destroyed and made again in place, else opened again as it is
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"x.txt", "y.txt", true, "YYYY"},
+        {"x.txt", "y.txt", false, "YYYY"},
+        {"pakf:in/x.txt", "pakf:in/y.txt", true, "yyyy"},
+        {"pakf:in/x.txt", "pakf:in/y.txt", false, "yyyy"},
+        {"host:x.txt", "pakf:in/y.txt", false, "yyyy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + (c.dropped ? " dropped, then " : " reopened on ") + c.second);
+        std::optional<hxCore::FileStream> stream;
+        stream.emplace();
+        const void* handle = &*stream;
+        ASSERT_TRUE(stream->OpenRead(c.first, 0));
+        if (c.dropped) {
+            stream.reset();
+            stream.emplace();
+            ASSERT_EQ(&*stream, handle);
+        }
+        ASSERT_TRUE(stream->OpenRead(c.second, 0));
+        char text[4] = {};
+        uint32_t got = 0;
+        stream->Read(text, 4, &got);
+        EXPECT_EQ(std::string(text, got), c.expected);
+        EXPECT_TRUE(stream->Close());
+        EXPECT_FALSE(files.CloseStream(handle)); // no device still holds the first file
+    }
 }
 
 } // namespace

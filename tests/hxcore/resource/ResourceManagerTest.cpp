@@ -4,12 +4,14 @@
 #include "hxcore/Hash.h"
 #include "hxcore/filesystem/FileManager.h"
 #include "hxcore/filesystem/PackFile.h"
+#include "hxcore/filesystem/Streams/FileStream.h"
 #include "hxcore/resource/ResourceManager.h"
 #include "tools/packfile/PackWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -230,6 +232,43 @@ TEST_F(ResourceManagerTest, AReleasedPackLivesUntilItsLastFileIsUnloaded)
     EXPECT_EQ(std::string(static_cast<const char*>(buffer), 10), "still here");
     EXPECT_TRUE(files.UnloadFile(&buffer)); // the last file: the pack goes with it
     EXPECT_EQ(buffer, nullptr);
+}
+
+// An open stream uses its pack as a loaded file does: the pack stays until the stream is closed.
+TEST_F(ResourceManagerTest, AnOpenStreamKeepsItsPackInUse)
+{
+    hxTools::PackWriter writer;
+    writer.Add("music/a.bin", Bytes("tune"));
+    dir.Write("music.pak", writer.Build());
+    struct Case {
+        const char* name;
+        std::function<void(PackFile*)> letGo;
+        bool staysMounted;
+    };
+    const Case cases[] = {
+        {"unload", [this](PackFile* pack) { EXPECT_FALSE(resources.UnloadPackFile(pack)); }, true},
+        {"unmount", [this](PackFile* pack) { EXPECT_EQ(resources.UnmountPackFile(pack), 1); }, true},
+        {"release", [this](PackFile* pack) { resources.ReleasePackFile(pack); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackFile* pack = resources.LoadPackFile("music.pak", PackFile::kResident, 16, 0);
+        ASSERT_NE(pack, nullptr);
+        void* image = pack->GetImage();
+        hxCore::FileStream stream;
+        ASSERT_TRUE(stream.OpenRead("music/a.bin", 0));
+        c.letGo(pack);
+        EXPECT_EQ(files.FileExists("pakf:music/a.bin"), c.staysMounted);
+        char text[8] = {};
+        uint32_t got = 0;
+        stream.Read(text, sizeof text, &got);
+        EXPECT_EQ(std::string(text, got), "tune");
+        EXPECT_TRUE(stream.Close());
+        if (c.staysMounted)
+            EXPECT_TRUE(resources.UnloadPackFile(pack)); // no longer in use
+        else
+            EXPECT_TRUE(files.UnloadFile(&image)); // the released pack went with its stream
+    }
 }
 
 TEST_F(ResourceManagerTest, ABadPackOnDiskIsRefusedAndItsImageReleased)

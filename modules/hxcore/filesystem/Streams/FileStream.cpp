@@ -3,10 +3,16 @@
 #include "hxcore/debug/Assert.h"
 #include "hxcore/filesystem/FileManager.h"
 
+#include <utility>
+
 namespace hxCore {
 
+FileStream::~FileStream() { Close(); }
+
+// A stream opened again first lets go of its file: the device knows both only by this address.
 std::int32_t FileStream::OpenRead(const char* path, std::int32_t bigEndian)
 {
+    Close();
     mPath = path;
     mBigEndian = bigEndian != 0;
     mDevice = FileManager::GetInstance().OpenStream(this, path);
@@ -15,6 +21,7 @@ std::int32_t FileStream::OpenRead(const char* path, std::int32_t bigEndian)
 
 std::int32_t FileStream::OpenWrite(const char* path, std::int32_t bigEndian)
 {
+    Close();
     mPath = path;
     mBigEndian = bigEndian != 0;
     mDevice = FileManager::GetInstance().CreateStream(this, path);
@@ -25,10 +32,11 @@ std::int32_t FileStream::Close()
 {
     if (!mDevice)
         return 1;
-    const std::int32_t result = mDevice->CloseStream(this);
     // A closed stream is not open: later calls assert instead of reaching the device.
-    mDevice = nullptr;
-    return result;
+    FileDevice* device = std::exchange(mDevice, nullptr);
+    // Through the manager, which deletes a retired device with its last stream; a device it no longer
+    // holds is asked directly.
+    return FileManager::GetInstance().CloseStream(this) || device->CloseStream(this);
 }
 
 bool FileStream::CheckOpen()

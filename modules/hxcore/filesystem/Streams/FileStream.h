@@ -12,6 +12,7 @@ namespace hxCore {
 class FileStream : public IOStream {
 public:
     FileStream() = default;
+    ~FileStream() override; // closes a stream still open, so no device keeps its file under this address
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
 
