@@ -248,7 +248,7 @@ std::uint32_t Viewport::DrawQueuePass(std::uint32_t pass, bool& more)
         const bool applyValues = m != previous || !previous || previous->mBatched != 1;
         previous = m;
         if (m->mEffect != effect) {
-            if (effect && begun)
+            if (begun)
                 effect->EndPass();
             effect = m->mEffect;
             more = more || (effect && effect->GetPassCount() > pass + 1);
@@ -276,7 +276,7 @@ std::uint32_t Viewport::DrawQueuePass(std::uint32_t pass, bool& more)
             mDevice->PopRenderStateBlock();
         ++drawn;
     }
-    if (effect && begun)
+    if (begun)
         effect->EndPass();
     return drawn;
 }

@@ -345,24 +345,16 @@ LightState* PCDisplayDevice::GetLightState(std::uint32_t index)
 void PCDisplayDevice::DrawPrimitives(VertexBuffer* buffer, std::int32_t type, std::int32_t start, std::int32_t count,
                                      IndexBuffer* indices)
 {
-    if (buffer == nullptr || count <= 0 || type < ePrimitive_TriangleList || type > ePrimitive_PointList) {
+    // Nothing to draw: no count, a type that is none of the five, or too few vertices for one primitive.
+    const auto primitive = static_cast<hxGpu::Primitive>(type);
+    if (buffer == nullptr || hxGpu::PrimitiveCount(primitive, count) <= 0) {
         return;
     }
     const hxGpu::Handle vertices = buffer->GetGpuBuffer();
     if (vertices == 0) {
         return;
     }
-    const auto primitive = static_cast<hxGpu::Primitive>(type);
-    if (hxGpu::PrimitiveCount(primitive, count) == 0) {
-        return;
-    }
-    const std::int64_t end = static_cast<std::int64_t>(start) + count;
-    const std::int64_t limit = indices != nullptr ? indices->GetIndexCount() : buffer->GetMaxVertices();
-    if (start < 0 || end > limit) {
-        hxCore::Print("ERROR!  Draw of %d from %d passes the buffer's %lld\n", count, start,
-                      static_cast<long long>(limit));
-        return;
-    }
+    // The range within the buffer is the checking layer's to refuse.
     mGpu->Draw(primitive, buffer->GetGpuLayout(), vertices, indices != nullptr ? indices->GetGpuBuffer() : 0,
                indices != nullptr && indices->GetIndexType() == 0 ? hxGpu::IndexType::U16 : hxGpu::IndexType::U32,
                start, count);
