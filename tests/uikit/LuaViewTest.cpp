@@ -203,6 +203,26 @@ TEST(LuaKitTest, CallOutsReachTheHostAndBringItsAnswerBack)
     EXPECT_EQ(arguments[3].type, Value::Type::Object);
 }
 
+// trace writes its arguments through tostring, space-separated, up to a first zero byte.
+TEST(LuaKitTest, TraceLogsItsArgumentsAsOneLine)
+{
+    struct Case {
+        const char* arguments;
+        const char* logged;
+    };
+    const Case cases[] = {{"", "trace: \n"},
+                          {"'a', 1, nil, true, null", "trace: a 1 nil true null\n"},
+                          {"setmetatable({}, {__tostring = function() return 'in\\0side' end}), 'b'", "trace: in b\n"},
+                          {"'c', setmetatable({}, {__tostring = function() return {} end}), 'd'", "trace: c  d\n"}};
+    for (const Case& c : cases) {
+        KitHarness harness;
+        auto view = harness.Start(std::string("function say() trace(") + c.arguments + ") end");
+        ASSERT_NE(view, nullptr) << c.arguments << ": " << harness.log;
+        ASSERT_TRUE(view->Invoke("say", nullptr, 0, nullptr)) << c.arguments << ": " << harness.log;
+        EXPECT_EQ(harness.log, c.logged) << c.arguments;
+    }
+}
+
 // Scripts keep tables of removed objects; those become plain tables at once, even right after a read.
 TEST(LuaKitTest, ARemovedObjectsTableNoLongerReachesIt)
 {

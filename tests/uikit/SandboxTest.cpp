@@ -51,6 +51,71 @@ TEST(SandboxTest, HostileCallsFailAndAreLogged)
     }
 }
 
+// Props are read raw: their __index never runs while the new object is being filled in, so it cannot
+// remove that object (or its parent) or break off the creation half-way.
+TEST(SandboxTest, CreationReadsPropsWithoutRunningTheirIndex)
+{
+    const char* const bodies[] = {"_root.holder.victim:remove()", "_root.holder:remove()", "error('from index')"};
+    for (const char* body : bodies) {
+        KitHarness harness;
+        auto view = harness.Start(std::string(R"(
+            ran = false
+            local holder = clip(_root, "holder", {})
+            function attack()
+                local props = setmetatable({x = 4, labels = {open = 1}}, {__index = function()
+                    if not ran then ran = true; )") +
+                                  body + R"( end
+                end})
+                return clip(holder, "victim", props)._x
+            end
+        )");
+        ASSERT_NE(view, nullptr) << body << ": " << harness.log;
+        Value x, ran;
+        ASSERT_TRUE(view->Invoke("attack", nullptr, 0, &x)) << body << ": " << harness.log;
+        EXPECT_EQ(x.number, 4.0) << body;
+        ASSERT_TRUE(view->GetVariable("ran", &ran));
+        EXPECT_FALSE(ran.boolean) << body;
+        EXPECT_TRUE(view->GotoLabel("holder.victim", "open", false)) << body;
+        EXPECT_EQ(harness.log, "") << body;
+    }
+}
+
+// A script error raised inside a host call (a __tostring of trace, the path of a call-out's answer)
+// unwinds past the call: it must hold nothing that needs freeing then. The leak check at exit sees it.
+TEST(SandboxTest, ErrorsRaisedInsideHostCallsLeakNothing)
+{
+    struct Case {
+        const char* call;
+        const char* message;
+    };
+    const Case cases[] = {{"trace(long, bad)", "from tostring"},
+                          {"ExternalInterface.call('Find', long)", "from index"}};
+    for (const Case& c : cases) {
+        KitHarness harness;
+        Value answer;
+        answer.type = Value::Type::Object;
+        answer.text = "trap.field";
+        harness.answers["Find"] = answer;
+        auto view = harness.Start(std::string(R"(
+            local long = string.rep("x", 4000)
+            local bad = setmetatable({}, {__tostring = function() error("from tostring") end})
+            trap = setmetatable({}, {__index = function() error("from index") end})
+            function attack()
+                local ok, message
+                for i = 1, 100 do ok, message = pcall(function() return )") +
+                                  c.call + R"( end) end
+                return message
+            end
+        )");
+        ASSERT_NE(view, nullptr) << c.call << ": " << harness.log;
+        Value message;
+        ASSERT_TRUE(view->Invoke("attack", nullptr, 0, &message)) << c.call << ": " << harness.log;
+        EXPECT_NE(message.text.find(c.message), std::string::npos) << c.call << ": " << message.text;
+        EXPECT_EQ(harness.log, "") << c.call;
+        EXPECT_TRUE(view->Invoke("tostring", &message, 1, &message)) << "the movie still answers";
+    }
+}
+
 TEST(SandboxTest, BytecodeIsRefusedAtLoad)
 {
     KitHarness harness;

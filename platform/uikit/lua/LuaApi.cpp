@@ -125,10 +125,17 @@ constexpr Method kMethods[] = {
     {"play", Play},   {"stop", Stop},     {"gotoAndPlay", GotoAndPlay}, {"gotoAndStop", GotoAndStop},
     {"frame", Frame}, {"remove", Remove}, {"measure", Measure}};
 
+// Pushes props[name] read raw: a script's __index could remove the node being filled in.
+void PushProp(lua_State* state, int props, const char* name)
+{
+    lua_pushstring(state, name);
+    lua_rawget(state, props);
+}
+
 // Labels name frames of the clip: {name = frame}.
 void ReadLabels(lua_State* state, Node& node, int props)
 {
-    lua_getfield(state, props, "labels");
+    PushProp(state, props, "labels");
     if (lua_istable(state, -1)) {
         lua_pushnil(state);
         while (lua_next(state, -2)) {
@@ -151,13 +158,13 @@ void ApplyProps(lua_State* state, Node& node, int props)
     } numbers[] = {{"x", &node.x},           {"y", &node.y},           {"rotation", &node.rotation},
                    {"xscale", &node.xScale}, {"yscale", &node.yScale}, {"alpha", &node.alpha}};
     for (const auto& number : numbers) {
-        lua_getfield(state, props, number.name);
+        PushProp(state, props, number.name);
         if (lua_isnumber(state, -1))
             *number.value = lua_tonumber(state, -1);
         lua_pop(state, 1);
     }
     const auto readNumber = [&](const char* name, double fallback) {
-        lua_getfield(state, props, name);
+        PushProp(state, props, name);
         const double value = lua_isnumber(state, -1) ? lua_tonumber(state, -1) : fallback;
         lua_pop(state, 1);
         return value;
@@ -170,17 +177,17 @@ void ApplyProps(lua_State* state, Node& node, int props)
         node.colour = static_cast<std::uint32_t>(colour);
     const double frames = readNumber("frames", node.totalFrames);
     node.totalFrames = frames >= 1 && frames <= 100000 ? static_cast<std::uint32_t>(frames) : 1;
-    lua_getfield(state, props, "visible");
+    PushProp(state, props, "visible");
     if (!lua_isnil(state, -1))
         node.visible = lua_toboolean(state, -1) != 0;
     lua_pop(state, 1);
     for (const auto& [name, text] : {std::pair{"text", &node.text}, std::pair{"font", &node.font}}) {
-        lua_getfield(state, props, name);
+        PushProp(state, props, name);
         if (lua_isstring(state, -1))
             *text = lua_tostring(state, -1);
         lua_pop(state, 1);
     }
-    lua_getfield(state, props, "src");
+    PushProp(state, props, "src");
     if (lua_isstring(state, -1)) {
         node.image = GetView(state).GetDef().FindImage(lua_tostring(state, -1));
         if (node.image && node.width == 0.0f && node.height == 0.0f) {
@@ -277,20 +284,27 @@ int GetTimer(lua_State* state)
     return 1;
 }
 
+// The line is built on the Lua stack: a __tostring may raise, and Lua's longjmp would skip the
+// destructor of a C++ string.
 int Trace(lua_State* state)
 {
-    std::string line;
-    for (int i = 1; i <= lua_gettop(state); ++i) {
+    const int count = lua_gettop(state);
+    luaL_Buffer line;
+    luaL_buffinit(state, &line);
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1)
+            luaL_addchar(&line, ' ');
         lua_getglobal(state, "tostring");
         lua_pushvalue(state, i);
         lua_call(state, 1, 1);
-        if (i > 1)
-            line += ' ';
-        if (const char* text = lua_tostring(state, -1))
-            line += text;
-        lua_pop(state, 1);
+        // Up to a first zero byte; nothing for a result that is not text.
+        const char* text = lua_tostring(state, -1);
+        lua_pushstring(state, text ? text : "");
+        lua_remove(state, -2);
+        luaL_addvalue(&line);
     }
-    GetView(state).Print("trace: %s\n", line.c_str());
+    luaL_pushresult(&line);
+    GetView(state).Print("trace: %s\n", lua_tostring(state, -1));
     return 0;
 }
 

@@ -25,11 +25,15 @@ void LuaView::CallOut(lua_State* state, const char* method, int first, int count
         lua_pushnil(state);
         return;
     }
-    std::vector<Value> arguments;
-    for (int i = 0; i < count; ++i)
-        arguments.push_back(ToValue(state, first + i));
-    mReturnValue = Value();
-    handler->Callback(*this, method, arguments.data(), static_cast<std::uint32_t>(arguments.size()));
+    {
+        // Freed before PushValue: the answer's path may reach a script's __index, whose error
+        // longjmps past any C++ destructor.
+        std::vector<Value> arguments;
+        for (int i = 0; i < count; ++i)
+            arguments.push_back(ToValue(state, first + i));
+        mReturnValue = Value();
+        handler->Callback(*this, method, arguments.data(), static_cast<std::uint32_t>(arguments.size()));
+    }
     PushValue(state, mReturnValue);
 }
 
