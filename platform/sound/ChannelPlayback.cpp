@@ -6,6 +6,7 @@
 #include "platform/sound/mixer/Samples.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace hxSound {
 namespace {
@@ -111,6 +112,8 @@ void Channel::Halt()
 
 Result Channel::Seek(uint32_t frame)
 {
+    // Reports of the frames played before the seek are taken while their epoch is current.
+    mSystem.TakeSpans();
     Command seek;
     if (mSound->IsStream()) {
         const Result result = mSound->mDecoder->Seek(frame);
@@ -158,7 +161,9 @@ void Channel::Feed()
     PcmRing& ring = *sound.mRing;
     const uint32_t target = mSystem.FeedTarget(sound);
     const uint32_t frameBytes = sound.FrameBytes();
-    std::vector<uint8_t>& scratch = mSystem.mDecodeScratch;
+    // Taken for this feed alone: a callback may start another stream, whose feed would otherwise
+    // resize the buffer this one is filling.
+    std::vector<uint8_t> scratch = std::exchange(mSystem.mDecodeScratch, {});
     Sound* const outer = mSystem.mFeeding;
     mSystem.mFeeding = &sound;
     uint64_t write = ring.WriteIndex();
@@ -201,6 +206,7 @@ void Channel::Feed()
         mFeedEnded = true;
     }
     mSystem.mFeeding = outer;
+    mSystem.mDecodeScratch = std::move(scratch);
     if (sound.mReleaseWanted)
         mSystem.ReleaseSound(&sound);
 }

@@ -112,6 +112,7 @@ private:
     std::vector<SyncEvent> mSyncEvents;
     std::vector<Retired> mRetired;
     std::vector<Command> mBacklog; // commands waiting for room in the mixer's queue
+    // Lent to the running Feed, which hands it back when done.
     std::vector<uint8_t> mDecodeScratch;
     uint64_t mSerial = 0;
     Sound* mFeeding = nullptr; // the stream whose callbacks are running

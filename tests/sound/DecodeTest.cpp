@@ -1,5 +1,7 @@
 #include "SoundTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using namespace hxSound;
@@ -266,6 +268,72 @@ TEST_F(SoundSystemTest, UserStreamCallbacksMayCallTheirOwnSoundAndNeverRunInTheM
         mSystem.Update();
         EXPECT_GT(state.reads, reads);
         channel->Stop();
+    }
+}
+
+namespace {
+
+// A user stream whose read callback starts another stream, before or after filling its own buffer.
+struct StartingStream {
+    System* system = nullptr;
+    Sound* other = nullptr;
+    bool writeFirst = false;
+    int reads = 0;
+    Channel* otherChannel = nullptr;
+};
+
+Result ReadThenStartAnother(Sound*, void* data, uint32_t length, void* user)
+{
+    auto* state = static_cast<StartingStream*>(user);
+    const std::vector<int16_t> level(length / 2, 8192);
+    if (state->writeFirst)
+        std::memcpy(data, level.data(), length);
+    if (state->reads++ == 0) {
+        EXPECT_EQ(state->system->PlaySound(-1, state->other, true, &state->otherChannel), Ok);
+    }
+    if (!state->writeFirst)
+        std::memcpy(data, level.data(), length);
+    return Ok;
+}
+
+} // namespace
+
+// The stream started inside the callback is decoded at once; the outer one keeps its own samples.
+TEST_F(SoundSystemTest, StreamStartedFromAnotherStreamsReadKeepsBothStreamsSamples)
+{
+    // Stereo frames, twice the outer stream's, so its decode needs more room than the outer one's.
+    std::vector<uint8_t> wav = hxTools::MakeWav(hxTools::ToPcm16(std::vector<float>(48000 * 2, 0.75f)), 2, 48000);
+    // Starting first comes first, while the decode room is still too small for the other stream.
+    for (const bool writeFirst : {false, true}) {
+        SCOPED_TRACE(writeFirst ? "write then start" : "start then write");
+        CreateInfo otherInfo;
+        otherInfo.length = static_cast<uint32_t>(wav.size());
+        Sound* other = nullptr;
+        ASSERT_EQ(mSystem.CreateStream(reinterpret_cast<const char*>(wav.data()), OpenMemory, &otherInfo, &other), Ok);
+        Track(other);
+        StartingStream state{&mSystem, other, writeFirst};
+        CreateInfo info;
+        info.numChannels = 1;
+        info.defaultFrequency = 48000;
+        info.format = SampleFormat::Pcm16;
+        info.pcmReadCallback = ReadThenStartAnother;
+        info.userData = &state;
+        Sound* stream = nullptr;
+        ASSERT_EQ(mSystem.CreateStream(nullptr, OpenUser | LoopNormal, &info, &stream), Ok);
+        Track(stream);
+        Play(stream);
+        EXPECT_GT(state.reads, 0);
+        // The other stream is paused, so the mix is the outer stream's alone.
+        std::vector<float> mix;
+        mOutput->RenderMs(20, &mix);
+        ASSERT_FALSE(mix.empty());
+        EXPECT_EQ(std::count_if(mix.begin(), mix.end(), [](float value) { return std::abs(value - 0.25f) > 1e-3f; }),
+                  0);
+        Release(stream);
+        ASSERT_NE(state.otherChannel, nullptr);
+        state.otherChannel->SetPaused(false);
+        EXPECT_NEAR(Level().first, 0.75f, 1e-3f);
+        Release(other);
     }
 }
 

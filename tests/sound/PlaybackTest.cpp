@@ -263,6 +263,31 @@ TEST_F(SoundSystemTest, SyncPointsPassedBeforeTheCallbackIsSetArriveAtTheNextUpd
     EXPECT_EQ(gSyncCalls, 0);
 }
 
+// A seek after the card has passed a point still reports that point, once, from a sample or a stream.
+TEST_F(SoundSystemTest, SyncPointsPassedBeforeASeekStillArriveOnce)
+{
+    const struct {
+        const char* name;
+        uint32_t mode;
+    } cases[] = {{"sample", Mode2D}, {"stream", Mode2D | CreateStream}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sound* sound = MakeLevel(0.5f, 100, c.mode);
+        ASSERT_EQ(sound->AddSyncPoint(10, UnitMs, "ten", nullptr), Ok);
+        gSyncCalls = 0;
+        Channel* channel = Play(sound);
+        channel->SetCallback(CountSync, &gSyncCalls);
+        mOutput->RenderMs(30);
+        ASSERT_EQ(channel->SetPosition(50, UnitMs), Ok); // before the next Update
+        mSystem.Update();
+        EXPECT_EQ(gSyncCalls, 1);
+        mOutput->RenderMs(20);
+        mSystem.Update();
+        EXPECT_EQ(gSyncCalls, 1);
+        channel->Stop();
+    }
+}
+
 TEST(SoundOutputs, NullOutputMovesVoicesOnWithTheClock)
 {
     System system;
