@@ -3,6 +3,8 @@
 #include "hxcore/Application.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace hxGpu {
 
@@ -11,6 +13,8 @@ namespace {
 // What every GL 4.5 driver offers at least; larger sizes fail on some.
 constexpr int kMaxTextureSize = 16384;
 constexpr int kMaxVertexStride = 2048;
+// Byte offsets within any buffer then fit an int, and its size a GLsizeiptr.
+constexpr std::size_t kMaxBufferBytes = std::numeric_limits<std::int32_t>::max();
 
 template <typename E>
 bool InRange(E value, E first, E last)
@@ -43,6 +47,14 @@ bool UsableTexture(const TextureDesc& d)
            d.levels >= 1 && d.levels <= MaxLevels(d.width, d.height) && (!cube || d.width == d.height) &&
            (!d.renderTarget || (!cube && d.levels == 1 && !IsCompressed(d.format)));
 }
+
+void RefuseTexture(const TextureDesc& d)
+{
+    hxCore::Print("ERROR!  Texture %dx%d, %d levels, format %d, kind %d%s cannot be made\n", d.width, d.height,
+                  d.levels, static_cast<int>(d.format), static_cast<int>(d.kind), d.renderTarget ? " (target)" : "");
+}
+
+void RefuseBuffer(std::size_t bytes) { hxCore::Print("ERROR!  Buffer of %zu bytes cannot be made\n", bytes); }
 
 bool UsableElement(const VertexElement& e, int stride)
 {
@@ -94,7 +106,7 @@ Handle CheckedDevice::Add(Object object)
         slot = static_cast<std::uint32_t>(mSlots.size());
         mSlots.emplace_back();
     } else {
-        hxCore::Print("ERROR!  The graphics layer holds %d objects, as many as it can name\n", mLive);
+        hxCore::Print("ERROR!  The graphics layer has no handle left to name an object by (%d live)\n", mLive);
         return 0;
     }
     object.handle = reuses | slot;
@@ -109,7 +121,10 @@ void CheckedDevice::Free(Handle handle)
     // The slot keeps its count of reuses in the handle bits until it is issued again.
     object.handle = handle & ~kSlotMask;
     object.kind = Kind::Free;
-    mFreeSlots.push_back(handle & kSlotMask);
+    // A slot whose count would wrap would name its old handles again: it is retired instead.
+    if ((handle >> kSlotBits) < kLastReuse) {
+        mFreeSlots.push_back(handle & kSlotMask);
+    }
     if (handle == mDrawLayout || handle == mDrawVertices) {
         mDrawLayout = mDrawVertices = 0;
     }
@@ -148,15 +163,16 @@ bool CheckedDevice::Remove(Handle handle, Kind kind, const char* call)
 Handle CheckedDevice::CreateTexture(const TextureDesc& desc)
 {
     if (!UsableTexture(desc)) {
-        hxCore::Print("ERROR!  Texture %dx%d, %d levels, format %d, kind %d%s cannot be made\n", desc.width,
-                      desc.height, desc.levels, static_cast<int>(desc.format), static_cast<int>(desc.kind),
-                      desc.renderTarget ? " (target)" : "");
+        RefuseTexture(desc);
         return 0;
     }
     Object object{Kind::Texture};
     object.texture = desc;
     return Create(object, [&](Handle handle) {
-        DoCreateTexture(handle, desc);
+        if (!DoCreateTexture(handle, desc)) {
+            RefuseTexture(desc);
+            return false;
+        }
         return true;
     });
 }
@@ -169,11 +185,13 @@ void CheckedDevice::UpdateTexture(Handle texture, const Region& region, const vo
     }
     const TextureDesc& desc = object->texture;
     const int faces = desc.kind == TextureKind::Cube ? 6 : 1;
-    const int width = LevelExtent(desc.width, region.level);
-    const int height = LevelExtent(desc.height, region.level);
-    const bool inside = data != nullptr && region.face >= 0 && region.face < faces && region.level >= 0 &&
-                        region.level < desc.levels && region.x >= 0 && region.y >= 0 && region.width > 0 &&
-                        region.height > 0 && region.x <= width - region.width && region.y <= height - region.height;
+    // The level sizes nothing until it is known to be one of the texture's.
+    const bool level = region.level >= 0 && region.level < desc.levels;
+    const int width = level ? LevelExtent(desc.width, region.level) : 0;
+    const int height = level ? LevelExtent(desc.height, region.level) : 0;
+    const bool inside = data != nullptr && region.face >= 0 && region.face < faces && level && region.x >= 0 &&
+                        region.y >= 0 && region.width > 0 && region.height > 0 && region.x <= width - region.width &&
+                        region.y <= height - region.height;
     if (!inside || (IsCompressed(desc.format) &&
                     !(BlockAligned(region.x, region.width, width) && BlockAligned(region.y, region.height, height)))) {
         hxCore::Print("ERROR!  Texture region %d,%d %dx%d of face %d lies outside level %d\n", region.x, region.y,
@@ -224,10 +242,17 @@ void CheckedDevice::DestroyDepthBuffer(Handle depth)
 
 Handle CheckedDevice::CreateBuffer(std::size_t bytes)
 {
+    if (bytes > kMaxBufferBytes) {
+        RefuseBuffer(bytes);
+        return 0;
+    }
     Object object{Kind::Buffer};
     object.bytes = bytes;
     return Create(object, [&](Handle handle) {
-        DoCreateBuffer(handle, bytes);
+        if (!DoCreateBuffer(handle, bytes)) {
+            RefuseBuffer(bytes);
+            return false;
+        }
         return true;
     });
 }

@@ -90,13 +90,14 @@ protected:
         const T* Last() const { return known ? &value : nullptr; }
     };
 
-    virtual void DoCreateTexture(Handle texture, const TextureDesc& desc) = 0;
+    // The creates answer false when the driver could not make the object (short of memory).
+    virtual bool DoCreateTexture(Handle texture, const TextureDesc& desc) = 0;
     virtual void DoUpdateTexture(Handle texture, const Region& region, const void* data) = 0;
     virtual void DoGenerateMips(Handle texture) = 0;
     virtual void DoDestroyTexture(Handle texture) = 0;
     virtual void DoCreateDepthBuffer(Handle depth, int width, int height, DepthFormat format) = 0;
     virtual void DoDestroyDepthBuffer(Handle depth) = 0;
-    virtual void DoCreateBuffer(Handle buffer, std::size_t bytes) = 0;
+    virtual bool DoCreateBuffer(Handle buffer, std::size_t bytes) = 0;
     // A write at offset 0 starts the buffer over: what lay past it need not survive.
     virtual void DoUpdateBuffer(Handle buffer, std::size_t offset, const void* data, std::size_t bytes) = 0;
     virtual void DoDestroyBuffer(Handle buffer) = 0;
@@ -133,6 +134,7 @@ private:
     enum class Kind { Texture, Depth, Buffer, Layout, Program, Free };
     static constexpr Handle kSlotBits = 20;
     static constexpr Handle kSlotMask = (Handle{1} << kSlotBits) - 1;
+    static constexpr Handle kLastReuse = ~Handle{0} >> kSlotBits;
     struct Object {
         Kind kind = Kind::Free;
         Handle handle = 0;     // the handle that names it; 0 while its slot is free
@@ -183,7 +185,7 @@ private:
     void Filter(Sent<T>& sent, const T& value, Send send);
 
     // Objects by the low bits of their handles; the high bits count the slot's reuses, so a stale handle
-    // names nothing. Slot 0 is never used: handle 0 is "none".
+    // names nothing. A slot is retired once its count is spent. Slot 0 is never used: handle 0 is "none".
     std::vector<Object> mSlots;
     std::vector<std::uint32_t> mFreeSlots;
     int mLive = 0;

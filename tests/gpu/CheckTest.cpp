@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 
 namespace hxGpu {
@@ -112,6 +113,21 @@ const CheckCase kCases[] = {
          return true;
      },
      "lies outside level 2"},
+    // Levels far outside the texture, which must be refused before they size anything.
+    {"RegionNegativeLevel",
+     [](Objects& o) {
+         const std::uint8_t p[64] = {};
+         o.device.UpdateTexture(o.texture, {0, -1, 0, 0, 1, 1}, p);
+         return true;
+     },
+     "lies outside level -1"},
+    {"RegionLevelPastAnyShift",
+     [](Objects& o) {
+         const std::uint8_t p[64] = {};
+         o.device.UpdateTexture(o.texture, {0, 40, 0, 0, 1, 1}, p);
+         return true;
+     },
+     "lies outside level 40"},
     {"FaceOfPlane",
      [](Objects& o) {
          const std::uint8_t p[64] = {};
@@ -153,6 +169,11 @@ const CheckCase kCases[] = {
          return true;
      },
      "passes its end"},
+    {"HugeBuffer", [](Objects& o) { return Refused(o.device.CreateBuffer(std::size_t{1} << 40)); },
+     "Buffer of 1099511627776 bytes cannot be made"},
+    {"BufferPastAnySignedSize",
+     [](Objects& o) { return Refused(o.device.CreateBuffer(std::numeric_limits<std::size_t>::max())); },
+     "cannot be made"},
     {"UpdateUnknownBuffer",
      [](Objects& o) {
          const std::uint8_t p[4] = {};
@@ -372,6 +393,77 @@ TEST(CheckedHandles, AHandleOutlivesNothingItNamed)
     device.UpdateBuffer(second, 0, bytes, 4);
     EXPECT_EQ(device.Count(NullDevice::Op::UpdateBuffer), 1);
     EXPECT_EQ(device.LiveObjects(), 1);
+}
+
+TEST(CheckedHandles, AStaleHandleNamesNothingHoweverOftenItsSlotIsReused)
+{
+    hxTest::RecordingApp app;
+    NullDevice device(64, 64);
+    const Handle stale = device.CreateBuffer(16);
+    device.DestroyBuffer(stale);
+    // Past the count of reuses a handle can tell apart, every handle issued is still new.
+    std::set<Handle> issued{stale};
+    Handle live = 0;
+    for (int cycle = 0; cycle < 2 * 4096 + 1; ++cycle) {
+        live = device.CreateBuffer(16);
+        ASSERT_TRUE(issued.insert(live).second) << "handle " << live << " was issued again at cycle " << cycle;
+        if (cycle < 2 * 4096) {
+            device.DestroyBuffer(live);
+        }
+    }
+    ASSERT_EQ(device.LiveObjects(), 1);
+    app.mLines.clear();
+    device.DestroyBuffer(stale);
+    EXPECT_TRUE(app.Logged("DestroyBuffer was given")) << "a stale handle destroyed the live buffer";
+    EXPECT_EQ(device.LiveObjects(), 1);
+    const std::uint8_t bytes[4] = {};
+    device.UpdateBuffer(live, 0, bytes, 4);
+    EXPECT_EQ(device.Count(NullDevice::Op::UpdateBuffer), 1) << app.All();
+}
+
+// A backend whose driver runs short of memory for the next objects asked of it.
+class ShortDevice : public NullDevice {
+public:
+    ShortDevice() : NullDevice(64, 64) {}
+    bool mShort = true;
+
+protected:
+    bool DoCreateTexture(Handle texture, const TextureDesc& desc) override
+    {
+        return !mShort && NullDevice::DoCreateTexture(texture, desc);
+    }
+    bool DoCreateBuffer(Handle buffer, std::size_t bytes) override
+    {
+        return !mShort && NullDevice::DoCreateBuffer(buffer, bytes);
+    }
+};
+
+TEST(CheckedHandles, AnObjectTheBackendCannotMakeGetsNoHandle)
+{
+    const struct {
+        const char* name;
+        std::function<Handle(Device&)> create;
+        const char* logged;
+    } kKinds[] = {
+        {"texture",
+         [](Device& d) {
+             return d.CreateTexture({TextureKind::Plane, Format::A8R8G8B8, 8, 8, 1, false});
+         },
+         "Texture 8x8, 1 levels, format"},
+        {"buffer", [](Device& d) { return d.CreateBuffer(64); }, "Buffer of 64 bytes cannot be made"},
+    };
+    for (const auto& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        hxTest::RecordingApp app;
+        ShortDevice device;
+        EXPECT_EQ(kind.create(device), 0u);
+        EXPECT_TRUE(app.Logged(kind.logged)) << app.All();
+        EXPECT_EQ(device.LiveObjects(), 0) << "the refused object kept its slot";
+        device.mShort = false;
+        const Handle made = kind.create(device);
+        EXPECT_EQ(made, (Handle{1} << 20) | 1u) << "the next object takes the freed slot";
+        EXPECT_EQ(device.LiveObjects(), 1);
+    }
 }
 
 TEST(CheckedHandles, ADrawFindsNoBufferOrLayoutDestroyedSinceTheLastDraw)

@@ -103,14 +103,22 @@ int GlDevice::ErrorCount()
     return mErrors;
 }
 
-void GlDevice::DoCreateTexture(Handle texture, const TextureDesc& desc)
+bool GlDevice::DoCreateTexture(Handle texture, const TextureDesc& desc)
 {
     const GlFormat& format = ToGl(desc.format);
     GLuint name = 0;
     glCreateTextures(desc.kind == TextureKind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, 1, &name);
     glTextureStorage2D(name, desc.levels, format.internal, desc.width, desc.height);
+    // Storage the driver refused (out of memory) leaves the texture without any.
+    GLint made = GL_FALSE;
+    glGetTextureParameteriv(name, GL_TEXTURE_IMMUTABLE_FORMAT, &made);
+    if (made != GL_TRUE) {
+        glDeleteTextures(1, &name);
+        return false;
+    }
     glTextureParameteriv(name, GL_TEXTURE_SWIZZLE_RGBA, format.swizzle);
     mTextures.emplace(texture, Texture{name, desc});
+    return true;
 }
 
 void GlDevice::DoUpdateTexture(Handle texture, const Region& region, const void* data)
@@ -160,13 +168,21 @@ void GlDevice::DoDestroyDepthBuffer(Handle depth)
     mDepthBuffers.erase(depth);
 }
 
-void GlDevice::DoCreateBuffer(Handle buffer, std::size_t bytes)
+bool GlDevice::DoCreateBuffer(Handle buffer, std::size_t bytes)
 {
     GLuint name = 0;
     glCreateBuffers(1, &name);
     const auto size = static_cast<GLsizeiptr>(std::max<std::size_t>(bytes, 1));
     glNamedBufferData(name, size, nullptr, GL_DYNAMIC_DRAW);
+    // A store the driver refused (out of memory) leaves the buffer empty.
+    GLint64 made = 0;
+    glGetNamedBufferParameteri64v(name, GL_BUFFER_SIZE, &made);
+    if (made != size) {
+        glDeleteBuffers(1, &name);
+        return false;
+    }
     mBuffers.emplace(buffer, Buffer{name, static_cast<std::size_t>(size)});
+    return true;
 }
 
 void GlDevice::DoUpdateBuffer(Handle buffer, std::size_t offset, const void* data, std::size_t bytes)

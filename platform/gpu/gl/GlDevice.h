@@ -32,13 +32,13 @@ public:
     void ReportError(const char* message);
 
 protected:
-    void DoCreateTexture(Handle texture, const TextureDesc& desc) override;
+    bool DoCreateTexture(Handle texture, const TextureDesc& desc) override;
     void DoUpdateTexture(Handle texture, const Region& region, const void* data) override;
     void DoGenerateMips(Handle texture) override;
     void DoDestroyTexture(Handle texture) override;
     void DoCreateDepthBuffer(Handle depth, int width, int height, DepthFormat format) override;
     void DoDestroyDepthBuffer(Handle depth) override;
-    void DoCreateBuffer(Handle buffer, std::size_t bytes) override;
+    bool DoCreateBuffer(Handle buffer, std::size_t bytes) override;
     void DoUpdateBuffer(Handle buffer, std::size_t offset, const void* data, std::size_t bytes) override;
     void DoDestroyBuffer(Handle buffer) override;
     void DoCreateVertexLayout(Handle layout, const VertexElement* elements, int count, int stride) override;

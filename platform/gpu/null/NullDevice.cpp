@@ -35,9 +35,10 @@ std::int64_t NullDevice::Primitives() const
     return total;
 }
 
-void NullDevice::DoCreateTexture(Handle texture, const TextureDesc& desc)
+bool NullDevice::DoCreateTexture(Handle texture, const TextureDesc& desc)
 {
     Record(Op::CreateTexture, texture, desc.width, desc.height, desc.levels, static_cast<int>(desc.format));
+    return true;
 }
 
 void NullDevice::DoUpdateTexture(Handle texture, const Region& region, const void*)
@@ -56,7 +57,11 @@ void NullDevice::DoCreateDepthBuffer(Handle depth, int width, int height, DepthF
 
 void NullDevice::DoDestroyDepthBuffer(Handle depth) { Record(Op::DestroyDepthBuffer, depth); }
 
-void NullDevice::DoCreateBuffer(Handle buffer, std::size_t bytes) { Record(Op::CreateBuffer, buffer, Size32(bytes)); }
+bool NullDevice::DoCreateBuffer(Handle buffer, std::size_t bytes)
+{
+    Record(Op::CreateBuffer, buffer, Size32(bytes));
+    return true;
+}
 
 void NullDevice::DoUpdateBuffer(Handle buffer, std::size_t offset, const void*, std::size_t bytes)
 {
