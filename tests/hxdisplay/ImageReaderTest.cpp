@@ -115,7 +115,8 @@ TEST(ImageReader, PngRoundTrip)
     EXPECT_EQ(dds.levels[1], (std::vector<std::uint8_t>{50, 40, 30, 60}));
 }
 
-TEST(ImageReader, JpegDecodesToOpaqueRgba)
+// An 8 x 8 JPEG of one colour.
+std::vector<std::uint8_t> Jpeg()
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -145,7 +146,12 @@ TEST(ImageReader, JpegDecodesToOpaqueRgba)
     jpeg_destroy_compress(&info);
     const std::vector<std::uint8_t> file(buffer, buffer + size);
     std::free(buffer);
+    return file;
+}
 
+TEST(ImageReader, JpegDecodesToOpaqueRgba)
+{
+    const std::vector<std::uint8_t> file = Jpeg();
     RgbaImage image;
     ASSERT_TRUE(ReadImage(file, image, nullptr));
     ASSERT_EQ(image.width, 8);
@@ -158,6 +164,28 @@ TEST(ImageReader, JpegDecodesToOpaqueRgba)
         const std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(keep));
         EXPECT_FALSE(ReadImage(cut, image, nullptr)) << keep << " of " << file.size();
     }
+}
+
+// Damage found only after the last row (a second frame header before the end marker) is refused,
+// leaves no image behind and frees what the decoding held.
+TEST(ImageReader, JpegDamagedAfterItsRowsIsRefused)
+{
+    std::vector<std::uint8_t> file = Jpeg();
+    std::size_t frame = 2;
+    while (frame + 1 < file.size() && !(file[frame] == 0xFF && file[frame + 1] == 0xC0))
+        ++frame;
+    ASSERT_LT(frame + 3, file.size());
+    const std::size_t length = 2 + (file[frame + 2] << 8 | file[frame + 3]);
+    const std::vector<std::uint8_t> header(file.begin() + static_cast<std::ptrdiff_t>(frame),
+                                           file.begin() + static_cast<std::ptrdiff_t>(frame + length));
+    file.insert(file.end() - 2, header.begin(), header.end());
+
+    RgbaImage image;
+    std::string error;
+    EXPECT_FALSE(ReadImage(file, image, &error));
+    EXPECT_EQ(error, "JPEG data damaged");
+    EXPECT_EQ(image.width, 0);
+    EXPECT_TRUE(image.pixels.empty());
 }
 
 } // namespace

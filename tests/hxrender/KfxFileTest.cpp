@@ -144,13 +144,34 @@ TEST(EffectText, CompilesTechniquesPassesAndStatesByName)
 
 TEST(EffectText, RefusesWhatItCannotRead)
 {
-    for (const char* text :
-         {"pass mode=1\n", "technique T\npass\nstate Bogus 1\n", "technique T tag=300\n", "technique T colour=1\n",
-          "technique T\npass vertex=missing.glsl\n", "technique T\npass mask=zz\n", "sampler OnlyOne\n"}) {
+    const struct {
+        const char* text;
+        const char* error; // how the reason starts
+    } cases[] = {
+        {"pass mode=1\n", "line 1: pass before any technique"},
+        {"technique T\npass\nstate Bogus 1\n", "line 3: unknown render state Bogus"},
+        {"technique T tag=300\n", "line 1: tag=300 is not a whole number from 0 to 255"},
+        {"technique T colour=1\n", "line 1: unknown option colour"},
+        {"technique T\npass vertex=missing.glsl\n", "line 2: cannot read missing.glsl"},
+        {"technique T\npass vertex=.\n", "line 2: cannot read ."}, // a folder, not a file
+        {"technique T\npass mask=zz\n", "line 2: mask=zz is not a whole number from 0 to 4294967295"},
+        {"sampler OnlyOne\n", "line 1: cannot read 'sampler' statement"},
+        // Numbers are read whole and checked before they are narrowed to their field.
+        {"technique T\npass mode=4294967296\n", "line 2: mode=4294967296 is not a whole number from 0 to 255"},
+        {"technique T\npass mode=1x\n", "line 2: mode=1x is not"},
+        {"technique T\npass mask=-1\n", "line 2: mask=-1 is not"},
+        {"technique T\npass width=4294967296\n", "line 2: width=4294967296 is not a whole number from -2147483648"},
+        {"technique T\npass height=-2147483649\n", "line 2: height=-2147483649 is not"},
+        {"technique T\npass depth=nan\n", "line 2: depth=nan is not a finite number"},
+        {"technique T\npass bind=t:4294967296\n", "line 2: bind index 4294967296 is not"},
+        {"technique T\npass\nstate CullMode 4294967296\n", "line 3: state CullMode 4294967296 is not"},
+        {"technique T\npass\nstate CullMode 1 junk=1\n", "line 3: unknown option junk"},
+    };
+    for (const auto& c : cases) {
         KfxWriter::Effect effect;
         std::string error;
-        EXPECT_FALSE(KfxWriter::CompileEffect(text, ".", effect, error)) << text;
-        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(KfxWriter::CompileEffect(c.text, ".", effect, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave " << error;
     }
 }
 

@@ -84,6 +84,21 @@ TEST(ModelText, RefusesWhatItCannotRead)
         {"joint a\nmesh\nbox b 0 0 0 size=1,1,1\n", "line 3: box on unknown joint b"},
         {"joint a\nmesh\nbox a 0 0 0\n", "line 3: expected 3 numbers"},
         {"joint a\nbox a 0 0 0 size=1,1,1\n", "line 2: vertex or triangle before any mesh"},
+        // Whole numbers that fit their field: these would otherwise wrap round to index 2 or lose their tail.
+        {"mesh\ntriangle 0 1 4294967298\n", "line 2: index 4294967298 is not a whole number from 0 to 4294967295"},
+        {"mesh\ntriangle 0 1 -4294967294\n", "line 2: index -4294967294 is not"},
+        {"mesh\ntriangle 0 1 2xyz\n", "line 2: index 2xyz is not"},
+        {"mesh material=4294967296\n", "line 1: material 4294967296 is not"},
+        {"material a.kfx\nint Count 2147483648\n", "line 2: Count 2147483648 is not a whole number from -2147483648"},
+        {"material a.kfx\nbool Lit 1x\n", "line 2: Lit 1x is not"},
+        {"mesh\nvertex 0 0 nan\n", "line 2: not a number: nan"},
+        {"mesh\nvertex 0 0 1x\n", "line 2: not a number: 1x"},
+        {"material a.kfx\nfloat Shine 2y\n", "line 2: not a number: 2y"},
+        {"mesh\nvertex 0 0 0 joints=-1,0,0,0\n", "line 2: joint -1 is not"},
+        {"mesh\nvertex 0 0 0 joints=0.5,0,0,0\n", "line 2: joint 0.5 is not"},
+        {"mesh\nvertex 0 0 0 joints=0,0,0\n", "line 2: expected 4 joints"},
+        {"mesh\nvertex 0 0 0 joints=0,0,0,0,0\n", "line 2: expected 4 joints"},
+        {"joint a\nmesh\nbox a 0 0 inf size=1,1,1\n", "line 3: not a number: inf"},
     };
     for (const Case& c : cases) {
         ModelWriter::Model model;

@@ -1,9 +1,11 @@
 #include "tools/effect/KfxWriter.h"
+#include "tools/support/NumberText.h"
 #include "tools/support/SourceLine.h"
 
 #include "hxcore/Hash.h"
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -102,11 +104,11 @@ private:
         p.lightingMode = Byte("lighting", 0);
         p.clearFlags = Byte("clear", 0);
         p.clearColour = Word("colour", 0);
-        p.clearDepth = std::stof(Text("depth", "1"));
+        p.clearDepth = Number("depth", 1.0f);
         p.passMask = Word("mask", 0xFFFFFFFFu);
         p.targetName = Text("target");
-        p.targetWidth = static_cast<std::int32_t>(std::stol(Text("width", "0")));
-        p.targetHeight = static_cast<std::int32_t>(std::stol(Text("height", "0")));
+        p.targetWidth = Number<std::int32_t>("width", 0, 10);
+        p.targetHeight = Number<std::int32_t>("height", 0, 10);
         p.targetFormat = Byte("format", 0);
         p.targetDepthFormat = Byte("depthformat", 0);
         p.targetTag = Byte("targettag", 0);
@@ -117,8 +119,11 @@ private:
             const auto colon = bind.find(':');
             if (colon == std::string::npos)
                 return Fail("bind takes texture:index");
-            p.bindings.emplace_back(CRC32String(bind.substr(0, colon).c_str(), 1),
-                                    static_cast<std::uint32_t>(std::stoul(bind.substr(colon + 1))));
+            const std::string index = bind.substr(colon + 1);
+            std::uint32_t slot = 0;
+            if (!hxTools::TryParseNumber(index, slot))
+                return Fail("bind index " + index + " is not " + hxTools::NumberRangeText<std::uint32_t>());
+            p.bindings.emplace_back(CRC32String(bind.substr(0, colon).c_str(), 1), slot);
         }
         mOut.techniques.back().passes.push_back(p);
         return Done();
@@ -130,9 +135,12 @@ private:
             return Fail("state before any pass");
         for (std::uint32_t kind = 0; kind < kStateNames.size(); ++kind)
             if (mPlain[0] == kStateNames[kind]) {
-                mOut.techniques.back().passes.back().states.emplace_back(
-                    kind, static_cast<std::uint32_t>(std::stoul(mPlain[1], nullptr, 0)));
-                return true;
+                std::uint32_t value = 0;
+                if (!hxTools::TryParseNumber(mPlain[1], value, 0))
+                    return Fail("state " + mPlain[0] + " " + mPlain[1] + " is not " +
+                                hxTools::NumberRangeText<std::uint32_t>());
+                mOut.techniques.back().passes.back().states.emplace_back(kind, value);
+                return Done();
             }
         return Fail("unknown render state " + mPlain[0]);
     }
@@ -141,12 +149,22 @@ private:
     {
         if (name.empty())
             return true;
-        std::ifstream file(mBase + "/" + name, std::ios::binary);
-        if (!file)
+        // A folder opens as an empty stream, and a read error would end the copy early without a word: take
+        // regular files only, and read exactly their size.
+        const std::filesystem::path path = mBase + "/" + name;
+        std::error_code error;
+        std::ifstream file;
+        std::string code;
+        if (std::filesystem::is_regular_file(path, error)) {
+            const std::uintmax_t size = std::filesystem::file_size(path, error);
+            if (!error) {
+                code.resize(size);
+                file.open(path, std::ios::binary);
+            }
+        }
+        if (!file.is_open() || !file.read(code.data(), static_cast<std::streamsize>(code.size())))
             return Fail("cannot read " + name);
-        std::ostringstream text;
-        text << file.rdbuf();
-        out = text.str();
+        out = std::move(code);
         return true;
     }
 
@@ -160,25 +178,26 @@ private:
         return value;
     }
 
-    std::uint32_t Word(const std::string& key, std::uint32_t fallback)
+    // The option's number, whole text in its field's range, or fallback when it is absent; Done() reports a
+    // bad one.
+    template <class T>
+    T Number(const std::string& key, T fallback, int base = 0)
     {
         const std::string value = Text(key);
-        return value.empty() ? fallback : static_cast<std::uint32_t>(std::stoul(value, nullptr, 0));
+        T number = fallback;
+        if (!value.empty() && !hxTools::TryParseNumber(value, number, base) && mBadOption.empty())
+            mBadOption = key + "=" + value + " is not " + hxTools::NumberRangeText<T>();
+        return number;
     }
 
-    std::uint8_t Byte(const std::string& key, std::uint8_t fallback)
-    {
-        const std::uint32_t value = Word(key, fallback);
-        if (value > 255)
-            mBadOption = key;
-        return static_cast<std::uint8_t>(value);
-    }
+    std::uint32_t Word(const std::string& key, std::uint32_t fallback) { return Number(key, fallback); }
+    std::uint8_t Byte(const std::string& key, std::uint8_t fallback) { return Number(key, fallback); }
 
     // Every option must have been taken and in range.
     bool Done()
     {
         if (!mBadOption.empty())
-            return Fail(mBadOption + " does not fit a byte");
+            return Fail(mBadOption);
         if (!mOptions.empty())
             return Fail("unknown option " + mOptions.begin()->first);
         return true;

@@ -4,7 +4,9 @@
 #include "tools/support/SourceLine.h"
 #include "tools/texture/TexWriter.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -200,6 +202,11 @@ bool LevelCompiler::Statement(const hxTools::SourceLine& line, std::string& erro
         hxTools::PropertyWriter properties;
         if (!needs(2) || !Properties(line.plain[0], line, properties, error))
             return false;
+        // A longer name would be stored cut short, no longer matching its id.
+        if (line.plain[1].size() >= 64) {
+            error = "object needs a name under 64 characters";
+            return false;
+        }
         properties.Text("NameString", line.plain[1].c_str(), 64);
         room->objects.Add(PropertyEncoder::TypeId(line.plain[0]), hxTools::NameId(line.plain[1].c_str()), properties);
     } else if (keyword == "collision" || keyword == "geometry") {
@@ -260,16 +267,21 @@ bool LevelCompiler::Statement(const hxTools::SourceLine& line, std::string& erro
 
 namespace {
 
-// The files of one pack, written as a pack or listed loose.
+// The files of one pack, written as a pack or listed loose. Listed loose, they are still checked as the
+// pack would take them, so both ways refuse the same levels.
 class PackOutput {
 public:
     PackOutput(std::string name, bool packed) : mName(std::move(name)), mPacked(packed) {}
-    void Add(const std::string& path, const std::vector<uint8_t>& bytes)
+    // False, with the reason, for a path the pack refuses (repeated, differing only in case, too long).
+    bool Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
     {
-        if (mPacked)
-            mPack.Add(path, bytes);
-        else
+        if (!mPack.Add(path, bytes)) {
+            error = mName + ": " + mPack.GetError();
+            return false;
+        }
+        if (!mPacked)
             mLoose.push_back({path, bytes});
+        return true;
     }
     void AppendTo(std::vector<LevelCompiler::OutputFile>& out)
     {
@@ -298,10 +310,11 @@ bool LevelCompiler::Build(std::vector<OutputFile>& out, std::string& error, bool
         PackOutput levelPak(level.pak + ".pak", packed);
         for (const Room& room : level.rooms) {
             entries.push_back({room.name, room.pak});
-            levelPak.Add(room.name + ".hxo", room.objects.Bytes());
-            levelPak.Add(room.name + "_geom.hxo", room.geometryObjects.Bytes());
-            if (!room.collisionFile.empty())
-                levelPak.Add(room.pak + "/collision/" + room.collisionFile, LevelWriter::WriteCollision(room.boxes));
+            if (!levelPak.Add(room.name + ".hxo", room.objects.Bytes(), error) ||
+                !levelPak.Add(room.name + "_geom.hxo", room.geometryObjects.Bytes(), error) ||
+                (!room.collisionFile.empty() && !levelPak.Add(room.pak + "/collision/" + room.collisionFile,
+                                                              LevelWriter::WriteCollision(room.boxes), error)))
+                return false;
             PackOutput roomPak(room.name + ".pak", packed);
             if (!room.geometryFile.empty()) {
                 std::vector<uint8_t> geometry;
@@ -309,10 +322,12 @@ bool LevelCompiler::Build(std::vector<OutputFile>& out, std::string& error, bool
                     error = room.name + ": " + error;
                     return false;
                 }
-                roomPak.Add(room.pak + "/staticgeom/" + room.geometryFile, geometry);
+                if (!roomPak.Add(room.pak + "/staticgeom/" + room.geometryFile, geometry, error))
+                    return false;
             }
             for (const auto& [name, bytes] : room.textures)
-                roomPak.Add(room.pak + "/texture/" + name, bytes);
+                if (!roomPak.Add(room.pak + "/texture/" + name, bytes, error))
+                    return false;
             roomPak.AppendTo(out);
         }
         std::vector<uint8_t> info;
@@ -323,6 +338,18 @@ bool LevelCompiler::Build(std::vector<OutputFile>& out, std::string& error, bool
         for (const std::string& name : level.infoNames)
             out.push_back({name + ".inf", info});
         levelPak.AppendTo(out);
+    }
+    // The game lower-cases the names it opens: outputs that differ only in case are one file to it, and
+    // the later would overwrite the earlier.
+    std::set<std::string> names;
+    for (const OutputFile& file : out) {
+        std::string name = file.name;
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!names.insert(name).second) {
+            error = "two outputs named " + file.name + ": the later would overwrite the earlier";
+            return false;
+        }
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "hxgame/ClassRegistry/ClassFactory.h"
 #include "hxgame/Serialisation/SerialiseVariable.h"
 #include "hxgame/Serialisation/Serialiser.h"
+#include "tools/support/NumberText.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -51,15 +52,15 @@ bool Floats(const std::string& text, size_t count, std::vector<float>& out)
     return out.size() == count;
 }
 
-bool Integer(const std::string& text, int64_t& out)
+// "true", "false" or a whole number in C notation that fits T.
+template <class T>
+bool Integer(const std::string& text, T& out)
 {
     if (text == "true" || text == "false") {
         out = text == "true";
         return true;
     }
-    char* end = nullptr;
-    out = std::strtoll(text.c_str(), &end, 0);
-    return !text.empty() && *end == '\0';
+    return hxTools::TryParseNumber(text, out, 0);
 }
 
 } // namespace
@@ -111,7 +112,8 @@ bool PropertyEncoder::Encode(uint32_t classId, const std::string& name, const st
         return false;
     };
     std::vector<float> floats;
-    int64_t integer = 0;
+    int32_t integer = 0;
+    uint32_t colour = 0;
     if (kind.type == "Float") {
         if (!Floats(value, 1, floats))
             return bad();
@@ -119,13 +121,13 @@ bool PropertyEncoder::Encode(uint32_t classId, const std::string& name, const st
     } else if (kind.type == "Int" || kind.type == "Bool" || kind.type == "Enum") {
         if (!Integer(value, integer))
             return bad();
-        out.S32(name.c_str(), static_cast<int32_t>(integer));
+        out.S32(name.c_str(), integer);
     } else if (kind.type == "Class" || kind.type == "ObjRef") {
         out.U32(name.c_str(), CRC32String(value.c_str()));
     } else if (kind.type == "Colour") {
-        if (value.size() != 8 || !Integer("0x" + value, integer))
+        if (value.size() != 8 || !Integer("0x" + value, colour))
             return bad();
-        out.U32(name.c_str(), static_cast<uint32_t>(integer));
+        out.U32(name.c_str(), colour);
     } else if (kind.type == "Asset" || kind.type == "String") {
         if (value.size() >= kind.length)
             return bad();

@@ -1,11 +1,13 @@
 #include "tools/model/ModelText.h"
 
 #include "tools/animation/SkeletonWriter.h"
+#include "tools/support/NumberText.h"
 #include "tools/support/SourceLine.h"
 
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 
 namespace ModelWriter {
@@ -52,14 +54,14 @@ private:
         else if (keyword == "joint" && mPlain.size() == 1)
             AddJoint();
         else if (keyword == "mesh" && mPlain.empty())
-            mOut.meshes.push_back({{}, {}, static_cast<std::uint32_t>(std::stoul(Take("material", "0")))});
+            mOut.meshes.push_back({{}, {}, Whole<std::uint32_t>(Take("material", "0"), "material")});
         else if (keyword == "vertex" && mPlain.size() == 3)
             AddVertex();
         else if (keyword == "box" && mPlain.size() == 4)
             AddBox();
         else if (keyword == "triangle" && mPlain.size() == 3)
             for (const std::string& index : mPlain)
-                CurrentMesh().indices.push_back(static_cast<std::uint32_t>(std::stoul(index)));
+                CurrentMesh().indices.push_back(Whole<std::uint32_t>(index, "index"));
         else
             throw std::invalid_argument("cannot read '" + keyword + "' statement");
     }
@@ -80,11 +82,11 @@ private:
         if (kind == Mdl::eParam_Texture && values)
             p.texture = mPlain[1];
         else if (kind == Mdl::eParam_Integer)
-            p.integer = static_cast<std::int32_t>(std::stol(mPlain[1]));
+            p.integer = Whole<std::int32_t>(mPlain[1], p.name);
         else if (kind == Mdl::eParam_Boolean)
-            p.boolean = std::stoi(mPlain[1]) != 0;
+            p.boolean = Whole<std::int32_t>(mPlain[1], p.name) != 0;
         for (std::size_t i = 0; kind >= Mdl::eParam_Float && i < values; ++i)
-            p.floats[i] = std::stof(mPlain[1 + i]);
+            p.floats[i] = hxTools::ParseNumber(mPlain[1 + i]);
         mOut.materials.back().parameters.push_back(p);
     }
 
@@ -115,15 +117,22 @@ private:
     void AddVertex()
     {
         Vertex v;
-        v.position = Vector3(std::stof(mPlain[0]), std::stof(mPlain[1]), std::stof(mPlain[2]));
+        v.position =
+            Vector3(hxTools::ParseNumber(mPlain[0]), hxTools::ParseNumber(mPlain[1]), hxTools::ParseNumber(mPlain[2]));
         v.normal = Triple(Take("normal", "0,0,1"));
         Copy(Take("uv", "0,0"), v.texCoord);
         Copy(Take("colour", "1,1,1,1"), v.colour);
         Copy(Take("weights", "1,0,0,0"), v.weights);
-        float joints[4];
-        Copy(Take("joints", "0,0,0,0"), joints);
-        for (int i = 0; i < 4; ++i)
-            v.joints[i] = static_cast<std::uint32_t>(joints[i]);
+        const std::string joints = Take("joints", "0,0,0,0");
+        std::istringstream in(joints);
+        int count = 0;
+        for (std::string item; std::getline(in, item, ',');)
+            if (count < 4)
+                v.joints[count++] = Whole<std::uint32_t>(item, "joint");
+            else
+                count = 5;
+        if (count != 4)
+            throw std::invalid_argument("expected 4 joints in " + joints);
         CurrentMesh().vertices.push_back(v);
     }
 
@@ -133,7 +142,8 @@ private:
         const auto joint = mJointIndex.find(mPlain[0]);
         if (joint == mJointIndex.end())
             throw std::invalid_argument("box on unknown joint " + mPlain[0]);
-        const Vector3 centre(std::stof(mPlain[1]), std::stof(mPlain[2]), std::stof(mPlain[3]));
+        const Vector3 centre(hxTools::ParseNumber(mPlain[1]), hxTools::ParseNumber(mPlain[2]),
+                             hxTools::ParseNumber(mPlain[3]));
         const Vector3 half = Triple(Take("size", "")) * 0.5f;
         float colour[4] = {};
         Copy(Take("colour", "1,1,1,1"), colour);
@@ -181,6 +191,16 @@ private:
             return fallback;
         std::string value = it->second;
         mOptions.erase(it);
+        return value;
+    }
+
+    // The whole of text as a number of T's range; what names it in the error.
+    template <class T>
+    static T Whole(const std::string& text, const std::string& what)
+    {
+        T value{};
+        if (!hxTools::TryParseNumber(text, value))
+            throw std::invalid_argument(what + " " + text + " is not " + hxTools::NumberRangeText<T>());
         return value;
     }
 

@@ -1,8 +1,10 @@
 #include "tools/particles/PoolEffect.h"
 
 #include "tools/particles/PtlWriter.h"
+#include "tools/support/NumberText.h"
 
 #include <sstream>
+#include <type_traits>
 
 namespace PtlWriter {
 
@@ -31,21 +33,27 @@ bool ReadPoolList(const std::string& text, std::vector<PoolEffect>& out, std::st
             const size_t equals = word.find('=');
             const std::string key = word.substr(0, equals);
             const std::string value = equals == std::string::npos ? "" : word.substr(equals + 1);
-            try {
-                if (key == "duration")
-                    pool.duration = std::stof(value);
-                else if (key == "loop")
-                    pool.loopMode = static_cast<uint32_t>(std::stoul(value));
-                else if (key == "group")
-                    pool.updateGroup = static_cast<uint8_t>(std::stoul(value));
-                else if (key == "capacity")
-                    pool.capacity = static_cast<uint32_t>(std::stoul(value));
-                else
-                    throw std::invalid_argument(key);
-            } catch (const std::exception&) {
-                error = "line " + std::to_string(number) + ": cannot read \"" + word + "\"";
+            // Refuses a value its field cannot hold rather than cutting it: group 256 would be 0, -1 would be 255.
+            const auto read = [&](auto& field) {
+                if (hxTools::TryParseNumber(value, field))
+                    return true;
+                error = "line " + std::to_string(number) + ": " + word + " is not " +
+                        hxTools::NumberRangeText<std::remove_reference_t<decltype(field)>>();
                 return false;
-            }
+            };
+            bool ok = false;
+            if (key == "duration")
+                ok = read(pool.duration);
+            else if (key == "loop")
+                ok = read(pool.loopMode);
+            else if (key == "group")
+                ok = read(pool.updateGroup);
+            else if (key == "capacity")
+                ok = read(pool.capacity);
+            else
+                error = "line " + std::to_string(number) + ": cannot read \"" + word + "\"";
+            if (!ok)
+                return false;
         }
         out.push_back(pool);
     }

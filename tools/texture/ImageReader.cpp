@@ -63,8 +63,11 @@ bool ReadJpeg(const std::vector<std::uint8_t>& data, RgbaImage& out, std::string
     info.err = jpeg_std_error(&failure.base);
     failure.base.error_exit = JpegExit;
     failure.base.output_message = JpegQuiet;
+    // A damaged stream jumps back here from inside the decoder, past every destructor: nothing below
+    // until the decoder is done may own memory (the rows are decoded straight into the image).
     if (setjmp(failure.jump) != 0) {
         jpeg_destroy_decompress(&info);
+        out = {};
         return Fail(error, "JPEG data damaged");
     }
     jpeg_create_decompress(&info);
@@ -78,20 +81,23 @@ bool ReadJpeg(const std::vector<std::uint8_t>& data, RgbaImage& out, std::string
     }
     out.width = static_cast<int>(info.output_width);
     out.height = static_cast<int>(info.output_height);
-    out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4, 255);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(out.width) * 3);
+    const std::size_t width = static_cast<std::size_t>(out.width);
+    out.pixels.assign(width * static_cast<std::size_t>(out.height) * 4, 255);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[1] = {row.data()};
-        const std::size_t y = info.output_scanline;
+        // RGB into the front of the row's RGBA, then spread out from the last pixel back.
+        std::uint8_t* pixels = &out.pixels[info.output_scanline * width * 4];
+        JSAMPROW rows[1] = {pixels};
         jpeg_read_scanlines(&info, rows, 1);
-        for (std::size_t x = 0; x < static_cast<std::size_t>(out.width); ++x) {
-            std::memcpy(&out.pixels[(y * static_cast<std::size_t>(out.width) + x) * 4], &row[x * 3], 3);
+        for (std::size_t x = width; x-- > 0;) {
+            std::memmove(&pixels[x * 4], &pixels[x * 3], 3);
+            pixels[x * 4 + 3] = 255;
         }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     // A cut-short stream only warns and fills the rest with grey; the tool takes it as damaged.
     if (failure.base.num_warnings > 0) {
+        out = {};
         return Fail(error, "JPEG data cut short or damaged");
     }
     return true;

@@ -105,6 +105,11 @@ TEST_F(LevelCompilerTest, StatementsThatCannotBeCompiledNameTheirFileAndLine)
         {"type t Nothing\n", "demo.lvl:1: unknown class or object type 'Nothing'"},
         {"level l\nroom r\ntexture big.tex 100000 1,1,1\n", "demo.lvl:3: texture needs"},
         {"level l\nroom r\ntexture t.tex 4\n", "demo.lvl:3: texture needs"},
+        // Whole numbers beyond 32 bits, which would otherwise be cut to 3 and 2.
+        {"level l\nroom r\nobject DebrisTypeTemplate d MaxSimultaneous=4294967299\n",
+         "demo.lvl:3: '4294967299' is not a value of Int property 'MaxSimultaneous'"},
+        {"level l\nroom r\nobject DebrisTypeTemplate d MaxSimultaneous=-2147483649\n", "is not a value of Int"},
+        {"level l\nroom r\nobject Light d Type=4294967298\n", "'4294967298' is not a value of Enum property 'Type'"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -114,6 +119,36 @@ TEST_F(LevelCompilerTest, StatementsThatCannotBeCompiledNameTheirFileAndLine)
     std::string error;
     EXPECT_FALSE(Compile("level l\nroom " + std::string(64, 'r') + "\n", error));
     EXPECT_NE(error.find("longer than 63"), std::string::npos) << error;
+}
+
+// Nothing that would be dropped from a pack, cut short or written over another output builds.
+TEST_F(LevelCompilerTest, LevelsThatWouldLoseDataAreRefused)
+{
+    const std::string longName(64, 'n');
+    const struct {
+        std::string text;
+        const char* message;
+        bool loose; // refused too when the packs' files are listed loose
+    } cases[] = {
+        {"level l\nroom a\nroom a\n", "path repeated: a.hxo", true},
+        {"level l\nroom Hall\nroom hall\n", "path repeated: hall.hxo", true},
+        {"level l\nroom r pak=" + std::string(300, 'p') + "\ncollision c.col\n", "path refused", true},
+        {"level demo pak=demo\nroom demo\n", "two outputs named demo.pak", false},
+        {"level l pak=x\nroom r\nlevel m pak=X\nroom s\n", "two outputs named X.pak", false},
+        {"level l also=l\nroom r\n", "two outputs named l.inf", true},
+        {"level l\nroom r\nobject MapObject " + longName + "\n", "demo.lvl:3: object needs a name under 64", true},
+    };
+    for (const auto& c : cases) {
+        for (const bool packed : {true, false}) {
+            if (!packed && !c.loose)
+                continue;
+            LevelCompiler compiler;
+            std::vector<LevelCompiler::OutputFile> files;
+            std::string error;
+            EXPECT_FALSE(compiler.Read(c.text, "demo.lvl", error) && compiler.Build(files, error, packed)) << c.text;
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        }
+    }
 }
 
 } // namespace
