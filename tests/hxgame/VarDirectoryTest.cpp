@@ -236,6 +236,98 @@ TEST_F(VarDirectoryTest, AColumnOfTwentyScrollsDownAndBack)
     EXPECT_EQ(page.GetSelected(), page.GetFirstChild());
 }
 
+// Moves the highlight down to the page's last item, one step at a time as the pad does.
+void ScrollToBottom(VarDirectory& menu)
+{
+    VarDirectoryPage& page = *menu.GetCurrent();
+    while (page.GetSelected() != nullptr && page.GetSelected()->GetNext() != nullptr) {
+        page.SelectNext();
+        menu.Highlight(page.GetSelected());
+    }
+}
+
+bool SelectionIsVisible(const VarDirectoryPage& page)
+{
+    return page.GetSelectedIndex() >= page.GetFirstVisible() &&
+           page.GetSelectedIndex() < page.GetFirstVisible() + page.GetVisibleRows();
+}
+
+// Moving the highlight by a menu operation scrolls the page with it, so that stepping up and down
+// afterwards keeps the highlight on the page and reaches every row.
+TEST(VarDirectoryScrollTest, AHighlightMovedFromAScrolledPageStaysOnThePage)
+{
+    struct Case {
+        const char* name;
+        void (*act)(VarDirectory& menu, const uint32_t* rootValues);
+        uint32_t selected;
+        uint32_t firstVisible;
+    } cases[] = {
+        {"GoToRoot",
+         [](VarDirectory& menu, const uint32_t*) {
+             ScrollToBottom(menu);
+             menu.GoToRoot();
+         },
+         0, 0},
+        {"GoToParent",
+         [](VarDirectory& menu, const uint32_t*) {
+             ScrollToBottom(menu);
+             menu.ChangeDirectory("Sub");
+             menu.GoToParent();
+         },
+         0, 0},
+        {"ChangeDirectory into a page left scrolled",
+         [](VarDirectory& menu, const uint32_t*) {
+             menu.ChangeDirectory("Sub");
+             ScrollToBottom(menu);
+             menu.GoToParent();
+             menu.ChangeDirectory("Sub");
+         },
+         0, 0},
+        {"remove the highlighted last item",
+         [](VarDirectory& menu, const uint32_t* rootValues) {
+             ScrollToBottom(menu);
+             menu.RemoveU32(&rootValues[18]);
+         },
+         18, 5},
+        {"remove an item above the highlight",
+         [](VarDirectory& menu, const uint32_t* rootValues) {
+             ScrollToBottom(menu);
+             menu.RemoveU32(&rootValues[0]);
+         },
+         18, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // "Root" lists "Sub" and 19 variables; "Sub" lists 20 variables.
+        VarDirectory menu;
+        menu.AddDirectory("Root", "");
+        menu.AddDirectory("Sub", "");
+        uint32_t rootValues[19] = {};
+        uint32_t subValues[20] = {};
+        for (uint32_t& value : rootValues)
+            menu.AddU32("V", &value, 0, 0, 1, 1, "");
+        menu.ChangeDirectory("Sub");
+        for (uint32_t& value : subValues)
+            menu.AddU32("V", &value, 0, 0, 1, 1, "");
+        menu.GoToRoot();
+
+        c.act(menu, rootValues);
+        VarDirectoryPage& page = *menu.GetCurrent();
+        EXPECT_EQ(page.GetSelected(), menu.GetHighlighted());
+        EXPECT_EQ(page.GetSelectedIndex(), c.selected);
+        EXPECT_EQ(page.GetFirstVisible(), c.firstVisible);
+        EXPECT_TRUE(SelectionIsVisible(page));
+        for (size_t i = 0; i < page.GetChildCount() && SelectionIsVisible(page); ++i)
+            page.SelectPrevious();
+        EXPECT_TRUE(SelectionIsVisible(page)) << "up to " << page.GetSelectedIndex();
+        EXPECT_EQ(page.GetFirstVisible(), 0u); // the top rows are shown again
+        for (size_t i = 0; i < page.GetChildCount() && SelectionIsVisible(page); ++i)
+            page.SelectNext();
+        EXPECT_TRUE(SelectionIsVisible(page)) << "down to " << page.GetSelectedIndex();
+        EXPECT_EQ(page.GetFirstVisible() + page.GetVisibleRows(), page.GetChildCount()); // no empty rows
+    }
+}
+
 TEST(VarDirectoryAnimationTest, ADelayedLinearRecordWaitsThenEndsOnItsTarget)
 {
     VarDirectoryPage page("P", nullptr, 14, "");

@@ -55,7 +55,7 @@ std::unique_ptr<VarDirectoryItem> VarDirectoryPage::RemoveChild(VarDirectoryItem
         mSelectedIndex = mFirstVisible = 0;
     } else if (mpSelected != nullptr) {
         mSelectedIndex = static_cast<uint32_t>(IndexOf(mpSelected));
-        mFirstVisible = mSelectedIndex < mFirstVisible ? mSelectedIndex : mFirstVisible;
+        ScrollToSelected();
     }
     return removed;
 }
@@ -93,6 +93,14 @@ void VarDirectoryPage::SelectItem(VarDirectoryItem* item)
         return;
     mSelectedIndex = static_cast<uint32_t>(index);
     mpSelected = item;
+    ScrollToSelected();
+}
+
+void VarDirectoryPage::ScrollToSelected()
+{
+    // Where stepping from the top leaves it: the selection on the bottom row once past the first page.
+    // SelectPrevious only scrolls back from there, so any other first row could strand the selection.
+    mFirstVisible = mSelectedIndex >= mVisibleRows ? mSelectedIndex - mVisibleRows + 1 : 0;
 }
 
 void VarDirectoryPage::SetPosition(float x, float y, float z)

@@ -50,6 +50,8 @@ protected:
 private:
     // Moves every ancestor by the slide.
     void SlideAncestors(const float* slide, float duration, float delay);
+    // Sets the first visible row as SelectNext and SelectPrevious keep it for the selected index.
+    void ScrollToSelected();
 
     float mPosition[3] = {};
     float mScale[2] = {1.0f, 0.001f}; // starts collapsed
