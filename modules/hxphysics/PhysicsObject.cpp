@@ -40,7 +40,11 @@ int BuildKind(const CollisionPrimitive* primitive, int kind)
 } // namespace
 
 PhysicsObject::PhysicsObject(CollisionPrimitive* primitive, float mass, int kind, bool ownsPrimitive)
-    : mKind(BuildKind(primitive, kind)), mpPrimitive(primitive), mOwnsPrimitive(ownsPrimitive), mMass(mass)
+    : mKind(BuildKind(primitive, kind)),
+      mpPrimitive(primitive),
+      mOwnsPrimitive(ownsPrimitive),
+      mMass(mass),
+      mGivenMass(mass)
 {
     btCollisionShape* shape = primitive ? primitive->GetShape() : nullptr;
     btVector3 inertia(0.0f, 0.0f, 0.0f);
@@ -184,9 +188,20 @@ void PhysicsObject::SetKind(int kind)
     const bool inWorld = IsInWorld();
     RemoveFromWorld();
     mKind = kind;
+    // The mass a body of this kind is built with: a static body is immovable, the others move.
+    mMass = mKind == kKindStatic ? 0.0f : mGivenMass;
+    btVector3 inertia(0.0f, 0.0f, 0.0f);
+    if (btCollisionShape* shape = mpRigidBody->getCollisionShape(); shape && mKind != kKindStatic)
+        shape->calculateLocalInertia(mMass, inertia);
+    mpRigidBody->setMassProps(mMass, inertia);
+    mpRigidBody->updateInertiaTensor();
+    // After the mass: Bullet marks a body of mass 0 static.
     ApplyKindFlags();
     if (inWorld)
         AddToWorld(mpWorld, mAxisLockFlags, mGroup, mMask, mUserValue);
+    // The world puts a static body to sleep; a body made dynamic starts awake, as one built so.
+    if (mKind == kKindDynamic)
+        Activate();
 }
 
 void PhysicsObject::SetCollisionFilter(std::uint16_t mask, std::uint16_t group)
@@ -203,7 +218,7 @@ PhysicsObject* PhysicsObject::Clone() const
         hxCore::Print("ERROR!  PhysicsObject::Clone: the body's primitive cannot be cloned\n");
         return nullptr;
     }
-    PhysicsObject* clone = new PhysicsObject(primitive, mMass, mKind, true);
+    PhysicsObject* clone = new PhysicsObject(primitive, mGivenMass, mKind, true);
     if (mpRigidBody) {
         clone->SetFriction(GetFriction());
         clone->SetRestitution(GetRestitution());

@@ -136,6 +136,8 @@ private:
     std::uint16_t mMask = 0;
     int mUserValue = 0;
     float mMass;
+    // The mass given at construction, which SetKind restores when a static body starts to move.
+    float mGivenMass;
     btRigidBody* mpRigidBody = nullptr;
     btPairCachingGhostObject* mpGhost = nullptr;
     btCollisionObject* mpCollisionObject = nullptr;

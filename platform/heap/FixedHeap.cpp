@@ -203,13 +203,16 @@ void FixedHeap::Release(Chunk* chunk)
         start = reinterpret_cast<Chunk*>(reinterpret_cast<char*>(chunk) - prevSize);
         UnlinkFree(start);
         total += prevSize;
-        // No stale header may survive inside a free chunk: a second free of it must fail.
+        // No stale header may survive inside a free chunk: a second free of it must fail, even
+        // after a later block writes its size word, so the owner tag goes too.
         chunk->head = 0;
+        chunk->link = 0;
     }
     if (!next->InUse()) {
         UnlinkFree(next);
         total += next->Size();
         next->head = 0;
+        next->link = 0;
     }
     start->head = total | kPrevInUse;
     InsertFree(start);

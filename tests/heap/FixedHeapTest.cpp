@@ -140,6 +140,31 @@ TEST_F(FixedHeapTest, FreeTakesOnlyItsOwnLiveBlocksAndReadsNothingOutsideItself)
     EXPECT_EQ(heap->GetFreeBytes(), heap->GetTotalBytes());
 }
 
+TEST_F(FixedHeapTest, AMergedBlockStaysRefusedOnceItsSpaceIsReused)
+{
+    // Words the new owner may leave where the merged block's header was: small, odd sizes that
+    // look like a chunk in use (0x41 also claims a free chunk before it).
+    for (std::uint64_t word : {std::uint64_t{0x43}, std::uint64_t{0x63}, std::uint64_t{0x41}}) {
+        auto* a = static_cast<unsigned char*>(heap->Allocate(100));
+        auto* b = static_cast<unsigned char*>(heap->Allocate(100));
+        void* guard = heap->Allocate(100);
+        ASSERT_TRUE(heap->Free(a));
+        ASSERT_TRUE(heap->Free(b)); // merges into a
+        auto* big = static_cast<unsigned char*>(heap->Allocate(200));
+        ASSERT_EQ(big, a) << word;
+        std::memcpy(b - 16, &word, sizeof word);
+
+        EXPECT_FALSE(heap->Owns(b)) << word;
+        EXPECT_FALSE(heap->Free(b)) << word;
+        auto* next = static_cast<unsigned char*>(heap->Allocate(40));
+        EXPECT_TRUE(next < big || next >= big + 200) << word; // never inside the live block
+        EXPECT_TRUE(heap->Free(next));
+        EXPECT_TRUE(heap->Free(big));
+        EXPECT_TRUE(heap->Free(guard));
+        EXPECT_EQ(heap->GetFreeBytes(), heap->GetTotalBytes()) << word;
+    }
+}
+
 TEST_F(FixedHeapTest, RandomWorkloadKeepsContentsAndStatisticsConsistent)
 {
     emptyLargest = heap->GetLargestFreeBlock();

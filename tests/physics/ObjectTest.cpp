@@ -90,6 +90,37 @@ TEST_F(ObjectTest, SetKindAmongRigidKindsReAddsAndKeepsFilterAndUserValue)
     EXPECT_EQ(world.GetBodyCount(), 1);
 }
 
+TEST_F(ObjectTest, SetKindGivesTheBodyTheMassOfItsNewKind)
+{
+    struct Case {
+        int from, to;
+        float boxX; // where a box is dropped: on the body or beside it
+        float mass;
+        bool falls;
+    };
+    // A body made static holds the box; one made dynamic falls, with the box or on its own.
+    for (Case c :
+         {Case{kKindDynamic, kKindStatic, 0.0f, 0.0f, false}, Case{kKindStatic, kKindDynamic, 0.0f, 1.0f, true},
+          Case{kKindStatic, kKindDynamic, 10.0f, 1.0f, true}}) {
+        bodies.clear();
+        PhysicsObject* body = AddBox(Vector3(2, 1, 1), Vector3(0, 0, 0), c.from);
+        body->SetKind(c.to);
+        PhysicsObject* box = AddBox(Vector3(1, 1, 1), Vector3(c.boxX, 2, 0), kKindDynamic);
+        Simulate(120);
+        EXPECT_EQ(body->GetMass(), c.mass) << c.from << " -> " << c.to;
+        EXPECT_EQ(body->IsStatic(), !c.falls) << c.from << " -> " << c.to;
+        if (c.falls) {
+            EXPECT_LT(PositionOf(*body).y, -2.0f) << c.from << " -> " << c.to;
+        } else {
+            Vector3 velocity;
+            body->GetLinearVelocity(velocity);
+            EXPECT_FLOAT_EQ(velocity.y, 0.0f) << c.from << " -> " << c.to;
+            EXPECT_FLOAT_EQ(PositionOf(*body).y, 0.0f) << c.from << " -> " << c.to;
+            EXPECT_NEAR(PositionOf(*box).y, 1.0f, 0.05f) << c.from << " -> " << c.to;
+        }
+    }
+}
+
 TEST_F(ObjectTest, SetKindAcrossBulletObjectsIsRefused)
 {
     struct Case {
@@ -239,6 +270,14 @@ TEST_F(ObjectTest, ClonesCopyMaterialButMeshesAreNotCloned)
     EXPECT_FLOAT_EQ(copy->GetRestitution(), 0.6f);
     EXPECT_FLOAT_EQ(copy->GetLinearDamping(), 0.2f);
     EXPECT_FLOAT_EQ(copy->GetAngularDamping(), 0.4f);
+
+    // A static body's clone has its mass back once made dynamic, as the aim preview does.
+    PhysicsObject* block = AddBox(Vector3(1, 1, 1), Vector3(3, 0, 0), kKindStatic);
+    std::unique_ptr<PhysicsObject> preview(block->Clone());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetMass(), 0.0f);
+    preview->SetKind(kKindDynamic);
+    EXPECT_EQ(preview->GetMass(), 1.0f);
 
     const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     PhysicsObject* ground = Add(new MeshPrimitive(triangle, 3), Vector3(0, 0, 0), kKindStatic);
