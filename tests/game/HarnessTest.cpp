@@ -136,6 +136,44 @@ TEST(Harness, ARecordingReplaysTheSamplesItWasMadeFrom)
     }
 }
 
+TEST(Harness, AnIdleStartReplaysTheFirstInputOnTheFrameItWasMade)
+{
+    // The recorder writes nothing while every value is zero, so the first frame carries a later time.
+    for (int idle : {0, 1, 3}) {
+        SCOPED_TRACE(testing::Message() << idle << " idle frames");
+        hxTest::ScriptedInput input;
+        vxInputActionMapper live;
+        live.BindDefaults(&input.pad, &input.keyboard);
+        live.SetFocus(1);
+        vxHarnessInputRecorder recorder(live);
+        std::vector<std::uint16_t> script(idle, 0);
+        script.insert(script.end(), {kPadA, 0, 0});
+        std::vector<InputSample> expected;
+        for (std::uint16_t buttons : script) {
+            input.Poll(buttons);
+            recorder.Update(kDt);
+            expected.push_back(Sample(live));
+        }
+
+        std::vector<DemFrame> frames;
+        std::string error;
+        ASSERT_TRUE(ParseRecordingText(recorder.GetText(), frames, error)) << error;
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames[0].time, kDt * static_cast<float>(idle + 1));
+        vxHarnessInputMapper replay;
+        replay.SetFrames(frames);
+        EXPECT_FALSE(replay.IsPressed(kActionJump, 0)) << "nothing is pressed before the first frame's time";
+        // One update behind, as in the test above.
+        replay.Update(kDt);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            replay.Update(kDt);
+            SCOPED_TRACE(testing::Message() << "frame " << i);
+            EXPECT_EQ(replay.IsPressed(kActionJump, 0), static_cast<int>(i) == idle);
+            EXPECT_TRUE(SameSample(Sample(replay), expected[i]));
+        }
+    }
+}
+
 TEST(Harness, RecorderWritesOnlyFramesThatChange)
 {
     hxTest::ScriptedInput input;
@@ -238,6 +276,8 @@ TEST(Harness, EachLoadRestartsPlaybackAndBadFilesKeepTheFrames)
     EXPECT_EQ(replay.GetValue(kActionLeftStickX, 0), 0.75f);
     ASSERT_TRUE(replay.LoadRecording((base + "a.dem").c_str()));
     EXPECT_EQ(replay.GetPlaybackTime(), 0.0f);
+    EXPECT_EQ(replay.GetValue(kActionLeftStickX, 0), 0.0f) << "idle until the first frame's time is passed";
+    replay.Update(0.5f);
     EXPECT_EQ(replay.GetValue(kActionLeftStickX, 0), 0.5f);
 
     EXPECT_FALSE(replay.LoadRecording((base + "bad.dem").c_str()));

@@ -127,7 +127,7 @@ void CutsceneState::Update(float)
     const std::int32_t cutscene = mpOwner->GetPendingCutscene();
     if (cutscene == 1)
         ChangeState("LevelLoadState");
-    else if (cutscene == 2 || cutscene == 3)
+    else // the later movies, the final one too, go on from the front end: this state has no other exit
         mpOwner->ReturnToFrontEnd();
     mpOwner->SetPendingCutscene(0);
 }

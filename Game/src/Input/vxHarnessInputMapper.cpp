@@ -49,7 +49,12 @@ void vxHarnessInputMapper::Update(float dt)
 
 void vxHarnessInputMapper::SelectCurrent()
 {
-    if (mIndex < mFrames.size())
+    if (mIndex >= mFrames.size())
+        return;
+    // The recorder writes nothing while the input is idle, so the time before the first frame is idle.
+    if (mIndex == 0 && !(mFrames[0].time < mPlaybackTime))
+        mCurrent = InputSample{};
+    else
         mCurrent = mFrames[mIndex].sample;
 }
 

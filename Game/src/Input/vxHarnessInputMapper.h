@@ -13,7 +13,8 @@ public:
     bool LoadRecording(const char* path);
     // Replaces the frames directly (tools and tests) and restarts playback at 0.
     void SetFrames(std::vector<DemFrame> frames);
-    // Advances the playback time and moves to the last frame whose time it has passed.
+    // Advances the playback time and moves to the last frame whose time it has passed; until the
+    // first frame's time has passed, every input reads zero.
     void Update(float dt);
 
     bool IsPressed(std::uint32_t action, std::uint32_t focus) const override;
