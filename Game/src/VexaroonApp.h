@@ -70,8 +70,8 @@ public:
     // Set before Initialise: the switches of this run.
     void SetRunOptions(const RunOptions& options) { mOptions = options; }
     const RunOptions& GetRunOptions() const { return mOptions; }
-    // 0, or 1 after a fatal check, an unwritten results file, a failed autosave or a test run that the
-    // frame cap ended.
+    // 0, or 1 after a fatal check, an unwritten results file or input recording, a failed autosave or a
+    // test run that the frame cap ended.
     int GetExitStatus() const { return mExitStatus; }
     void SetFailed() { mExitStatus = 1; }
 
@@ -210,12 +210,15 @@ private:
     void ToggleFullScreen();
     // The test run's end: the results file; 0 ends the loop.
     int EndTestRun();
+    // Writes the input recording of a recording run once, however the run ends; a failure fails the run.
+    void SaveRecording();
     void CapFrameRate();
 
     RunOptions mOptions;
     GameLog mLog;
     int mExitStatus = 0;
     int mFrameCount = 0;
+    bool mRecordingSaved = false;
     std::uint32_t mLoggedStateId = 0;
     FileDevice* mpResultsDevice = nullptr;
     PackFile* mFontPack =

@@ -151,9 +151,7 @@ int VexaroonApp::Update(float dt)
 
 int VexaroonApp::EndTestRun()
 {
-    if (vxHarnessInputRecorder* recorder = mSettings.GetInputRecorder())
-        if (!recorder->Save(GetCurrentLevelName()))
-            SetFailed();
+    SaveRecording();
     char path[96];
     std::snprintf(path, sizeof(path), "%s%s_results.xml", ResultsFileDevice::kPrefix, GetCurrentLevelName());
     hxCore::FileStream stream;
@@ -167,6 +165,17 @@ int VexaroonApp::EndTestRun()
         SetFailed();
     }
     return 0;
+}
+
+void VexaroonApp::SaveRecording()
+{
+    vxHarnessInputRecorder* recorder = mSettings.GetInputRecorder();
+    if (!recorder || mRecordingSaved)
+        return;
+    mRecordingSaved = true;
+    // Save logs its own failure.
+    if (!recorder->Save(GetCurrentLevelName()))
+        SetFailed();
 }
 
 void VexaroonApp::CapFrameRate()

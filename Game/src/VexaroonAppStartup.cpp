@@ -319,6 +319,8 @@ int VexaroonApp::OnInitialise()
 
 void VexaroonApp::OnShutdown()
 {
+    // A recording run ended by the frame cap, a quit or a closed window still keeps its recording.
+    SaveRecording();
     delete mpFader;
     mpFader = nullptr;
     Timer::Destroy(mpTimer);

@@ -7,6 +7,7 @@
 #include "platform/uikit/fake/FakeKit.h"
 #include "tools/stringtable/StringTableWriter.h"
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -104,6 +105,35 @@ TEST_F(LevelLoadTest, LaterStoryMoviesReturnToTheFrontEnd)
     EXPECT_STREQ(CurrentState(), "FrontEndState");
 }
 
+struct StoryMovieCase {
+    const char* name;
+    std::int32_t cutscene;
+    const char* next; // where the game rests a few frames after the movie
+};
+
+class StoryMovieTest : public LevelLoadTest, public ::testing::WithParamInterface<StoryMovieCase> {};
+
+TEST_P(StoryMovieTest, EveryStoryMovieLeadsOnAndIsPlayedOnce)
+{
+    const StoryMovieCase& c = GetParam();
+    StartInLevel();
+    app->SetPendingCutscene(c.cutscene);
+    app->ChangeState("CutsceneState");
+    Frame();
+    EXPECT_STREQ(CurrentState(), "CutsceneState");
+    Frame(4);
+    EXPECT_STREQ(CurrentState(), c.next);
+    EXPECT_EQ(app->GetPendingCutscene(), 0);
+    EXPECT_EQ(app->GetFlashTimeBoost(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Movies, StoryMovieTest,
+                         ::testing::Values(StoryMovieCase{"Opening", 1, "LevelLoadState"},
+                                           StoryMovieCase{"SecondWorld", 2, "FrontEndState"},
+                                           StoryMovieCase{"ThirdWorld", 3, "FrontEndState"},
+                                           StoryMovieCase{"Final", 4, "FrontEndState"}),
+                         hxTest::CaseName());
+
 struct TestRunCase {
     const char* name;
     bool writable;
@@ -143,6 +173,100 @@ INSTANTIATE_TEST_SUITE_P(Results, TestRunTest,
                          ::testing::Values(TestRunCase{"Written", true, 0, 31, 0},
                                            TestRunCase{"Unwritable", false, 0, 31, 1},
                                            TestRunCase{"CutShortByTheFrameCap", true, 10, 10, 1}),
+                         hxTest::CaseName());
+
+TEST_F(LevelLoadTest, ATestRunWhoseResultsCannotReachTheDiskFails)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    hxTest::ScratchDir dir;
+    std::filesystem::create_directories(dir.Name() + "/results");
+    std::filesystem::create_symlink("/dev/full", dir.Name() + "/results/test_results.xml");
+    RunOptions options = Headless();
+    options.testRun = true;
+    options.harness = true;
+    options.duration = 0.11f;
+    options.resultsDir = dir.Name() + "/results";
+    StartGame(options);
+    int updates = 0;
+    do {
+        Frame();
+        ++updates;
+    } while (mLastUpdate == 1 && updates < 100);
+    EXPECT_EQ(mLastUpdate, 0) << "the run ended by its duration";
+    EXPECT_EQ(app->GetExitStatus(), 1);
+    EXPECT_TRUE(Logged("ERROR!  Cannot write the test results"));
+}
+
+enum class RunEnd { FrameCap, Quit, WindowClosed, Duration };
+
+struct RecordingCase {
+    const char* name;
+    RunEnd end;
+    const char* blocker; // what stands where the recording goes: "" none, "folder" or "full disk"
+    int exitStatus;
+};
+
+class RecordingRunTest : public LevelLoadTest, public ::testing::WithParamInterface<RecordingCase> {};
+
+TEST_P(RecordingRunTest, ARecordingIsWrittenOnceHoweverTheRunEnds)
+{
+    const RecordingCase& c = GetParam();
+    const std::string blocker = c.blocker;
+    if (blocker == "full disk" && !std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    hxTest::ScratchDir dir;
+    if (blocker == "folder")
+        dir.Write("results", std::string("a file where the folder should be"));
+    if (blocker == "full disk") {
+        std::filesystem::create_directories(dir.Name() + "/results");
+        std::filesystem::create_symlink("/dev/full", dir.Name() + "/results/harnessinput_test.xml");
+    }
+    RunOptions options = Headless();
+    options.harness = true;
+    options.record = true;
+    options.duration = c.end == RunEnd::Duration ? 0.11f : 60.0f;
+    options.frames = c.end == RunEnd::FrameCap ? 5 : 0;
+    options.resultsDir = dir.Name() + "/results";
+    mPadInput = true; // the game's own mapper, which a recording run records from
+    StartGame(options);
+    Frame(3);
+    if (c.end == RunEnd::Quit)
+        app->RequestQuit();
+    if (c.end != RunEnd::WindowClosed) {
+        int updates = 0;
+        do {
+            Frame();
+            ++updates;
+        } while (mLastUpdate == 1 && updates < 100);
+        EXPECT_EQ(mLastUpdate, 0) << "the run ended by itself";
+    }
+    const std::string recording = dir.Name() + "/results/harnessinput_test.xml";
+    if (c.end == RunEnd::Duration && blocker.empty()) {
+        // Written as the test run ends; shut-down does not write it again.
+        EXPECT_EQ(dir.Read("results/harnessinput_test.xml"), "<InputList>\n</InputList>");
+        std::filesystem::remove(recording);
+    }
+    app->Shutdown();
+    EXPECT_EQ(app->GetExitStatus(), c.exitStatus);
+    if (!blocker.empty()) {
+        EXPECT_TRUE(Logged("ERROR!  Could not write the input recording"));
+    } else if (c.end == RunEnd::Duration) {
+        EXPECT_FALSE(std::filesystem::exists(recording));
+    } else {
+        EXPECT_EQ(dir.Read("results/harnessinput_test.xml"), "<InputList>\n</InputList>");
+    }
+    app.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RecordingRunTest,
+                         ::testing::Values(RecordingCase{"FrameCap", RunEnd::FrameCap, "", 0},
+                                           RecordingCase{"Quit", RunEnd::Quit, "", 0},
+                                           RecordingCase{"WindowClosed", RunEnd::WindowClosed, "", 0},
+                                           RecordingCase{"Duration", RunEnd::Duration, "", 0},
+                                           RecordingCase{"FrameCapUnwritableFolder", RunEnd::FrameCap, "folder", 1},
+                                           RecordingCase{"QuitOnAFullDisk", RunEnd::Quit, "full disk", 1},
+                                           RecordingCase{"DurationOnAFullDisk", RunEnd::Duration, "full disk", 1}),
                          hxTest::CaseName());
 
 } // namespace

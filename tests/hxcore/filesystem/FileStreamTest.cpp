@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -101,6 +103,29 @@ TEST(FileStream, OperationsOnAClosedStreamAssertAndDoNothing)
     EXPECT_EQ(stream.Tell(), 0);
     EXPECT_TRUE(app.Logged("Stream (missing/file.bin) not open!"));
     EXPECT_TRUE(stream.Close());
+}
+
+TEST(FileStream, AWriteToAFullDiskFailsAtTheClose)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    hxTest::RecordingApp app;
+    hxTest::ScratchDir dir;
+    FileManager& files = FileManager::GetInstance();
+    files.SetDeviceRoot("host", dir.Name().c_str());
+    std::filesystem::create_symlink("/dev/full", dir.Name() + "/full.bin");
+    // A small write waits in the buffer and looks written; a large one is refused at once.
+    for (const std::size_t size : {std::size_t{24}, std::size_t{256 * 1024}}) {
+        SCOPED_TRACE(testing::Message() << size << " bytes");
+        const std::string bytes(size, 'x');
+        hxCore::FileStream out;
+        ASSERT_TRUE(out.OpenWrite("host:full.bin", 0));
+        out.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        EXPECT_FALSE(out.Close());
+        EXPECT_FALSE(out.IsOpen());
+        EXPECT_FALSE(files.CloseStream(&out)) << "the file is let go all the same";
+    }
+    files.SetDeviceRoot("host", "");
 }
 
 // A stream let go without Close, or opened again, must leave nothing of its old file under its address.

@@ -254,10 +254,12 @@ bool PCFileDevice::CloseStream(StreamHandle stream)
     MutexLock lock(mMutex);
     for (auto it = mOpen.begin(); it != mOpen.end(); ++it) {
         if (it->stream == stream) {
-            std::fclose(it->file);
+            // Writes are buffered: a full disk shows only in the error flag or when fclose flushes.
+            const bool clean = std::ferror(it->file) == 0;
+            const bool closed = std::fclose(it->file) == 0;
             mOpen.erase(it);
             hxCore::ReleaseIfEmpty(mOpen);
-            return true;
+            return clean && closed;
         }
     }
     return false;

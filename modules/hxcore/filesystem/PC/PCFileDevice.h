@@ -29,6 +29,8 @@ public:
     DeviceId GetDeviceId() const override { return MakeDeviceId("host"); }
     bool CreateStream(StreamHandle stream, const char* path) override;
     bool OpenStream(StreamHandle stream, const char* path) override;
+    // False for an unknown stream, or when bytes written to it did not all reach the file; the stream
+    // is closed either way.
     bool CloseStream(StreamHandle stream) override;
     int ReadStream(StreamHandle stream, void* destination, uint32_t count, uint32_t* countRead) override;
     int32_t WriteStream(StreamHandle stream, const void* source, uint32_t count) override;
