@@ -1,11 +1,14 @@
 #include "ActorRecords.h"
+#include "CaseName.h"
 #include "GameFixture.h"
 
 #include "Level/LevelServices.h"
+#include "Managers/ParticleManager.h"
 #include "Objects/Light/Light.h"
 #include "hxphysics/IPhysicsObject.h"
 #include "hxrender/Material/Material.h"
 #include "hxrender/Model/Model.h"
+#include "hxrender/Particles/ParticleFX.h"
 #include "tools/effect/KfxWriter.h"
 #include "tools/model/ModelWriter.h"
 
@@ -20,6 +23,7 @@ public:
     void SetPivotAtBase() { mModelPivotAtBase = 1; }
     float FlashTime() const { return mHitFlashTime; }
     float FlashPhase() const { return mHitFlashPhase; }
+    uint32_t StateParticle(int index) const { return mStateParticles[index]; }
 };
 
 HX_REGISTER_CLASS(ShowcaseActor, Actor, nullptr)
@@ -114,6 +118,65 @@ TEST_F(ActorModelTest, HitFlashesPulseAndLengthen)
     GameFrame();
     EXPECT_NEAR(material->GetEntries().front().values.floats[3], -(std::sin(phase * 30.0f) + 1.0f) * 0.5f, 1e-5f);
 }
+
+// One-shot effects the manager frees when they end; the next actor starting the same effect file
+// is given the freed id.
+struct EndedEffectCase {
+    const char* name;
+    bool ambient; // the one-shot ambient "ParticleEffect", else the combo state marker
+};
+
+class ActorEndedEffectTest : public ActorModelTest, public ::testing::WithParamInterface<EndedEffectCase> {
+protected:
+    uint32_t EffectOf(const ShowcaseActor& actor) const
+    {
+        return GetParam().ambient ? actor.GetAmbientParticle() : actor.StateParticle(0);
+    }
+};
+
+TEST_P(ActorEndedEffectTest, AnActorNeverTouchesTheEffectThatReusesItsEndedEffectsId)
+{
+    const bool ambient = GetParam().ambient;
+    RoomRecords records;
+    for (const char* name : {"a", "b"}) {
+        hxTools::PropertyWriter properties = Placed(name, name[0] == 'a' ? 0.0f : 20.0f, 0.0f).S32("PhysicsMode", 0);
+        if (ambient)
+            properties.Text("ParticleEffect", "hit_01.ptl", 64).S32("ParticleEmitMode", 1);
+        records.Add(ShowcaseActor::sClassId, name, properties);
+    }
+    Load(records);
+    ParticleManager* particles = ParticleManager::Find();
+    auto* a = Find<ShowcaseActor>("a");
+    auto* b = Find<ShowcaseActor>("b");
+    if (!ambient)
+        a->SetParticleEffect(0);
+    const uint32_t id = EffectOf(*a);
+    ASSERT_NE(particles->GetParticleFX(id), nullptr);
+    for (int frame = 0; frame < 600 && particles->GetParticleFX(id) != nullptr; ++frame)
+        GameFrame();
+    ASSERT_EQ(particles->GetParticleFX(id), nullptr) << "the manager freed the ended effect";
+
+    if (ambient) {
+        b->SetActive(0);
+        b->SetActive(1);
+    } else {
+        b->SetParticleEffect(0);
+    }
+    ASSERT_EQ(EffectOf(*b), id) << "the freed id is handed out again";
+    GameFrame();
+    const ParticleFX* effect = particles->GetParticleFX(id);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_GT(effect->GetWorldTransform().GetTranslation().x, 10.0f) << "it stays at b";
+
+    a->SetParticleEffect(-1);
+    a->SetActive(0);
+    EXPECT_EQ(particles->GetParticleFX(id), effect) << "b's effect lives on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ActorEndedEffectTest,
+                         ::testing::Values(EndedEffectCase{"StateMarker", false},
+                                           EndedEffectCase{"OneShotAmbient", true}),
+                         CaseName());
 
 TEST_F(ActorModelTest, ModelsWithThePivotAtTheBaseSitHalfTheBodyLower)
 {

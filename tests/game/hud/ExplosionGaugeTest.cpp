@@ -92,16 +92,20 @@ TEST_F(ExplosionGaugeTest, ADetonationRefillsInOneAndTwoThirdSecondsWithoutEnhan
 {
     EXPECT_FLOAT_EQ(gauge->Reset(), 1.0f);
     EXPECT_FLOAT_EQ(gauge->GetFill(), 0.0f);
+    Kit().ClearCalls();
     int frames = 0;
+    int justFilled = 0;
     while (!gauge->IsFull() && frames < 1000) {
         Update();
+        justFilled += gauge->IsJustFilled() ? 1 : 0;
         ++frames;
     }
     EXPECT_NEAR(frames, 100, 1) << "100 units at 60 a second";
+    EXPECT_EQ(justFilled, 1) << "the frame that reaches 100 reports it";
     Update();
     Update();
     EXPECT_FALSE(gauge->IsJustFilled());
-    EXPECT_LE(Invokes(kGauge, "SetGaugeFilled"), 1u) << "full and not draining: nothing more is sent";
+    EXPECT_EQ(Invokes(kGauge, "SetGaugeFilled"), 1u) << "full and not draining: nothing more is sent";
 }
 
 TEST_F(ExplosionGaugeTest, RechargePickupsAreSentWhenDirtyOnly)

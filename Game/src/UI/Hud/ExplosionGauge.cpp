@@ -45,7 +45,8 @@ void ExplosionGauge::Update(float dt, float explosionTimer, bool dashAvailable)
     } else if (mFill < 100.0f) {
         mDrainRate = 0.0f;
         mFill += GetRefillRate() * dt;
-        if (mFill > 100.0f) {
+        // Reaching 100 exactly is full too: a steady 1/60 s frame lands on it.
+        if (mFill >= 100.0f) {
             mFill = 100.0f;
             mJustFilled = true;
         } else {
