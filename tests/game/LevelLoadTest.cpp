@@ -23,6 +23,16 @@ protected:
     }
     hxUiKit::FakeKit& Kit() { return static_cast<hxUiKit::FakeKit&>(app->GetFlashPlayer()->GetKit()); }
     LevelLoadState& Loading() { return *static_cast<LevelLoadState*>(app->GetCurrentState()); }
+    // Frames until the game's update asks to stop (at most 100); how many it took.
+    int RunToTheEnd()
+    {
+        int updates = 0;
+        do {
+            Frame();
+            ++updates;
+        } while (mLastUpdate == 1 && updates < 100);
+        return updates;
+    }
 };
 
 TEST_F(LevelLoadTest, LoadingScreenShowsAHelpPageAndWaitsForItsMovie)
@@ -157,12 +167,7 @@ TEST_P(TestRunTest, TestRunEndsAfterItsDurationWithItsResults)
     if (!c.writable)
         dir.Write("results", std::string("a file where the folder should be"));
     StartGame(options);
-    int updates = 0;
-    do {
-        Frame();
-        ++updates;
-    } while (mLastUpdate == 1 && updates < 100);
-    EXPECT_EQ(updates, c.updates) << "the run ends on the first frame past its duration";
+    EXPECT_EQ(RunToTheEnd(), c.updates) << "the run ends on the first frame past its duration";
     EXPECT_EQ(app->GetExitStatus(), c.exitStatus);
     if (c.writable && c.exitStatus == 0) {
         EXPECT_EQ(dir.Read("results/test_results.xml"), "<ObjectList>\n</ObjectList>");
@@ -188,11 +193,7 @@ TEST_F(LevelLoadTest, ATestRunWhoseResultsCannotReachTheDiskFails)
     options.duration = 0.11f;
     options.resultsDir = dir.Name() + "/results";
     StartGame(options);
-    int updates = 0;
-    do {
-        Frame();
-        ++updates;
-    } while (mLastUpdate == 1 && updates < 100);
+    RunToTheEnd();
     EXPECT_EQ(mLastUpdate, 0) << "the run ended by its duration";
     EXPECT_EQ(app->GetExitStatus(), 1);
     EXPECT_TRUE(Logged("ERROR!  Cannot write the test results"));
@@ -234,11 +235,7 @@ TEST_P(RecordingRunTest, ARecordingIsWrittenOnceHoweverTheRunEnds)
     if (c.end == RunEnd::Quit)
         app->RequestQuit();
     if (c.end != RunEnd::WindowClosed) {
-        int updates = 0;
-        do {
-            Frame();
-            ++updates;
-        } while (mLastUpdate == 1 && updates < 100);
+        RunToTheEnd();
         EXPECT_EQ(mLastUpdate, 0) << "the run ended by itself";
     }
     const std::string recording = dir.Name() + "/results/harnessinput_test.xml";

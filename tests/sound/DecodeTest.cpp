@@ -63,6 +63,20 @@ CreateInfo CallbackInfo(CallbackFile& file)
     return info;
 }
 
+// A looping 16-bit mono stream at 48 kHz that read fills.
+Sound* MakeUserStream(System& system, PcmReadCallback read, void* user)
+{
+    CreateInfo info;
+    info.numChannels = 1;
+    info.defaultFrequency = 48000;
+    info.format = SampleFormat::Pcm16;
+    info.pcmReadCallback = read;
+    info.userData = user;
+    Sound* stream = nullptr;
+    EXPECT_EQ(system.CreateStream(nullptr, OpenUser | LoopNormal, &info, &stream), Ok);
+    return stream;
+}
+
 } // namespace
 
 TEST_F(SoundSystemTest, StreamReadsThroughFileCallbacksPastAHeaderAndLoops)
@@ -239,14 +253,8 @@ TEST_F(SoundSystemTest, UserStreamCallbacksMayCallTheirOwnSoundAndNeverRunInTheM
     for (const bool releaseInside : {false, true}) {
         SelfCallingStream state;
         state.releaseInside = releaseInside;
-        CreateInfo info;
-        info.numChannels = 1;
-        info.defaultFrequency = 48000;
-        info.format = SampleFormat::Pcm16;
-        info.pcmReadCallback = ReadThroughOwnSound;
-        info.userData = &state;
-        Sound* stream = nullptr;
-        ASSERT_EQ(mSystem.CreateStream(nullptr, OpenUser | LoopNormal, &info, &stream), Ok);
+        Sound* stream = MakeUserStream(mSystem, ReadThroughOwnSound, &state);
+        ASSERT_NE(stream, nullptr);
         Channel* channel = nullptr;
         const Result played = mSystem.PlaySound(-1, stream, false, &channel);
         EXPECT_GT(state.reads, 0); // decoded ahead by the play itself
@@ -312,14 +320,8 @@ TEST_F(SoundSystemTest, StreamStartedFromAnotherStreamsReadKeepsBothStreamsSampl
         ASSERT_EQ(mSystem.CreateStream(reinterpret_cast<const char*>(wav.data()), OpenMemory, &otherInfo, &other), Ok);
         Track(other);
         StartingStream state{&mSystem, other, writeFirst};
-        CreateInfo info;
-        info.numChannels = 1;
-        info.defaultFrequency = 48000;
-        info.format = SampleFormat::Pcm16;
-        info.pcmReadCallback = ReadThenStartAnother;
-        info.userData = &state;
-        Sound* stream = nullptr;
-        ASSERT_EQ(mSystem.CreateStream(nullptr, OpenUser | LoopNormal, &info, &stream), Ok);
+        Sound* stream = MakeUserStream(mSystem, ReadThenStartAnother, &state);
+        ASSERT_NE(stream, nullptr);
         Track(stream);
         Play(stream);
         EXPECT_GT(state.reads, 0);
