@@ -190,6 +190,11 @@ void PlayerCharacter::Respawn()
     SetBodyPose(kPoseStanding);
     Position = mCheckpointPosition;
     SetFacing(1, false, 3.0f * kPi * 0.5f, kPi * 0.5f);
+    // A launch's lock and a pending double jump belong to the life that ended: kept, they would
+    // hold the hero still and swallow its first jump.
+    mSpeedLock = false;
+    mOverrideAirSpeeds = false;
+    mDoubleJumped = false;
     mHorizontalSpeed = 0.0f;
     mTargetHorizontalSpeed = 0.0f;
     mVerticalSpeed = 0.0f;

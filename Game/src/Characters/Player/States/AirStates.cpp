@@ -125,6 +125,10 @@ void CCStateJumping::Update(float dt)
     RequestDeathIfDead();
 }
 
+// A double jump left before its first update (a dash in the same frame) must not make the next
+// jump skip its take-off.
+void CCStateJumping::Exit() { Player().mDoubleJumped = false; }
+
 void CCStateJumping::CheckMidairDetonation()
 {
     if (!Player().Detonate())
@@ -155,6 +159,8 @@ void CCStateCrouchJumping::Update(float)
 void CCStateFalling::Enter()
 {
     PlayerCharacter& p = Player();
+    // The fall stands the hero up (below), so a crouch or slide that ran off an edge ends here.
+    p.mCrouched = false;
     p.mMinVerticalSpeed = kTerminalFallSpeed;
     if (!p.mOverrideAirSpeeds)
         p.SetSpeedLock(false);

@@ -35,7 +35,7 @@ public:
 
     void Update(float dt) override;
     void Enter() override;
-    void Exit() override {}
+    void Exit() override;
 
 private:
     void CheckMidairDetonation();

@@ -56,7 +56,8 @@ void CCStateCrouch::Update(float)
         else if (p.GetInput()->IsAimHeld() && p.HasAimMode())
             ChangeState(Name::kAimMode);
         else if (p.IsDownHeld()) {
-            if (p.TryDash() && room)
+            // Head room first: a refused dash must not start the cooldown.
+            if (room && p.TryDash())
                 ChangeState(Name::kEvasiveDash);
         } else if (room) {
             if ((p.IsStickRight() && !SweepBlocked(1)) || (p.IsStickLeft() && !SweepBlocked(0)))
