@@ -1,7 +1,10 @@
 #include "platform/gpu/CheckedDevice.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <charconv>
+#include <climits>
+#include <cstdint>
 #include <utility>
 
 namespace hxGpu {
@@ -128,8 +131,10 @@ bool IsQualifier(const std::string& word)
 }
 
 // Reads "[layout(...)] uniform [qualifiers] TYPE name[N], name2 ..." from the tokens after "uniform".
-// False when a declaration of a type the engine sets cannot be read whole.
-bool ReadDeclaration(const std::vector<std::string>& tokens, std::vector<Uniform>& out, int& nextUnit)
+// False when a declaration of a type the engine sets cannot be read whole, or (with the reason)
+// when a sampler array is larger than the stage's units.
+bool ReadDeclaration(Stage stage, const std::vector<std::string>& tokens, std::vector<Uniform>& out, int& nextUnit,
+                     std::string* reason)
 {
     std::size_t i = 0;
     while (i < tokens.size() && IsQualifier(tokens[i])) {
@@ -160,15 +165,24 @@ bool ReadDeclaration(const std::vector<std::string>& tokens, std::vector<Uniform
                 tokens[i + 1].find_first_not_of("0123456789") != std::string::npos) {
                 return false;
             }
-            u.arraySize = std::atoi(tokens[i + 1].c_str());
+            const std::string& digits = tokens[i + 1];
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), u.arraySize);
+            if (error != std::errc() || end != digits.data() + digits.size()) {
+                return false; // past an int
+            }
             i += 3;
         }
         if (u.arraySize < 1 || !IsWordChar(u.name[0]) || std::isdigit(static_cast<unsigned char>(u.name[0]))) {
             return false;
         }
         if (IsSampler(u.type)) {
+            if (u.arraySize > SamplerUnitCount(stage)) {
+                *reason = "sampler " + u.name + " needs a unit past the last";
+                return false;
+            }
             u.samplerUnit = nextUnit;
-            nextUnit += u.arraySize;
+            // Held at INT_MAX so that no run of declarations wraps round to a unit that looks free.
+            nextUnit = static_cast<int>(std::min<std::int64_t>(std::int64_t{nextUnit} + u.arraySize, INT_MAX));
         }
         out.push_back(u);
         // Skip an initialiser up to the next top-level comma.
@@ -200,8 +214,10 @@ bool ReadUniforms(Stage stage, const std::string& source, std::vector<Uniform>& 
             *reason = "a uniform declaration has no end";
             return false;
         }
-        if (!ReadDeclaration(Tokens(text.substr(after, end - after)), out, nextUnit)) {
-            *reason = "uniform declaration \"" + text.substr(after, end - after) + "\" cannot be read";
+        std::string why;
+        if (!ReadDeclaration(stage, Tokens(text.substr(after, end - after)), out, nextUnit, &why)) {
+            *reason =
+                why.empty() ? "uniform declaration \"" + text.substr(after, end - after) + "\" cannot be read" : why;
             return false;
         }
         pos = end;
@@ -282,9 +298,9 @@ bool CheckProgramSource(Stage stage, const std::string& source, std::string* log
     if (!ReadUniforms(stage, source, uniforms, &reason)) {
         return refuse(reason);
     }
-    const int end = FirstSamplerUnit(stage) + SamplerUnitCount(stage);
+    const std::int64_t end = FirstSamplerUnit(stage) + SamplerUnitCount(stage);
     for (const Uniform& u : uniforms) {
-        if (u.samplerUnit >= 0 && u.samplerUnit + u.arraySize > end) {
+        if (u.samplerUnit >= 0 && std::int64_t{u.samplerUnit} + u.arraySize > end) {
             return refuse("sampler " + u.name + " needs a unit past the last");
         }
     }

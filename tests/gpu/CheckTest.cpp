@@ -251,6 +251,25 @@ const CheckCase kCases[] = {
     {"ProgramSamplersPastUnits",
      [](Objects& o) { return Refused(Program(o.device, Stage::Fragment, "uniform sampler2D s[40];\nvoid main() {}")); },
      "needs a unit past the last"},
+    {"ProgramSamplersPastVertexUnits",
+     [](Objects& o) { return Refused(Program(o.device, Stage::Vertex, "uniform sampler2D s[5];\nvoid main() {}")); },
+     "needs a unit past the last"},
+    {"ProgramSamplerArrayOfIntMax",
+     [](Objects& o) {
+         return Refused(Program(o.device, Stage::Vertex, "uniform sampler2D s[2147483647];\nvoid main() {}"));
+     },
+     "sampler s needs a unit past the last"},
+    {"ProgramSamplerAfterIntMaxArray",
+     [](Objects& o) {
+         return Refused(Program(o.device, Stage::Fragment,
+                                "uniform sampler2D u;\nuniform sampler2D s[2147483647], t;\nvoid main() {}"));
+     },
+     "sampler s needs a unit past the last"},
+    {"ProgramArrayPastInt",
+     [](Objects& o) {
+         return Refused(Program(o.device, Stage::Fragment, "uniform vec4 a[99999999999];\nvoid main() {}"));
+     },
+     "cannot be read"},
     {"ProgramEmpty", [](Objects& o) { return Refused(Program(o.device, Stage::Fragment, "")); },
      "defines no void main()"},
     {"BindOnWrongStage",

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 FontBaker::Font HandFont()
@@ -55,6 +57,28 @@ TEST(BMFontFile, RefusesEveryTruncationAndBadPages)
     EXPECT_FALSE(font.Parse(bytes.data(), bytes.size(), "page.bmf"));
     EXPECT_TRUE(app.Logged("names a page it does not have"));
     EXPECT_EQ(font.GetPageCount(), 0u);
+}
+
+TEST(BMFontFile, AcceptsUpTo256Pages)
+{
+    // A character names its page in one byte, so a page past 256 could never be drawn.
+    const struct {
+        std::size_t pages;
+        bool accepted;
+    } cases[] = {{1, true}, {256, true}, {257, false}, {4000, false}, {65535, false}};
+    for (const auto& c : cases) {
+        auto many = HandFont();
+        many.pageNames.clear();
+        for (std::size_t p = 0; p < c.pages; ++p)
+            many.pageNames.push_back(std::to_string(100000 + p) + ".tex"); // names of one length
+        many.chars[1].page = 0;
+        const auto bytes = FontBaker::WriteBMF(many);
+        hxTest::RecordingApp app;
+        hxBMFont::BMFontFile font;
+        EXPECT_EQ(font.Parse(bytes.data(), bytes.size(), "many.bmf"), c.accepted) << c.pages;
+        EXPECT_EQ(font.GetPageCount(), c.accepted ? c.pages : 0u) << c.pages;
+        EXPECT_EQ(app.Logged("ERROR!  many.bmf: font has more than 256 pages"), !c.accepted) << c.pages;
+    }
 }
 
 TEST(FontBaker, BakesDejaVuIntoAReadableFont)

@@ -8,6 +8,8 @@ namespace {
 
 constexpr std::size_t kFirstBlock = 20;
 constexpr std::size_t kBlockHead = 5; // type byte and size word
+// A character names its page in one byte, so a page past these could never be drawn.
+constexpr std::uint16_t kMaxPages = 256;
 
 struct Block {
     std::size_t content = 0; // offset of the content
@@ -65,6 +67,8 @@ bool BMFontFile::Read(const void* data, std::size_t size, const char* path)
     view.Read(common.content + 8, pageCount);
     if (mScaleW == 0 || mScaleH == 0 || pageCount == 0)
         return Fail(path, "font has no page size or no pages");
+    if (pageCount > kMaxPages)
+        return Fail(path, "font has more than 256 pages");
 
     const Block& pages = blocks[eBlock_Pages];
     const hxRender::ByteView pageView(view.Data() + pages.content, pages.size);

@@ -1,5 +1,6 @@
 #include "hxrender/Particles/OverLife.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,7 +16,8 @@ bool Locate(uint32_t count, float t, uint32_t& i, uint32_t& j, float& fraction)
         x = 0.0f;
     if (x > last)
         x = last;
-    i = static_cast<uint32_t>(std::floor(x));
+    // From 16,777,220 keys, count - 1 as a float can round up to count: hold the index on the table.
+    i = std::min(static_cast<uint32_t>(std::floor(x)), count - 1);
     j = i + 1 < count ? i + 1 : i;
     fraction = x - static_cast<float>(i);
     return true;

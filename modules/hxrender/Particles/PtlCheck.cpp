@@ -157,7 +157,7 @@ bool CheckSnapshot(const Image& image, uint64_t body, const EmitterLayout& layou
     return true;
 }
 
-bool CheckEmitter(const Image& image, uint64_t at, uint32_t index, uint32_t& recordSize)
+bool CheckEmitter(const Image& image, uint64_t at, uint32_t index, uint32_t& recordSize, uint64_t& poolBytes)
 {
     if (!image.Fits(at, 4))
         return image.Fail("emitter record outside the file", index);
@@ -171,6 +171,7 @@ bool CheckEmitter(const Image& image, uint64_t at, uint32_t index, uint32_t& rec
     const uint32_t capacity = image.U32(body + layout->capacity);
     if (capacity > kMaxParticleCapacity)
         return image.Fail("emitter capacity too large", index);
+    poolBytes = uint64_t{capacity} * layout->particleSize;
 
     if (layout == &EmitterLayouts::kLit) {
         if (!image.Terminated(body + F::Lit::kTextureName, F::Lit::kNameSize) ||
@@ -201,10 +202,16 @@ bool CheckParticleFile(const uint8_t* data, size_t size, const char* name)
 
     uint64_t at = image.U32(F::kEmitterOffset);
     const uint32_t emitters = image.U32(F::kEmitterCount);
+    // Every emitter holds its pool at once: the number of emitters is bounded only by the file size.
+    uint64_t effectBytes = 0;
     for (uint32_t i = 0; i < emitters; ++i) {
         uint32_t recordSize = 0;
-        if (!CheckEmitter(image, at, i, recordSize))
+        uint64_t poolBytes = 0;
+        if (!CheckEmitter(image, at, i, recordSize, poolBytes))
             return false;
+        effectBytes += poolBytes;
+        if (effectBytes > kMaxEffectParticleBytes)
+            return image.Fail("particle pools larger than the effect allows", i);
         at += 4 + recordSize;
     }
     at = image.U32(F::kAffectorOffset);

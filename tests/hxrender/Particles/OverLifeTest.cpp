@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 TEST(OverLifeTest, KeysAreEvenlySpacedOverTheLife)
 {
@@ -32,4 +33,15 @@ TEST(OverLifeTest, ColourKeysShareOnePositionForAllFourChannels)
     EXPECT_FLOAT_EQ(mid.y, 0.25f);
     EXPECT_FLOAT_EQ(mid.w, 0.75f);
     EXPECT_EQ(SampleKeys(keys, 0, 0.25f, Vector4(1, 1, 1, 1)).y, 1.0f);
+}
+
+TEST(OverLifeTest, ALargeTableEndsOnItsLastKey)
+{
+    // From 16,777,220 keys, count - 1 rounds up as a float; the key one past the table is a marker.
+    const uint32_t count = 16777220;
+    std::vector<float> keys(count + 1, 1.0f);
+    keys[count] = 99.0f;
+    for (const float t : {1.0f, std::numeric_limits<float>::infinity()}) {
+        EXPECT_EQ(SampleKeys(keys.data(), count, t, 0.0f), 1.0f) << t;
+    }
 }

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 
 namespace F = PtlFormat;
 
@@ -136,6 +137,37 @@ TEST(PtlReaderTest, RefusesFilesWhoseRecordsDoNotFit)
         EXPECT_TRUE(app.Logged("ERROR!  particle effect \"bad.ptl\" refused: " + std::string(bad.what)))
             << bad.what << "\n"
             << app.All();
+    }
+}
+
+TEST(PtlReaderTest, RefusesEffectsWhosePoolsPassTheBudget)
+{
+    // Full emitters of one kind, then one more whose pool ends just under or just over the budget.
+    const struct {
+        uint32_t type;
+        uint32_t particleSize;
+    } kinds[] = {{F::kQuadEmitter, F::Quad::kParticleSize},
+                 {F::kMeshEmitter, F::Mesh::kParticleSize},
+                 {F::kSphereBoundedEmitter, F::Lit::kParticleSize}};
+    for (const auto& kind : kinds) {
+        const uint64_t full = uint64_t{kMaxParticleCapacity} * kind.particleSize;
+        const uint64_t fullCount = kMaxEffectParticleBytes / full;
+        const auto rest = static_cast<uint32_t>((kMaxEffectParticleBytes - fullCount * full) / kind.particleSize);
+        for (const uint32_t extra : {0u, 1u}) {
+            PtlWriter::Effect effect;
+            for (uint32_t i = 0; i <= fullCount; ++i)
+                effect.emitters.push_back(
+                    PtlWriter::MakeEmitter(kind.type, i, i < fullCount ? kMaxParticleCapacity : rest + extra));
+            const std::vector<uint8_t> bytes = PtlWriter::Write(effect);
+            hxTest::RecordingApp app;
+            EXPECT_EQ(CheckParticleFile(bytes.data(), bytes.size(), "big.ptl"), extra == 0) << kind.type;
+            EXPECT_EQ(app.Logged("ERROR!  particle effect \"big.ptl\" refused: particle pools larger than the effect "
+                                 "allows (record " +
+                                 std::to_string(fullCount) + ")"),
+                      extra == 1)
+                << kind.type << "\n"
+                << app.All();
+        }
     }
 }
 
