@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace hxGame {
 
@@ -101,9 +102,12 @@ public:
     // Leaves the request as it is, so the next update enters the requested state again.
     void ExitCurrentState()
     {
-        if (mpCurrentState)
-            mpCurrentState->Exit();
-        mpCurrentState = nullptr;
+        // Taken out first, so a switch made from inside Exit cannot exit it again.
+        if (BaseState* leaving = std::exchange(mpCurrentState, nullptr)) {
+            leaving->Exit();
+            if (mpCurrentState)
+                return; // that switch has already entered its state
+        }
         mCurrentId = 0;
     }
 
@@ -132,9 +136,11 @@ private:
     {
         if (mCurrentId == mRequestedId)
             return;
-        if (mpCurrentState) {
-            mpCurrentState->Exit();
-            mpCurrentState = nullptr;
+        // Taken out first, so a switch made from inside Exit cannot exit it again.
+        if (BaseState* leaving = std::exchange(mpCurrentState, nullptr)) {
+            leaving->Exit();
+            if (mpCurrentState)
+                return; // that switch has already entered its state
         }
         // Read after Exit, which may itself have changed the request.
         const auto found = mStates.find(mRequestedId);

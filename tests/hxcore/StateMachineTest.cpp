@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -157,6 +158,41 @@ TEST_F(StateMachineTest, ChangeStateNowSwitchesWithoutAnUpdate)
     mMachine.ChangeStateNow("B");
     EXPECT_EQ(TakeLog(), (Log{"A.exit", "B.enter"}));
     EXPECT_TRUE(mMachine.IsInState("B"));
+}
+
+TEST_F(StateMachineTest, SwitchingFromInsideExitExitsAndEntersOnce)
+{
+    LoggingState* c = Add("C");
+    const auto now = [&] { mMachine.ChangeStateNow("C"); };
+    const auto exitThenUpdate = [&] {
+        mMachine.ExitCurrentState();
+        mMachine.ChangeState("C");
+        mMachine.Update(0);
+    };
+    const auto changeToB = [&] { mMachine.ChangeStateNow("B"); };
+    const auto exitCurrent = [&] { mMachine.ExitCurrentState(); };
+    // {what leaves A, what A's Exit does}
+    const std::vector<std::tuple<const char*, std::function<void()>, std::function<void()>>> cases = {
+        {"switch, ChangeStateNow in Exit", changeToB, now},
+        {"switch, ExitCurrentState and Update in Exit", changeToB, exitThenUpdate},
+        {"ExitCurrentState, ChangeStateNow in Exit", exitCurrent, now},
+        {"ExitCurrentState, ExitCurrentState and Update in Exit", exitCurrent, exitThenUpdate},
+    };
+    for (const auto& [how, leave, nested] : cases) {
+        SCOPED_TRACE(how);
+        mMachine.ChangeStateNow("A");
+        TakeLog();
+        bool done = false; // once only, so a second Exit shows in the log rather than recursing
+        mA->mOnExit = [&done, inner = nested] {
+            if (!std::exchange(done, true))
+                inner();
+        };
+        leave();
+        mA->mOnExit = nullptr;
+        EXPECT_EQ(TakeLog(), (Log{"A.exit", "C.enter"}));
+        EXPECT_EQ(mMachine.GetCurrentState(), c);
+        EXPECT_TRUE(mMachine.IsInState("C"));
+    }
 }
 
 TEST_F(StateMachineTest, AddingAnExistingNameKeepsTheRegisteredState)

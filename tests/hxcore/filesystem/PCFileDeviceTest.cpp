@@ -141,6 +141,34 @@ TEST_F(PCFileDeviceTest, AFailingAsynchronousLoadKeepsItsBufferUntilTheCallerUnl
     EXPECT_EQ(PCMemoryHandler::GetFreeBytes(0), freeBefore);
 }
 
+TEST_F(PCFileDeviceTest, UnloadingPendingAsynchronousLoadsCancelsThem)
+{
+    constexpr uint32_t kSize = 4 << 20;
+    dir.Write("big.bin", std::string(kSize, 'b'));
+    for (const bool callerOwned : {true, false}) {
+        SCOPED_TRACE(callerOwned ? "caller's buffers" : "device's buffers");
+        const size_t freeBefore = PCMemoryHandler::GetFreeBytes(0);
+        std::vector<std::unique_ptr<char[]>> mine;
+        std::vector<void*> buffers;
+        for (int i = 0; i < 4; ++i) {
+            if (callerOwned)
+                mine.push_back(std::make_unique<char[]>(kSize));
+            void* buffer = callerOwned ? mine.back().get() : nullptr;
+            ASSERT_TRUE(device.LoadFile("big.bin", &buffer, kSize, 16, 0, PCFileDevice::kLoadAsync, nullptr));
+            buffers.push_back(buffer);
+        }
+        // The requester goes away at once: queued loads are dropped, the one being read is finished first.
+        for (void* buffer : buffers) {
+            EXPECT_TRUE(device.UnloadFile(buffer));
+            EXPECT_FALSE(device.IsFileLoaded(buffer));
+            EXPECT_FALSE(device.HasLoadFailed(buffer));
+        }
+        EXPECT_EQ(device.GetRequestCount(), 0u);
+        mine.clear(); // the loader must not write here any more
+        EXPECT_EQ(PCMemoryHandler::GetFreeBytes(0), freeBefore);
+    }
+}
+
 TEST_F(PCFileDeviceTest, ClosingTheDeviceLeavesEveryAsynchronousBufferWithItsCaller)
 {
     dir.Write("big.bin", std::string(1 << 20, 'b'));

@@ -149,12 +149,15 @@ void PCFileDevice::ServeRequests()
         mWake.wait(lock, [this] { return mStopping || !mRequests.empty(); });
         if (mStopping)
             return;
-        // Only this thread removes requests, so the first one stays put while it is read.
+        // UnloadFile waits for the request being read, so it stays first until completed here.
         const Request request = mRequests.front();
+        mReadingFirst = true;
         lock.unlock();
         const bool complete = ReadWhole(request.path.c_str(), request.record.buffer, request.size);
         lock.lock();
         mRequests.pop_front();
+        mReadingFirst = false;
+        mReadEnded.notify_all();
         // A failed buffer stays with its caller until UnloadFile: freeing it here would let a later
         // load reuse the address that the caller still polls.
         (complete ? mLoaded : mFailed).push_back(request.record);
@@ -171,7 +174,9 @@ size_t PCFileDevice::GetRequestCount()
 
 bool PCFileDevice::UnloadFile(const void* buffer)
 {
-    MutexLock lock(mMutex);
+    std::unique_lock lock(mLockable);
+    // The caller may free the buffer once this returns, so the loader must be done writing it.
+    mReadEnded.wait(lock, [this, buffer] { return !mReadingFirst || mRequests.front().record.buffer != buffer; });
     for (std::vector<Loaded>* list : {&mLoaded, &mFailed}) {
         for (auto it = list->begin(); it != list->end(); ++it) {
             if (it->buffer == buffer) {
@@ -181,6 +186,15 @@ bool PCFileDevice::UnloadFile(const void* buffer)
                 hxCore::ReleaseIfEmpty(*list);
                 return true;
             }
+        }
+    }
+    // Not read yet: dropping the request keeps the loader from writing into a buffer its caller has let go.
+    for (auto it = mRequests.begin(); it != mRequests.end(); ++it) {
+        if (it->record.buffer == buffer) {
+            if (it->record.owned)
+                PCMemoryHandler::Free(it->record.buffer);
+            mRequests.erase(it);
+            return true;
         }
     }
     return false;

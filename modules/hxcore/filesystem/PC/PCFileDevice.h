@@ -22,6 +22,7 @@ public:
 
     bool LoadFile(const char* path, void** buffer, uint32_t bufferSize, uint32_t alignment, int heap, uint32_t flags,
                   uint32_t* delivered) override;
+    // An asynchronous load not read yet is dropped; one being read is finished first.
     bool UnloadFile(const void* buffer) override;
     bool FileExists(const char* path) override;
     int32_t GetFileSize(const char* path) override;
@@ -81,6 +82,8 @@ private:
     PCMutex mMutex; // guards the lists
     Lockable mLockable{mMutex};
     std::condition_variable_any mWake;
+    std::condition_variable_any mReadEnded;
+    bool mReadingFirst = false; // the loader is reading the first request, outside the lock
     bool mStopping = false;
     std::thread mLoader;
 };
