@@ -4,6 +4,7 @@
 #include "hxgame/ClassRegistry/ClassFactory.h"
 #include "tools/objects/ObjectWriter.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,6 +137,76 @@ TEST_F(ImportTest, ObjectsThatReferToEachOtherAreFreed)
             Manager().Update(0.0f);
         }
         EXPECT_EQ(live(), before) << c.what;
+    }
+}
+
+// An object destroyed and made again under the same id before the purge is a new object that the
+// purge leaves alone: a room reloaded in the frame it was left, a crate spawned again at once.
+TEST_F(ImportTest, AnObjectMadeAgainBeforeThePurgeOutlivesIt)
+{
+    ObjectFileWriter room;
+    room.Add(SampleBase::sClassId, NameId("Crate"), PropertyWriter().S32("Count", 3));
+    const auto reload = [&](ObjectList* list) { Import(room.Bytes(), list); };
+    const auto spawn = [&](ObjectList* list) {
+        ObjectRef<SampleBase> made = Manager().CreateNamedObject(SampleBase::sClassId, "Crate", 0);
+        if (made.GetPointer() == nullptr)
+            return;
+        made->mCount = 3;
+        Manager().AddToList(list, made);
+    };
+    enum class Destroyed { Room, Object, ItselfInItsUpdate };
+    struct Case {
+        const char* what;
+        Destroyed destroyed;
+        std::function<void(ObjectList*)> makeAgain;
+    };
+    const Case cases[] = {
+        {"room destroyed, reloaded", Destroyed::Room, reload},
+        {"object destroyed, reloaded", Destroyed::Object, reload},
+        {"room destroyed, created by name", Destroyed::Room, spawn},
+        {"object destroyed, created by name", Destroyed::Object, spawn},
+        {"destroyed and reloaded in its update", Destroyed::ItselfInItsUpdate, reload},
+        {"destroyed and created in its update", Destroyed::ItselfInItsUpdate, spawn},
+    };
+    for (const Case& c : cases) {
+        mApp.mLines.clear();
+        ObjectList* list = Manager().CreateList("Room");
+        Import(room.Bytes(), list);
+        ObjectRef<SampleBase> old = Find<SampleBase>("Crate");
+        ASSERT_NE(old.GetPointer(), nullptr) << c.what;
+        if (c.destroyed == Destroyed::ItselfInItsUpdate) {
+            // The purge then runs while the update pass walks the list that holds the object.
+            old->SetActive(1);
+            Manager().EnableUpdate(old.GetId(), 1);
+            old->mOnUpdate = [&](SampleBase& self) {
+                Manager().DestroyObject(ObjectRef<SampleBase>(&self));
+                c.makeAgain(list);
+            };
+        } else {
+            if (c.destroyed == Destroyed::Room)
+                Manager().DestroyList(list);
+            else
+                Manager().DestroyObjectByName("Crate");
+            c.makeAgain(list);
+        }
+        Manager().Update(0.0f);
+
+        SampleBase* crate = Find<SampleBase>("Crate");
+        EXPECT_NE(crate, nullptr) << c.what << ": " << mApp.All();
+        if (crate == nullptr)
+            continue;
+        EXPECT_NE(crate, old.GetPointer()) << c.what;
+        EXPECT_FALSE(crate->IsDead()) << c.what;
+        EXPECT_EQ(crate->mCount, 3) << c.what;
+        EXPECT_EQ(crate->mCreates, 1) << c.what;
+        EXPECT_TRUE(list->Contains(crate->GetId())) << c.what;
+        EXPECT_EQ(list->GetSize(), 1u) << c.what;
+        EXPECT_EQ(Manager().GetNumObjects(), 1) << c.what;
+        EXPECT_EQ(old->mDestroys, 1) << c.what;
+        EXPECT_EQ(old.GetRefCount(), 1) << c.what; // purged: only this handle holds it
+        EXPECT_FALSE(mApp.Logged("already exists")) << c.what << ": " << mApp.All();
+        Manager().DestroyList(list);
+        Manager().Update(0.0f);
     }
 }
 

@@ -10,6 +10,18 @@
 #include <vector>
 
 namespace hxTest {
+
+// Counts the messages the manager hands it.
+class Listener : public hxSample::SampleBase {
+    HX_CLASS(Listener)
+
+public:
+    void HandleMessage(uint32_t, uint32_t, uint32_t) override { ++mMessages; }
+
+    int mMessages = 0;
+};
+HX_REGISTER_CLASS(Listener, hxSample::SampleBase, nullptr)
+
 namespace {
 
 using hxGame::ObjectList;
@@ -148,6 +160,50 @@ TEST_F(ObjectManagerTest, ListsHoldEachObjectOnce)
     Manager().DeleteList("Group");                   // nothing left to delete
 }
 
+// A handle kept from a purged object shares only the id with a newcomer of the same name: taking it
+// out of lists must leave the newcomer where it is.
+TEST_F(ObjectManagerTest, AHandleToAPurgedObjectRemovesNoNewcomerOfItsName)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const hxGame::ObjectRefBase&)> remove;
+    };
+    const Case cases[] = {
+        {"from one list",
+         [&](const hxGame::ObjectRefBase& stale) { Manager().RemoveFromList(Manager().FindList("Room"), stale); }},
+        {"from all lists", [&](const hxGame::ObjectRefBase& stale) { Manager().RemoveFromAllLists(stale); }},
+    };
+    for (const Case& c : cases) {
+        ObjectRef<SampleBase> stale = Make<SampleBase>("Enemy");
+        Manager().DestroyObject(stale);
+        Manager().Update(0.0f);
+        ObjectRef<SampleBase> fresh = Make<SampleBase>("Enemy");
+        ASSERT_NE(fresh.GetPointer(), nullptr) << c.what;
+        ObjectList* room = Manager().CreateList("Room");
+        Manager().AddToList(room, fresh);
+        Manager().EnableUpdate(fresh.GetId(), 1);
+
+        c.remove(stale);
+        EXPECT_TRUE(room->Contains(fresh.GetId())) << c.what;
+        EXPECT_TRUE(Manager().FindList("ObjMgr::UpdatedObjects")->Contains(fresh.GetId())) << c.what;
+        EXPECT_EQ(fresh.GetRefCount(), 4) << c.what; // the manager's list, the updated list, the room, this
+        Manager().DestroyObject(fresh);
+        Manager().Update(0.0f);
+    }
+
+    // Where either side knows only the id, the id decides.
+    ObjectRef<SampleBase> named = Make<SampleBase>("Named");
+    hxGame::ObjectRefBase byId;
+    byId.SetId(named.GetId());
+    ObjectList* room = Manager().CreateList("Room");
+    Manager().AddToList(room, named);
+    Manager().RemoveFromList(room, byId);
+    EXPECT_FALSE(room->Contains(named.GetId()));
+    Manager().AddToList(room, byId);
+    Manager().RemoveFromList(room, named);
+    EXPECT_FALSE(room->Contains(named.GetId()));
+}
+
 TEST_F(ObjectManagerTest, SetActiveCallsAHookOnlyOnAChange)
 {
     SampleBase* object = Make<SampleBase>("Switch");
@@ -212,6 +268,53 @@ TEST_F(ObjectManagerTest, DestructionMarksNowAndRemovesAtTheEndOfThePass)
     Manager().Update(0.0f);
     EXPECT_EQ(o[0]->mUpdates, 1);
     EXPECT_EQ(o[1]->mUpdates, 2);
+}
+
+// A destroyed object may be switched on again before the purge, but no pass draws, messages or
+// counts it any more.
+TEST_F(ObjectManagerTest, ADestroyedObjectSwitchedOnAgainIsNotDrawnOrMessaged)
+{
+    struct Case {
+        const char* what;
+        bool byList;
+        std::function<int(Listener&)> reached;
+    };
+    const auto render = [&](Listener& object) {
+        Manager().Render();
+        return object.mRenders;
+    };
+    const Case cases[] = {
+        {"rendered, switched on by list", true, render},
+        {"rendered, switched on by id", false, render},
+        {"messaged by id", true,
+         [&](Listener& object) {
+             Manager().SendMessageToObject(object.GetId(), 1, 2, 3);
+             return object.mMessages;
+         }},
+        {"messaged with all", false,
+         [&](Listener& object) {
+             Manager().SendMessageToAll(1, 2, 3);
+             return object.mMessages;
+         }},
+        {"counted as visible", true, [&](Listener&) { return Manager().GetNumVisibleObjects(); }},
+    };
+    for (const Case& c : cases) {
+        ObjectRef<Listener> object = Make<Listener>("Ghost");
+        ASSERT_NE(object.GetPointer(), nullptr) << c.what;
+        object->SetActive(1);
+        Manager().EnableUpdate(object.GetId(), 1);
+        ObjectList* group = Manager().CreateList("Group");
+        Manager().AddToList(group, object);
+        Manager().DestroyObject(object);
+
+        if (c.byList)
+            Manager().SetListActive(group, 1);
+        else
+            Manager().SetObjectActive(object.GetId(), 1);
+        EXPECT_EQ(object->mActivations, 2) << c.what; // switching it on is still allowed
+        EXPECT_EQ(c.reached(*object.Get()), 0) << c.what;
+        Manager().Update(0.0f);
+    }
 }
 
 TEST_F(ObjectManagerTest, DestroyListDestroysEveryEntry)

@@ -44,6 +44,21 @@ bool ObjectList::Remove(uint32_t id)
     return false;
 }
 
+bool ObjectList::Remove(const ObjectRefBase& handle)
+{
+    // A handle kept from a purged object shares only the id with a newcomer of the same name.
+    const Object* object = handle.GetPointer();
+    for (Node* node = mHead.mpNext; node != &mHead; node = node->mpNext) {
+        if (node->mRemoved || node->mRef.GetId() != handle.GetId())
+            continue;
+        if (object != nullptr && node->mRef.GetPointer() != nullptr && node->mRef.GetPointer() != object)
+            continue;
+        RemoveNode(node);
+        return true;
+    }
+    return false;
+}
+
 bool ObjectList::PopFront(ObjectRef<Object>& handle)
 {
     for (Node* node = mHead.mpNext; node != &mHead; node = node->mpNext) {

@@ -21,6 +21,8 @@ public:
     bool Contains(uint32_t id) const;
     // Removes the first entry with the id; false when there is none.
     bool Remove(uint32_t id);
+    // As Remove by id, but where both the handle and an entry hold pointers, the pointers must match.
+    bool Remove(const ObjectRefBase& handle);
     // Takes the first entry out of the list into the handle; false when the list is empty.
     bool PopFront(ObjectRef<Object>& handle);
     void Clear();

@@ -100,6 +100,13 @@ ObjectRef<Object> ObjectManager::CreateFromClass(uint32_t classId, uint32_t obje
     ClassInfo* info = ClassFactory::GetInstance().FindClass(classId);
     if (info == nullptr || info->mCreate == nullptr)
         return {};
+    {
+        // A destroyed object keeps its id until the purge: it must neither refuse a newcomer of that
+        // id nor take the newcomer with it when purged, so it goes now.
+        ObjectRef<Object> previous = FindObject(objectId);
+        if (previous.IsValid() && previous->IsDead())
+            PurgeObject(previous);
+    }
     mPendingId = objectId;
     mpPendingName = name;
     Object* object = info->mCreate();
@@ -160,9 +167,11 @@ int ObjectManager::GetNumActiveObjects()
 
 int ObjectManager::GetNumVisibleObjects()
 {
+    // A destroyed object may have been switched on again before its purge; it is not drawn.
     int count = 0;
-    mpUpdatedList->Walk(
-        [&](ObjectRef<Object>& handle) { count += handle.IsValid() && handle->IsActive() && handle->IsVisible(); });
+    mpUpdatedList->Walk([&](ObjectRef<Object>& handle) {
+        count += handle.IsValid() && !handle->IsDead() && handle->IsActive() && handle->IsVisible();
+    });
     return count;
 }
 
@@ -204,7 +213,7 @@ void ObjectManager::AddToList(ObjectList* list, const ObjectRefBase& handle)
         list->Append(handle);
 }
 
-void ObjectManager::RemoveFromList(ObjectList* list, const ObjectRefBase& handle) { list->Remove(handle.GetId()); }
+void ObjectManager::RemoveFromList(ObjectList* list, const ObjectRefBase& handle) { list->Remove(handle); }
 
 void ObjectManager::RemoveFromAllLists(const ObjectRefBase& handle)
 {
@@ -212,7 +221,7 @@ void ObjectManager::RemoveFromAllLists(const ObjectRefBase& handle)
     for (const auto& [id, list] : mLists)
         lists.push_back(list.get());
     for (ObjectList* list : lists)
-        list->Remove(handle.GetId());
+        list->Remove(handle);
 }
 
 void ObjectManager::SetListActive(ObjectList* list, int active)
@@ -278,16 +287,21 @@ void ObjectManager::PurgeDeadObjects()
 {
     ObjectRef<Object> handle;
     while (mpDeadList->PopFront(handle)) {
-        if (!handle.IsValid() || !handle->IsDead())
-            continue;
-        // Only the registered object of this id leaves the map: a refused newcomer with the
-        // same id must not take the original with it.
-        const auto found = mObjects.find(handle.GetId());
-        if (found != mObjects.end() && found->second == handle.GetPointer())
-            mObjects.erase(found);
-        RemoveFromAllLists(handle);
-        ReleasePropertyHandles(*handle.GetPointer());
+        if (handle.IsValid() && handle->IsDead())
+            PurgeObject(handle);
     }
+}
+
+// The caller holds the object: leaving the lists may drop every other reference.
+void ObjectManager::PurgeObject(const ObjectRefBase& handle)
+{
+    // Only the registered object of this id leaves the map: a refused newcomer with the
+    // same id must not take the original with it.
+    const auto found = mObjects.find(handle.GetId());
+    if (found != mObjects.end() && found->second == handle.GetPointer())
+        mObjects.erase(found);
+    RemoveFromAllLists(handle);
+    ReleasePropertyHandles(*handle.GetPointer());
 }
 
 // Objects whose properties name each other, or themselves, would otherwise keep each other alive
@@ -314,9 +328,10 @@ void ObjectManager::Update(float seconds)
 
 void ObjectManager::Render()
 {
+    // A destroyed object may have been switched on again before its purge; it is not drawn.
     mpUpdatedList->Walk([](ObjectRef<Object>& handle) {
         Object* object = handle.GetPointer();
-        if (object != nullptr && object->IsActive() && object->IsVisible() && !object->IsPaused())
+        if (object != nullptr && !object->IsDead() && object->IsActive() && object->IsVisible() && !object->IsPaused())
             object->Render();
     });
 }
@@ -335,7 +350,7 @@ void ObjectManager::DebugRender(float seconds)
 void ObjectManager::SendMessageToObject(uint32_t id, uint32_t a, uint32_t b, uint32_t c)
 {
     mpUpdatedList->Walk([&](ObjectRef<Object>& handle) {
-        if (handle.GetId() == id && handle.GetPointer() != nullptr && handle->IsActive())
+        if (handle.GetId() == id && handle.GetPointer() != nullptr && !handle->IsDead() && handle->IsActive())
             handle->HandleMessage(a, b, c);
     });
 }
@@ -343,7 +358,7 @@ void ObjectManager::SendMessageToObject(uint32_t id, uint32_t a, uint32_t b, uin
 void ObjectManager::SendMessageToAll(uint32_t a, uint32_t b, uint32_t c)
 {
     mpUpdatedList->Walk([&](ObjectRef<Object>& handle) {
-        if (handle.GetPointer() != nullptr && handle->IsActive())
+        if (handle.GetPointer() != nullptr && !handle->IsDead() && handle->IsActive())
             handle->HandleMessage(a, b, c);
     });
 }

@@ -104,6 +104,7 @@ private:
     ObjectRef<Object> CreateFromType(uint32_t typeId, uint32_t objectId, const char* name, int deferred);
     void ReadTypeBody(ObjectRef<Object>& handle, const MetaTypeTable::MetaType& type);
     void ImportRecords(hxCore::IOStream& in, uint32_t size, ObjectList* list);
+    void PurgeObject(const ObjectRefBase& handle);
     void ReleasePropertyHandles(Object& object) const;
 
     ObjectMap mObjects;

@@ -100,13 +100,14 @@ void ObjectManager::ImportRecords(hxCore::IOStream& in, uint32_t size, ObjectLis
         in.ReadU32(length);
         in.ReadU32(objectId);
         size -= 8 + length;
-        // An object already registered is reused as it is, whatever the record's type.
+        // An object already registered is reused as it is, whatever the record's type; a destroyed one
+        // awaiting its purge is replaced by a new object instead.
         ObjectRef<Object> handle;
         if (objectId == 0) {
             hxCore::Print("ERROR!  Object stream: record of type 0x%x has object id 0; record skipped.\n", typeId);
         } else {
             handle = FindObject(objectId);
-            if (handle.GetPointer() == nullptr)
+            if (handle.GetPointer() == nullptr || handle->IsDead())
                 handle = CreateObject(typeId, objectId, 1);
             if (handle.GetPointer() == nullptr)
                 hxCore::Print("ERROR!  Object stream: object 0x%x has unknown type 0x%x; record skipped.\n", objectId,
