@@ -47,6 +47,13 @@ const std::uint32_t kLitParticle[] = {
 std::unique_ptr<VertexDeclaration> gStandard;
 std::unique_ptr<VertexDeclaration> gCompact;
 
+// Made at start-up, not on first use: a layout first asked for during the run would otherwise hold
+// engine heap that the exit report counts as leaked, as it is only freed after the report.
+const VertexDeclaration gSkinnedMesh(kSkinnedMesh, 8, kSkinnedMeshVertexStride);
+const VertexDeclaration gParticle(kParticle, 3, 36);
+const VertexDeclaration gLitParticle(kLitParticle, 5, 60);
+const VertexDeclaration gCompactParticle(kCompact, 4, 24);
+
 } // namespace
 
 const VertexDeclaration* GetStandardVertexDeclaration()
@@ -71,26 +78,10 @@ void FreeStandardVertexDeclarations()
     gCompact.reset();
 }
 
-const VertexDeclaration* GetSkinnedMeshVertexDeclaration()
-{
-    static const VertexDeclaration declaration(kSkinnedMesh, 8, kSkinnedMeshVertexStride);
-    return &declaration;
-}
+const VertexDeclaration* GetSkinnedMeshVertexDeclaration() { return &gSkinnedMesh; }
 
-const VertexDeclaration* GetParticleVertexDeclaration()
-{
-    static const VertexDeclaration declaration(kParticle, 3, 36);
-    return &declaration;
-}
+const VertexDeclaration* GetParticleVertexDeclaration() { return &gParticle; }
 
-const VertexDeclaration* GetLitParticleVertexDeclaration()
-{
-    static const VertexDeclaration declaration(kLitParticle, 5, 60);
-    return &declaration;
-}
+const VertexDeclaration* GetLitParticleVertexDeclaration() { return &gLitParticle; }
 
-const VertexDeclaration* GetCompactParticleVertexDeclaration()
-{
-    static const VertexDeclaration declaration(kCompact, 4, 24);
-    return &declaration;
-}
+const VertexDeclaration* GetCompactParticleVertexDeclaration() { return &gCompactParticle; }
