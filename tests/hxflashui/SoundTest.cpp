@@ -476,5 +476,61 @@ TEST_F(SoundFixture, AMovieSoundStoredAsAFileNamePlaysThatFile)
     FileManager::GetInstance().SetDeviceRoot("host", "");
 }
 
+// A 100 ms movie sound ends and gives its engine channel back, whether held in memory or streamed.
+TEST_F(SoundFixture, AShortMovieSoundEndsAndFreesItsEngineChannelPlainOrStreamed)
+{
+    for (const std::uint32_t flags : {0u, static_cast<std::uint32_t>(SoundData::eStreamed)}) {
+        auto sample = Ref<SoundSample>::Adopt(mModule->CreateSampleFromData(PcmData(48000, 4800, flags).Get()));
+        ASSERT_TRUE(sample) << flags;
+        auto channel = Ref<SoundChannel>::Adopt(sample->Play(false));
+        ASSERT_TRUE(channel) << flags;
+        for (int frame = 0; frame < 30; ++frame) {
+            mModule->Update();
+            Run(kFrame);
+            mManager.Update(0.016f);
+        }
+        EXPECT_FALSE(channel->IsPlaying()) << flags;
+        EXPECT_EQ(mManager.GetNumChannelsPlaying(), 0) << flags;
+        EXPECT_EQ(mModule->GetStreamChannelCount(), 0u) << flags;
+        channel->Stop();
+    }
+}
+
+// A movie lets go of a streamed sound whose engine index another sound took; then the movie goes.
+TEST_F(SoundFixture, AStreamedChannelWhoseEngineIndexWasTakenLeavesTheTable)
+{
+    hxUiKit::MovieData data;
+    data.source = R"( voice = playSound("voice") )";
+    auto pcm = PcmData(48000, 48000, SoundData::eStreamed);
+    data.sounds.push_back({"voice", pcm->format, pcm->rate, 0, pcm->bytes});
+    MemoryMovie movie(data.Write());
+    hxUiKit::LuaKit kit;
+    kit.SetFileOpener(&movie);
+    kit.SetLog(&movie);
+    kit.SetAudioState({hxUiKit::Ref<hxUiKit::SoundRenderer>(mModule.Get())});
+    auto def = kit.CreateMovie("voice.ffx", 0);
+    ASSERT_NE(def, nullptr) << movie.lines;
+    auto view = def->CreateView(true);
+    ASSERT_EQ(mModule->GetStreamChannelCount(), 1u);
+    int index = -1;
+    for (int i = 0; i < 32; ++i)
+        if (mManager.IsSoundEffectPlaying(i))
+            index = i;
+    ASSERT_GE(index, 0);
+    mModule->Update();
+    Run(kFrame);
+    ASSERT_EQ(mManager.PlaySoundEffect(MakeEffect<hxAudio::PCSoundEffect>(0.5f, 100), index, false, 1.0f, 0.5f), index);
+    view->Advance(0.1f, 0);
+    view.reset();
+    def.reset();
+    for (int frame = 0; frame < 30; ++frame) {
+        mModule->Update();
+        Run(kFrame);
+        mManager.Update(0.016f);
+    }
+    EXPECT_EQ(mModule->GetStreamChannelCount(), 0u);
+    EXPECT_EQ(mModule->GetListedCount(), 0u);
+}
+
 } // namespace
 } // namespace hxTest

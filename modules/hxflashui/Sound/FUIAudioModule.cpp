@@ -161,8 +161,14 @@ float FUIAudioModule::Update()
     for (const auto& [streamer, list] : mStreams)
         channels.insert(channels.end(), list.begin(), list.end());
     float wait = kLongestWait;
-    for (const Ref<FUISoundStreamChannel>& channel : channels)
+    for (const Ref<FUISoundStreamChannel>& channel : channels) {
+        // An engine channel taken by another sound or stopped never comes back: let go of the entry.
+        if (!channel->Engine()) {
+            DetachChannel(channel.Get());
+            continue;
+        }
         wait = std::min(wait, channel->Wait());
+    }
     return wait;
 }
 
@@ -178,6 +184,14 @@ void FUIAudioModule::OpenStreamSource(hxUiKit::PcmStreamer* streamer)
     for (FUISoundListed* listed : mListed)
         if (FUISoundStreamSource* source = listed->AsStreamSource(); source == streamer && !source->IsOpen())
             source->Open();
+}
+
+bool FUIAudioModule::IsStreamSourceEnded(hxUiKit::PcmStreamer* streamer) const
+{
+    for (FUISoundListed* listed : mListed)
+        if (FUISoundStreamSource* source = listed->AsStreamSource(); source == streamer)
+            return source->IsEnded();
+    return false;
 }
 
 void FUIAudioModule::DetachChannel(FUISoundStreamChannel* channel)

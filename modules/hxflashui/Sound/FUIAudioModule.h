@@ -42,6 +42,8 @@ public:
     // The stream source behind a streamer opens unless it is open already, so a play reads on from
     // where the stream stands; other streamers are left alone.
     void OpenStreamSource(hxUiKit::PcmStreamer* streamer);
+    // True when the streamer is one of this renderer's stream sources and its decoder reached the end.
+    bool IsStreamSourceEnded(hxUiKit::PcmStreamer* streamer) const;
     // The table keeps one reference per streamer channel until it is detached.
     void AttachChannel(FUISoundStreamChannel* channel);
     void DetachChannel(FUISoundStreamChannel* channel);

@@ -261,6 +261,11 @@ float FUISoundStreamChannel::Wait()
         const std::uint32_t bytes = sample.WriteBlock();
         if (mResync) {
             if (bytes == 0) {
+                // A stream source at its end has played all it had: the sound is over.
+                if (mpRenderer && mpRenderer->IsStreamSourceEnded(sample.GetStreamer())) {
+                    mpRenderer->DetachChannel(this);
+                    return kIdleWait;
+                }
                 sample.ClearRing();
                 return kStarvedWait;
             }

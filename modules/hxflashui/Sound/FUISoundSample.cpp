@@ -134,6 +134,7 @@ bool FUISoundStreamSource::Open()
     record.initialSeekPosition = mData->startSample; // the first sample to play
     if (!mpStream)
         mpStream.reset(hxAudio::PCMusicStream::Create());
+    mEnded = false;
     return mpStream->CreateCustom(record, mode);
 }
 
@@ -148,9 +149,10 @@ void FUISoundStreamSource::Close()
 std::uint32_t FUISoundStreamSource::ReadPcm(std::uint8_t* buffer, std::uint32_t size)
 {
     std::uint32_t read = 0;
-    if (mpStream && mpStream->ReadData(buffer, size, &read) != hxSound::Ok && read == 0)
-        return 0;
-    return read;
+    const bool failed = mpStream && mpStream->ReadData(buffer, size, &read) != hxSound::Ok && read == 0;
+    if (mpStream && read < size)
+        mEnded = true;
+    return failed ? 0 : read;
 }
 
 bool FUISoundStreamSource::SetPosition(float seconds)
@@ -164,7 +166,10 @@ bool FUISoundStreamSource::SetPosition(float seconds)
     const double pcm = mData->startSample + static_cast<double>(seconds) * rate;
     if (pcm >= 4294967295.0)
         return false;
-    return mpStream->SeekData(static_cast<std::uint32_t>(pcm)) == hxSound::Ok;
+    if (mpStream->SeekData(static_cast<std::uint32_t>(pcm)) != hxSound::Ok)
+        return false;
+    mEnded = false;
+    return true;
 }
 
 void FUISoundStreamSource::Detach()

@@ -77,12 +77,15 @@ public:
 
     hxAudio::PCMusicStream* GetStream() const { return mpStream.get(); }
     bool IsOpen() const;
+    // The decoder gave less than asked: nothing more comes until the stream opens or moves again.
+    bool IsEnded() const { return mEnded; }
 
 private:
     ~FUISoundStreamSource() override;
 
     hxUiKit::Ref<hxUiKit::SoundData> mData;
     std::unique_ptr<hxAudio::PCMusicStream> mpStream;
+    bool mEnded = false;
 };
 
 } // namespace hxFlashUI
