@@ -439,9 +439,11 @@ uint32_t MixerAudioManager::HashName(const char* name) { return CRC32String(name
 
 void MixerAudioManager::ReleaseAll()
 {
-    mResources.clear();
-    mEffectRecords.clear();
-    mMusicRecords.clear();
+    // Swapped with empty tables rather than cleared: clear keeps the bucket arrays the run grew, which
+    // the manager would then hold past the exit report.
+    decltype(mResources)().swap(mResources);
+    RecordTable().swap(mEffectRecords);
+    RecordTable().swap(mMusicRecords);
 }
 
 } // namespace hxAudio

@@ -71,7 +71,7 @@ void PCAudioManager::Initialise(hxSound::OutputType output)
 void PCAudioManager::Shutdown()
 {
     ReleaseAll();
-    mChannels.clear();
+    decltype(mChannels)().swap(mChannels); // its buckets too, as ReleaseAll does
     mSystem.reset();
     mChannelCount = 0;
     mInitialised = false;
