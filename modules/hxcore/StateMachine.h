@@ -102,13 +102,8 @@ public:
     // Leaves the request as it is, so the next update enters the requested state again.
     void ExitCurrentState()
     {
-        // Taken out first, so a switch made from inside Exit cannot exit it again.
-        if (BaseState* leaving = std::exchange(mpCurrentState, nullptr)) {
-            leaving->Exit();
-            if (mpCurrentState)
-                return; // that switch has already entered its state
-        }
-        mCurrentId = 0;
+        if (LeaveCurrentState())
+            mCurrentId = 0;
     }
 
     bool IsInState(const char* name) const { return CRC32String(name, 0) == mCurrentId; }
@@ -130,18 +125,23 @@ public:
     }
 
 private:
+    // Exits the current state, taken out first so that a switch made from inside Exit cannot exit it
+    // again; false when such a switch has already entered its state.
+    bool LeaveCurrentState()
+    {
+        if (BaseState* leaving = std::exchange(mpCurrentState, nullptr)) {
+            leaving->Exit();
+            return mpCurrentState == nullptr;
+        }
+        return true;
+    }
+
     // A request for a name no state has leaves the machine without a current state; the request
     // stays pending and is looked up again at every update.
     void SwitchToRequested()
     {
-        if (mCurrentId == mRequestedId)
+        if (mCurrentId == mRequestedId || !LeaveCurrentState())
             return;
-        // Taken out first, so a switch made from inside Exit cannot exit it again.
-        if (BaseState* leaving = std::exchange(mpCurrentState, nullptr)) {
-            leaving->Exit();
-            if (mpCurrentState)
-                return; // that switch has already entered its state
-        }
         // Read after Exit, which may itself have changed the request.
         const auto found = mStates.find(mRequestedId);
         if (found == mStates.end()) {

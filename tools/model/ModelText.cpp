@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
 namespace ModelWriter {
@@ -124,15 +123,11 @@ private:
         Copy(Take("colour", "1,1,1,1"), v.colour);
         Copy(Take("weights", "1,0,0,0"), v.weights);
         const std::string joints = Take("joints", "0,0,0,0");
-        std::istringstream in(joints);
-        int count = 0;
-        for (std::string item; std::getline(in, item, ',');)
-            if (count < 4)
-                v.joints[count++] = Whole<std::uint32_t>(item, "joint");
-            else
-                count = 5;
-        if (count != 4)
+        const std::vector<std::string> items = hxTools::SplitItems(joints);
+        if (items.size() != 4)
             throw std::invalid_argument("expected 4 joints in " + joints);
+        for (int i = 0; i < 4; ++i)
+            v.joints[i] = Whole<std::uint32_t>(items[i], "joint");
         CurrentMesh().vertices.push_back(v);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cmath>
+#include "tools/support/NumberText.h"
+
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -34,22 +35,30 @@ inline bool SplitSourceLine(const std::string& text, SourceLine& out)
     return true;
 }
 
-// A finite number filling all of text; std::invalid_argument ("not a number: ...") or std::out_of_range when not.
+// A finite number filling all of text; std::invalid_argument ("not a number: ...") when not.
 inline float ParseNumber(const std::string& text)
 {
-    std::size_t used = 0;
-    const float value = std::stof(text, &used);
-    if (used != text.size() || !std::isfinite(value))
+    float value = 0.0f;
+    if (!TryParseNumber(text, value))
         throw std::invalid_argument("not a number: " + text);
     return value;
+}
+
+// The comma-separated items of text.
+inline std::vector<std::string> SplitItems(const std::string& text)
+{
+    std::vector<std::string> items;
+    std::istringstream in(text);
+    for (std::string item; std::getline(in, item, ',');)
+        items.push_back(item);
+    return items;
 }
 
 // Comma-separated numbers, each read by ParseNumber; the caller checks how many it needs.
 inline std::vector<float> ParseNumbers(const std::string& text)
 {
     std::vector<float> values;
-    std::istringstream in(text);
-    for (std::string item; std::getline(in, item, ',');)
+    for (const std::string& item : SplitItems(text))
         values.push_back(ParseNumber(item));
     return values;
 }
