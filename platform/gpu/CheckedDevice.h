@@ -34,11 +34,15 @@ public:
     // without a further call.
     void SetUniform(Handle program, const Uniform& uniform, const float* values, int count) final
     {
-        SetUniformValues(program, uniform, values, count);
+        SetUniformValues(program, uniform, values, count, MatrixOrder::Columns);
+    }
+    void SetUniformRows(Handle program, const Uniform& uniform, const float* values, int count) final
+    {
+        SetUniformValues(program, uniform, values, count, MatrixOrder::Rows);
     }
     void SetUniform(Handle program, const Uniform& uniform, const int* values, int count) final
     {
-        SetUniformValues(program, uniform, values, count);
+        SetUniformValues(program, uniform, values, count, MatrixOrder::Columns);
     }
     void SetSampler(int unit, Handle texture, const SamplerState& state) final;
 
@@ -109,7 +113,8 @@ protected:
     // Program 0 leaves the stage empty.
     virtual void DoBindProgram(Stage stage, Handle program) = 0;
     // count is a whole number of elements, at most the uniform's array size.
-    virtual void DoSetUniform(Handle program, const Uniform& uniform, const float* values, int count) = 0;
+    virtual void DoSetUniform(Handle program, const Uniform& uniform, const float* values, int count,
+                              MatrixOrder order) = 0;
     virtual void DoSetUniform(Handle program, const Uniform& uniform, const int* values, int count) = 0;
     virtual void DoSetSampler(int unit, Handle texture, const SamplerState& state) = 0;
     // Each state call gets the new value and the one last sent (null when nothing was), so a backend can
@@ -167,15 +172,21 @@ private:
     // A set of every element of a uniform of the program the last set went to: the common case, sent
     // without a further call. Anything else takes the whole check.
     template <typename T>
-    void SetUniformValues(Handle program, const Uniform& uniform, const T* values, int count)
+    void SetUniformValues(Handle program, const Uniform& uniform, const T* values, int count, MatrixOrder order)
     {
-        if (program != 0 && program == mUniformProgram && values != nullptr && uniform.arraySize >= 1 &&
-            uniform.type >= UniformType::Float && uniform.type < UniformType::Sampler2D &&
-            std::int64_t{count} == std::int64_t{ComponentCount(uniform.type)} * uniform.arraySize) {
-            DoSetUniform(program, uniform, values, count);
-        } else if (CheckUniform(program, uniform, values, count)) {
-            DoSetUniform(program, uniform, values, count);
-        }
+        const bool common = program != 0 && program == mUniformProgram && values != nullptr && uniform.arraySize >= 1 &&
+                            uniform.type >= UniformType::Float && uniform.type < UniformType::Sampler2D &&
+                            std::int64_t{count} == std::int64_t{ComponentCount(uniform.type)} * uniform.arraySize;
+        if (common || CheckUniform(program, uniform, values, count))
+            SendUniform(program, uniform, values, count, order);
+    }
+    void SendUniform(Handle program, const Uniform& uniform, const float* values, int count, MatrixOrder order)
+    {
+        DoSetUniform(program, uniform, values, count, order);
+    }
+    void SendUniform(Handle program, const Uniform& uniform, const int* values, int count, MatrixOrder)
+    {
+        DoSetUniform(program, uniform, values, count);
     }
     void CheckedDraw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType, int start,
                      int count);

@@ -45,6 +45,8 @@ public:
     virtual void BindProgram(Stage stage, Handle program) = 0;
     // Values are converted to the uniform's type; at most arraySize elements are written.
     virtual void SetUniform(Handle program, const Uniform& uniform, const float* values, int count) = 0;
+    // The same with matrices given row after row.
+    virtual void SetUniformRows(Handle program, const Uniform& uniform, const float* values, int count) = 0;
     virtual void SetUniform(Handle program, const Uniform& uniform, const int* values, int count) = 0;
     virtual void SetSampler(int unit, Handle texture, const SamplerState& state) = 0;
 

@@ -151,6 +151,10 @@ struct VertexElement {
 // coordinates 0-3, 8 blend weight, 9 blend indices, 10-11 colours 0-1; -1 when it has none.
 int AttributeLocation(Usage usage, int usageIndex);
 
+// How a matrix uniform's values are laid out: GL's own order, column after column, or the engine's, row
+// after row (GL transposes those as it takes them).
+enum class MatrixOrder : std::uint8_t { Columns, Rows };
+
 enum class UniformType : int {
     Float,
     Vec2,

@@ -288,19 +288,20 @@ GLint GlDevice::Location(Program& program, const std::string& name)
     return location;
 }
 
-void GlDevice::UploadFloats(Program& program, const Uniform& uniform, const float* f, int count)
+void GlDevice::UploadFloats(Program& program, const Uniform& uniform, const float* f, int count, MatrixOrder order)
 {
     const GLint location = Location(program, uniform.name);
     const GLsizei elements = count / ComponentCount(uniform.type);
     const GLuint name = program.name;
+    const GLboolean transpose = order == MatrixOrder::Rows ? GL_TRUE : GL_FALSE;
     switch (uniform.type) {
     case UniformType::Float: glProgramUniform1fv(name, location, elements, f); break;
     case UniformType::Vec2: glProgramUniform2fv(name, location, elements, f); break;
     case UniformType::Vec3: glProgramUniform3fv(name, location, elements, f); break;
     case UniformType::Vec4: glProgramUniform4fv(name, location, elements, f); break;
-    case UniformType::Mat2: glProgramUniformMatrix2fv(name, location, elements, GL_FALSE, f); break;
-    case UniformType::Mat3: glProgramUniformMatrix3fv(name, location, elements, GL_FALSE, f); break;
-    default: glProgramUniformMatrix4fv(name, location, elements, GL_FALSE, f); break;
+    case UniformType::Mat2: glProgramUniformMatrix2fv(name, location, elements, transpose, f); break;
+    case UniformType::Mat3: glProgramUniformMatrix3fv(name, location, elements, transpose, f); break;
+    default: glProgramUniformMatrix4fv(name, location, elements, transpose, f); break;
     }
 }
 
@@ -318,11 +319,11 @@ void GlDevice::UploadInts(Program& program, const Uniform& uniform, const GLint*
     }
 }
 
-void GlDevice::DoSetUniform(Handle handle, const Uniform& uniform, const float* values, int count)
+void GlDevice::DoSetUniform(Handle handle, const Uniform& uniform, const float* values, int count, MatrixOrder order)
 {
     Program& program = mPrograms.at(handle);
     if (IsFloatUniform(uniform.type)) {
-        UploadFloats(program, uniform, values, count);
+        UploadFloats(program, uniform, values, count, order);
         return;
     }
     mIntScratch.assign(values, values + count);
@@ -338,7 +339,7 @@ void GlDevice::DoSetUniform(Handle handle, const Uniform& uniform, const int* va
         return;
     }
     mFloatScratch.assign(values, values + count);
-    UploadFloats(program, uniform, mFloatScratch.data(), count);
+    UploadFloats(program, uniform, mFloatScratch.data(), count, MatrixOrder::Columns);
 }
 
 void GlDevice::DoSetSampler(int unit, Handle texture, const SamplerState& state)

@@ -46,7 +46,8 @@ protected:
     bool DoCreateProgram(Handle program, Stage stage, const std::string& source, std::string* log) override;
     void DoDestroyProgram(Handle program) override;
     void DoBindProgram(Stage stage, Handle program) override;
-    void DoSetUniform(Handle program, const Uniform& uniform, const float* values, int count) override;
+    void DoSetUniform(Handle program, const Uniform& uniform, const float* values, int count,
+                      MatrixOrder order) override;
     void DoSetUniform(Handle program, const Uniform& uniform, const int* values, int count) override;
     void DoSetSampler(int unit, Handle texture, const SamplerState& state) override;
     void DoSetWriteMask(WriteMask mask, const WriteMask* last) override;
@@ -87,7 +88,7 @@ private:
         int alphaRef = -1;
     };
     GLint Location(Program& program, const std::string& name);
-    void UploadFloats(Program& program, const Uniform& uniform, const float* values, int count);
+    void UploadFloats(Program& program, const Uniform& uniform, const float* values, int count, MatrixOrder order);
     void UploadInts(Program& program, const Uniform& uniform, const GLint* values, int count);
     void CheckFramebuffer(GLuint fbo, const char* what);
     void MakeBackBuffer(int width, int height);

@@ -90,9 +90,9 @@ void NullDevice::DoBindProgram(Stage stage, Handle program)
     Record(Op::BindProgram, program, static_cast<int>(stage));
 }
 
-void NullDevice::DoSetUniform(Handle program, const Uniform& uniform, const float*, int count)
+void NullDevice::DoSetUniform(Handle program, const Uniform& uniform, const float*, int count, MatrixOrder order)
 {
-    Record(Op::SetUniform, program, static_cast<int>(uniform.type), count);
+    Record(Op::SetUniform, program, static_cast<int>(uniform.type), count, static_cast<int>(order));
 }
 
 void NullDevice::DoSetUniform(Handle program, const Uniform& uniform, const int*, int count)
@@ -144,6 +144,8 @@ void NullDevice::DoDraw(Primitive type, Handle layout, Handle, Handle, IndexType
 {
     Record(Op::Draw, layout, static_cast<int>(type), start, count);
 }
+
+void NullDevice::RecordGrowing(const Call& call) { mCalls.push_back(call); }
 
 void NullDevice::Present()
 {

@@ -85,7 +85,8 @@ protected:
     bool DoCreateProgram(Handle program, Stage stage, const std::string& source, std::string* log) override;
     void DoDestroyProgram(Handle program) override;
     void DoBindProgram(Stage stage, Handle program) override;
-    void DoSetUniform(Handle program, const Uniform& uniform, const float* values, int count) override;
+    void DoSetUniform(Handle program, const Uniform& uniform, const float* values, int count,
+                      MatrixOrder order) override;
     void DoSetUniform(Handle program, const Uniform& uniform, const int* values, int count) override;
     void DoSetSampler(int unit, Handle texture, const SamplerState& state) override;
     void DoSetWriteMask(WriteMask mask, const WriteMask* last) override;
@@ -100,12 +101,16 @@ protected:
     std::vector<std::uint8_t> DoReadPixels(int x, int y, int width, int height) override;
 
 private:
-    // Inline: every draw and uniform records itself.
+    // Inline: every draw and uniform records itself. Growing the log stays out of line, so the common
+    // call saves no registers.
     void Record(Op op, std::int32_t a = 0, std::int32_t b = 0, std::int32_t c = 0, std::int32_t d = 0,
                 std::int32_t e = 0)
     {
+        if (mCalls.size() == mCalls.capacity()) [[unlikely]]
+            return RecordGrowing(Call{op, a, b, c, d, e});
         mCalls.push_back(Call{op, a, b, c, d, e});
     }
+    [[gnu::noinline]] void RecordGrowing(const Call& call);
 
     std::vector<Call> mCalls;
     int mWidth;

@@ -105,30 +105,29 @@ bool PCShaderProgram::FindParameter(const char* name, ShaderParameter& out) cons
     return true;
 }
 
+static_assert(sizeof(Matrix44) == 16 * sizeof(float), "matrices upload as 16 packed floats");
+
 // Inline: every upload of floats goes through here.
 inline void PCShaderProgram::Upload(DisplayDevice* device, const ShaderParameter& p, const float* values,
-                                    std::uint32_t count)
+                                    std::uint32_t count, hxGpu::MatrixOrder order)
 {
     const hxGpu::Uniform* u = Find(p);
     if (device != nullptr && u != nullptr && values != nullptr) {
         // The layer writes no more than the uniform's declared elements.
         const auto n = static_cast<int>(std::min<std::uint32_t>(count, std::numeric_limits<int>::max()));
-        device->GetGpu().SetUniform(mProgram, *u, values, n);
+        hxGpu::CheckedDevice& gpu = device->GetGpu();
+        if (order == hxGpu::MatrixOrder::Rows)
+            gpu.SetUniformRows(mProgram, *u, values, n);
+        else
+            gpu.SetUniform(mProgram, *u, values, n);
     }
 }
 
+// The shader's matrix is this one as it stands (its first column is the matrix's first column): the rows
+// go as rows, and GL transposes them as it takes them.
 void PCShaderProgram::SetMatrixByParam(DisplayDevice* device, const ShaderParameter& p, const Matrix44& m)
 {
-    // GL takes the matrix column after column.
-    float transposed[16];
-    for (int r = 0; r < 4; ++r) {
-        const Vector4& row = m.rows[r];
-        transposed[r] = row.x;
-        transposed[4 + r] = row.y;
-        transposed[8 + r] = row.z;
-        transposed[12 + r] = row.w;
-    }
-    Upload(device, p, transposed, 16);
+    Upload(device, p, reinterpret_cast<const float*>(&m), 16, hxGpu::MatrixOrder::Rows);
 }
 
 void PCShaderProgram::SetFloatArrayByParam(DisplayDevice* device, const ShaderParameter& p, const float* values,
@@ -156,7 +155,6 @@ void PCShaderProgram::SetIntArrayByParam(DisplayDevice* device, const ShaderPara
 void PCShaderProgram::SetMatrixArrayByParam(DisplayDevice* device, const ShaderParameter& p, const Matrix44* matrices,
                                             std::uint32_t count)
 {
-    static_assert(sizeof(Matrix44) == 16 * sizeof(float), "matrices upload as 16 packed floats");
     if (count > std::numeric_limits<std::uint32_t>::max() / 16) {
         return;
     }

@@ -46,7 +46,8 @@ private:
         const auto it = mParameters.find(p.nameId);
         return it != mParameters.end() ? &mUniforms[it->second.handle - 1] : nullptr;
     }
-    void Upload(DisplayDevice* device, const ShaderParameter& p, const float* values, std::uint32_t count);
+    void Upload(DisplayDevice* device, const ShaderParameter& p, const float* values, std::uint32_t count,
+                hxGpu::MatrixOrder order = hxGpu::MatrixOrder::Columns);
 
     std::int32_t mType = 0;
     std::string mCode;
