@@ -135,8 +135,8 @@ void RawBullet(benchmark::State& state)
     }
 }
 
-BENCHMARK(RawBullet)->Name("Boxes1000/baseline")->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(EngineWorld)->Name("Boxes1000/engine_world")->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(RawBullet)->Name("Boxes1000/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineWorld)->Name("Boxes1000/engine_world")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
