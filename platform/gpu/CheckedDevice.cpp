@@ -516,8 +516,10 @@ void CheckedDevice::CheckedDraw(Primitive type, Handle layout, Handle vertices, 
         hxCore::Print("ERROR!  Draw of vertices %d-%zu passes the buffer's end\n", start, end);
         return;
     }
-    if (indices == 0 || CheckIndexRange(indices, indexType, start, end)) {
-        DoDraw(type, layout, vertices, indices, indexType, start, count);
+    if (indices == 0) {
+        DoDraw(type, layout, vertices, start, count);
+    } else if (CheckIndexRange(indices, indexType, start, end)) {
+        DoDrawIndexed(type, layout, vertices, indices, indexType, start, count);
     }
 }
 

@@ -61,7 +61,7 @@ public:
         if (indices == 0 && layout != 0 && layout == mDrawLayout && vertices == mDrawVertices && start >= 0 &&
             count > 0 && count <= mDrawVertexCount - start && type >= Primitive::TriangleList &&
             type <= Primitive::PointList && (indexType == IndexType::U16 || indexType == IndexType::U32)) {
-            DoDraw(type, layout, vertices, indices, indexType, start, count);
+            DoDraw(type, layout, vertices, start, count);
             return;
         }
         CheckedDraw(type, layout, vertices, indices, indexType, start, count);
@@ -127,8 +127,10 @@ protected:
     virtual void DoSetCullMode(CullMode mode, const CullMode* last) = 0;
     // colour 0 is the back buffer; depth 0 is none.
     virtual void DoSetRenderTarget(Handle colour, Handle depth) = 0;
-    virtual void DoDraw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType, int start,
-                        int count) = 0;
+    // Vertices start..start+count of the buffer; the indexed form draws indices start..start+count.
+    virtual void DoDraw(Primitive type, Handle layout, Handle vertices, int start, int count) = 0;
+    virtual void DoDrawIndexed(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType,
+                               int start, int count) = 0;
     virtual std::vector<std::uint8_t> DoReadPixels(int x, int y, int width, int height) = 0;
 
     // The size of the target bound last.
@@ -177,7 +179,17 @@ private:
         const bool common = program != 0 && program == mUniformProgram && values != nullptr && uniform.arraySize >= 1 &&
                             uniform.type >= UniformType::Float && uniform.type < UniformType::Sampler2D &&
                             std::int64_t{count} == std::int64_t{ComponentCount(uniform.type)} * uniform.arraySize;
-        if (common || CheckUniform(program, uniform, values, count))
+        if (common)
+            SendUniform(program, uniform, values, count, order);
+        else
+            CheckedSetUniform(program, uniform, values, count, order);
+    }
+    // Out of line, so the common set makes no frame of its own.
+    template <typename T>
+    [[gnu::noinline]] void CheckedSetUniform(Handle program, const Uniform& uniform, const T* values, int count,
+                                             MatrixOrder order)
+    {
+        if (CheckUniform(program, uniform, values, count))
             SendUniform(program, uniform, values, count, order);
     }
     void SendUniform(Handle program, const Uniform& uniform, const float* values, int count, MatrixOrder order)

@@ -57,8 +57,9 @@ protected:
     void DoSetStencil(const StencilState& stencil, const StencilState* last) override;
     void DoSetCullMode(CullMode mode, const CullMode* last) override;
     void DoSetRenderTarget(Handle colour, Handle depth) override;
-    void DoDraw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType, int start,
-                int count) override;
+    void DoDraw(Primitive type, Handle layout, Handle vertices, int start, int count) override;
+    void DoDrawIndexed(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType, int start,
+                       int count) override;
     std::vector<std::uint8_t> DoReadPixels(int x, int y, int width, int height) override;
 
 private:
@@ -95,6 +96,8 @@ private:
     void DropBackBuffer();
     void ApplyTargetSize();
     void ApplyAlphaTest();
+    // Binds the layout's vertex array over the buffer and applies the alpha test, as every draw needs.
+    const Layout& BindVertices(Handle layout, Handle vertices);
 
     std::unique_ptr<GlContext> mContext;
     int mErrors = 0;

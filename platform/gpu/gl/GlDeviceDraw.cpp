@@ -171,17 +171,25 @@ void GlDevice::ApplyAlphaTest()
     }
 }
 
-void GlDevice::DoDraw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType, int start,
-                      int count)
+const GlDevice::Layout& GlDevice::BindVertices(Handle layout, Handle vertices)
 {
     const Layout& l = mLayouts.at(layout);
     glVertexArrayVertexBuffer(l.vao, 0, mBuffers.at(vertices).name, 0, l.stride);
     glBindVertexArray(l.vao);
     ApplyAlphaTest();
-    if (indices == 0) {
-        glDrawArrays(ToGl(type), start, count);
-        return;
-    }
+    return l;
+}
+
+void GlDevice::DoDraw(Primitive type, Handle layout, Handle vertices, int start, int count)
+{
+    BindVertices(layout, vertices);
+    glDrawArrays(ToGl(type), start, count);
+}
+
+void GlDevice::DoDrawIndexed(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType,
+                             int start, int count)
+{
+    const Layout& l = BindVertices(layout, vertices);
     const std::size_t size = indexType == IndexType::U16 ? 2 : 4;
     glVertexArrayElementBuffer(l.vao, mBuffers.at(indices).name);
     glDrawElements(ToGl(type), count, indexType == IndexType::U16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,

@@ -140,7 +140,12 @@ void NullDevice::Clear(std::uint32_t flags, const float rgba[4], float, int sten
     Record(Op::Clear, static_cast<std::int32_t>(flags), static_cast<std::int32_t>(rgba8), stencil);
 }
 
-void NullDevice::DoDraw(Primitive type, Handle layout, Handle, Handle, IndexType, int start, int count)
+void NullDevice::DoDraw(Primitive type, Handle layout, Handle, int start, int count)
+{
+    Record(Op::Draw, layout, static_cast<int>(type), start, count);
+}
+
+void NullDevice::DoDrawIndexed(Primitive type, Handle layout, Handle, Handle, IndexType, int start, int count)
 {
     Record(Op::Draw, layout, static_cast<int>(type), start, count);
 }

@@ -96,8 +96,9 @@ protected:
     void DoSetStencil(const StencilState& stencil, const StencilState* last) override;
     void DoSetCullMode(CullMode mode, const CullMode* last) override;
     void DoSetRenderTarget(Handle colour, Handle depth) override;
-    void DoDraw(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType, int start,
-                int count) override;
+    void DoDraw(Primitive type, Handle layout, Handle vertices, int start, int count) override;
+    void DoDrawIndexed(Primitive type, Handle layout, Handle vertices, Handle indices, IndexType indexType, int start,
+                       int count) override;
     std::vector<std::uint8_t> DoReadPixels(int x, int y, int width, int height) override;
 
 private:

@@ -350,14 +350,24 @@ void PCDisplayDevice::DrawPrimitives(VertexBuffer* buffer, std::int32_t type, st
     if (buffer == nullptr || hxGpu::PrimitiveCount(primitive, count) <= 0) {
         return;
     }
-    const hxGpu::Handle vertices = buffer->GetGpuBuffer();
-    if (vertices == 0) {
+    // Every vertex buffer this device makes is a PCVertexBuffer.
+    const auto* vertices = static_cast<const PCVertexBuffer*>(buffer);
+    if (vertices->GetGpuBuffer() == 0) {
         return;
     }
     // The range within the buffer is the checking layer's to refuse.
-    mGpu->Draw(primitive, buffer->GetGpuLayout(), vertices, indices != nullptr ? indices->GetGpuBuffer() : 0,
-               indices != nullptr && indices->GetIndexType() == 0 ? hxGpu::IndexType::U16 : hxGpu::IndexType::U32,
-               start, count);
+    if (indices != nullptr) {
+        DrawIndexed(primitive, *vertices, start, count, *indices);
+        return;
+    }
+    mGpu->Draw(primitive, vertices->GetGpuLayout(), vertices->GetGpuBuffer(), 0, hxGpu::IndexType::U32, start, count);
+}
+
+void PCDisplayDevice::DrawIndexed(hxGpu::Primitive primitive, const PCVertexBuffer& vertices, std::int32_t start,
+                                  std::int32_t count, const IndexBuffer& indices)
+{
+    mGpu->Draw(primitive, vertices.GetGpuLayout(), vertices.GetGpuBuffer(), indices.GetGpuBuffer(),
+               indices.GetIndexType() == 0 ? hxGpu::IndexType::U16 : hxGpu::IndexType::U32, start, count);
 }
 
 DisplayDevice* CreatePCDisplayDevice(GpuBackend backend) { return new PCDisplayDevice(backend); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class PCTexture;
+class PCVertexBuffer;
 class Timer;
 union SDL_Event;
 
@@ -82,7 +83,7 @@ public:
 
     void DrawPrimitives(VertexBuffer* buffer, std::int32_t type, std::int32_t start, std::int32_t count,
                         IndexBuffer* indices) override;
-    hxGpu::CheckedDevice& GetGpu() override { return *mGpu; }
+    hxGpu::CheckedDevice& GetGpu() final { return *mGpu; }
 
     // The window: the device's own, or the one the configuration named.
     SDL_Window** GetWindowHandle() { return &mWindow; }
@@ -119,6 +120,9 @@ private:
         PCShaderProgram pixelProgram;
     };
 
+    // Out of line, so the unindexed draw, which most are, makes no frame of its own.
+    [[gnu::noinline]] void DrawIndexed(hxGpu::Primitive primitive, const PCVertexBuffer& vertices, std::int32_t start,
+                                       std::int32_t count, const IndexBuffer& indices);
     void CreateDisplayWindow();
     void CloseDisplayWindow();
     void ApplyWindowMode();

@@ -4,7 +4,7 @@
 #include "hxcore/Hash.h"
 #include "hxcore/filesystem/FileManager.h"
 #include "hxcore/maths/Matrix44.h"
-#include "hxdisplay/DisplayDevice/DisplayDevice.h"
+#include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
 #include "hxdisplay/Texture/PC/PCTexture.h"
 #include "platform/gpu/Device.h"
 
@@ -12,6 +12,9 @@
 #include <limits>
 
 namespace {
+
+// Every display device a PC program meets is the PC one: its graphics layer is reached without a virtual call.
+hxGpu::CheckedDevice& Gpu(DisplayDevice* device) { return static_cast<PCDisplayDevice*>(device)->GetGpu(); }
 
 hxGpu::Filter ToFilter(std::int32_t value)
 {
@@ -31,7 +34,7 @@ std::int32_t PCShaderProgram::LoadFromMemory(DisplayDevice* device, const void* 
     mCode.assign(static_cast<const char*>(code), code != nullptr ? size : 0);
     if (device != nullptr && (type == eShaderProgram_Vertex || type == eShaderProgram_Pixel)) {
         std::string log;
-        mProgram = device->GetGpu().CreateProgram(
+        mProgram = Gpu(device).CreateProgram(
             type == eShaderProgram_Vertex ? hxGpu::Stage::Vertex : hxGpu::Stage::Fragment, mCode, &log);
         if (mProgram == 0) {
             hxCore::Print("ERROR!  Shader program does not compile:\n%s\n", log.c_str());
@@ -77,7 +80,7 @@ void PCShaderProgram::Unload()
     mUniforms.clear();
     mNameIds.clear();
     if (mDevice != nullptr) {
-        mDevice->GetGpu().DestroyProgram(mProgram);
+        Gpu(mDevice).DestroyProgram(mProgram);
     }
     mProgram = 0;
     mCode.clear();
@@ -87,8 +90,8 @@ void PCShaderProgram::Unload()
 void PCShaderProgram::Bind(DisplayDevice* device)
 {
     if (device != nullptr && (mType == eShaderProgram_Vertex || mType == eShaderProgram_Pixel)) {
-        device->GetGpu().BindProgram(mType == eShaderProgram_Vertex ? hxGpu::Stage::Vertex : hxGpu::Stage::Fragment,
-                                     mProgram);
+        Gpu(device).BindProgram(mType == eShaderProgram_Vertex ? hxGpu::Stage::Vertex : hxGpu::Stage::Fragment,
+                                mProgram);
     }
 }
 
@@ -115,7 +118,7 @@ inline void PCShaderProgram::Upload(DisplayDevice* device, const ShaderParameter
     if (device != nullptr && u != nullptr && values != nullptr) {
         // The layer writes no more than the uniform's declared elements.
         const auto n = static_cast<int>(std::min<std::uint32_t>(count, std::numeric_limits<int>::max()));
-        hxGpu::CheckedDevice& gpu = device->GetGpu();
+        hxGpu::CheckedDevice& gpu = Gpu(device);
         if (order == hxGpu::MatrixOrder::Rows)
             gpu.SetUniformRows(mProgram, *u, values, n);
         else
@@ -148,7 +151,7 @@ void PCShaderProgram::SetIntArrayByParam(DisplayDevice* device, const ShaderPara
     const hxGpu::Uniform* u = Find(p);
     if (device != nullptr && u != nullptr && values != nullptr) {
         const auto n = static_cast<int>(std::min<std::uint32_t>(count, std::numeric_limits<int>::max()));
-        device->GetGpu().SetUniform(mProgram, *u, values, n);
+        Gpu(device).SetUniform(mProgram, *u, values, n);
     }
 }
 
@@ -187,7 +190,7 @@ void PCShaderProgram::SetSamplerByParam(DisplayDevice* device, const ShaderParam
     state.mag = ToFilter(states.magFilter);
     state.mip = states.minFilter > 1 || states.magFilter > 1 ? hxGpu::Filter::Linear : hxGpu::Filter::None;
     const auto* pc = dynamic_cast<PCTexture*>(texture);
-    device->GetGpu().SetSampler(u->samplerUnit, pc != nullptr ? pc->GetSurface() : 0, state);
+    Gpu(device).SetSampler(u->samplerUnit, pc != nullptr ? pc->GetSurface() : 0, state);
 }
 
 PCShaderProgram* NewPCShaderProgram() { return new PCShaderProgram(); }

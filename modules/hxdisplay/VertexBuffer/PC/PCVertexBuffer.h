@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-class PCVertexBuffer : public VertexBuffer {
+class PCVertexBuffer final : public VertexBuffer {
 public:
     ~PCVertexBuffer() override;
 
