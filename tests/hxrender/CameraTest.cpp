@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 namespace {
 
 void ExpectRow(const Matrix44& m, int row, float x, float y, float z, float w)
@@ -139,6 +142,98 @@ TEST(FreeCamera, LookAtTurnsTheRightVectorRound)
     ExpectVector(free.GetPosition(), 2, 0, 0);
     free.Yaw(1.5707964f);
     ExpectVector(free.GetForward(), 1, 0, 0);
+}
+
+// Camera and FreeCamera through the base interface, so one table covers both.
+std::unique_ptr<Camera> MakeCamera(bool free)
+{
+    if (free)
+        return std::make_unique<FreeCamera>(1.0f);
+    return std::make_unique<Camera>(1.0f);
+}
+
+// What the drawing keeps: the point through view then projection lies inside the clip cube.
+bool InsideClipSpace(Camera& camera, const Vector3& world)
+{
+    Vector4 eye;
+    camera.GetViewMatrix()->TransformPoint(eye, world);
+    const Vector4 clip = camera.GetProjectionMatrix()->Transform(eye);
+    return clip.w > 0.0f && std::fabs(clip.x) <= clip.w && std::fabs(clip.y) <= clip.w && std::fabs(clip.z) <= clip.w;
+}
+
+TEST(Camera, FrustumCullsWhatTheViewDraws)
+{
+    struct LookAtCase {
+        const char* name;
+        Vector3 eye, target, up;
+    };
+    const LookAtCase lookAts[] = {
+        {"level", {0, 0, 10}, {0, 0, 0}, {0, 1, 0}},
+        {"from above", {0, 10, 10}, {0, 0, 0}, {0, 1, 0}},
+        {"steeply from above", {1, 50, 2}, {0, 0, 0}, {0, 1, 0}},
+        {"from below", {3, -8, 2}, {0, 0, -4}, {0, 1, 0}},
+        {"rolled", {0, 0, 10}, {0, 0, 0}, {1, 1, 0}},
+        {"pitched and rolled", {5, 7, 5}, {0, 0, 0}, {1, 2, 0}},
+    };
+    // Sample points in eye space as fractions of the half width and height at a depth.
+    struct SampleCase {
+        float x, y, depth;
+        bool drawn;
+    };
+    const SampleCase samples[] = {
+        {0.0f, 0.0f, 20.0f, true},   {0.9f, 0.9f, 20.0f, true},   {-0.9f, -0.9f, 20.0f, true},
+        {0.9f, -0.9f, 80.0f, true},  {-0.9f, 0.9f, 5.0f, true},   {0.0f, 1.2f, 20.0f, false},
+        {0.0f, -1.2f, 20.0f, false}, {1.2f, 0.0f, 20.0f, false},  {-1.2f, 0.0f, 20.0f, false},
+        {0.0f, 0.0f, 0.5f, false},   {0.0f, 0.0f, 150.0f, false}, {0.0f, 0.0f, -5.0f, false},
+    };
+    const float fov = 0.7853982f, aspect = 16.0f / 9.0f;
+    const float t = std::tan(fov * 0.5f);
+    for (const bool free : {false, true})
+        for (const LookAtCase& look : lookAts) {
+            const std::unique_ptr<Camera> camera = MakeCamera(free);
+            camera->SetPerspective(fov, aspect, 1.0f, 100.0f);
+            camera->LookAt(look.eye, look.target, look.up);
+            const Matrix44 eyeToWorld = Matrix44::Inverse(*camera->GetViewMatrix());
+            for (const SampleCase& s : samples) {
+                Vector4 world;
+                eyeToWorld.TransformPoint(world, Vector3(s.x * aspect * t * s.depth, s.y * t * s.depth, -s.depth));
+                const bool drawn = InsideClipSpace(*camera, world.GetVector3());
+                ASSERT_EQ(drawn, s.drawn) << look.name << " sample " << s.x << ", " << s.y << ", " << s.depth;
+                EXPECT_EQ(camera->GetFrustum()->ContainsPoint(world.GetVector3()), drawn ? 2 : 0)
+                    << (free ? "free camera " : "camera ") << look.name << " sample " << s.x << ", " << s.y << ", "
+                    << s.depth;
+            }
+        }
+}
+
+TEST(Camera, FrustumFollowsEveryProjectionChange)
+{
+    struct PerspectiveCase {
+        const char* name;
+        bool free;
+        bool lookAt;    // look from (0, 0, 10) at the origin first
+        float fov, far; // a SetPerspective after that when far > 0
+        Vector3 inside, outside;
+    };
+    const PerspectiveCase cases[] = {
+        {"new camera", false, false, 0, 0, {0, 0, -10}, {0, 0, 10}},
+        {"new free camera", true, false, 0, 0, {0, 0, -10}, {0, 0, 10}},
+        {"new camera, far 50", false, false, 0.7853982f, 50, {0, 0, -40}, {0, 0, -60}},
+        {"new free camera, far 50", true, false, 0.7853982f, 50, {0, 0, -40}, {0, 0, -60}},
+        {"look-at, far 50", false, true, 0.7853982f, 50, {0, 0, -30}, {0, 0, -50}},
+        {"free look-at, far 50", true, true, 0.7853982f, 50, {0, 0, -30}, {0, 0, -50}},
+        {"look-at, narrower", false, true, 0.2f, 5000, {0, 0, -10}, {3, 0, 0}},
+        {"free look-at, narrower", true, true, 0.2f, 5000, {0, 0, -10}, {3, 0, 0}},
+    };
+    for (const PerspectiveCase& c : cases) {
+        const std::unique_ptr<Camera> camera = MakeCamera(c.free);
+        if (c.lookAt)
+            camera->LookAt(Vector3(0, 0, 10), Vector3(0, 0, 0), Vector3(0, 1, 0));
+        if (c.far > 0.0f)
+            camera->SetPerspective(c.fov, 1.0f, 1.0f, c.far);
+        EXPECT_EQ(camera->GetFrustum()->ContainsPoint(c.inside), 2) << c.name;
+        EXPECT_EQ(camera->GetFrustum()->ContainsPoint(c.outside), 0) << c.name;
+    }
 }
 
 } // namespace

@@ -7,6 +7,17 @@ namespace {
 // Boxes with an axis shorter than this are too thin to contain anything.
 constexpr float kMinHalfLength = 0.00001f;
 
+// Unit axes in storage order. A flat box's zero axis has no direction of its own, so it takes the
+// one perpendicular to the other two, keeping the box right-handed.
+void UnitAxes(const Vector3 (&axes)[3], Vector3 (&out)[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 axis =
+            0.5f * Length(axes[i]) < kMinHalfLength ? Cross(axes[(i + 2) % 3], axes[(i + 1) % 3]) : axes[i];
+        out[i] = Normalise(axis);
+    }
+}
+
 } // namespace
 
 OBB::OBB()
@@ -53,8 +64,10 @@ void OBB::SetUniformExtent(float length) { SetExtents(length, length, length); }
 void OBB::SetExtents(float a, float b, float c)
 {
     const float lengths[3] = {a, b, c};
+    Vector3 unit[3];
+    UnitAxes(mAxes, unit);
     for (int i = 0; i < 3; ++i)
-        mAxes[i] = Normalise(mAxes[i]) * lengths[i];
+        mAxes[i] = unit[i] * lengths[i];
 }
 
 void OBB::GetExtents(float& a, float& b, float& c) const
@@ -101,7 +114,9 @@ bool OBB::GetMinMax(Vector3* min, Vector3* max) const
 
 bool OBB::IntersectRay(const Vector3& from, const Vector3& to, float& nearDistance, float& farDistance) const
 {
-    const Matrix33 toLocal = Inverse(Matrix33(Normalise(mAxes[2]), Normalise(mAxes[1]), Normalise(mAxes[0])));
+    Vector3 unit[3];
+    UnitAxes(mAxes, unit);
+    const Matrix33 toLocal = Inverse(Matrix33(unit[2], unit[1], unit[0]));
     const Vector3 localFrom = toLocal.Transform(from - mCentre);
     const Vector3 localDirection = toLocal.Transform(Normalise(to - from));
     const Vector3 localTo = localFrom + localDirection * Length(to - from);

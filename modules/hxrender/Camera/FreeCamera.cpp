@@ -3,14 +3,16 @@
 FreeCamera::FreeCamera(float aspect) : Camera(kCameraWideAspect)
 {
     mFrustum.SetProjection(kCameraFov, aspect, kCameraNear, kCameraFar);
+    mFrustum.Update();
 }
 
 void FreeCamera::LookAt(const Vector3& eye, const Vector3& target, const Vector3& up)
 {
     mFreePosition = eye;
     mForward = Normalise(target - eye);
-    mFreeUp = Normalise(up);
-    mRight = Normalise(Cross(mForward, mFreeUp));
+    mRight = Normalise(Cross(mForward, Normalise(up)));
+    // Up perpendicular to forward, as the view matrix makes it, so the frustum matches the view.
+    mFreeUp = Normalise(Cross(mRight, mForward));
     UpdateView();
 }
 

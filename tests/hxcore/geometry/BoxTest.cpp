@@ -163,6 +163,71 @@ TEST(OBB, RayPointAndPlaneTests)
     EXPECT_NEAR(gap, -3.0f, 1e-5f);
 }
 
+TEST(OBB, FlatBoxKeepsADirectionForItsZeroAxis)
+{
+    // A flat box's zero edge takes the direction perpendicular to the other two.
+    Matrix33 turned;
+    Matrix33::FromEuler(turned, Vector3(0.0f, 0.0f, std::numbers::pi_v<float> / 2.0f));
+    struct Case {
+        const char* name;
+        OBB box;
+        Vector3 from, to;
+        float nearDistance;
+        Vector3 uniformAxis0, uniformAxis1, uniformAxis2; // after SetUniformExtent(2)
+    };
+    const Case cases[] = {
+        {"flat in z",
+         OBB(AABB(Vector3(1, 2, 3), 4.0f, 2.0f, 0.0f)),
+         {1, 2, -7},
+         {1, 2, 13},
+         10.0f,
+         {0, 0, 2},
+         {0, 2, 0},
+         {2, 0, 0}},
+        {"flat in y",
+         OBB(AABB(Vector3(0, 0, 0), 4.0f, 0.0f, 2.0f)),
+         {0.5f, 5, 0.5f},
+         {0.5f, -5, 0.5f},
+         5.0f,
+         {0, 0, 2},
+         {0, 2, 0},
+         {2, 0, 0}},
+        {"flat in x",
+         OBB(AABB(Vector3(0, 0, 0), 0.0f, 4.0f, 2.0f)),
+         {-3, 1, 0},
+         {3, 1, 0},
+         3.0f,
+         {0, 0, 2},
+         {0, 2, 0},
+         {2, 0, 0}},
+        {"turned, flat in x",
+         OBB(Vector3(10, 0, 0), Vector3(0, 2, 1), turned),
+         {10, -4, 0},
+         {10, 4, 0},
+         4.0f,
+         {0, 0, 2},
+         {-2, 0, 0},
+         {0, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        float nearDistance = -1.0f, farDistance = -1.0f;
+        EXPECT_TRUE(c.box.IntersectRay(c.from, c.to, nearDistance, farDistance)) << c.name;
+        EXPECT_NEAR(nearDistance, c.nearDistance, 1e-4f) << c.name;
+        EXPECT_NEAR(farDistance, c.nearDistance, 1e-4f) << c.name;
+        EXPECT_FALSE(
+            c.box.IntersectRay(c.from + Vector3(20, 20, 20), c.to + Vector3(20, 20, 20), nearDistance, farDistance))
+            << c.name;
+
+        OBB uniform = c.box;
+        uniform.SetUniformExtent(2.0f);
+        SCOPED_TRACE(c.name);
+        ExpectNear(uniform.GetAxis0(), c.uniformAxis0);
+        ExpectNear(uniform.GetAxis1(), c.uniformAxis1);
+        ExpectNear(uniform.GetAxis2(), c.uniformAxis2);
+        ExpectNear(uniform.GetCentre(), c.box.GetCentre());
+    }
+}
+
 TEST(Plane, FromPointsNormalAndSegment)
 {
     const Plane plane(Vector3(0, 1, 0), Vector3(1, 1, 0), Vector3(1, 1, 1)); // y = 1
