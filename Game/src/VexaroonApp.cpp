@@ -36,7 +36,7 @@ constexpr float kTunedGravity = -50.625f;
 VexaroonApp::VexaroonApp()
 {
     mSettings.SetHooks({[this](std::int32_t level) { return IsLevelCompleted(level) != 0; },
-                        [this](std::int32_t cutscene) { SetPendingCutscene(cutscene); }});
+                        [this](std::int32_t cutscene) { SetPendingCutscene(cutscene); }, [this] { SetFailed(); }});
 }
 
 VexaroonApp::~VexaroonApp() = default;

@@ -15,7 +15,7 @@ protected:
     SettingsFixture()
     {
         settings.SetHooks({[this](std::int32_t level) { return completed.count(level) != 0; },
-                           [this](std::int32_t cutscene) { pendingCutscene = cutscene; }});
+                           [this](std::int32_t cutscene) { pendingCutscene = cutscene; }, nullptr});
     }
 
     GameSettings settings;

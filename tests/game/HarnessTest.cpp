@@ -14,13 +14,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <ostream>
+#include <vector>
 
 namespace {
 
-// Exact in binary and in the text's six decimals, so recorded times read back unchanged.
+// A frame time exact in binary.
 constexpr float kDt = 1.0f / 64.0f;
 
-// Everything the game reads through a mapper that a recording carries.
+// The sample's values as the mapper's own actions answer them.
 InputSample Sample(const hxCore::InputActionMapper& mapper)
 {
     InputSample s;
@@ -187,7 +189,7 @@ TEST(Harness, RecorderWritesOnlyFramesThatChange)
     input.Poll(kPadY);
     recorder.Update(0.5f);
     ASSERT_EQ(recorder.GetLines().size(), 1u + 24u);
-    EXPECT_EQ(recorder.GetLines()[1], "\t<Input Time=\"1.000000\">");
+    EXPECT_EQ(recorder.GetLines()[1], "\t<Input Time=\"1\">");
     EXPECT_EQ(recorder.GetLines()[1 + 17], "\t\t<Input DashPressed=\"1\"/>");
     input.Poll(kPadY);
     recorder.Update(0.5f); // pressed 1 -> 0 and held 0 -> 1: a frame
@@ -202,7 +204,7 @@ TEST(Harness, RecorderWritesOnlyFramesThatChange)
 TEST(Harness, RecorderSavesIntoTheResultsFolder)
 {
     ResultsFolder results;
-    hxCore::InputActionMapper idle;
+    vxInputActionMapper idle;
     vxHarnessInputRecorder recorder(idle);
     ASSERT_TRUE(recorder.Save("rodar_01"));
     EXPECT_EQ(results.scratch.Read("harnessinput_rodar_01.xml"), "<InputList>\n</InputList>");
@@ -323,6 +325,10 @@ TEST(Harness, RecordingTextIsCheckedLineByLine)
         {"<InputList>\n<Input Time=\"0.5\">\n<Input JumpPressed=\"2\"/>\n</Input>\n</InputList>", false},
         {"<InputList>\n<Input Time=\"1\">\n</Input>\n<Input Time=\"0.5\">\n</Input>\n</InputList>", false},
         {"<InputList>\n<Input Time=\"nan\">\n</Input>\n</InputList>", false},
+        {"<InputList>\n<Input Time=\"0.500000\">\n<Input AnalogLeftX=\"3.4e38\"/>\n</Input>\n</InputList>", true},
+        // Finite as text, infinite as a float.
+        {"<InputList>\n<Input Time=\"0.5\">\n<Input AnalogLeftX=\"1e39\"/>\n</Input>\n</InputList>", false},
+        {"<InputList>\n<Input Time=\"0.5\">\n<Input AnalogRightY=\"-1e39\"/>\n</Input>\n</InputList>", false},
         {"<InputList>\n<Input Time=>\n</Input>\n</InputList>", false},
         {"<InputList>\n<Input Time=\"0.5\">\n</InputList>", false},
         {"<InputList>\n<Input AnalogLeftX=\"0.5\"/>\n</InputList>", false},
@@ -333,5 +339,118 @@ TEST(Harness, RecordingTextIsCheckedLineByLine)
         std::vector<DemFrame> frames;
         std::string error;
         EXPECT_EQ(ParseRecordingText(c.text, frames, error), c.accepted) << c.text << "\n" << error;
+    }
+}
+
+TEST(Harness, AOneFramePressReplaysOnExactlyOneUpdateAtAnyFrameTime)
+{
+    // Times that six decimals would round: the press frame would be taken an update early or late.
+    for (float dt : {1.0f / 64.0f, 1.0f / 60.0f, 1.0f / 30.0f, 0.01f}) {
+        for (int idle = 0; idle < 40; ++idle) {
+            SCOPED_TRACE(testing::Message() << "dt " << dt << ", " << idle << " idle frames");
+            hxTest::ScriptedInput input;
+            vxInputActionMapper live;
+            live.BindDefaults(&input.pad, &input.keyboard);
+            live.SetFocus(1);
+            vxHarnessInputRecorder recorder(live);
+            std::vector<std::uint16_t> script(idle, 0);
+            script.insert(script.end(), {kPadA, 0, 0, 0});
+            float pressTime = 0.0f;
+            for (std::size_t i = 0; i < script.size(); ++i) {
+                input.Poll(script[i]);
+                recorder.Update(dt);
+                if (static_cast<int>(i) <= idle)
+                    pressTime += dt;
+            }
+
+            std::vector<DemFrame> frames;
+            std::string error;
+            ASSERT_TRUE(ParseRecordingText(recorder.GetText(), frames, error)) << error;
+            ASSERT_FALSE(frames.empty());
+            EXPECT_EQ(frames[0].time, pressTime) << "the time reads back as the same float";
+            vxHarnessInputMapper replay;
+            replay.SetFrames(frames);
+            int pressedUpdates = 0;
+            for (std::size_t i = 0; i < script.size() + 2; ++i) {
+                replay.Update(dt);
+                pressedUpdates += replay.IsPressed(kActionJump, 0) ? 1 : 0;
+            }
+            EXPECT_EQ(pressedUpdates, 1);
+        }
+    }
+}
+
+namespace {
+
+// What the game reads through its mapper, the hero's up and down included.
+struct GameReads {
+    float moveX, aimX, aimY, lookX, lookY;
+    bool up, down, aimHeld, jumpPressed;
+
+    bool operator==(const GameReads&) const = default;
+};
+
+GameReads Read(const vxInputActionMapper& m)
+{
+    constexpr float kHeroStick = 0.6f;
+    const float y = m.GetValue(kActionMoveY, 1);
+    return {m.GetMoveX(1),
+            m.GetAimX(1),
+            m.GetAimY(1),
+            m.GetLookX(0),
+            m.GetLookY(0),
+            y < -kHeroStick || m.IsHeld(1059, 1),
+            y > kHeroStick || m.IsHeld(kActionArrowDown, 1) || m.IsHeld(1060, 1),
+            m.IsAimHeld(),
+            m.IsJumpPressed(1)};
+}
+
+std::ostream& operator<<(std::ostream& out, const GameReads& r)
+{
+    return out << "move " << r.moveX << " aim " << r.aimX << "," << r.aimY << " look " << r.lookX << "," << r.lookY
+               << " up " << r.up << " down " << r.down << " aim held " << r.aimHeld << " jump " << r.jumpPressed;
+}
+
+} // namespace
+
+TEST(Harness, KeyboardRunsReplayWhatTheGameRead)
+{
+    using Keys = std::vector<std::uint8_t>;
+    struct Case {
+        const char* what;
+        std::vector<Keys> frames;
+    };
+    const Case cases[] = {
+        {"walk right, then left", {{VK_RIGHT}, {VK_RIGHT}, {VK_RIGHT}, {}, {VK_LEFT}, {VK_LEFT}, {}}},
+        {"crouch, then up", {{VK_DOWN}, {VK_DOWN}, {}, {VK_UP}, {VK_UP}, {}}},
+        {"look around", {{'H'}, {'K'}, {'K'}, {'U'}, {'J'}, {'J'}, {}}},
+        {"aim with the aim key", {{'A'}, {'A'}, {'A', VK_UP}, {'A', VK_RIGHT}, {'A'}, {}, {}}},
+        {"jump while walking", {{VK_RIGHT, VK_SPACE}, {VK_RIGHT}, {VK_RIGHT, VK_SPACE}, {}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hxTest::ScriptedInput input;
+        vxInputActionMapper live;
+        live.BindDefaults(&input.pad, &input.keyboard);
+        live.SetFocus(1);
+        vxHarnessInputRecorder recorder(live);
+        std::vector<GameReads> expected;
+        for (const Keys& keys : c.frames) {
+            input.Poll(0, keys);
+            recorder.Update(kDt);
+            expected.push_back(Read(live));
+        }
+
+        std::vector<DemFrame> frames;
+        std::string error;
+        ASSERT_TRUE(ParseRecordingText(recorder.GetText(), frames, error)) << error;
+        vxHarnessInputMapper replay;
+        replay.SetFrames(frames);
+        // One update behind, as in the tests above.
+        replay.Update(kDt);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            replay.Update(kDt);
+            EXPECT_EQ(Read(replay), expected[i]) << "frame " << i;
+        }
     }
 }

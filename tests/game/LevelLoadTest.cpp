@@ -2,6 +2,7 @@
 #include "CaseName.h"
 #include "GameFixture.h"
 #include "GameStates/BootStates.h"
+#include "Input/InputSample.h"
 #include "ScratchDir.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "platform/uikit/fake/FakeKit.h"
@@ -198,6 +199,48 @@ TEST_F(LevelLoadTest, ATestRunWhoseResultsCannotReachTheDiskFails)
     EXPECT_EQ(app->GetExitStatus(), 1);
     EXPECT_TRUE(Logged("ERROR!  Cannot write the test results"));
 }
+
+struct ReplayCase {
+    const char* name;
+    const char* recording; // "" none, "frames", "empty" or "backwards"
+    int exitStatus;
+};
+
+class ReplayRunTest : public LevelLoadTest, public ::testing::WithParamInterface<ReplayCase> {};
+
+TEST_P(ReplayRunTest, AReplayRunWithoutItsRecordingFails)
+{
+    const ReplayCase& c = GetParam();
+    const std::string recording = c.recording;
+    hxTest::ScratchDir dir;
+    DemFrame frame;
+    frame.time = 0.05f;
+    frame.sample.analog[0] = 1.0f;
+    if (recording == "frames")
+        dir.Write("replay.dem", WriteDemFrames({frame}));
+    if (recording == "empty")
+        dir.Write("replay.dem", std::string());
+    if (recording == "backwards")
+        dir.Write("replay.dem", WriteDemFrames({frame, DemFrame{}}));
+    RunOptions options = Headless();
+    options.testRun = true;
+    options.harness = true;
+    options.levelName = "replay";
+    options.duration = 0.11f;
+    options.resultsDir = dir.Name() + "/results";
+    mPadInput = true; // the game's own mappers, so the replay mapper loads the recording
+    StartGame(options, {}, dir.Name());
+    RunToTheEnd();
+    EXPECT_EQ(mLastUpdate, 0) << "the run ended by its duration";
+    EXPECT_EQ(app->GetExitStatus(), c.exitStatus);
+    EXPECT_EQ(Logged("ERROR!  The replay run has no usable input recording host:replay.dem"), c.exitStatus != 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.Name() + "/results/replay_results.xml")) << "the results are kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, ReplayRunTest,
+                         ::testing::Values(ReplayCase{"Loaded", "frames", 0}, ReplayCase{"Empty", "empty", 0},
+                                           ReplayCase{"Missing", "", 1}, ReplayCase{"Refused", "backwards", 1}),
+                         hxTest::CaseName());
 
 enum class RunEnd { FrameCap, Quit, WindowClosed, Duration };
 

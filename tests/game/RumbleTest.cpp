@@ -92,6 +92,26 @@ TEST_F(RumbleFixture, OnlyAStrongerOrLaterRequestReplacesARunningRumble)
     EXPECT_NEAR(Step(0.25f).second, 0.2f, 1e-4f) << "the minimum lasts one frame";
 }
 
+TEST_F(RumbleFixture, ARumbleThatRunsOutExactlyOnAFrameLetsAWeakerOneIn)
+{
+    struct Case {
+        float seconds;
+        float dt;
+    };
+    // Each time is a whole number of frames in binary, so the count-down ends on exactly 0.
+    const Case cases[] = {{0.25f, 0.25f}, {0.5f, 0.25f}, {0.75f, 0.25f}, {1.0f, 0.125f}, {0.5f, 1.0f / 64.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s at " << c.dt);
+        rumble.Rumble(c.seconds, 0.8f);
+        const int frames = static_cast<int>(c.seconds / c.dt);
+        for (int frame = 1; frame < frames; ++frame)
+            EXPECT_NEAR(Step(c.dt).second, 0.8f, 1e-4f);
+        EXPECT_EQ(Step(c.dt).second, 0.0f) << "run out on its last frame";
+        rumble.Rumble(1.0f, 0.3f);
+        EXPECT_NEAR(Step(c.dt).second, 0.3f, 1e-4f) << "the weaker request follows the one that ran out";
+    }
+}
+
 TEST_F(RumbleFixture, PauseStopsTheMotorsAndKeepsTheRemainingTimes)
 {
     rumble.SetPulse(0.1f);

@@ -49,12 +49,16 @@ bool SetValue(InputSample& sample, const std::string& name, double value)
     for (int i = 0; i < InputSample::kValueCount; ++i) {
         if (name != InputSample::GetName(i))
             continue;
-        if (i < InputSample::kAnalogCount)
+        if (i < InputSample::kAnalogCount) {
+            // A value past the float range would be read as infinite, which replay refuses.
+            if (!std::isfinite(static_cast<float>(value)))
+                return false;
             sample.analog[i] = static_cast<float>(value);
-        else if (value == 0.0 || value == 1.0)
+        } else if (value == 0.0 || value == 1.0) {
             sample.flags[i - InputSample::kAnalogCount] = static_cast<std::int32_t>(value);
-        else
+        } else {
             return false;
+        }
         return true;
     }
     return false;
@@ -66,7 +70,9 @@ std::vector<std::string> FormatRecordingFrame(float time, const InputSample& sam
 {
     std::vector<std::string> lines;
     lines.reserve(InputSample::kValueCount + 2);
-    lines.push_back(Format("\t<Input %s=\"%f\">", "Time", static_cast<double>(time)));
+    // Nine significant digits read back as the same float: replay compares times with the playback
+    // time, and a rounded one moves a frame to the update before or after its own.
+    lines.push_back(Format("\t<Input %s=\"%.9g\">", "Time", static_cast<double>(time)));
     for (int i = 0; i < InputSample::kAnalogCount; ++i)
         lines.push_back(
             Format("\t\t<Input %s=\"%f\"/>", InputSample::GetName(i), static_cast<double>(sample.analog[i])));

@@ -25,8 +25,9 @@ public:
 
 private:
     bool Enabled() const;
-    // A request for motor 1 replaces the running one.
-    bool Replaces(float level) const { return mRumbleTime < 0.0f || mRumbleLevel < level; }
+    // A request for motor 1 replaces the running one. Update stops counting down at 0 as well as
+    // below it, so a rumble that ran out exactly on a frame has run out too.
+    bool Replaces(float level) const { return mRumbleTime <= 0.0f || mRumbleLevel < level; }
 
     const GameSettings& mSettings;
     InputManager& mInput;

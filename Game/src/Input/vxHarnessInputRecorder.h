@@ -5,15 +5,14 @@
 #include <string>
 #include <vector>
 
-namespace hxCore {
-class InputActionMapper;
-}
+class vxInputActionMapper;
 
-// Samples the recorded input values from a mapper every frame and keeps, as text lines, the frames
-// in which any of them changed. The text is written once, by Save.
+// Samples the recorded input values every frame as the game reads them through its mapper (the
+// keyboard's directions and aim keys included) and keeps, as text lines, the frames in which any of
+// them changed. The text is written once, by Save.
 class vxHarnessInputRecorder {
 public:
-    explicit vxHarnessInputRecorder(const hxCore::InputActionMapper& mapper);
+    explicit vxHarnessInputRecorder(const vxInputActionMapper& mapper);
     virtual ~vxHarnessInputRecorder() = default;
     vxHarnessInputRecorder(const vxHarnessInputRecorder&) = delete;
     vxHarnessInputRecorder& operator=(const vxHarnessInputRecorder&) = delete;
@@ -29,7 +28,7 @@ public:
 private:
     void ReadSample(InputSample& sample) const;
 
-    const hxCore::InputActionMapper& mMapper;
+    const vxInputActionMapper& mMapper;
     std::vector<std::string> mLines;
     float mElapsed = 0.0f;
     InputSample mCurrent;

@@ -108,7 +108,12 @@ bool GameSettings::SetCurrentLevelName(const char* name)
     if (mHarness && !mRecordInput && mpHarnessMapper) {
         char path[kLevelNameSize + 16];
         std::snprintf(path, sizeof path, "host:%s.dem", mCurrentLevel);
-        mpHarnessMapper->LoadRecording(path);
+        // Without its recording the replay plays no input, so its results would pass for a real run.
+        if (!mpHarnessMapper->LoadRecording(path)) {
+            hxCore::Print("ERROR!  The replay run has no usable input recording %s; the run fails\n", path);
+            if (mHooks.failRun)
+                mHooks.failRun();
+        }
     }
     return true;
 }

@@ -16,11 +16,13 @@ public:
     static constexpr std::int32_t kLevelNone = 12;
     static constexpr std::int32_t kLevelsPerWorld = 4;
 
-    // What choosing a level asks of the application: whether a level index is completed, and where
-    // the pending cutscene goes. Unset hooks answer "not completed" and drop the cutscene.
+    // What choosing a level asks of the application: whether a level index is completed, where the
+    // pending cutscene goes, and how a replay without its recording fails the run. Unset hooks answer
+    // "not completed", drop the cutscene and leave the run alone.
     struct Hooks {
         std::function<bool(std::int32_t levelIndex)> isLevelCompleted;
         std::function<void(std::int32_t cutscene)> setPendingCutscene;
+        std::function<void()> failRun;
     };
 
     GameSettings();
@@ -40,7 +42,8 @@ public:
     // Both refuse (logged, nothing changed, false) a name of more than 63 characters; null empties.
     bool SetLevelFileName(const char* name);
     const char* GetLevelFileName() const { return mLevelFileName; }
-    // In a replay run, also loads "host:<name>.dem" into the harness mapper.
+    // In a replay run, also loads "host:<name>.dem" into the harness mapper; a recording missing or
+    // refused is logged and fails the run.
     bool SetCurrentLevelName(const char* name);
 
     std::int32_t IsTestRun() const { return mTestRun; }
