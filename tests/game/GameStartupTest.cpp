@@ -143,6 +143,13 @@ TEST_P(BootRoadTest, BootGoesThroughTheSaveCheckToTheFrontEnd)
         EXPECT_TRUE(Logged(c.logged));
     }
     EXPECT_EQ(app->GetFrontEndState()->GetEntryReason(), 1) << "the first entry used reason 0";
+    if (c.saveStored) {
+        // Whatever the boot met, the save of the earlier run is still there to load.
+        *app->GetLevelProgress() = LevelProgress();
+        app->RunSaveOperation(eSaveGameOp_AutoLoad, "FrontEndState");
+        EXPECT_EQ(Road(3), (std::vector<std::string>{"SaveGameState", "FrontEndState"}));
+        EXPECT_EQ(app->IsLevelCompleted(4), 1);
+    }
 }
 
 const std::vector<std::string> kFullRoad = {"SaveGameState", "InitialLoadingState", "FrontEndState"};
@@ -153,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(Saves, BootRoadTest,
                                            BootCase{"FailedLoadStartsWithNewProgress", true, eSaveGameOp_AutoLoad,
                                                     kFullRoad, false, 0, "ERROR!  The autosave did not load"},
                                            BootCase{"FailedSaveGoesOnAndFailsTheRun", false, eSaveGameOp_AutoSave,
-                                                    kFullRoad, false, 1, "ERROR!  The autosave failed"}),
+                                                    kFullRoad, false, 1, "ERROR!  The autosave failed"},
+                                           BootCase{"FailedCheckKeepsTheSave", true, eSaveGameOp_CheckExistingSave,
+                                                    kFullRoad, false, 0, "ERROR!  Could not check for a save"}),
                          hxTest::CaseName());
 
 TEST_F(GameStartupTest, FrontEndFollowsOnTheLoadingStatesSecondFrame)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,15 @@ TEST_F(ConsoleTest, TypingStopsAdvancingAtTheLastColumn)
     ASSERT_EQ(line.size(), Console::kLineLength);
     EXPECT_EQ(line.back(), 'c');
     EXPECT_EQ(line[Console::kLastColumn - 1], 'a');
+
+    // The cursor stays on the last character typed: one Backspace takes that one alone.
+    const std::string typed = EditLine();
+    Tap(VK_BACK);
+    EXPECT_EQ(EditLine(), typed.substr(0, typed.size() - 1));
+    EXPECT_EQ(mConsole.GetCursor(), Console::kLastColumn);
+    Tap(VK_BACK);
+    EXPECT_EQ(EditLine(), typed.substr(0, typed.size() - 2));
+    EXPECT_EQ(mConsole.GetCursor(), Console::kLastColumn - 1);
 }
 
 TEST_F(ConsoleTest, CtrlOrShiftWithUpAndDownChangeTheVisibleLines)
@@ -293,6 +303,50 @@ TEST_F(ConsoleTest, HandlersAreRemovedOneOccurrenceAtATime)
     mConsole.ClearHandlers();
     mConsole.ExecuteCommand(">b");
     EXPECT_EQ(mHandler.mCommands.size(), 1u);
+}
+
+// Records, then takes itself off the console.
+class LeavingHandler : public RecordingHandler {
+public:
+    int32_t HandleCommand(Console* console, const char* line, const hxGame::ConsoleTokens& tokens) override
+    {
+        console->RemoveHandler(this);
+        return RecordingHandler::HandleCommand(console, line, tokens);
+    }
+    int32_t HandleKey(Console* console, int32_t key) override
+    {
+        console->RemoveHandler(this);
+        return RecordingHandler::HandleKey(console, key);
+    }
+};
+
+TEST_F(ConsoleTest, AHandlerThatRemovesItselfLeavesTheNextOneItsCall)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        size_t (*calls)(const RecordingHandler&);
+    };
+    const Case cases[] = {
+        {"command", [this] { mConsole.ExecuteCommand(">go"); },
+         [](const RecordingHandler& h) { return h.mCommands.size(); }},
+        {"key", [this] { Tap('A'); }, [](const RecordingHandler& h) { return h.mKeys.size(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LeavingHandler leaving;
+        RecordingHandler after;
+        mConsole.ClearHandlers();
+        mConsole.AddHandler(&leaving);
+        mConsole.AddHandler(&after);
+        c.act();
+        EXPECT_EQ(c.calls(leaving), 1u);
+        EXPECT_EQ(c.calls(after), 1u);
+        c.act();
+        EXPECT_EQ(c.calls(leaving), 1u) << "removed";
+        EXPECT_EQ(c.calls(after), 2u);
+    }
+    mConsole.ClearHandlers();
 }
 
 TEST_F(ConsoleTest, ResetEmptiesTheConsoleAndDropsHandlers)

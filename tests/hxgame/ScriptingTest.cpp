@@ -87,6 +87,7 @@ TEST_F(ScriptingTest, ScriptsReachNoLoaderButTheCheckedOneAndNoDebugLibrary)
         "found = rawget(_G, 'loadstring')",
         "found = getfenv(0).load",
         "found = getfenv(print).loadfile",
+        "found = newproxy", // makes userdata whose finaliser a script chooses
     };
     for (const std::string attempt : attempts) {
         EXPECT_EQ(Lua().RunBuffer(attempt.data(), attempt.size(), "attempt"), 1) << attempt << mApp.All();
@@ -96,6 +97,27 @@ TEST_F(ScriptingTest, ScriptsReachNoLoaderButTheCheckedOneAndNoDebugLibrary)
     const std::string failing = "local function inner() error('deep') end inner()";
     EXPECT_EQ(Lua().RunBuffer(failing.data(), failing.size(), "failing"), 0);
     EXPECT_TRUE(mApp.Logged("stack traceback")) << mApp.All();
+}
+
+TEST_F(ScriptingTest, AFinaliserThatRaisesIsLoggedWhenScriptsAreReleased)
+{
+    // Two, so the collection must go on past the first failure.
+    for (int i = 0; i < 2; ++i) {
+        lua_newuserdata(State(), 1);
+        lua_newtable(State());
+        lua_pushcfunction(State(), [](lua_State* state) { return luaL_error(state, "finaliser failed"); });
+        lua_setfield(State(), -2, "__gc");
+        lua_setmetatable(State(), -2);
+        lua_pop(State(), 1);
+    }
+    Lua().ReleaseScripts();
+    EXPECT_EQ(lua_gettop(State()), 1);
+    EXPECT_TRUE(mApp.Logged("finaliser failed")) << mApp.All();
+    // Nothing is left for a later, unprotected collection.
+    lua_gc(State(), LUA_GCCOLLECT, 0);
+    const std::string next = "released = 'ran'";
+    EXPECT_EQ(Lua().RunBuffer(next.data(), next.size(), "next"), 1);
+    EXPECT_EQ(Global("released"), "ran");
 }
 
 TEST_F(ScriptingTest, EveryRegisteredClassHasItsTypeAndToString)
@@ -177,6 +199,21 @@ TEST_F(ScriptingTest, AScriptRunsOnceAndKeepsOneReference)
     ASSERT_NE(script, nullptr);
     EXPECT_EQ(script->GetRefCount(), 2); // the manager's and ours
     resources.Release(script);
+}
+
+TEST_F(ScriptingTest, AScriptThatFailedFailsAgainAndKeepsNoReference)
+{
+    for (const char* bad : {"error('boom')\n", "this is not lua\n"}) {
+        SCOPED_TRACE(bad);
+        mDir.Write("script/bad.lua", bad);
+        EXPECT_EQ(Lua().LoadScript("bad.lua"), 0);
+        EXPECT_EQ(Lua().LoadScript("bad.lua"), 0) << "run again, not taken as done";
+        ResourceManager& resources = ResourceManager::GetInstance();
+        hxCore::Resource* script = resources.Load("script", "bad.lua");
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(script->GetRefCount(), 1); // ours alone
+        resources.Release(script);
+    }
 }
 
 TEST_F(ScriptingTest, AFailedChunkIsLoggedAndTheStateStaysUsable)

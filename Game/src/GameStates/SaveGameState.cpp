@@ -107,10 +107,16 @@ int SaveGameState::OnAutoSave(std::uint32_t, std::uintptr_t, std::uintptr_t)
 int SaveGameState::OnCheckExistingSave(std::uint32_t, std::uintptr_t, std::uintptr_t)
 {
     const std::int32_t result = SaveGameManager::GetInstance().GetResultFlags();
-    if (result > 0 && (result & SaveGameManager::kResultNoSave) == 0)
+    if (result > 0 && (result & SaveGameManager::kResultNoSave) == 0) {
         mSaveFound = 1;
-    else
+    } else if (result > 0) {
         mNoSaveFound = 1;
+    } else {
+        // A save may still be there: a first save now would overwrite it with fresh progress.
+        hxCore::Print("ERROR!  Could not check for a save (result %d); going on without loading or saving\n",
+                      static_cast<int>(result));
+        ReturnTo(*this, mReturnState);
+    }
     return 0;
 }
 

@@ -83,6 +83,11 @@ void Console::RemoveHandler(ConsoleEventHandler* handler)
         mHandlers.erase(it);
 }
 
+bool Console::IsRegistered(const ConsoleEventHandler* handler) const
+{
+    return std::find(mHandlers.begin(), mHandlers.end(), handler) != mHandlers.end();
+}
+
 void Console::SetNumVisibleLines(uint32_t count) { mVisibleLines = std::clamp(count, 1u, kHistoryLines); }
 
 void Console::ShowMoreLines() { mVisibleLines = std::min(mVisibleLines + 1, kHistoryLines); }
@@ -96,6 +101,7 @@ uint32_t Console::PlaceCursorAtEnd()
         return kLineLength;
     mCursor = static_cast<uint32_t>(static_cast<const char*>(end) - mEditLine);
     mEditLine[mCursor] = ' ';
+    mLastColumnTyped = false;
     return mCursor;
 }
 
@@ -126,6 +132,7 @@ void Console::ResetEditLine()
     std::memset(mEditLine + 1, ' ', kLineLength - 1);
     mEditLine[kLineLength] = '\0';
     mCursor = 1;
+    mLastColumnTyped = false;
 }
 
 void Console::Print(const char* format, ...)
@@ -164,15 +171,18 @@ void Console::ExecuteCommand(const char* format, ...)
 }
 
 // Every handler sees every command, whatever the others answer. Handlers may print (which
-// rewrites the edit line) and add or remove handlers while this runs, so the command is a copy.
+// rewrites the edit line) and add or remove handlers while this runs, so the command is a copy, and
+// so is the list: one removed by then is skipped, one added waits for the next command.
 bool Console::Dispatch(const char* text)
 {
     const std::string line = Trimmed(text);
     if (line.empty())
         return false;
     const ConsoleTokens tokens = Tokenise(line);
-    for (size_t i = 0; i < mHandlers.size(); ++i)
-        mHandlers[i]->HandleCommand(this, line.c_str(), tokens);
+    const std::vector<ConsoleEventHandler*> handlers = mHandlers;
+    for (ConsoleEventHandler* handler : handlers)
+        if (IsRegistered(handler))
+            handler->HandleCommand(this, line.c_str(), tokens);
     return true;
 }
 

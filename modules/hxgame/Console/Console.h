@@ -94,6 +94,7 @@ private:
     void PrintText(const char* text);
     // Hands the text, without trailing spaces, to every handler; false (no handler called) when empty.
     bool Dispatch(const char* text);
+    bool IsRegistered(const ConsoleEventHandler* handler) const;
     void TakeKey(int32_t key);
     void TypeCharacter(char c, int32_t key);
     void Backspace(int32_t key);
@@ -122,6 +123,7 @@ private:
     uint32_t mWriteIndex = 0;
     uint32_t mLineCount = 0;
     uint32_t mCursor = 0;
+    bool mLastColumnTyped = false; // the cursor is on a character typed at the last column
     float mBlinkTime = 0.0f;
     bool mCursorShown = false;
     bool mKeyTaken = false;

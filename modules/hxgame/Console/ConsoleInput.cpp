@@ -115,9 +115,13 @@ void Console::Update(float seconds)
     if (mKeyboard->IsPressed(enterKey))
         Enter(enterKey);
 
-    if (mKeyTaken)
-        for (size_t i = 0; i < mHandlers.size(); ++i)
-            mHandlers[i]->HandleKey(this, mLastKey);
+    // A copy, as for commands: handlers may add or remove handlers while they are called.
+    if (mKeyTaken) {
+        const std::vector<ConsoleEventHandler*> handlers = mHandlers;
+        for (ConsoleEventHandler* handler : handlers)
+            if (IsRegistered(handler))
+                handler->HandleKey(this, mLastKey);
+    }
 }
 
 void Console::TakeKey(int32_t key)
@@ -129,17 +133,23 @@ void Console::TakeKey(int32_t key)
 void Console::TypeCharacter(char c, int32_t key)
 {
     mEditLine[mCursor] = c;
-    if (mCursor < kLastColumn)
+    // At the last column the cursor stays on the character just typed.
+    mLastColumnTyped = mCursor == kLastColumn;
+    if (!mLastColumnTyped)
         ++mCursor;
     if (mEditLine[mCursor] == '\0')
         mEditLine[mCursor] = ' ';
     TakeKey(key);
 }
 
-// Removes the character before the cursor; the line ends at the old cursor.
+// Removes the character before the cursor; the line ends at the old cursor. A character typed at the
+// last column is under the cursor, so it alone goes first.
 void Console::Backspace(int32_t key)
 {
-    if (mCursor > 1) {
+    if (mLastColumnTyped) {
+        mEditLine[mCursor] = ' ';
+        mLastColumnTyped = false;
+    } else if (mCursor > 1) {
         mEditLine[mCursor] = '\0';
         --mCursor;
         mEditLine[mCursor] = ' ';

@@ -43,8 +43,19 @@ int Traceback(lua_State* state)
     return 1;
 }
 
-// Globals that compile or read code past the checked script reader, or reach the state's internals.
-constexpr const char* kClosedGlobals[] = {"loadstring", "load", "dofile", "loadfile", LUA_DBLIBNAME};
+// Globals that compile or read code past the checked script reader, or reach the state's internals
+// ("newproxy" makes userdata with a finaliser of the script's choosing).
+constexpr const char* kClosedGlobals[] = {"loadstring", "load", "dofile", "loadfile", "newproxy", LUA_DBLIBNAME};
+
+int CollectGarbage(lua_State* state)
+{
+    lua_gc(state, LUA_GCCOLLECT, 0);
+    return 0;
+}
+
+// A finaliser that raises stops a full collection at that object, so the collection is run until it
+// ends; each failure drops the finaliser that raised. The limit stops finalisers that make new ones.
+constexpr int kMaxFinaliserErrors = 64;
 
 } // namespace
 
@@ -130,15 +141,30 @@ int LuaManager::LoadScript(const char* name)
         resources.Release(script);
         return 1;
     }
+    // Listed while it runs, so a load of itself from within does not run it again.
     mExecuted.push_back(script);
-    return RunBuffer(script->GetData(), script->GetSize(), name);
+    if (RunBuffer(script->GetData(), script->GetSize(), name) != 0)
+        return 1;
+    // A failed script is not done: it runs (and fails) again when asked, and keeps no reference.
+    const auto it = std::find(mExecuted.begin(), mExecuted.end(), script);
+    if (it != mExecuted.end()) {
+        mExecuted.erase(it);
+        resources.Release(script);
+    }
+    return 0;
 }
 
 void LuaManager::ReleaseScripts()
 {
     if (mpState != nullptr) {
         lua_settop(mpState, mErrorHandler);
-        lua_gc(mpState, LUA_GCCOLLECT, 0);
+        // Protected: an error raised by a finaliser would otherwise reach the panic function.
+        for (int errors = 0; errors < kMaxFinaliserErrors && lua_cpcall(mpState, &CollectGarbage, nullptr) != 0;
+             ++errors) {
+            const char* message = lua_tostring(mpState, -1);
+            hxCore::Print("ERROR!  A finaliser failed: %s\n", message != nullptr ? message : "(no message)");
+            lua_settop(mpState, mErrorHandler);
+        }
     }
     ReleaseExecuted();
 }

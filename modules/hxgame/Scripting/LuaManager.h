@@ -24,9 +24,11 @@ public:
     // 1 when the chunk loaded and ran; a failure is logged and the state stays usable. Precompiled
     // chunks are refused.
     int RunBuffer(const char* text, size_t size, const char* name);
-    // Runs the "script" resource once; 1 also when it is not runnable or ran before.
+    // Runs the "script" resource once; 1 also when it is not runnable or ran before. A run that
+    // failed does not count: the next call runs it again.
     int LoadScript(const char* name);
-    // Back to the traceback function alone on the stack; every executed script released.
+    // Back to the traceback function alone on the stack, garbage collected (a finaliser that raises
+    // is logged); every executed script released.
     void ReleaseScripts();
 
     // Pops what the class registry's register calls left above the traceback function.
@@ -35,7 +37,7 @@ public:
 private:
     LuaManager();
     void OpenLibraries();
-    // Scripts reach no loader but the checked one and no debug library.
+    // Scripts reach no loader but the checked one, no debug library and no "newproxy".
     void CloseUnsafeGlobals();
     void ReleaseExecuted();
 
