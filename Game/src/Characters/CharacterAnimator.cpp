@@ -66,7 +66,8 @@ void CharacterAnimator::SetModel(Model* model)
 {
     mpModel = model;
     mpSkeleton = model != nullptr ? model->GetSkeleton() : nullptr;
-    if (mpPlayer && mpSkeleton != nullptr)
+    // Even a null skeleton: the player must not keep one that goes with the model it had.
+    if (mpPlayer)
         mpPlayer->SetSkeleton(mpSkeleton);
 }
 
@@ -74,6 +75,8 @@ void CharacterAnimator::ClearModel()
 {
     mpModel = nullptr;
     mpSkeleton = nullptr;
+    if (mpPlayer)
+        mpPlayer->SetSkeleton(nullptr);
 }
 
 const AnimationData* CharacterAnimator::Find(int32_t index) const
@@ -146,6 +149,11 @@ void CharacterAnimator::PlayOnChannel(int32_t channel, int32_t index, float weig
     record.stopWhenFaded = false;
     record.animation = index;
     record.weight = weight;
+    // A fade left from before, even one set while the channel was idle, would pull the new weight away.
+    record.fading = false;
+    record.targetWeight = weight;
+    record.fadeTimeLeft = 0.0f;
+    record.fadeRate = 0.0f;
     record.length = animation->GetDuration();
     record.loop = loop;
 }
@@ -241,12 +249,14 @@ void CharacterAnimator::Update(float dt)
 {
     if (!mpPlayer)
         return;
+    // Fades only run forward: a negative step would lengthen them.
+    const float fadeDt = dt > 0.0f ? dt : 0.0f;
     for (int32_t c = 0; c < kChannelCount; ++c) {
         AnimChannelState& record = mChannels[c];
         if (!record.active)
             continue;
         if (record.fading) {
-            record.fadeTimeLeft -= dt;
+            record.fadeTimeLeft -= fadeDt;
             if (record.fadeTimeLeft < 0.0f) {
                 record.weight = record.targetWeight;
                 record.fadeTimeLeft = 0.0f;
@@ -256,7 +266,7 @@ void CharacterAnimator::Update(float dt)
                     continue;
                 }
             } else {
-                record.weight += dt * record.fadeRate;
+                record.weight += fadeDt * record.fadeRate;
             }
         }
         mpPlayer->SetChannelWeight(static_cast<uint32_t>(c), record.weight);

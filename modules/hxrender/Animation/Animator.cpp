@@ -71,19 +71,23 @@ void Animator::Advance(AnimChannel& channel, float dt) const
         return;
     const float duration = channel.animation->GetDuration();
     const float step = dt * channel.speed;
-    bool pastEnd = false;
-    if (channel.direction == AnimChannel::kForward) {
-        channel.time += step;
-        pastEnd = channel.time > duration;
-    } else if (channel.direction == AnimChannel::kBackward) {
-        channel.time -= step;
-        pastEnd = channel.time < 0.0f;
-    }
-    if (!pastEnd)
+    float delta = 0.0f;
+    if (channel.direction == AnimChannel::kForward)
+        delta = step;
+    else if (channel.direction == AnimChannel::kBackward)
+        delta = -step;
+    else
         return;
-    // A loop restarts exactly at its edge; a single play stops and keeps its time.
+    channel.time += delta;
+    // A negative dt or speed runs the time the other way: check the edge it runs towards. A still channel
+    // checks the edge of its direction.
+    const bool towardsEnd = delta > 0.0f || (delta == 0.0f && channel.direction == AnimChannel::kForward);
+    const bool pastEdge = towardsEnd ? channel.time > duration : channel.time < 0.0f;
+    if (!pastEdge)
+        return;
+    // A loop restarts exactly at the other edge; a single play stops and keeps its time.
     if (channel.mode == AnimChannel::kLoop) {
-        channel.time = channel.direction == AnimChannel::kForward ? 0.0f : duration;
+        channel.time = towardsEnd ? 0.0f : duration;
     } else {
         channel.animation = nullptr;
         channel.mode = AnimChannel::kStopped;
@@ -92,6 +96,10 @@ void Animator::Advance(AnimChannel& channel, float dt) const
 
 void Animator::Update(float dt)
 {
+    // The bound skeleton may have been given other data since SetSkeleton: the evaluation writes one matrix
+    // per joint it has now.
+    if (mSkeleton && mSkeleton->GetJointCount() != mJointWorld34.size())
+        SetSkeleton(mSkeleton);
     for (AnimChannel& channel : mChannels)
         if (IsPlayable(channel))
             Advance(channel, dt);

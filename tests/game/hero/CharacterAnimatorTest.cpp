@@ -2,7 +2,10 @@
 #include "HeroFixture.h"
 
 #include "Characters/CharacterAnimator.h"
+#include "hxrender/Model/Model.h"
 #include "tools/animation/AnimationWriter.h"
+#include "tools/animation/SkeletonWriter.h"
+#include "tools/model/ModelWriter.h"
 
 #include <cmath>
 
@@ -111,6 +114,104 @@ TEST_F(CharacterAnimatorTest, AOneFrameAnimationHasPhaseZero)
     EXPECT_EQ(animator.GetAnimationPhase(kOneFrame), 0.0f);
     EXPECT_EQ(animator.GetAnimationPhase(kLong), 1.0f) << "not playing";
     EXPECT_EQ(animator.GetAnimationTime(kLong), 1.0f);
+}
+
+TEST_F(CharacterAnimatorTest, ARestartedChannelKeepsNoFadeFromBefore)
+{
+    constexpr int32_t kLayer = 5;
+    struct Case {
+        const char* name;
+        void (*before)(CharacterAnimator&);
+    };
+    const Case cases[] = {
+        {"restarted half way through a fade out",
+         [](CharacterAnimator& a) {
+             a.PlayOnChannel(kLayer, kLong, 1.0f, 0.0f, true, false);
+             a.FadeChannel(kLayer, 0.0f, 0.1f, true);
+             a.Update(0.05f);
+         }},
+        {"faded while it was not playing",
+         [](CharacterAnimator& a) {
+             a.FadeChannel(kLayer, 0.0f, 0.1f, true);
+             for (int i = 0; i < 4; ++i)
+                 a.Update(0.05f);
+         }},
+        {"stopped during a fade",
+         [](CharacterAnimator& a) {
+             a.PlayOnChannel(kLayer, kLong, 1.0f, 0.0f, true, false);
+             a.FadeChannel(kLayer, 0.0f, 0.1f, true);
+             a.StopChannel(kLayer);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.before(animator);
+        animator.PlayOnChannel(kLayer, kLong, 1.0f, 0.0f, true, false);
+        EXPECT_FALSE(animator.GetChannelState(kLayer).fading) << c.name;
+        for (int i = 0; i < 10; ++i)
+            animator.Update(0.05f);
+        EXPECT_EQ(animator.GetChannelState(kLayer).weight, 1.0f) << c.name;
+        EXPECT_TRUE(animator.IsAnimationPlaying(kLong)) << c.name;
+        animator.StopChannel(kLayer);
+        animator.Update(0.05f);
+    }
+}
+
+TEST_F(CharacterAnimatorTest, ANegativeStepNeitherLengthensNorReversesAFade)
+{
+    animator.PlayOnChannel(3, kLong, 0.0f, 0.0f, true, false);
+    animator.FadeChannel(3, 1.0f, 0.2f, false);
+    animator.Update(-1.0f);
+    EXPECT_EQ(animator.GetChannelState(3).weight, 0.0f);
+    EXPECT_NEAR(animator.GetChannelState(3).fadeTimeLeft, 0.2f, 1e-6f);
+    for (int i = 0; i < 3; ++i)
+        animator.Update(0.1f);
+    EXPECT_FALSE(animator.GetChannelState(3).fading) << "over after its own 0.2 s";
+    EXPECT_EQ(animator.GetChannelState(3).weight, 1.0f);
+}
+
+TEST_F(CharacterAnimatorTest, LettingGoOfTheModelTakesItsSkeletonFromThePlayer)
+{
+    ModelWriter::Model source;
+    source.materials = {{"default.kfx", {}}};
+    source.meshes.resize(1);
+    source.meshes[0].vertices.resize(3);
+    hxTools::SkeletonSource joints;
+    joints.joints.resize(2);
+    joints.joints[0].name = "root";
+    joints.joints[1].name = "arm";
+    joints.joints[1].parent = 0;
+    source.skeleton = hxTools::WriteSkeleton(joints);
+    source.jointCount = 2;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(ModelWriter::Write(source, bytes, error)) << error;
+    mTestLevelDir->Write("model/rig.mdl", bytes);
+    Model rig;
+    ASSERT_TRUE(rig.Load(app->GetDisplayDevice(), "rig.mdl"));
+    ASSERT_NE(rig.GetSkeleton(), nullptr);
+    Model bare; // loaded from nothing: no skeleton
+
+    struct Case {
+        const char* name;
+        void (*release)(CharacterAnimator&, Model&);
+    };
+    const Case cases[] = {
+        {"ClearModel", [](CharacterAnimator& a, Model&) { a.ClearModel(); }},
+        {"SetModel(nullptr)", [](CharacterAnimator& a, Model&) { a.SetModel(nullptr); }},
+        {"a model without a skeleton", [](CharacterAnimator& a, Model& m) { a.SetModel(&m); }},
+    };
+    for (const Case& c : cases) {
+        animator.SetModel(&rig);
+        animator.PlayAnimation(kLong, true, 0.0f, true, 0.0f, 1.0f);
+        animator.Update(0.05f);
+        ASSERT_NE(animator.GetJointMatrices(), nullptr) << c.name;
+        c.release(animator, bare);
+        // Nothing of the old skeleton is left to read once its model goes.
+        EXPECT_EQ(animator.GetJointMatrices(), nullptr) << c.name;
+        animator.Update(0.05f);
+    }
+    animator.ClearModel();
+    rig.Unload();
 }
 
 } // namespace

@@ -199,3 +199,54 @@ TEST_F(AnimatorTest, ChannelIndexOutsideTheChannelsIsRefused)
     EXPECT_EQ(animator->GetChannelTime(9), 0.0f);
     EXPECT_EQ(dialog.mTexts.size(), 3u);
 }
+
+TEST_F(AnimatorTest, StepsBackwardsInTimeWrapOrEndAtTheEdgeTheyPass)
+{
+    const hxTools::MemoryAnimation animation(Hold(1));
+    struct Case {
+        const char* name;
+        int32_t mode, direction;
+        float start, speed, dt;
+        float time; // after the first step, which passes an edge
+        bool playing;
+    };
+    const Case cases[] = {
+        {"loop, negative speed", AnimChannel::kLoop, AnimChannel::kForward, 0.05f, -1, 0.1f, 1.0f, true},
+        {"loop, negative dt", AnimChannel::kLoop, AnimChannel::kForward, 0.05f, 1, -0.1f, 1.0f, true},
+        {"loop backwards, negative speed", AnimChannel::kLoop, AnimChannel::kBackward, 0.95f, -1, 0.1f, 0.0f, true},
+        {"loop backwards, negative dt", AnimChannel::kLoop, AnimChannel::kBackward, 0.95f, 1, -0.1f, 0.0f, true},
+        {"play once, negative speed", AnimChannel::kPlayOnce, AnimChannel::kForward, 0.05f, -1, 0.1f, -0.05f, false},
+        {"play once, negative dt", AnimChannel::kPlayOnce, AnimChannel::kForward, 0.05f, 1, -0.1f, -0.05f, false},
+        {"play once backwards, negative speed", AnimChannel::kPlayOnce, AnimChannel::kBackward, 0.95f, -1, 0.1f, 1.05f,
+         false},
+        {"play once backwards, negative dt", AnimChannel::kPlayOnce, AnimChannel::kBackward, 0.95f, 1, -0.1f, 1.05f,
+         false},
+    };
+    for (const Case& c : cases) {
+        animator->SetChannel(0, &animation, 1.0f, c.speed, c.mode, c.direction, c.start, 0);
+        animator->Update(c.dt);
+        EXPECT_NEAR(animator->GetChannelTime(0), c.time, 1e-6f) << c.name;
+        EXPECT_EQ(animator->IsChannelPlaying(0), c.playing) << c.name;
+        // A loop keeps wrapping within the clip.
+        for (int i = 0; i < 25 && c.playing; ++i) {
+            animator->Update(c.dt);
+            ASSERT_GE(animator->GetChannelTime(0), 0.0f) << c.name << " step " << i;
+            ASSERT_LE(animator->GetChannelTime(0), 1.0f) << c.name << " step " << i;
+        }
+    }
+}
+
+TEST_F(AnimatorTest, ASkeletonGivenOtherJointsAfterBindingGetsAMatrixForEach)
+{
+    const hxTools::MemoryAnimation four(Hold(4));
+    Play(0, four, 1.0f);
+    for (int joints : {30, 1, 3}) {
+        const std::vector<uint8_t> bytes = hxTools::WriteSkeleton(hxTest::ChainSkeleton(joints));
+        ASSERT_NE(skeleton.SetData(bytes.data(), bytes.size()), nullptr) << joints;
+        animator->Update(0.0f);
+        // Each joint one unit past its parent, the first held at x = 4.
+        const uint32_t last = static_cast<uint32_t>(joints - 1);
+        EXPECT_FLOAT_EQ(X(last), 4.0f + static_cast<float>(last)) << joints;
+        EXPECT_EQ(animator->GetSkinningMatrices()[last].rows[3].w, 0.0f) << joints;
+    }
+}
