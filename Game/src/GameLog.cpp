@@ -1,5 +1,7 @@
 #include "GameLog.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -17,6 +19,23 @@ void LogFileName(char* name, std::size_t size)
         std::snprintf(parts[i], sizeof(parts[i]), "%d", numbers[i]);
     std::snprintf(name, size, "vexaroon-%s%s%s%s%s%s%s.log", parts[0], parts[1], parts[2], "-", parts[3], parts[4],
                   parts[5]);
+}
+
+// Names repeat (within a second, and across times whose digits run together): a taken name gets the
+// next free "-2", "-3"... suffix, so that no other run's log is ever emptied.
+constexpr int kMaxLogSuffix = 100;
+
+std::FILE* OpenNewLogFile(const char* baseName, char* name, std::size_t size)
+{
+    std::snprintf(name, size, "%s", baseName);
+    const std::size_t stem = std::strlen(baseName) - 4; // without ".log"
+    for (int suffix = 2;; ++suffix) {
+        if (std::FILE* file = std::fopen(name, "wx"))
+            return file;
+        if (errno != EEXIST || suffix > kMaxLogSuffix)
+            return nullptr;
+        std::snprintf(name, size, "%.*s-%d.log", static_cast<int>(stem), baseName, suffix);
+    }
 }
 
 } // namespace
@@ -39,13 +58,16 @@ void GameLog::Write(const char* format, va_list args)
     if (mFileWanted && !mFile) {
         char name[96];
         LogFileName(name, sizeof(name));
-        mFile = std::fopen(name, "w");
+        mFile = OpenNewLogFile(name, mFileName, sizeof(mFileName));
         mFileWanted = mFile != nullptr;
         if (!mFile)
             std::fprintf(stderr, "ERROR!  Cannot open the log file %s\n", name);
     }
-    if (mFile) {
-        std::vfprintf(mFile, format, args);
-        std::fflush(mFile);
+    if (mFile && (std::vfprintf(mFile, format, args) < 0 || std::fflush(mFile) != 0)) {
+        // A full disk: said once, and the file is left as it is.
+        std::fprintf(stderr, "ERROR!  Cannot write the log file %s\n", mFileName);
+        std::fclose(mFile);
+        mFile = nullptr;
+        mFileWanted = false;
     }
 }

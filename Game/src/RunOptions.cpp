@@ -1,11 +1,17 @@
 #include "RunOptions.h"
 
+#include <SDL.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// The fixed timer counts whole microseconds: a shorter step would never advance the game.
+constexpr float kMinFixedDt = 1e-6f;
+constexpr float kMaxFixedDt = 1.0f;
 
 bool ReadFloat(const char* text, float& out)
 {
@@ -44,7 +50,7 @@ const char* GetRunOptionsHelp()
            "  -harness             replay the input recording NAME.dem\n"
            "  -record              record the input instead of replaying it\n"
            "  -duration S          test-run length in seconds of game time\n"
-           "  -fixeddt S           every frame lasts S seconds, with no waiting\n"
+           "  -fixeddt S           every frame lasts S seconds (0.000001 to 1), with no waiting\n"
            "  -results DIR         folder for results and recordings (the working folder by default)\n"
            "  -frames N            end after N frames; a test run not ended by then fails\n"
            "  -noautosave          start without autosave\n"
@@ -80,14 +86,21 @@ bool RunOptions::Parse(int argc, const char* const* argv, std::string& error)
             record = true;
         } else if (name == "-noautosave") {
             noAutoSave = true;
-        } else if (name == "-log" || name == "-windowed" || name == "-fullscreen") {
-            // Read where they are used.
+        } else if (name == "-log") {
+            log = true;
+        } else if (name == "-windowed") {
+            windowed = true;
+        } else if (name == "-fullscreen") {
+            // Full screen is the default.
         } else if (name == "-w" || name == "-h") {
             int size = 0;
             if (!needValue("a size in pixels"))
                 return false;
             if (!ReadInt(value, size, 0))
                 return bad("a whole number of pixels");
+            std::optional<int>& kept = name == "-w" ? width : height;
+            if (!kept) // the first one counts
+                kept = size;
             ++i;
         } else if (name == "-level") {
             if (!needValue("a level name"))
@@ -100,8 +113,16 @@ bool RunOptions::Parse(int argc, const char* const* argv, std::string& error)
         } else if (name == "-duration" || name == "-fixeddt") {
             if (!needValue("seconds"))
                 return false;
-            if (!ReadFloat(value, name == "-duration" ? duration : fixedDt))
+            float seconds = 0.0f;
+            if (!ReadFloat(value, seconds))
                 return bad("a number of seconds above 0");
+            if (name == "-duration") {
+                duration = seconds;
+            } else if (seconds >= kMinFixedDt && seconds <= kMaxFixedDt) {
+                fixedDt = seconds;
+            } else {
+                return bad("a number of seconds from 0.000001 to 1");
+            }
             ++i;
         } else if (name == "-frames") {
             if (!needValue("a frame count"))
@@ -129,4 +150,10 @@ bool RunOptions::Parse(int argc, const char* const* argv, std::string& error)
         }
     }
     return true;
+}
+
+bool HeadlessMessagePump::Pump()
+{
+    // Without SDL's events there is no queue to read and no signal becomes a quit.
+    return SDL_WasInit(SDL_INIT_EVENTS) != 0 && SdlMessagePump::Pump();
 }

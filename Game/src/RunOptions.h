@@ -1,10 +1,12 @@
 #pragma once
 
+#include "hxcore/app/SdlMessagePump.h"
+
+#include <optional>
 #include <string>
 
-// The switches of a run that CI and tests use, read once from the command line. The display
-// switches ("-log", "-windowed", "-fullscreen", "-w", "-h") are read where they are used and only
-// checked here.
+// The switches of a run, read once from the command line. Values are taken by the switch before
+// them, so a value that looks like a switch ("-results -log") is never read as one.
 struct RunOptions {
     static constexpr std::size_t kMaxLevelName = 63;
 
@@ -22,6 +24,9 @@ struct RunOptions {
     bool noAutoSave = false;
     std::string analyticsUrl;
     std::string userDir;
+    bool log = false;                 // "-log": the log also goes to a file
+    bool windowed = false;            // "-windowed"; "-fullscreen" is accepted, full screen being the default
+    std::optional<int> width, height; // the first "-w" and "-h"; unset: the desktop size
 
     // False, with the reason in error, for an unknown switch or a bad or missing value.
     bool Parse(int argc, const char* const* argv, std::string& error);
@@ -29,3 +34,10 @@ struct RunOptions {
 
 // The text "--help" prints.
 const char* GetRunOptionsHelp();
+
+// A headless run's message pump: SDL's queue once its events are started, since SDL turns SIGINT
+// and SIGTERM into a quit event there; reading it lets Ctrl-C and a timeout stop the run.
+class HeadlessMessagePump : public hxCore::SdlMessagePump {
+public:
+    bool Pump() override;
+};

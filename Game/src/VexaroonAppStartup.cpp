@@ -27,7 +27,6 @@
 #include "hxcore/filesystem/PC/PCFileDevice.h"
 #include "hxcore/filesystem/PackFile.h"
 #include "hxcore/input/InputManager.h"
-#include "hxcore/platform/CommandLine.h"
 #include "hxcore/platform/PCSystemInfo.h"
 #include "hxcore/platform/Timer.h"
 #include "hxcore/resource/ResourceManager.h"
@@ -62,7 +61,7 @@ constexpr std::uint32_t kViewportQueue = 10000;
 
 void VexaroonApp::OnPreInitialise()
 {
-    if (CommandLine::GetInstance().HasArgument("-log"))
+    if (mOptions.log)
         mLog.EnableFile();
     hxCore::PCSystemInfo& info = hxCore::PCSystemInfo::GetInstance();
     info.Configure(4, kGameLanguages, 0, kTitleId);
@@ -78,8 +77,7 @@ void VexaroonApp::CreateDisplaySettings()
     mpDisplayConfig->SetDefaults();
     mpDisplayConfig->SetClearColour(Colour(0, 0, 0, 255));
     mpDisplayConfig->SetVSync(1);
-    const CommandLine& line = CommandLine::GetInstance();
-    mpDisplayConfig->SetWindowed(line.HasArgument("-windowed") ? 1 : 0);
+    mpDisplayConfig->SetWindowed(mOptions.windowed ? 1 : 0);
     int width = 1024;
     int height = 768;
     SDL_DisplayMode desktop;
@@ -87,8 +85,8 @@ void VexaroonApp::CreateDisplaySettings()
         width = desktop.w;
         height = desktop.h;
     }
-    line.GetIntArgument("-w", width);
-    line.GetIntArgument("-h", height);
+    width = mOptions.width.value_or(width);
+    height = mOptions.height.value_or(height);
     mpDisplayConfig->SetWidth(static_cast<std::uint32_t>(width < 1 ? 1024 : width));
     mpDisplayConfig->SetHeight(static_cast<std::uint32_t>(height < 1 ? 768 : height));
 }

@@ -19,12 +19,6 @@ namespace {
 // Built before main, like every static the engine registers.
 VexaroonApp gApplication;
 
-// Headless runs have no window and no events: nothing asks them to quit.
-class NoMessagePump : public hxCore::MessagePump {
-public:
-    bool Pump() override { return false; }
-};
-
 // The loop's timer when every frame lasts a fixed time: no waiting, no clock.
 class FixedTimer : public Timer {
 public:
@@ -91,10 +85,10 @@ int main(int argc, char** argv)
     // The audio manager exists before the application initialises it.
     hxAudio::AudioManager::GetInstance();
     hxCore::SdlMessagePump sdlPump;
-    NoMessagePump noPump;
+    HeadlessMessagePump headlessPump;
     FixedTimer fixedTimer(options.fixedDt);
     const int result =
-        hxCore::RunApplication(argc, argv, options.headless ? static_cast<hxCore::MessagePump&>(noPump) : sdlPump,
+        hxCore::RunApplication(argc, argv, options.headless ? static_cast<hxCore::MessagePump&>(headlessPump) : sdlPump,
                                options.fixedDt > 0.0f ? &fixedTimer : nullptr);
 
     SetDialogHandler(nullptr);

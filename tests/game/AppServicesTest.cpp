@@ -5,6 +5,7 @@
 #include "hxrender/Camera/OrbitCamera.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,10 +27,18 @@ TEST_F(AppServicesTest, DisplaySettingsComeFromTheCommandLine)
         {{}, 0, 1024, 768}, // headless has no desktop to measure
         {{"-windowed", "-w", "800", "-h", "600"}, 1, 800, 600},
         {{"-windowed", "-w", "0"}, 1, 1024, 768},
-        {{"-h", "-5"}, 0, 1024, 768},
+        {{"-h", "0"}, 0, 1024, 768},
+        // Values that look like switches are taken by the switch before them.
+        {{"-level", "-windowed"}, 0, 1024, 768},
+        {{"-level", "-w", "-h", "600", "-w", "800"}, 0, 800, 600},
     };
     for (const auto& c : cases) {
-        StartGame(Headless(), c.arguments);
+        RunOptions options = Headless();
+        std::vector<const char*> line = {"vexaroon"};
+        line.insert(line.end(), c.arguments.begin(), c.arguments.end());
+        std::string error;
+        ASSERT_TRUE(options.Parse(static_cast<int>(line.size()), line.data(), error)) << error;
+        StartGame(options, c.arguments);
         const DisplayConfig& config = *app->GetDisplayConfig();
         EXPECT_EQ(config.IsWindowed(), c.windowed);
         EXPECT_EQ(config.GetWidth(), c.width);

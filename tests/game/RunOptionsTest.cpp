@@ -1,8 +1,11 @@
 // The command line of a run: switches, values and what is refused.
 #include "RunOptions.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,10 @@ TEST(RunOptions, ReadsEverySwitchOfAHeadlessRun)
     EXPECT_EQ(options.resultsDir, "out");
     EXPECT_EQ(options.frames, 120);
     EXPECT_EQ(options.levelName, "squall_03");
+    EXPECT_TRUE(options.windowed);
+    EXPECT_EQ(options.width, 800);
+    EXPECT_EQ(options.height, std::nullopt);
+    EXPECT_FALSE(options.log);
 }
 
 TEST(RunOptions, RefusesUnknownSwitchesAndBadValues)
@@ -41,9 +48,13 @@ TEST(RunOptions, RefusesUnknownSwitchesAndBadValues)
         {"-duration", "-1"},
         {"-fixeddt", "nan"},
         {"-fixeddt", "inf"},
+        {"-fixeddt", "1e-7"}, // below a microsecond: the fixed timer would never advance
+        {"-fixeddt", "1e13"},
         {"-frames", "0"},
         {"-frames", "12x"},
         {"-w", "wide"},
+        {"-h", "-5"},
+        {"-w", "-h"},
         {"-level", longName.c_str()},
         {"-level", ""},
         {"-analytics", "ftp://example.invalid"},
@@ -64,6 +75,72 @@ TEST(RunOptions, LevelNamesUpToSixtyThreeCharactersAreKept)
     std::string error;
     EXPECT_TRUE(Parse({"-level", name.c_str()}, options, error));
     EXPECT_EQ(options.levelName, name);
+}
+
+TEST(RunOptions, FixedStepsFromAMicrosecondToASecondAreKept)
+{
+    const struct {
+        const char* text;
+        float seconds;
+    } cases[] = {{"0.000001", 1e-6f}, {"1", 1.0f}, {"0.015625", 0.015625f}};
+    for (const auto& c : cases) {
+        RunOptions options;
+        std::string error;
+        EXPECT_TRUE(Parse({"-fixeddt", c.text}, options, error)) << c.text << ": " << error;
+        EXPECT_EQ(options.fixedDt, c.seconds) << c.text;
+    }
+}
+
+TEST(RunOptions, AValueThatLooksLikeASwitchIsOnlyAValue)
+{
+    const struct {
+        std::vector<const char*> arguments;
+        bool log, windowed;
+        std::optional<int> width, height;
+        std::string resultsDir, userDir, levelName;
+    } cases[] = {
+        {{"-results", "-log"}, false, false, {}, {}, "-log", "", "test"},
+        {{"-userdir", "-w", "-h", "480"}, false, false, {}, 480, "", "-w", "test"},
+        {{"-level", "-windowed", "-log"}, true, false, {}, {}, "", "", "-windowed"},
+        {{"-userdir", "-fullscreen", "-windowed", "-w", "640", "-w", "320"},
+         false,
+         true,
+         640,
+         {},
+         "",
+         "-fullscreen",
+         "test"},
+    };
+    for (const auto& c : cases) {
+        RunOptions options;
+        std::string error;
+        const std::string line = c.arguments[0] + std::string(" ") + c.arguments[1];
+        ASSERT_TRUE(Parse(c.arguments, options, error)) << line << ": " << error;
+        EXPECT_EQ(options.log, c.log) << line;
+        EXPECT_EQ(options.windowed, c.windowed) << line;
+        EXPECT_EQ(options.width, c.width) << line;
+        EXPECT_EQ(options.height, c.height) << line;
+        EXPECT_EQ(options.resultsDir, c.resultsDir) << line;
+        EXPECT_EQ(options.userDir, c.userDir) << line;
+        EXPECT_EQ(options.levelName, c.levelName) << line;
+    }
+}
+
+TEST(HeadlessMessagePump, ReportsTheQuitSdlMakesOfAnInterrupt)
+{
+    HeadlessMessagePump pump;
+    EXPECT_FALSE(pump.Pump()) << "nothing pending";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    // SDL's handler turns the signal into a quit event instead of ending the process.
+    struct sigaction current = {};
+    sigaction(SIGINT, nullptr, &current);
+    ASSERT_NE(current.sa_handler, SIG_DFL);
+    EXPECT_FALSE(pump.Pump());
+    std::raise(SIGINT);
+    EXPECT_TRUE(pump.Pump());
+    EXPECT_FALSE(pump.Pump()) << "the quit is reported once";
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    EXPECT_FALSE(pump.Pump()) << "SDL's events stopped";
 }
 
 } // namespace
