@@ -22,6 +22,18 @@ namespace {
 // A frame time exact in binary.
 constexpr float kDt = 1.0f / 64.0f;
 
+// The game's mapper over scripted devices, with a recorder on it.
+struct LiveRecording {
+    LiveRecording()
+    {
+        live.BindDefaults(&input.pad, &input.keyboard);
+        live.SetFocus(1);
+    }
+    hxTest::ScriptedInput input;
+    vxInputActionMapper live;
+    vxHarnessInputRecorder recorder{live};
+};
+
 // The sample's values as the mapper's own actions answer them.
 InputSample Sample(const hxCore::InputActionMapper& mapper)
 {
@@ -97,11 +109,8 @@ public:
 
 TEST(Harness, ARecordingReplaysTheSamplesItWasMadeFrom)
 {
-    hxTest::ScriptedInput input;
-    vxInputActionMapper live;
-    live.BindDefaults(&input.pad, &input.keyboard);
-    live.SetFocus(1);
-    vxHarnessInputRecorder recorder(live);
+    LiveRecording session;
+    auto& [input, live, recorder] = session;
 
     struct Step {
         std::uint16_t buttons;
@@ -143,11 +152,8 @@ TEST(Harness, AnIdleStartReplaysTheFirstInputOnTheFrameItWasMade)
     // The recorder writes nothing while every value is zero, so the first frame carries a later time.
     for (int idle : {0, 1, 3}) {
         SCOPED_TRACE(testing::Message() << idle << " idle frames");
-        hxTest::ScriptedInput input;
-        vxInputActionMapper live;
-        live.BindDefaults(&input.pad, &input.keyboard);
-        live.SetFocus(1);
-        vxHarnessInputRecorder recorder(live);
+        LiveRecording session;
+        auto& [input, live, recorder] = session;
         std::vector<std::uint16_t> script(idle, 0);
         script.insert(script.end(), {kPadA, 0, 0});
         std::vector<InputSample> expected;
@@ -178,11 +184,8 @@ TEST(Harness, AnIdleStartReplaysTheFirstInputOnTheFrameItWasMade)
 
 TEST(Harness, RecorderWritesOnlyFramesThatChange)
 {
-    hxTest::ScriptedInput input;
-    vxInputActionMapper live;
-    live.BindDefaults(&input.pad, &input.keyboard);
-    live.SetFocus(1);
-    vxHarnessInputRecorder recorder(live);
+    LiveRecording session;
+    auto& [input, live, recorder] = session;
     input.Poll(0);
     recorder.Update(0.5f);
     EXPECT_EQ(recorder.GetLines().size(), 1u) << "nothing differs from zero yet";
@@ -348,11 +351,8 @@ TEST(Harness, AOneFramePressReplaysOnExactlyOneUpdateAtAnyFrameTime)
     for (float dt : {1.0f / 64.0f, 1.0f / 60.0f, 1.0f / 30.0f, 0.01f}) {
         for (int idle = 0; idle < 40; ++idle) {
             SCOPED_TRACE(testing::Message() << "dt " << dt << ", " << idle << " idle frames");
-            hxTest::ScriptedInput input;
-            vxInputActionMapper live;
-            live.BindDefaults(&input.pad, &input.keyboard);
-            live.SetFocus(1);
-            vxHarnessInputRecorder recorder(live);
+            LiveRecording session;
+            auto& [input, live, recorder] = session;
             std::vector<std::uint16_t> script(idle, 0);
             script.insert(script.end(), {kPadA, 0, 0, 0});
             float pressTime = 0.0f;
@@ -429,11 +429,8 @@ TEST(Harness, KeyboardRunsReplayWhatTheGameRead)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        hxTest::ScriptedInput input;
-        vxInputActionMapper live;
-        live.BindDefaults(&input.pad, &input.keyboard);
-        live.SetFocus(1);
-        vxHarnessInputRecorder recorder(live);
+        LiveRecording session;
+        auto& [input, live, recorder] = session;
         std::vector<GameReads> expected;
         for (const Keys& keys : c.frames) {
             input.Poll(0, keys);
