@@ -1,7 +1,5 @@
 #include "RunOptions.h"
 
-#include <SDL.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -150,10 +148,4 @@ bool RunOptions::Parse(int argc, const char* const* argv, std::string& error)
         }
     }
     return true;
-}
-
-bool HeadlessMessagePump::Pump()
-{
-    // Without SDL's events there is no queue to read and no signal becomes a quit.
-    return SDL_WasInit(SDL_INIT_EVENTS) != 0 && SdlMessagePump::Pump();
 }

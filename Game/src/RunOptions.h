@@ -1,7 +1,5 @@
 #pragma once
 
-#include "hxcore/app/SdlMessagePump.h"
-
 #include <optional>
 #include <string>
 
@@ -34,10 +32,3 @@ struct RunOptions {
 
 // The text "--help" prints.
 const char* GetRunOptionsHelp();
-
-// A headless run's message pump: SDL's queue once its events are started, since SDL turns SIGINT
-// and SIGTERM into a quit event there; reading it lets Ctrl-C and a timeout stop the run.
-class HeadlessMessagePump : public hxCore::SdlMessagePump {
-public:
-    bool Pump() override;
-};

@@ -84,12 +84,10 @@ int main(int argc, char** argv)
 
     // The audio manager exists before the application initialises it.
     hxAudio::AudioManager::GetInstance();
+    // SDL's queue in both modes: once its events are started SIGINT and SIGTERM arrive there as a quit.
     hxCore::SdlMessagePump sdlPump;
-    HeadlessMessagePump headlessPump;
     FixedTimer fixedTimer(options.fixedDt);
-    const int result =
-        hxCore::RunApplication(argc, argv, options.headless ? static_cast<hxCore::MessagePump&>(headlessPump) : sdlPump,
-                               options.fixedDt > 0.0f ? &fixedTimer : nullptr);
+    const int result = hxCore::RunApplication(argc, argv, sdlPump, options.fixedDt > 0.0f ? &fixedTimer : nullptr);
 
     SetDialogHandler(nullptr);
     if (!options.headless)

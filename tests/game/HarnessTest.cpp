@@ -399,8 +399,8 @@ GameReads Read(const vxInputActionMapper& m)
             m.GetAimY(1),
             m.GetLookX(0),
             m.GetLookY(0),
-            y < -kHeroStick || m.IsHeld(1059, 1),
-            y > kHeroStick || m.IsHeld(kActionArrowDown, 1) || m.IsHeld(1060, 1),
+            y < -kHeroStick || m.IsHeld(kActionKeyUp, 1),
+            y > kHeroStick || m.IsHeld(kActionArrowDown, 1) || m.IsHeld(kActionKeyDown, 1),
             m.IsAimHeld(),
             m.IsJumpPressed(1)};
 }

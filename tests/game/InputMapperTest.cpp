@@ -101,6 +101,25 @@ TEST_F(MapperFixture, DigitalDirectionsStandInForTheStickInsideTheDeadZone)
     }
 }
 
+TEST_F(MapperFixture, MoveYTakesTheUpAndDownKeysWithUpFirst)
+{
+    struct Case {
+        std::vector<std::uint8_t> keys;
+        float move;
+    };
+    const Case cases[] = {
+        {{}, 0.0f},
+        {{VK_UP}, -1.0f},
+        {{VK_DOWN}, 1.0f},
+        {{VK_UP, VK_DOWN}, -1.0f},
+    };
+    for (const Case& c : cases) {
+        input.Hold(0, c.keys);
+        SCOPED_TRACE(testing::Message() << "keys " << c.keys.size() << " move " << c.move);
+        EXPECT_EQ(mapper.GetMoveY(1), c.move);
+    }
+}
+
 TEST_F(MapperFixture, LookKeysOverrideTheRightStick)
 {
     input.Hold(0, {}, 0.0f);

@@ -1,10 +1,8 @@
 // The command line of a run: switches, values and what is refused.
 #include "RunOptions.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -124,23 +122,6 @@ TEST(RunOptions, AValueThatLooksLikeASwitchIsOnlyAValue)
         EXPECT_EQ(options.userDir, c.userDir) << line;
         EXPECT_EQ(options.levelName, c.levelName) << line;
     }
-}
-
-TEST(HeadlessMessagePump, ReportsTheQuitSdlMakesOfAnInterrupt)
-{
-    HeadlessMessagePump pump;
-    EXPECT_FALSE(pump.Pump()) << "nothing pending";
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    // SDL's handler turns the signal into a quit event instead of ending the process.
-    struct sigaction current = {};
-    sigaction(SIGINT, nullptr, &current);
-    ASSERT_NE(current.sa_handler, SIG_DFL);
-    EXPECT_FALSE(pump.Pump());
-    std::raise(SIGINT);
-    EXPECT_TRUE(pump.Pump());
-    EXPECT_FALSE(pump.Pump()) << "the quit is reported once";
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
-    EXPECT_FALSE(pump.Pump()) << "SDL's events stopped";
 }
 
 } // namespace

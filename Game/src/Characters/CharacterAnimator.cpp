@@ -71,13 +71,7 @@ void CharacterAnimator::SetModel(Model* model)
         mpPlayer->SetSkeleton(mpSkeleton);
 }
 
-void CharacterAnimator::ClearModel()
-{
-    mpModel = nullptr;
-    mpSkeleton = nullptr;
-    if (mpPlayer)
-        mpPlayer->SetSkeleton(nullptr);
-}
+void CharacterAnimator::ClearModel() { SetModel(nullptr); }
 
 const AnimationData* CharacterAnimator::Find(int32_t index) const
 {
@@ -144,16 +138,14 @@ void CharacterAnimator::PlayOnChannel(int32_t channel, int32_t index, float weig
                          loop ? AnimChannel::kLoop : AnimChannel::kPlayOnce,
                          reverse ? AnimChannel::kBackward : AnimChannel::kForward, startTime,
                          mAdditive[static_cast<size_t>(index)] ? 1 : 0);
+    // A fresh record: a fade left from before, even one set while the channel was idle, would pull the
+    // new weight away.
     AnimChannelState& record = mChannels[channel];
+    record = AnimChannelState();
     record.active = true;
-    record.stopWhenFaded = false;
     record.animation = index;
     record.weight = weight;
-    // A fade left from before, even one set while the channel was idle, would pull the new weight away.
-    record.fading = false;
     record.targetWeight = weight;
-    record.fadeTimeLeft = 0.0f;
-    record.fadeRate = 0.0f;
     record.length = animation->GetDuration();
     record.loop = loop;
 }

@@ -33,7 +33,7 @@ bool Between(const std::string& line, const char* open, const char* close, std::
     return true;
 }
 
-// A whole-text number in quotes.
+// A whole-text number in quotes that is finite as a float: replay refuses infinite times and values.
 bool ParseNumber(const std::string& quoted, double& value)
 {
     if (quoted.size() < 3 || quoted.front() != '"' || quoted.back() != '"')
@@ -41,7 +41,7 @@ bool ParseNumber(const std::string& quoted, double& value)
     const std::string digits = quoted.substr(1, quoted.size() - 2);
     char* end = nullptr;
     value = std::strtod(digits.c_str(), &end);
-    return end != digits.c_str() && *end == '\0' && std::isfinite(value);
+    return end != digits.c_str() && *end == '\0' && std::isfinite(static_cast<float>(value));
 }
 
 bool SetValue(InputSample& sample, const std::string& name, double value)
@@ -50,9 +50,6 @@ bool SetValue(InputSample& sample, const std::string& name, double value)
         if (name != InputSample::GetName(i))
             continue;
         if (i < InputSample::kAnalogCount) {
-            // A value past the float range would be read as infinite, which replay refuses.
-            if (!std::isfinite(static_cast<float>(value)))
-                return false;
             sample.analog[i] = static_cast<float>(value);
         } else if (value == 0.0 || value == 1.0) {
             sample.flags[i - InputSample::kAnalogCount] = static_cast<std::int32_t>(value);
@@ -123,7 +120,7 @@ bool ParseRecordingText(const std::string& text, std::vector<DemFrame>& frames, 
             double time = 0;
             if (inFrame)
                 return fail("frame not closed");
-            if (!ParseNumber(inner, time) || !std::isfinite(static_cast<float>(time)))
+            if (!ParseNumber(inner, time))
                 return fail("bad time");
             if (!parsed.empty() && static_cast<float>(time) < parsed.back().time)
                 return fail("time goes backwards");

@@ -16,27 +16,12 @@ constexpr std::uint32_t kGameplayFocus = 1;
 constexpr std::uint32_t kRecordedActions[] = {kActionJump,         kActionExplode, kActionHelpBox,
                                               kActionHelpContinue, kActionDash,    kActionAim};
 
-// The remappable up and down keys the hero reads beside the stick.
-constexpr std::uint32_t kActionKeyUp = 1059;
-constexpr std::uint32_t kActionKeyDown = 1060;
-
-constexpr int kDashHeldFlag = 13;
-constexpr int kAimHeldFlag = 16;
+const int kDashHeldFlag = InputSample::FlagBaseOf(kActionDash) + 1;
+const int kAimHeldFlag = InputSample::FlagBaseOf(kActionAim) + 1;
 
 // Dash held changes too often to be worth a frame of its own. Aim held is the game's aim over three
 // actions, the aim key among them, whose changes the aim action's pressed and released flags miss.
 bool Compared(int flag) { return flag != kDashHeldFlag; }
-
-// Up and down have no query of their own: the hero reads the stick beside the up and down keys, and
-// aiming reads the same stick with the arrows standing in.
-float MoveY(const vxInputActionMapper& mapper)
-{
-    if (mapper.IsHeld(kActionKeyUp, kGameplayFocus))
-        return -1.0f;
-    if (mapper.IsHeld(kActionKeyDown, kGameplayFocus))
-        return 1.0f;
-    return mapper.GetAimY(kGameplayFocus);
-}
 
 bool Differs(const InputSample& a, const InputSample& b)
 {
@@ -60,7 +45,7 @@ void vxHarnessInputRecorder::ReadSample(InputSample& sample) const
 {
     // What the game reads, with the keys standing in for the sticks, so keyboard runs replay too.
     sample.analog[0] = mMapper.GetMoveX(kGameplayFocus);
-    sample.analog[1] = MoveY(mMapper);
+    sample.analog[1] = mMapper.GetMoveY(kGameplayFocus);
     sample.analog[2] = mMapper.GetLookX(kGameplayFocus);
     sample.analog[3] = mMapper.GetLookY(kGameplayFocus);
     int flag = 0;

@@ -177,6 +177,11 @@ float vxInputActionMapper::GetMoveX(std::uint32_t focus) const
     return KeysOr(kActionKeyLeft, kActionKeyRight, stick, focus);
 }
 
+float vxInputActionMapper::GetMoveY(std::uint32_t focus) const
+{
+    return KeysOr(kActionKeyUp, kActionKeyDown, GetAimY(focus), focus);
+}
+
 float vxInputActionMapper::GetAimX(std::uint32_t focus) const
 {
     return StickOrDigital(kActionAimX, kActionArrowLeft, kActionArrowRight, focus);

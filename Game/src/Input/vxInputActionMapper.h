@@ -30,6 +30,8 @@ enum vxInputAction : std::uint32_t {
     kActionArrowRight = 1053,
     kActionKeyLeft = 1057,
     kActionKeyRight = 1058,
+    kActionKeyUp = 1059,
+    kActionKeyDown = 1060,
     kActionAimKey = 1065,
     kActionKeyLookUp = 1066,
     kActionKeyLookDown = 1067,
@@ -62,6 +64,8 @@ public:
     bool IsJumpPressed(std::uint32_t focus) const { return IsPressed(kActionJump, focus); }
     bool IsAimHeld() const;
     float GetMoveX(std::uint32_t focus) const;
+    // The up and down keys, else the aim stick with the arrows standing in.
+    float GetMoveY(std::uint32_t focus) const;
     float GetAimX(std::uint32_t focus) const;
     float GetAimY(std::uint32_t focus) const;
     float GetLookX(std::uint32_t focus) const;

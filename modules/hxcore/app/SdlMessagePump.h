@@ -5,7 +5,8 @@
 namespace hxCore {
 
 // SDL's event queue; SDL_QUIT is the quit request (closing the last window, SIGINT, SIGTERM).
-// Window and input code see the events through SDL_AddEventWatch.
+// Window and input code see the events through SDL_AddEventWatch. Until SDL's events are started
+// there is nothing to read and Pump reports no quit.
 class SdlMessagePump : public MessagePump {
 public:
     bool Pump() override;

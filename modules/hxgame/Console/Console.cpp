@@ -171,18 +171,14 @@ void Console::ExecuteCommand(const char* format, ...)
 }
 
 // Every handler sees every command, whatever the others answer. Handlers may print (which
-// rewrites the edit line) and add or remove handlers while this runs, so the command is a copy, and
-// so is the list: one removed by then is skipped, one added waits for the next command.
+// rewrites the edit line) while this runs, so the command is a copy.
 bool Console::Dispatch(const char* text)
 {
     const std::string line = Trimmed(text);
     if (line.empty())
         return false;
     const ConsoleTokens tokens = Tokenise(line);
-    const std::vector<ConsoleEventHandler*> handlers = mHandlers;
-    for (ConsoleEventHandler* handler : handlers)
-        if (IsRegistered(handler))
-            handler->HandleCommand(this, line.c_str(), tokens);
+    ForEachHandler([&](ConsoleEventHandler* handler) { handler->HandleCommand(this, line.c_str(), tokens); });
     return true;
 }
 

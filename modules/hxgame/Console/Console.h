@@ -94,6 +94,16 @@ private:
     void PrintText(const char* text);
     // Hands the text, without trailing spaces, to every handler; false (no handler called) when empty.
     bool Dispatch(const char* text);
+    // Calls every handler registered now, on a copy of the list: handlers may add or remove handlers while
+    // they are called. One removed by then is skipped; one added waits for the next call.
+    template <typename Call>
+    void ForEachHandler(Call call)
+    {
+        const std::vector<ConsoleEventHandler*> handlers = mHandlers;
+        for (ConsoleEventHandler* handler : handlers)
+            if (IsRegistered(handler))
+                call(handler);
+    }
     bool IsRegistered(const ConsoleEventHandler* handler) const;
     void TakeKey(int32_t key);
     void TypeCharacter(char c, int32_t key);

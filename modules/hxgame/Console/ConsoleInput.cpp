@@ -115,13 +115,8 @@ void Console::Update(float seconds)
     if (mKeyboard->IsPressed(enterKey))
         Enter(enterKey);
 
-    // A copy, as for commands: handlers may add or remove handlers while they are called.
-    if (mKeyTaken) {
-        const std::vector<ConsoleEventHandler*> handlers = mHandlers;
-        for (ConsoleEventHandler* handler : handlers)
-            if (IsRegistered(handler))
-                handler->HandleKey(this, mLastKey);
-    }
+    if (mKeyTaken)
+        ForEachHandler([this](ConsoleEventHandler* handler) { handler->HandleKey(this, mLastKey); });
 }
 
 void Console::TakeKey(int32_t key)

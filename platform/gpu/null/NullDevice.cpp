@@ -145,9 +145,10 @@ void NullDevice::DoDraw(Primitive type, Handle layout, Handle, int start, int co
     Record(Op::Draw, layout, static_cast<int>(type), start, count);
 }
 
-void NullDevice::DoDrawIndexed(Primitive type, Handle layout, Handle, Handle, IndexType, int start, int count)
+// Recorded as any draw: the log keeps the layout, type and range, not where the vertices come from.
+void NullDevice::DoDrawIndexed(Primitive type, Handle layout, Handle vertices, Handle, IndexType, int start, int count)
 {
-    Record(Op::Draw, layout, static_cast<int>(type), start, count);
+    DoDraw(type, layout, vertices, start, count);
 }
 
 void NullDevice::RecordGrowing(const Call& call) { mCalls.push_back(call); }

@@ -15,8 +15,6 @@ constexpr int32_t kAnimJumpPose = 13;
 constexpr float kDoubleJumpBlend = 0.1f;
 constexpr int32_t kLaunchSound = 25;
 constexpr uint32_t kActionMenuDown = 1051;
-constexpr uint32_t kActionDownKey = 1060;
-constexpr uint32_t kActionUpKey = 1059;
 constexpr uint32_t kActionDashBlockA = 1042;
 constexpr uint32_t kActionDashBlockB = 1044;
 
@@ -164,11 +162,11 @@ bool PlayerCharacter::IsDownHeld() const
 {
     return mpInput != nullptr &&
            (mpInput->GetValue(kActionStickY, kGameFocus) > kStickThreshold ||
-            mpInput->IsHeld(kActionMenuDown, kGameFocus) || mpInput->IsHeld(kActionDownKey, kGameFocus));
+            mpInput->IsHeld(kActionMenuDown, kGameFocus) || mpInput->IsHeld(kActionKeyDown, kGameFocus));
 }
 
 bool PlayerCharacter::IsUpHeld() const
 {
     return mpInput != nullptr &&
-           (mpInput->GetValue(kActionStickY, kGameFocus) < -kStickThreshold || mpInput->IsHeld(kActionUpKey, kGameFocus));
+           (mpInput->GetValue(kActionStickY, kGameFocus) < -kStickThreshold || mpInput->IsHeld(kActionKeyUp, kGameFocus));
 }
