@@ -410,6 +410,14 @@ private:
     std::vector<std::uint8_t> mBytes;
 };
 
+// The kit reads its next movie from the memory movie, logs to it, and plays through the renderer.
+void UseMovie(hxUiKit::LuaKit& kit, MemoryMovie& movie, hxUiKit::SoundRenderer* renderer)
+{
+    kit.SetFileOpener(&movie);
+    kit.SetLog(&movie);
+    kit.SetAudioState({hxUiKit::Ref<hxUiKit::SoundRenderer>(renderer)});
+}
+
 TEST_F(SoundFixture, ScriptsPlayMovieSoundsAndFilesThroughTheRendererAndDriveTheirChannels)
 {
     hxUiKit::MovieData data;
@@ -424,9 +432,7 @@ TEST_F(SoundFixture, ScriptsPlayMovieSoundsAndFilesThroughTheRendererAndDriveThe
     data.sounds.push_back({"beep", pcm->format, pcm->rate, 0, pcm->bytes});
     MemoryMovie movie(data.Write());
     hxUiKit::LuaKit kit;
-    kit.SetFileOpener(&movie);
-    kit.SetLog(&movie);
-    kit.SetAudioState({hxUiKit::Ref<hxUiKit::SoundRenderer>(mModule.Get())});
+    UseMovie(kit, movie, mModule.Get());
     auto def = kit.CreateMovie("sounds.ffx", 0);
     ASSERT_NE(def, nullptr);
     auto view = def->CreateView(true);
@@ -467,8 +473,7 @@ TEST_F(SoundFixture, AMovieSoundStoredAsAFileNamePlaysThatFile)
     data.sounds.push_back({"theme", SoundData::eFile | SoundData::eStreamed, 0, 0, {name.begin(), name.end()}});
     MemoryMovie movie(data.Write());
     hxUiKit::LuaKit kit;
-    kit.SetFileOpener(&movie);
-    kit.SetAudioState({hxUiKit::Ref<hxUiKit::SoundRenderer>(mModule.Get())});
+    UseMovie(kit, movie, mModule.Get());
     auto view = kit.CreateMovie("music.ffx", 0)->CreateView(true);
     EXPECT_EQ(mManager.GetNumMusicChannels(), 1);
     view.reset();
@@ -505,9 +510,7 @@ TEST_F(SoundFixture, AStreamedChannelWhoseEngineIndexWasTakenLeavesTheTable)
     data.sounds.push_back({"voice", pcm->format, pcm->rate, 0, pcm->bytes});
     MemoryMovie movie(data.Write());
     hxUiKit::LuaKit kit;
-    kit.SetFileOpener(&movie);
-    kit.SetLog(&movie);
-    kit.SetAudioState({hxUiKit::Ref<hxUiKit::SoundRenderer>(mModule.Get())});
+    UseMovie(kit, movie, mModule.Get());
     auto def = kit.CreateMovie("voice.ffx", 0);
     ASSERT_NE(def, nullptr) << movie.lines;
     auto view = def->CreateView(true);
