@@ -1,6 +1,8 @@
 // Twenty movie views stepped and drawn per frame, against the same work done without the kit: the
 // scripts' per-frame code in bare Lua and their quads sent straight to the same vertex list. The
 // ratio printed at the end is the kit's cost as a multiple of that baseline (goal: at most 2).
+// Also one view of 9000 clips stepped against ten views of 900: a step's cost follows the clips, so
+// the ratio stays near 1.
 
 #include "RatioReporter.h"
 #include "platform/uikit/kit/KitSupport.h"
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,10 +69,10 @@ public:
 
 class MovieBytes final : public hxUiKit::FileOpener {
 public:
-    MovieBytes()
+    explicit MovieBytes(std::string source)
     {
         hxUiKit::MovieData data;
-        data.source = kMovie;
+        data.source = std::move(source);
         mBytes = data.Write();
     }
     std::unique_ptr<hxUiKit::File> OpenFile(const char*, std::int32_t, std::int32_t) override
@@ -83,7 +86,7 @@ private:
 
 void Kit(benchmark::State& state)
 {
-    MovieBytes bytes;
+    MovieBytes bytes(kMovie);
     Quads quads;
     hxUiKit::LuaKit kit;
     kit.SetFileOpener(&bytes);
@@ -139,8 +142,26 @@ void Baseline(benchmark::State& state)
         lua_close(lua);
 }
 
+// Views of playing clips, each stepped once an iteration.
+void Clips(benchmark::State& state, int views, int clips)
+{
+    MovieBytes bytes("stage{frames = 2}\nfor i = 1, " + std::to_string(clips) +
+                     " do clip(_root, 'c' .. i, {frames = 2}) end");
+    hxUiKit::LuaKit kit;
+    kit.SetFileOpener(&bytes);
+    std::shared_ptr<hxUiKit::MovieDef> def = kit.CreateMovie("clips.ffx", 0);
+    std::vector<std::unique_ptr<hxUiKit::View>> stepped;
+    for (int i = 0; i < views; ++i)
+        stepped.push_back(def->CreateView(true));
+    for (auto _ : state)
+        for (const auto& view : stepped)
+            view->Advance(1.0f / 30.0f, 0);
+}
+
 BENCHMARK(Baseline)->Name("Views/baseline");
 BENCHMARK(Kit)->Name("Views/kit");
+BENCHMARK_CAPTURE(Clips, ten, 10, 900)->Name("Clips/baseline");
+BENCHMARK_CAPTURE(Clips, one, 1, 9000)->Name("Clips/one view of 9000");
 
 } // namespace
 

@@ -103,6 +103,26 @@ TEST_F(FilesTest, ImagesComeFromTheContainerNamedByTheirPrefix)
     EXPECT_EQ(registry.GetRecord("MENU")->useCount, 2u);
 }
 
+// One decode serves every name of a file: 1000 names of a 256 x 256 image would take 256 MiB apart,
+// past what a movie may hold.
+TEST_F(FilesTest, ManyNamesOfOneImageShareOneDecode)
+{
+    FUIContainerRegistry registry;
+    registry.Add(static_cast<FlashFXResource*>(ResourceManager::GetInstance().Load("flashfx", "menu.ffx")));
+    auto first = hxFlashUI::TakeImage(registry, "a/menu_bg.dds"), second = hxFlashUI::TakeImage(registry, "menu_bg");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->image, second->image);
+
+    const hxTools::RgbaImage big{256, 256, std::vector<std::uint8_t>(256 * 256 * 4, 7)};
+    WriteMovie("many.ffx", "for i = 1, 1000 do import('n' .. i .. '/many_bg.dds') end",
+               {{"many_bg", 0, hxTools::WriteDds(hxTools::FromRgba(big, hxGpu::Format::A8R8G8B8, false))}});
+    hxFlashUI::FUIPlayer& player = LuaPlayer();
+    hxFlashUI::FUIMovieDef* def = player.LoadMovie("many.ffx");
+    EXPECT_TRUE(def->IsLoaded()) << mApp.All();
+    player.ReleaseMovie(def);
+}
+
 TEST_F(FilesTest, ALoadHoldsItsContainersOnlyWhileItRuns)
 {
     WriteMovie("hud.ffx", "bg = import('menu_bg.dds')\nicon = import('hud_x.dds')");

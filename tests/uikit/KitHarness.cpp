@@ -21,11 +21,11 @@ std::unique_ptr<hxUiKit::ImageInfo> KitHarness::Image(const char* how, const cha
     images.push_back(line);
     auto info = std::make_unique<hxUiKit::ImageInfo>();
     auto image = std::make_shared<hxUiKit::Image>();
-    image->width = image->height = 2;
-    image->rgba.assign(16, 255);
+    image->width = image->height = imageSide;
+    image->rgba.assign(static_cast<std::size_t>(imageSide) * static_cast<std::size_t>(imageSide) * 4, 255);
     info->image = image;
-    info->width = w ? w : 2;
-    info->height = h ? h : 2;
+    info->width = w ? w : imageSide;
+    info->height = h ? h : imageSide;
     return info;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/uikit/lua/LuaKit.h"
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ public:
 
     // FileOpener
     std::unique_ptr<hxUiKit::File> OpenFile(const char* url, std::int32_t, std::int32_t) override;
-    // ImageLoader, ImageCreator: a 2 x 2 image for any url not listed as missing.
+    // ImageLoader, ImageCreator: a new imageSide x imageSide image for any url.
     std::unique_ptr<hxUiKit::ImageInfo> LoadImage(const char* url) override { return Image("load", url, 0, 0); }
     std::unique_ptr<hxUiKit::ImageInfo> CreateImage(std::int32_t kind, const char* url, std::int32_t w,
                                                     std::int32_t h) override
@@ -61,6 +62,8 @@ public:
                   std::uint32_t count) override
     {
         calls.push_back({method, std::vector<hxUiKit::Value>(arguments, arguments + count)});
+        if (onCall)
+            onCall(method);
         const auto answer = answers.find(method);
         if (answer != answers.end())
             view.SetExternalInterfaceReturnValue(answer->second);
@@ -95,8 +98,10 @@ public:
     std::shared_ptr<hxUiKit::MovieDef> def;
     std::map<std::string, std::vector<std::uint8_t>> files;
     std::vector<std::string> images; // "load url" or "create url w h"
+    std::int32_t imageSide = 2;
     std::vector<Call> calls;
     std::map<std::string, hxUiKit::Value> answers;
+    std::function<void(const std::string& method)> onCall; // the host's own work for a call-out
     std::vector<std::string> drawn;
     std::string log;
 

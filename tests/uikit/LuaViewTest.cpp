@@ -1,6 +1,8 @@
 // Timelines, values, paths and call-outs of Lua movies.
 #include "KitHarness.h"
 
+#include "platform/uikit/lua/LuaView.h"
+
 #include <gtest/gtest.h>
 
 namespace hxTest {
@@ -105,6 +107,35 @@ TEST(LuaKitTest, FrameActionsRunParentFirstThenEnterFrameThenGotos)
     EXPECT_EQ(view->GetCurrentFrame(), 4u);
     view->Advance(1.0f / 30.0f, 0);
     EXPECT_EQ(view->GetCurrentFrame(), 4u) << "stopped by the goto";
+}
+
+// A step looks at each clip a few times however many there are, and still skips a clip that an
+// earlier one removed on the way.
+TEST(LuaKitTest, AStepsWorkGrowsWithTheClipsNotTheirSquare)
+{
+    constexpr const char* kClips = R"(
+        stage{frames = 2}
+        entered = 0
+        for i = 1, clips do
+            clip(_root, "c" .. i, {frames = 2}).onEnterFrame = function() entered = entered + 1 end
+        end
+        function onEnterFrame() if not removed then removed = true; c2:remove() end end
+    )";
+    std::uint64_t visits[2] = {};
+    const int counts[2] = {500, 5000};
+    for (int i = 0; i < 2; ++i) {
+        KitHarness harness;
+        auto view = harness.Start("clips = " + std::to_string(counts[i]) + kClips);
+        ASSERT_NE(view, nullptr) << harness.log;
+        const auto& lua = static_cast<const hxUiKit::LuaView&>(*view);
+        const std::uint64_t before = lua.GetNodeVisits();
+        view->Advance(1.0f / 30.0f, 0);
+        visits[i] = lua.GetNodeVisits() - before;
+        Value entered;
+        ASSERT_TRUE(view->GetVariable("entered", &entered));
+        EXPECT_EQ(entered.number, counts[i] - 1) << "all but the removed clip";
+    }
+    EXPECT_LT(visits[1], 11 * visits[0]) << visits[0] << " visits for 500 clips, " << visits[1] << " for 5000";
 }
 
 TEST(LuaKitTest, ValuesCrossBothWays)

@@ -40,10 +40,15 @@ void FUIContainerRegistry::Add(FlashFXResource* resource)
     mRecords.emplace(key, Record{resource, resource->GetEntryCount(), 0});
 }
 
-const FUIContainerRegistry::Record* FUIContainerRegistry::GetRecord(const char* containerName) const
+FUIContainerRegistry::Record* FUIContainerRegistry::GetRecord(const char* containerName)
 {
     const auto found = mRecords.find(Key(containerName));
     return found == mRecords.end() ? nullptr : &found->second;
+}
+
+const FUIContainerRegistry::Record* FUIContainerRegistry::GetRecord(const char* containerName) const
+{
+    return const_cast<FUIContainerRegistry*>(this)->GetRecord(containerName);
 }
 
 FlashFXResource* FUIContainerRegistry::Find(const char* containerName) const

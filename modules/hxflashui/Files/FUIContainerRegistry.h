@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/uikit/kit/Kit.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -16,6 +18,9 @@ public:
         FlashFXResource* resource;
         std::uint32_t entryCount;
         std::uint32_t useCount;
+        // Images decoded out of the container by their entry's bytes (null for those refused): a
+        // movie that imports one file under many names has it decoded once.
+        std::unordered_map<const std::uint8_t*, std::shared_ptr<hxUiKit::Image>> images = {};
     };
 
     FUIContainerRegistry() = default;
@@ -30,6 +35,7 @@ public:
     void Remove(const char* containerName);
     void Clear();
     const Record* GetRecord(const char* containerName) const;
+    Record* GetRecord(const char* containerName);
     std::size_t GetCount() const { return mRecords.size(); }
 
     // The base name of a path or url: cut at its last "." and after its last slash or backslash;

@@ -85,16 +85,16 @@ std::unique_ptr<hxUiKit::File> FUIFileOpener::OpenFile(const char* url, std::int
     return std::make_unique<FlashFXFile>(mRegistry, *resource);
 }
 
-std::unique_ptr<hxUiKit::ImageInfo> TakeImage(const FUIContainerRegistry& registry, const char* url)
+std::unique_ptr<hxUiKit::ImageInfo> TakeImage(FUIContainerRegistry& registry, const char* url)
 {
     const std::string baseName = FUIContainerRegistry::BaseName(url);
     const std::string container = FUIContainerRegistry::ContainerName(baseName);
-    const FlashFXResource* resource = registry.Find(container.c_str());
-    if (!resource) {
+    FUIContainerRegistry::Record* record = registry.GetRecord(container.c_str());
+    if (!record) {
         hxCore::Print("Failed to load the texture as the containing file has not been loaded..\n");
         return nullptr;
     }
-    const FlashFXResource::Entry entry = resource->FindEntry(baseName.c_str());
+    const FlashFXResource::Entry entry = record->resource->FindEntry(baseName.c_str());
     if (!entry.data) {
         hxCore::Print("Failed.. Texture could not be found in FFX file..\n");
         return nullptr;
@@ -102,7 +102,13 @@ std::unique_ptr<hxUiKit::ImageInfo> TakeImage(const FUIContainerRegistry& regist
     std::shared_ptr<hxUiKit::Image> image;
     switch (entry.format) {
     case FlashFXResource::eFormat_DDS:
-    case FlashFXResource::eFormat_TGA: image = DecodeImage(entry.format, entry.data, entry.size); break;
+    case FlashFXResource::eFormat_TGA: {
+        const auto [decoded, fresh] = record->images.try_emplace(entry.data);
+        if (fresh)
+            decoded->second = DecodeImage(entry.format, entry.data, entry.size);
+        image = decoded->second;
+        break;
+    }
     case FlashFXResource::eFormat_JPEG:
         hxCore::Print("Error!  FFX texture source format (eFFXSrcFormat_JPEG) not yet support..\n");
         return nullptr;

@@ -21,8 +21,8 @@ private:
 std::shared_ptr<hxUiKit::Image> DecodeImage(std::uint32_t format, const std::uint8_t* data, std::uint32_t size);
 
 // Imported images come out of the container registered under the image's container name: DDS and
-// TGA entries are decoded; other formats are absent.
-std::unique_ptr<hxUiKit::ImageInfo> TakeImage(const FUIContainerRegistry& registry, const char* url);
+// TGA entries are decoded, each once while the container is registered; other formats are absent.
+std::unique_ptr<hxUiKit::ImageInfo> TakeImage(FUIContainerRegistry& registry, const char* url);
 
 class FUIImageCreator final : public hxUiKit::ImageCreator {
 public:

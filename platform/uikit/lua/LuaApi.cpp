@@ -86,6 +86,8 @@ int Frame(lua_State* state)
     if (frame == 0)
         return luaL_argerror(state, first, "no such frame");
     luaL_checktype(state, first + 1, LUA_TFUNCTION);
+    if (!clip->frameActions.contains(frame))
+        GetView(state).Hold(state, *clip, LuaView::kEntryBytes);
     lua_pushvalue(state, first + 1);
     const int action = luaL_ref(state, LUA_REGISTRYINDEX);
     auto [slot, added] = clip->frameActions.emplace(frame, action);
@@ -140,8 +142,12 @@ void ReadLabels(lua_State* state, Node& node, int props)
         lua_pushnil(state);
         while (lua_next(state, -2)) {
             if (lua_type(state, -2) == LUA_TSTRING && lua_isnumber(state, -1) && lua_tonumber(state, -1) >= 1 &&
-                lua_tonumber(state, -1) <= node.totalFrames)
-                node.labels[lua_tostring(state, -2)] = static_cast<std::uint32_t>(lua_tonumber(state, -1));
+                lua_tonumber(state, -1) <= node.totalFrames) {
+                const char* label = lua_tostring(state, -2);
+                if (!node.labels.contains(label))
+                    GetView(state).Hold(state, node, std::strlen(label) + LuaView::kEntryBytes);
+                node.labels[label] = static_cast<std::uint32_t>(lua_tonumber(state, -1));
+            }
             lua_pop(state, 1);
         }
     }
@@ -184,7 +190,7 @@ void ApplyProps(lua_State* state, Node& node, int props)
     for (const auto& [name, text] : {std::pair{"text", &node.text}, std::pair{"font", &node.font}}) {
         PushProp(state, props, name);
         if (lua_isstring(state, -1))
-            *text = lua_tostring(state, -1);
+            GetView(state).SetString(state, node, *text, lua_tostring(state, -1));
         lua_pop(state, 1);
     }
     PushProp(state, props, "src");
@@ -243,7 +249,9 @@ int Stage(lua_State* state)
 int Import(lua_State* state)
 {
     const char* url = luaL_checkstring(state, 1);
-    if (LuaView::Imports* probe = GetView(state).GetProbe()) {
+    LuaView& view = GetView(state);
+    if (LuaView::Imports* probe = view.GetProbe()) {
+        view.Hold(state, const_cast<Node&>(view.GetRoot()), std::strlen(url) + LuaView::kEntryBytes);
         std::int32_t width = 0, height = 0;
         if (lua_istable(state, 2)) {
             lua_getfield(state, 2, "width");
@@ -288,6 +296,8 @@ int GetTimer(lua_State* state)
 // destructor of a C++ string.
 int Trace(lua_State* state)
 {
+    if (!GetView(state).MayTrace())
+        return 0;
     const int count = lua_gettop(state);
     luaL_Buffer line;
     luaL_buffinit(state, &line);

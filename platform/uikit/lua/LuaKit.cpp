@@ -3,11 +3,14 @@
 #include "platform/uikit/kit/KitSupport.h"
 #include "platform/uikit/lua/LuaView.h"
 
+#include <set>
+
 namespace hxUiKit {
 
 namespace {
 
 constexpr std::int32_t kMaxMovieSize = 64 << 20;
+constexpr std::size_t kMaxImageBytes = 64u << 20; // the decoded pixels one movie may hold
 
 } // namespace
 
@@ -79,16 +82,31 @@ std::shared_ptr<MovieDef> LuaKit::CreateMovie(const char* url, std::uint32_t)
         return nullptr;
     }
     def->SetStage(probe.GetStageWidth(), probe.GetStageHeight(), probe.GetRoot().totalFrames);
+    // An import named twice resolves once; an image the handlers hand out under several names counts
+    // once against the movie's pixels.
+    std::set<std::string> resolved;
+    std::set<const Image*> counted;
+    std::size_t imageBytes = 0;
     for (const auto& [importUrl, size] : imports.list) {
+        if (!resolved.insert(importUrl).second)
+            continue;
         std::unique_ptr<ImageInfo> image;
         if (size.first > 0 && size.second > 0 && mpImageCreator)
             image = mpImageCreator->CreateImage(2, importUrl.c_str(), size.first, size.second);
         else if (mpImageLoader)
             image = mpImageLoader->LoadImage(importUrl.c_str());
-        if (image && image->image)
-            def->AddImage(importUrl, std::move(image));
-        else
+        if (!image || !image->image) {
             PrintTo(mHandlers.log, "Warning: movie '%s' draws without the image '%s'\n", url, importUrl.c_str());
+            continue;
+        }
+        if (counted.insert(image->image.get()).second)
+            imageBytes += image->image->rgba.size();
+        if (imageBytes > kMaxImageBytes) {
+            PrintTo(mHandlers.log, "ERROR!  Movie '%s' refused: its images take more than %zu MiB\n", url,
+                    kMaxImageBytes >> 20);
+            return nullptr;
+        }
+        def->AddImage(importUrl, std::move(image));
     }
     return def;
 }

@@ -6,8 +6,9 @@
 namespace hxUiKit {
 
 // The kit that plays Lua movies. Loading opens the movie through the file opener, reads its movie
-// data, runs its top level in a probe for the stage and the imports, and resolves each import then:
-// a sized one through the image creator (kind 2), others through the image loader.
+// data, runs its top level in a probe for the stage and the imports, and resolves each import once
+// then: a sized one through the image creator (kind 2), others through the image loader. A movie
+// whose images take more than 64 MiB is refused.
 class LuaKit final : public Kit {
 public:
     void SetLog(Log* log) override { mHandlers.log = log; }
@@ -18,6 +19,8 @@ public:
     void SetCanvas(Canvas* canvas) override { mHandlers.canvas = canvas; }
     void SetAudioState(const AudioState& state) override { mHandlers.audio = state; }
     std::shared_ptr<MovieDef> CreateMovie(const char* url, std::uint32_t flags) override;
+    // The clock that times the scripts of movies loaded afterwards; the monotonic clock by default.
+    void SetClock(Sandbox::Clock clock) { mHandlers.clock = std::move(clock); }
 
 private:
     LuaHandlers mHandlers;

@@ -2,6 +2,7 @@
 
 #include "platform/uikit/kit/Kit.h"
 #include "platform/uikit/kit/MovieData.h"
+#include "platform/uikit/lua/Sandbox.h"
 
 #include <map>
 
@@ -13,6 +14,7 @@ struct LuaHandlers {
     ExternalInterface* externalInterface = nullptr;
     Canvas* canvas = nullptr;
     AudioState audio;
+    Sandbox::Clock clock; // times the scripts' calls
 };
 
 // A loaded movie: its own copy of the source, sounds and imported images, and the stage the probe

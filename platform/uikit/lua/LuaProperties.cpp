@@ -1,5 +1,5 @@
 #include "platform/uikit/lua/LuaSupport.h"
-#include "platform/uikit/lua/Node.h"
+#include "platform/uikit/lua/LuaView.h"
 
 #include <cstdint>
 #include <new>
@@ -165,7 +165,7 @@ int NodeNewIndex(lua_State* state)
     }
     switch (property) {
     case Property::Visible: node->visible = lua_toboolean(state, 3) != 0; return 0;
-    case Property::Text: node->text = luaL_checkstring(state, 3); return 0;
+    case Property::Text: GetView(state).SetString(state, *node, node->text, luaL_checkstring(state, 3)); return 0;
     case Property::Width: node->width = static_cast<float>(luaL_checknumber(state, 3)); return 0;
     case Property::Height: node->height = static_cast<float>(luaL_checknumber(state, 3)); return 0;
     default: return luaL_error(state, "%s is read-only", key);

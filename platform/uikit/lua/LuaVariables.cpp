@@ -32,6 +32,7 @@ void LuaView::CallOut(lua_State* state, const char* method, int first, int count
         for (int i = 0; i < count; ++i)
             arguments.push_back(ToValue(state, first + i));
         mReturnValue = Value();
+        const Sandbox::HostWork hostWork(mSandbox);
         handler->Callback(*this, method, arguments.data(), static_cast<std::uint32_t>(arguments.size()));
     }
     PushValue(state, mReturnValue);

@@ -4,6 +4,8 @@
 #include "platform/uikit/lua/LuaMovieDef.h"
 #include "platform/uikit/lua/LuaSupport.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -31,7 +33,7 @@ int RunFunction(lua_State* state)
 } // namespace
 
 LuaView::LuaView(std::shared_ptr<const LuaMovieDef> def, Imports* probe)
-    : mpDef(std::move(def)), mpProbe(probe), mSandbox(SeedOf(mpDef->GetUrl()))
+    : mpDef(std::move(def)), mpProbe(probe), mSandbox(SeedOf(mpDef->GetUrl()), mpDef->GetHandlers().clock)
 {
 }
 
@@ -108,10 +110,15 @@ bool LuaView::Start(bool enterFirstFrame)
 
 Node* LuaView::NewNode(lua_State* state, Node::Kind kind, Node* parent, const char* name)
 {
+    const std::size_t nameBytes = std::strlen(name);
+    if (!mSandbox.Reserve(nameBytes))
+        RaiseMemoryError(state, nameBytes);
     mNodes.push_back(std::make_unique<Node>());
     Node* node = mNodes.back().get();
+    mLive.insert(node);
     node->kind = kind;
     node->name = name;
+    node->held = nameBytes;
     node->parent = parent;
     lua_newtable(state);
     lua_getfield(state, LUA_REGISTRYINDEX, parent ? LuaKeys::kNodeMeta : LuaKeys::kRootMeta);
@@ -134,21 +141,61 @@ Node* LuaView::NewNode(lua_State* state, Node::Kind kind, Node* parent, const ch
 
 void LuaView::RemoveNode(lua_State* state, Node* node)
 {
-    while (!node->children.empty())
-        RemoveNode(state, node->children.back());
+    Forget(state, *node);
+    ClearNodeCache(state);
+    std::erase_if(mPendingGotos, [this](const Goto& pending) { return !mLive.contains(pending.clip); });
+    std::erase(node->parent->children, node);
+    // One pass frees the object and all below it.
+    std::erase_if(mNodes, [this](const std::unique_ptr<Node>& held) { return !mLive.contains(held.get()); });
+}
+
+void LuaView::Forget(lua_State* state, Node& node)
+{
+    for (Node* child : node.children)
+        Forget(state, *child);
     lua_getfield(state, LUA_REGISTRYINDEX, LuaKeys::kNodes);
-    lua_rawgeti(state, LUA_REGISTRYINDEX, node->tableRef);
+    lua_rawgeti(state, LUA_REGISTRYINDEX, node.tableRef);
     lua_pushnil(state);
     lua_rawset(state, -3);
     lua_pop(state, 1);
-    ClearNodeCache(state);
-    luaL_unref(state, LUA_REGISTRYINDEX, node->tableRef);
-    for (const auto& [frame, action] : node->frameActions)
+    luaL_unref(state, LUA_REGISTRYINDEX, node.tableRef);
+    for (const auto& [frame, action] : node.frameActions)
         luaL_unref(state, LUA_REGISTRYINDEX, action);
-    std::erase_if(mPendingGotos, [node](const Goto& pending) { return pending.clip == node; });
-    Node* parent = node->parent;
-    std::erase(parent->children, node);
-    std::erase_if(mNodes, [node](const std::unique_ptr<Node>& held) { return held.get() == node; });
+    mSandbox.Release(node.held);
+    mLive.erase(&node);
+}
+
+void LuaView::Hold(lua_State* state, Node& node, std::size_t bytes)
+{
+    if (!mSandbox.Reserve(bytes))
+        RaiseMemoryError(state, bytes);
+    node.held += bytes;
+}
+
+void LuaView::RaiseMemoryError(lua_State* state, std::size_t bytes)
+{
+    luaL_error(state, "not enough memory for %d more bytes of display objects",
+               static_cast<int>(std::min<std::size_t>(bytes, INT_MAX)));
+}
+
+void LuaView::SetString(lua_State* state, Node& node, std::string& target, const char* text)
+{
+    const std::size_t length = std::strlen(text);
+    if (length > target.size()) {
+        Hold(state, node, length - target.size());
+    } else {
+        mSandbox.Release(target.size() - length);
+        node.held -= target.size() - length;
+    }
+    target = text;
+}
+
+bool LuaView::MayTrace()
+{
+    const std::uint32_t line = mSandbox.CountLogLine();
+    if (line == Sandbox::kLogLineLimit + 1)
+        Print("trace: more than %u lines in one call from the game; the rest are suppressed\n", Sandbox::kLogLineLimit);
+    return line <= Sandbox::kLogLineLimit;
 }
 
 Node* LuaView::FindNode(lua_State* state, int index) const
@@ -207,6 +254,7 @@ void LuaView::Step()
         for (const auto& node : mNodes)
             if (node->kind == Node::Kind::Clip)
                 clips.push_back(node.get());
+        mNodeVisits += mNodes.size();
         std::vector<Node*> entered;
         for (Node* clip : clips) {
             if (!clip->playing || clip->totalFrames <= 1)
@@ -214,6 +262,7 @@ void LuaView::Step()
             clip->currentFrame = clip->currentFrame >= clip->totalFrames ? 1 : clip->currentFrame + 1;
             entered.push_back(clip);
         }
+        mNodeVisits += clips.size();
         mInFrameActions = true;
         for (Node* clip : entered)
             if (IsLive(clip))
@@ -235,12 +284,10 @@ void LuaView::Step()
     });
 }
 
-bool LuaView::IsLive(const Node* node) const
+bool LuaView::IsLive(const Node* node)
 {
-    for (const auto& held : mNodes)
-        if (held.get() == node)
-            return true;
-    return false;
+    ++mNodeVisits;
+    return mLive.contains(node);
 }
 
 void LuaView::RunFrameAction(lua_State* state, Node& clip)

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <unordered_set>
 
 namespace hxUiKit {
 
@@ -17,6 +18,8 @@ class LuaView final : public View {
 public:
     static constexpr std::uint32_t kMaxStepsPerAdvance = 4;
     static constexpr std::uint32_t kMaxErrors = 16;
+    // What an entry of a label, frame action or import list costs the host beside its text, roughly.
+    static constexpr std::size_t kEntryBytes = 64;
 
     // A probe runs the top level only to learn the stage and imports; its call-outs are dropped.
     struct Imports {
@@ -76,13 +79,27 @@ public:
     // The view keeps a channel it started until it ends, so a sound the script lets go still plays.
     void KeepChannel(SoundChannel* channel) { mChannels.emplace_back(channel); }
     std::size_t GetNodeCount() const;
+    // What display objects keep for the script (names, texts, fonts, labels, frame actions; a probe's
+    // imports on its root) counts against the sandbox's memory. Hold raises a memory error, keeping
+    // nothing, when the bytes do not fit; a removed object gives back what it held.
+    void Hold(lua_State* state, Node& node, std::size_t bytes);
+    // Sets one of the node's strings, holding its bytes.
+    void SetString(lua_State* state, Node& node, std::string& target, const char* text);
+    // False once the script has traced its lines for this entry; the first line refused says so.
+    bool MayTrace();
+    // Nodes the timeline walks have looked at since the view began: their work, machine aside.
+    std::uint64_t GetNodeVisits() const { return mNodeVisits; }
 
 private:
     // Runs fn inside a protected entry; a failure is logged and counted.
     bool Protected(const char* what, const std::function<void(lua_State*)>& fn);
     void ReportError(const char* what, const char* message);
     bool Scripted() const { return mSandbox.IsOpen() && mErrors < kMaxErrors; }
-    bool IsLive(const Node* node) const;
+    bool IsLive(const Node* node);
+    // Takes the node and all below it from the script, the live set and the memory count; the caller
+    // frees them.
+    void Forget(lua_State* state, Node& node);
+    static void RaiseMemoryError(lua_State* state, std::size_t bytes);
     void Step();
     void EnterFrame(lua_State* state, Node& clip, std::uint32_t frame);
     void RunFrameAction(lua_State* state, Node& clip);
@@ -95,7 +112,9 @@ private:
     std::vector<Ref<SoundChannel>> mChannels; // after the Lua state goes, the sounds stop
     Imports* mpProbe;
     Sandbox mSandbox;
-    std::vector<std::unique_ptr<Node>> mNodes;
+    std::vector<std::unique_ptr<Node>> mNodes; // creation order
+    std::unordered_set<const Node*> mLive;     // the same nodes, found in one look
+    std::uint64_t mNodeVisits = 0;
     Node* mpRoot = nullptr;
     struct Goto {
         Node* clip;

@@ -20,6 +20,7 @@ struct Node {
     Node* parent = nullptr;
     std::vector<Node*> children; // creation order, drawn over their parent
     int tableRef = 0;            // registry reference of the Lua table
+    std::size_t held = 0;        // bytes counted against the movie's memory (LuaView::Hold)
 
     double x = 0.0, y = 0.0, rotation = 0.0, xScale = 100.0, yScale = 100.0, alpha = 100.0;
     bool visible = true;

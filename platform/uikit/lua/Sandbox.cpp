@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,14 +11,13 @@ namespace hxUiKit {
 namespace {
 
 constexpr int kHookInterval = 1000;
-const char* const kSandboxKey = "hxUiKit.Sandbox";
 
+// The state's allocator is the sandbox's own, with the sandbox as its user data.
 Sandbox& Owner(lua_State* state)
 {
-    lua_getfield(state, LUA_REGISTRYINDEX, kSandboxKey);
-    auto* sandbox = static_cast<Sandbox*>(lua_touserdata(state, -1));
-    lua_pop(state, 1);
-    return *sandbox;
+    void* sandbox = nullptr;
+    lua_getallocf(state, &sandbox);
+    return *static_cast<Sandbox*>(sandbox);
 }
 
 // The base library's members that compile code, reach other environments or the collector.
@@ -96,13 +96,11 @@ int RunEntry(lua_State* state)
 
 } // namespace
 
-Sandbox::Sandbox(std::uint32_t randomSeed)
+Sandbox::Sandbox(std::uint32_t randomSeed, Clock clock) : mClock(std::move(clock))
 {
     mpState = lua_newstate(&Sandbox::Allocate, this);
     if (!mpState)
         return;
-    lua_pushlightuserdata(mpState, this);
-    lua_setfield(mpState, LUA_REGISTRYINDEX, kSandboxKey);
     OpenLibraries(randomSeed);
     // The entry function is made once: a protected call of it allocates nothing.
     lua_pushcfunction(mpState, &RunEntry);
@@ -131,6 +129,18 @@ void Sandbox::OpenLibraries(std::uint32_t randomSeed)
     lua_pushcfunction(mpState, &CappedRepeat);
     lua_setfield(mpState, -2, "rep");
     lua_pop(mpState, 1);
+    // Every table and string function checks the clock before its C work (Metered).
+    for (const char* library : {LUA_TABLIBNAME, LUA_STRLIBNAME}) {
+        lua_getglobal(mpState, library);
+        lua_pushnil(mpState);
+        while (lua_next(mpState, -2)) {
+            lua_pushcclosure(mpState, &Sandbox::Metered, 1);
+            lua_pushvalue(mpState, -2);
+            lua_insert(mpState, -2);
+            lua_rawset(mpState, -4);
+        }
+        lua_pop(mpState, 1);
+    }
     // Strings index the string table through a metatable scripts could otherwise change.
     lua_pushliteral(mpState, "");
     lua_getmetatable(mpState, -1);
@@ -167,17 +177,52 @@ void* Sandbox::Allocate(void* user, void* block, std::size_t oldSize, std::size_
     return moved;
 }
 
+// Past a limit the hook fires at every instruction, so a script's own pcall cannot swallow the error:
+// the first instruction outside the protected call raises it again.
 void Sandbox::CountHook(lua_State* state, lua_Debug*)
 {
     Sandbox& sandbox = Owner(state);
     sandbox.mInstructions += kHookInterval;
-    // Past the limit the hook fires at every instruction, so a script's own pcall cannot swallow the
-    // error: the first instruction outside the protected call raises it again.
     if (sandbox.mInstructions > kInstructionLimit) {
         lua_sethook(state, &Sandbox::CountHook, LUA_MASKCOUNT, 1);
         luaL_error(state, "more than %d instructions", static_cast<int>(kInstructionLimit));
     }
+    sandbox.CheckTime(state);
 }
+
+void Sandbox::CheckTime(lua_State* state)
+{
+    if (Now() - mStart <= kTimeLimit)
+        return;
+    lua_sethook(state, &Sandbox::CountHook, LUA_MASKCOUNT, 1);
+    luaL_error(state, "more than %f seconds in one call", kTimeLimit);
+}
+
+// The table and string functions work in C for as long as their arguments ask (a sort of a long
+// table, a copy of a long string), unseen by the instruction count: each checks the clock first, so
+// no call from the host runs on much past its time. The library function is the upvalue.
+int Sandbox::Metered(lua_State* state)
+{
+    Owner(state).CheckTime(state);
+    return lua_tocfunction(state, lua_upvalueindex(1))(state);
+}
+
+double Sandbox::Now() const
+{
+    if (mClock)
+        return mClock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool Sandbox::Reserve(std::size_t bytes)
+{
+    if (mUsed > kMemoryLimit || bytes > kMemoryLimit - mUsed)
+        return false;
+    mUsed += bytes;
+    return true;
+}
+
+void Sandbox::Release(std::size_t bytes) { mUsed -= bytes; }
 
 bool Sandbox::Call(Body body, void* context, std::string& error)
 {
@@ -191,8 +236,11 @@ bool Sandbox::Call(Body body, void* context, std::string& error)
     }
     if (mDepth == 0) {
         mInstructions = 0;
+        mLogLines = 0;
         lua_sethook(mpState, &Sandbox::CountHook, LUA_MASKCOUNT, kHookInterval);
     }
+    const double outerStart = mStart;
+    mStart = Now();
     void* const outer = mpContext;
     mpContext = context;
     ++mDepth;
@@ -202,6 +250,7 @@ bool Sandbox::Call(Body body, void* context, std::string& error)
     const int result = lua_pcall(mpState, 1, 0, 0);
     --mDepth;
     mpContext = outer;
+    mStart = outerStart;
     if (result == 0)
         return true;
     const char* message = lua_tostring(mpState, -1);
