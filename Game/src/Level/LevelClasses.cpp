@@ -15,6 +15,13 @@
 #include "Objects/Light/Light.h"
 #include "Objects/MapObjects/MapObject.h"
 #include "Objects/MapObjects/PlayerSpawnPoint.h"
+#include "Objects/Triggers/AccumulationTrigger.h"
+#include "Objects/Triggers/BaseTrigger.h"
+#include "Objects/Triggers/CameraTrigger.h"
+#include "Objects/Triggers/PlayerZones.h"
+#include "Objects/Triggers/PowerBox.h"
+#include "Objects/Triggers/Switch.h"
+#include "Objects/Triggers/TriggerZone.h"
 
 #include <iterator>
 
@@ -36,6 +43,16 @@ int CountLevelClasses()
                                                                   &DebrisTypeTemplate::Create,
                                                                   &ParticleManager::Create,
                                                                   &ExplosionManager::Create,
-                                                                  &ChargeOrbManager::Create};
+                                                                  &ChargeOrbManager::Create,
+                                                                  &BaseTrigger::Create,
+                                                                  &TriggerZone::Create,
+                                                                  &Switch::Create,
+                                                                  &PowerBox::Create,
+                                                                  &AccumulationTrigger::Create,
+                                                                  &CameraTrigger::Create,
+                                                                  &ForceZone::Create,
+                                                                  &PlayerCheckPoint::Create,
+                                                                  &PlayerDeathZone::Create,
+                                                                  &PlayerFudgeBox::Create};
     return static_cast<int>(std::size(kFactories));
 }

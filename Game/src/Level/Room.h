@@ -43,6 +43,8 @@ public:
     void SetPakName(const char* name);
     const char* GetPakName() const { return mPakName; }
     hxGame::ObjectList* GetObjectList() const { return mpObjectList; }
+    // The list of the room's switches, "%sSwitchObjects" with the room's name; empty until it loads.
+    const char* GetSwitchGroupName() const { return mSwitchGroupName; }
     const PakPair* GetPakPair() const { return mpPakPair; }
     uint32_t GetSnapshotSize() const { return mSnapshotSize; }
 

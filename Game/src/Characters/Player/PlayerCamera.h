@@ -40,6 +40,8 @@ public:
     void SetTriggerOffsets(float height, float horizontal, float zoom, float offsetSpeed, float zoomSpeed);
     void ClearOffsets();
     bool HasOffsets() const { return mTriggerOffsets.height != 0.0f || mTriggerOffsets.zoom != 0.0f; }
+    // The id of the trigger holding the focus override; 0 when none does.
+    std::uint32_t GetTriggerOwner() const { return mTriggerOwner; }
     void SetEnabled(bool enabled) { mEnabled = enabled; }
     bool IsEnabled() const { return mEnabled; }
 

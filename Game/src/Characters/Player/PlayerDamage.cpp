@@ -7,6 +7,7 @@
 #include "Level/Room.h"
 #include "Managers/ParticleManager.h"
 #include "Objects/Actor/ExplosionImpact.h"
+#include "Objects/Triggers/CameraTrigger.h"
 #include "SaveGame/Progress.h"
 #include "UI/Hud/ExplosionGauge.h"
 #include "UI/Hud/ExplosionMeter.h"
@@ -201,6 +202,7 @@ void PlayerCharacter::Respawn()
     PlaceBodies();
     if (mpCamera)
         mpCamera->Reset(GetCameraTarget());
+    CameraTrigger::EnterZonesAt(Position, mCheckpointRoomId);
     mDying = false;
     mStateMachine.ChangeState("Idle");
     if (mpExplosionGauge) {

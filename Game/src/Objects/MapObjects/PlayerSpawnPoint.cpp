@@ -2,6 +2,7 @@
 
 #include "Characters/Player/PlayerCharacter.h"
 #include "Level/Room.h"
+#include "Objects/Triggers/CameraTrigger.h"
 #include "hxgame/Objects/ObjectManager.h"
 
 HX_REGISTER_CLASS(PlayerSpawnPoint, MapObject, "Visible")
@@ -25,6 +26,7 @@ void PlayerSpawnPoint::OnActivate()
     player->SetActive(1);
     player->SaveCheckpoint(GetPosition(), GetParent().GetId());
     player->SetParent(GetParent());
+    CameraTrigger::EnterZonesAt(GetPosition(), GetParent().GetId());
 }
 
 void PlayerSpawnPoint::OnDestroy()

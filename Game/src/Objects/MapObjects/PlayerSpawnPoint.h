@@ -4,13 +4,13 @@
 
 // Where the player starts a level. The first one created publishes itself in
 // "PlayerSpawnPointList", through which the level finds its start room; when activated while the
-// player is still inactive it places and activates the player and stores its first checkpoint.
+// player is still inactive it places and activates the player, stores its first checkpoint and lets
+// the camera triggers around it take hold.
 class PlayerSpawnPoint : public MapObject {
     HX_CLASS(PlayerSpawnPoint)
 
 public:
     static constexpr const char* kListName = "PlayerSpawnPointList";
-    static constexpr const char* kCameraTriggerList = "CameraTriggers";
 
     void OnActivate() override;
     void OnCreate() override;
