@@ -76,14 +76,10 @@ int VexaroonApp::Update(float dt)
             mFreezeTime -= mFrameTime;
     }
 
-    // 4: a replay steps its mapper, a recording its recorder.
-    if (mSettings.IsHarness()) {
-        if (!mSettings.IsRecordInput())
-            if (auto* replay = dynamic_cast<vxHarnessInputMapper*>(mpInputMapper))
-                replay->Update(dt);
-        if (vxHarnessInputRecorder* recorder = mSettings.GetInputRecorder())
-            recorder->Update(mFrameTime);
-    }
+    // 4: a replay steps its mapper.
+    if (mSettings.IsHarness() && !mSettings.IsRecordInput())
+        if (auto* replay = dynamic_cast<vxHarnessInputMapper*>(mpInputMapper))
+            replay->Update(dt);
 
     // 6-7.
     SaveGameManager::GetInstance().Update(g);
@@ -91,6 +87,10 @@ int VexaroonApp::Update(float dt)
     mLastFrameTime = g;
     if (mpInputManager)
         mpInputManager->Update();
+    // A recording samples after the poll, so it keeps what this frame's hero reads below.
+    if (mSettings.IsHarness())
+        if (vxHarnessInputRecorder* recorder = mSettings.GetInputRecorder())
+            recorder->Update(mFrameTime);
 
     // 8-12.
     if (mpRumble)

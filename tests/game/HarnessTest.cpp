@@ -1,3 +1,4 @@
+#include "GameFixture.h"
 #include "ScratchDir.h"
 #include "ScriptedInput.h"
 
@@ -137,9 +138,7 @@ TEST(Harness, ARecordingReplaysTheSamplesItWasMadeFrom)
     ASSERT_TRUE(replay.LoadRecording("host:level.dem"));
     EXPECT_GT(replay.GetFrameCount(), 5u);
 
-    // The recorder stamps a frame with the time after its update; replay takes a frame once its time
-    // is passed, so it runs one update behind.
-    replay.Update(kDt);
+    // Each update takes the sample its own frame recorded.
     for (std::size_t i = 0; i < expected.size(); ++i) {
         replay.Update(kDt);
         SCOPED_TRACE(testing::Message() << "frame " << i);
@@ -167,12 +166,10 @@ TEST(Harness, AnIdleStartReplaysTheFirstInputOnTheFrameItWasMade)
         std::string error;
         ASSERT_TRUE(ParseRecordingText(recorder.GetText(), frames, error)) << error;
         ASSERT_FALSE(frames.empty());
-        EXPECT_EQ(frames[0].time, kDt * static_cast<float>(idle + 1));
+        EXPECT_EQ(frames[0].time, kDt * static_cast<float>(idle)) << "the time its frame began";
         vxHarnessInputMapper replay;
         replay.SetFrames(frames);
         EXPECT_FALSE(replay.IsPressed(kActionJump, 0)) << "nothing is pressed before the first frame's time";
-        // One update behind, as in the test above.
-        replay.Update(kDt);
         for (std::size_t i = 0; i < expected.size(); ++i) {
             replay.Update(kDt);
             SCOPED_TRACE(testing::Message() << "frame " << i);
@@ -192,7 +189,7 @@ TEST(Harness, RecorderWritesOnlyFramesThatChange)
     input.Poll(kPadY);
     recorder.Update(0.5f);
     ASSERT_EQ(recorder.GetLines().size(), 1u + 24u);
-    EXPECT_EQ(recorder.GetLines()[1], "\t<Input Time=\"1\">");
+    EXPECT_EQ(recorder.GetLines()[1], "\t<Input Time=\"0.5\">") << "the time the frame began";
     EXPECT_EQ(recorder.GetLines()[1 + 17], "\t\t<Input DashPressed=\"1\"/>");
     input.Poll(kPadY);
     recorder.Update(0.5f); // pressed 1 -> 0 and held 0 -> 1: a frame
@@ -202,6 +199,51 @@ TEST(Harness, RecorderWritesOnlyFramesThatChange)
     EXPECT_EQ(recorder.GetLines().size(), 1u + 2 * 24u);
     const std::string text = recorder.GetText();
     EXPECT_EQ(text.substr(text.size() - 13), "\n</InputList>");
+}
+
+TEST(Harness, TheDashBlockShouldersAreRecordedInTheDashHeldWord)
+{
+    // Both shoulders held keep the hero from dashing; a frame has no words of its own for them.
+    LiveRecording session;
+    auto& [input, live, recorder] = session;
+    constexpr std::uint16_t kBoth = kPadLeftShoulder | kPadRightShoulder;
+    const std::uint16_t script[] = {kPadLeftShoulder,  kBoth, kBoth | kPadY, kPadRightShoulder | kPadY, kPadY, 0,
+                                    kPadRightShoulder, 0};
+    struct Reads {
+        bool a, b, dash;
+        bool operator==(const Reads&) const = default;
+    };
+    const auto read = [](const hxCore::InputActionMapper& m) {
+        return Reads{m.IsHeld(kActionDashBlockA, 1), m.IsHeld(kActionDashBlockB, 1), m.IsPressed(kActionDash, 1)};
+    };
+    std::vector<Reads> expected;
+    for (std::uint16_t buttons : script) {
+        input.Poll(buttons);
+        recorder.Update(kDt);
+        expected.push_back(read(live));
+    }
+    EXPECT_NE(recorder.GetText().find("\t\t<Input DashBlockAHeld=\"1\"/>\n"), std::string::npos);
+
+    std::vector<DemFrame> frames;
+    std::string error;
+    ASSERT_TRUE(ParseRecordingText(recorder.GetText(), frames, error)) << error;
+    const std::vector<std::uint8_t> bytes = WriteDemFrames(frames);
+    EXPECT_EQ(bytes.size(), frames.size() * kDemFrameSize);
+    ASSERT_TRUE(ReadDemFrames(bytes.data(), bytes.size(), frames, error)) << error;
+    vxHarnessInputMapper replay;
+    replay.SetFrames(frames);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        replay.Update(kDt);
+        EXPECT_EQ(read(replay), expected[i]) << "frame " << i;
+    }
+
+    // A recording made before them holds 0 or 1 in the word: dash held, no block.
+    DemFrame older = Frame(0.0f);
+    older.sample.flags[InputSample::FlagOf(kActionDash, 1)] = 1;
+    replay.SetFrames({older});
+    replay.Update(kDt);
+    EXPECT_EQ(read(replay), (Reads{false, false, false}));
+    EXPECT_TRUE(replay.IsHeld(kActionDash, 1));
 }
 
 TEST(Harness, RecorderSavesIntoTheResultsFolder)
@@ -359,7 +401,7 @@ TEST(Harness, AOneFramePressReplaysOnExactlyOneUpdateAtAnyFrameTime)
             for (std::size_t i = 0; i < script.size(); ++i) {
                 input.Poll(script[i]);
                 recorder.Update(dt);
-                if (static_cast<int>(i) <= idle)
+                if (static_cast<int>(i) < idle)
                     pressTime += dt;
             }
 
@@ -370,12 +412,13 @@ TEST(Harness, AOneFramePressReplaysOnExactlyOneUpdateAtAnyFrameTime)
             EXPECT_EQ(frames[0].time, pressTime) << "the time reads back as the same float";
             vxHarnessInputMapper replay;
             replay.SetFrames(frames);
-            int pressedUpdates = 0;
-            for (std::size_t i = 0; i < script.size() + 2; ++i) {
+            std::vector<int> pressedUpdates;
+            for (int i = 0; i < static_cast<int>(script.size()) + 2; ++i) {
                 replay.Update(dt);
-                pressedUpdates += replay.IsPressed(kActionJump, 0) ? 1 : 0;
+                if (replay.IsPressed(kActionJump, 0))
+                    pressedUpdates.push_back(i);
             }
-            EXPECT_EQ(pressedUpdates, 1);
+            EXPECT_EQ(pressedUpdates, std::vector<int>{idle});
         }
     }
 }
@@ -443,11 +486,86 @@ TEST(Harness, KeyboardRunsReplayWhatTheGameRead)
         ASSERT_TRUE(ParseRecordingText(recorder.GetText(), frames, error)) << error;
         vxHarnessInputMapper replay;
         replay.SetFrames(frames);
-        // One update behind, as in the tests above.
-        replay.Update(kDt);
         for (std::size_t i = 0; i < expected.size(); ++i) {
             replay.Update(kDt);
             EXPECT_EQ(Read(replay), expected[i]) << "frame " << i;
         }
     }
+}
+
+namespace {
+
+// The game itself records and replays: a test run recording from the scripted pad, then one
+// replaying what it wrote, each read after the frame's update as the hero reads it.
+class HarnessRunTest : public hxTest::GameFixture {
+protected:
+    struct Reads {
+        bool jump;
+        bool dashBlocked;
+    };
+
+    void StartRun(bool record)
+    {
+        RunOptions options = Headless();
+        options.testRun = true;
+        options.harness = true;
+        options.record = record;
+        options.levelName = "replay";
+        mPadInput = true;
+        StartGame(options, {}, data.Name());
+    }
+
+    // A frame of the game for each pad state.
+    std::vector<Reads> Play(const std::vector<std::uint16_t>& pad)
+    {
+        std::vector<Reads> reads;
+        for (std::uint16_t buttons : pad) {
+            Pad().Set(buttons);
+            Frame();
+            const vxInputActionMapper& m = Input();
+            reads.push_back({m.IsJumpPressed(1), m.IsHeld(kActionDashBlockA, 1) && m.IsHeld(kActionDashBlockB, 1)});
+        }
+        return reads;
+    }
+
+    static std::vector<int> FramesWhere(const std::vector<Reads>& reads, bool Reads::*read)
+    {
+        std::vector<int> frames;
+        for (std::size_t i = 0; i < reads.size(); ++i)
+            if (reads[i].*read)
+                frames.push_back(static_cast<int>(i));
+        return frames;
+    }
+
+    hxTest::ScratchDir data;
+};
+
+} // namespace
+
+TEST_F(HarnessRunTest, AReplayFeedsEachPressToTheFrameThatReadItLive)
+{
+    // One-frame presses of jump; the replay must read each on the frame of its press, the first frame
+    // and neighbours two apart included. The dash-block shoulders are down over frames 12 to 14.
+    const std::vector<int> presses = {0, 2, 4, 9, 17, 20};
+    std::vector<std::uint16_t> pad(24, 0);
+    for (int frame : presses)
+        pad[frame] = kPadA;
+    for (int frame : {12, 13, 14})
+        pad[frame] |= kPadLeftShoulder | kPadRightShoulder;
+
+    StartRun(true);
+    const std::vector<Reads> live = Play(pad);
+    ASSERT_EQ(FramesWhere(live, &Reads::jump), presses) << "the live game reads each press on its frame";
+    ASSERT_EQ(FramesWhere(live, &Reads::dashBlocked), (std::vector<int>{13, 14})) << "held from the second frame";
+    std::vector<DemFrame> frames;
+    std::string error;
+    ASSERT_TRUE(ParseRecordingText(app->GetGameSettings()->GetInputRecorder()->GetText(), frames, error)) << error;
+    app->Shutdown();
+    app.reset();
+
+    data.Write("replay.dem", WriteDemFrames(frames));
+    StartRun(false);
+    const std::vector<Reads> replayed = Play(std::vector<std::uint16_t>(pad.size(), 0));
+    EXPECT_EQ(FramesWhere(replayed, &Reads::jump), presses);
+    EXPECT_EQ(FramesWhere(replayed, &Reads::dashBlocked), FramesWhere(live, &Reads::dashBlocked));
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const kNames[InputSample::kValueCount] = {
+const char* const kNames[InputSample::kAnalogCount + InputSample::kNamedFlagCount] = {
     "AnalogLeftX",          "AnalogLeftY",         "AnalogRightX",
     "AnalogRightY",         "JumpPressed",         "JumpHeld",
     "JumpReleased",         "ExplodePressed",      "ExplodeHeld",
@@ -16,8 +16,17 @@ const char* const kNames[InputSample::kValueCount] = {
     "HelpBoxReleased",      "HelpContinuePressed", "HelpContinueHeld",
     "HelpContinueReleased", "DashPressed",         "DashHeld",
     "DashReleased",         "AimPressed",          "AimHeld",
-    "AimReleased",
+    "AimReleased",          "DashBlockAHeld",      "DashBlockBHeld",
 };
+
+// The word that holds the dash-block bits above its own flag.
+constexpr int kDashHeldFlag = 13;
+constexpr int kDashBlockAFlag = InputSample::kFlagCount;
+constexpr int kDashBlockBFlag = InputSample::kFlagCount + 1;
+
+// The word and bit of a flag.
+std::int32_t Bit(int flag) { return flag >= InputSample::kFlagCount ? 2 << (flag - InputSample::kFlagCount) : 1; }
+int Word(int flag) { return flag >= InputSample::kFlagCount ? kDashHeldFlag : flag; }
 
 std::uint32_t ReadWord(const std::uint8_t* p)
 {
@@ -43,20 +52,40 @@ To Bits(From from)
 
 const char* InputSample::GetName(int valueIndex)
 {
-    return valueIndex >= 0 && valueIndex < kValueCount ? kNames[valueIndex] : nullptr;
+    return valueIndex >= 0 && valueIndex < kAnalogCount + kNamedFlagCount ? kNames[valueIndex] : nullptr;
 }
 
-int InputSample::FlagBaseOf(std::uint32_t action)
+int InputSample::FlagOf(std::uint32_t action, int offset)
 {
+    if (offset < 0 || offset > 2)
+        return -1;
     switch (action) {
-    case kActionJump: return 0;
-    case kActionExplode: return 3;
-    case kActionHelpBox: return 6;
-    case kActionHelpContinue: return 9;
-    case kActionDash: return 12;
-    case kActionAim: return 15;
+    case kActionJump: return offset;
+    case kActionExplode: return 3 + offset;
+    case kActionHelpBox: return 6 + offset;
+    case kActionHelpContinue: return 9 + offset;
+    case kActionDash: return 12 + offset;
+    case kActionAim: return 15 + offset;
+    case kActionDashBlockA: return offset == 1 ? kDashBlockAFlag : -1;
+    case kActionDashBlockB: return offset == 1 ? kDashBlockBFlag : -1;
     default: return -1;
     }
+}
+
+bool InputSample::GetFlag(int flag) const
+{
+    const std::int32_t word = flags[Word(flag)];
+    // A word other than "DashHeld" is one flag: any value but 0 is set, as it always read.
+    return (Word(flag) == kDashHeldFlag ? word & Bit(flag) : word) != 0;
+}
+
+void InputSample::SetFlag(int flag, bool on)
+{
+    std::int32_t& word = flags[Word(flag)];
+    if (Word(flag) != kDashHeldFlag)
+        word = on ? 1 : 0;
+    else
+        word = on ? word | Bit(flag) : word & ~Bit(flag);
 }
 
 int InputSample::AnalogIndexOf(std::uint32_t action)

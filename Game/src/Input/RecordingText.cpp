@@ -46,13 +46,13 @@ bool ParseNumber(const std::string& quoted, double& value)
 
 bool SetValue(InputSample& sample, const std::string& name, double value)
 {
-    for (int i = 0; i < InputSample::kValueCount; ++i) {
+    for (int i = 0; i < InputSample::kAnalogCount + InputSample::kNamedFlagCount; ++i) {
         if (name != InputSample::GetName(i))
             continue;
         if (i < InputSample::kAnalogCount) {
             sample.analog[i] = static_cast<float>(value);
         } else if (value == 0.0 || value == 1.0) {
-            sample.flags[i - InputSample::kAnalogCount] = static_cast<std::int32_t>(value);
+            sample.SetFlag(i - InputSample::kAnalogCount, value == 1.0);
         } else {
             return false;
         }
@@ -66,17 +66,20 @@ bool SetValue(InputSample& sample, const std::string& name, double value)
 std::vector<std::string> FormatRecordingFrame(float time, const InputSample& sample)
 {
     std::vector<std::string> lines;
-    lines.reserve(InputSample::kValueCount + 2);
+    lines.reserve(InputSample::kAnalogCount + InputSample::kNamedFlagCount + 2);
     // Nine significant digits read back as the same float: replay compares times with the playback
     // time, and a rounded one moves a frame to the update before or after its own.
     lines.push_back(Format("\t<Input %s=\"%.9g\">", "Time", static_cast<double>(time)));
     for (int i = 0; i < InputSample::kAnalogCount; ++i)
         lines.push_back(
             Format("\t\t<Input %s=\"%f\"/>", InputSample::GetName(i), static_cast<double>(sample.analog[i])));
-    for (int i = 0; i < InputSample::kFlagCount; ++i) {
+    // The dash-block flags, which have no words of their own, are written only while set.
+    for (int flag = 0; flag < InputSample::kNamedFlagCount; ++flag) {
+        if (flag >= InputSample::kFlagCount && !sample.GetFlag(flag))
+            continue;
         char line[96];
-        std::snprintf(line, sizeof line, "\t\t<Input %s=\"%i\"/>", InputSample::GetName(InputSample::kAnalogCount + i),
-                      sample.flags[i] != 0 ? 1 : 0);
+        std::snprintf(line, sizeof line, "\t\t<Input %s=\"%i\"/>",
+                      InputSample::GetName(InputSample::kAnalogCount + flag), sample.GetFlag(flag) ? 1 : 0);
         lines.push_back(line);
     }
     lines.push_back("\t</Input>");

@@ -8,7 +8,7 @@
 // The recorder's text form of frames, which is also how input is written by hand:
 //   <InputList>
 //   \t<Input Time="0.5">
-//   \t\t<Input AnalogLeftX="0.250000"/>  ... one line per value, by name ...
+//   \t\t<Input AnalogLeftX="0.250000"/>  ... one line per value, by name (the dash-block flags only while set) ...
 //   \t</Input>
 //   </InputList>
 // Values a frame does not name are 0. Times are written to read back as the same float; any decimal

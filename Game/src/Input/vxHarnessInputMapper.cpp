@@ -41,7 +41,8 @@ void vxHarnessInputMapper::SetFrames(std::vector<DemFrame> frames)
 void vxHarnessInputMapper::Update(float dt)
 {
     mPlaybackTime += dt;
-    // Catch up with every frame whose time has passed, so a finer recording keeps real time.
+    // Catch up with every frame whose time has passed, so a finer recording keeps real time. A
+    // frame carries the time its recorded frame began, so the update of that frame takes it.
     while (mIndex + 1 < mFrames.size() && mFrames[mIndex + 1].time < mPlaybackTime)
         ++mIndex;
     SelectCurrent();
@@ -51,7 +52,9 @@ void vxHarnessInputMapper::SelectCurrent()
 {
     if (mIndex >= mFrames.size())
         return;
-    // The recorder writes nothing while the input is idle, so the time before the first frame is idle.
+    // No input until the first frame's time has passed, rather than the first frame's from the
+    // start: the recorder writes a frame only when the input changes, so before the first one
+    // nothing was down, and its presses answered early would repeat every frame until the next.
     if (mIndex == 0 && !(mFrames[0].time < mPlaybackTime))
         mCurrent = InputSample{};
     else
@@ -60,8 +63,8 @@ void vxHarnessInputMapper::SelectCurrent()
 
 bool vxHarnessInputMapper::Flag(std::uint32_t action, int offset) const
 {
-    const int base = InputSample::FlagBaseOf(action);
-    return base >= 0 && mCurrent.flags[base + offset] != 0;
+    const int flag = InputSample::FlagOf(action, offset);
+    return flag >= 0 && mCurrent.GetFlag(flag);
 }
 
 bool vxHarnessInputMapper::IsPressed(std::uint32_t action, std::uint32_t) const { return Flag(action, 0); }

@@ -16,20 +16,18 @@ constexpr std::uint32_t kGameplayFocus = 1;
 constexpr std::uint32_t kRecordedActions[] = {kActionJump,         kActionExplode, kActionHelpBox,
                                               kActionHelpContinue, kActionDash,    kActionAim};
 
-const int kDashHeldFlag = InputSample::FlagBaseOf(kActionDash) + 1;
-const int kAimHeldFlag = InputSample::FlagBaseOf(kActionAim) + 1;
+const int kDashHeldFlag = InputSample::FlagOf(kActionDash, 1);
+const int kAimHeldFlag = InputSample::FlagOf(kActionAim, 1);
 
 // Dash held changes too often to be worth a frame of its own. Aim held is the game's aim over three
 // actions, the aim key among them, whose changes the aim action's pressed and released flags miss.
-bool Compared(int flag) { return flag != kDashHeldFlag; }
-
 bool Differs(const InputSample& a, const InputSample& b)
 {
     for (int i = 0; i < InputSample::kAnalogCount; ++i)
         if (a.analog[i] != b.analog[i])
             return true;
-    for (int i = 0; i < InputSample::kFlagCount; ++i)
-        if (Compared(i) && a.flags[i] != b.flags[i])
+    for (int flag = 0; flag < InputSample::kNamedFlagCount; ++flag)
+        if (flag != kDashHeldFlag && a.GetFlag(flag) != b.GetFlag(flag))
             return true;
     return false;
 }
@@ -50,21 +48,27 @@ void vxHarnessInputRecorder::ReadSample(InputSample& sample) const
     sample.analog[3] = mMapper.GetLookY(kGameplayFocus);
     int flag = 0;
     for (std::uint32_t action : kRecordedActions) {
-        sample.flags[flag++] = mMapper.IsPressed(action, kGameplayFocus) ? 1 : 0;
-        sample.flags[flag++] = mMapper.IsHeld(action, kGameplayFocus) ? 1 : 0;
-        sample.flags[flag++] = mMapper.IsReleased(action, kGameplayFocus) ? 1 : 0;
+        sample.SetFlag(flag++, mMapper.IsPressed(action, kGameplayFocus));
+        sample.SetFlag(flag++, mMapper.IsHeld(action, kGameplayFocus));
+        sample.SetFlag(flag++, mMapper.IsReleased(action, kGameplayFocus));
     }
-    sample.flags[kAimHeldFlag] = mMapper.IsAimHeld() ? 1 : 0;
+    sample.SetFlag(kAimHeldFlag, mMapper.IsAimHeld());
+    // Both held keep the hero from dashing.
+    for (std::uint32_t action : {kActionDashBlockA, kActionDashBlockB})
+        sample.SetFlag(InputSample::FlagOf(action, 1), mMapper.IsHeld(action, kGameplayFocus));
 }
 
 void vxHarnessInputRecorder::Update(float dt)
 {
+    // A sample carries the time its frame began: replay takes a frame in the first update that
+    // passes its time, which is then the update of the frame that read it.
+    const float frameStart = mElapsed;
     mElapsed += dt;
     mPrevious = mCurrent;
     ReadSample(mCurrent);
     if (!Differs(mCurrent, mPrevious))
         return;
-    for (std::string& line : FormatRecordingFrame(mElapsed, mCurrent))
+    for (std::string& line : FormatRecordingFrame(frameStart, mCurrent))
         mLines.push_back(std::move(line));
 }
 

@@ -17,6 +17,7 @@ public:
     vxHarnessInputRecorder(const vxHarnessInputRecorder&) = delete;
     vxHarnessInputRecorder& operator=(const vxHarnessInputRecorder&) = delete;
 
+    // Called once a frame after the devices are polled, with the frame's time.
     void Update(float dt);
     // Writes "rslt:harnessInput_<level>.xml" (the results folder); false, logged, when it cannot.
     bool Save(const char* levelName) const;

@@ -20,6 +20,9 @@ enum vxInputAction : std::uint32_t {
     kActionDash = 1034,
     kActionHelpBox = 1035,
     kActionHelpContinue = 1036,
+    // Both held, they keep the dash from starting.
+    kActionDashBlockA = 1042,
+    kActionDashBlockB = 1044,
     kActionLeftStickX = 1046,
     kActionLeftStickY = 1047,
     kActionLookX = 1048,

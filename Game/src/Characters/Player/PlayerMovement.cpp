@@ -15,8 +15,6 @@ constexpr int32_t kAnimJumpPose = 13;
 constexpr float kDoubleJumpBlend = 0.1f;
 constexpr int32_t kLaunchSound = 25;
 constexpr uint32_t kActionMenuDown = 1051;
-constexpr uint32_t kActionDashBlockA = 1042;
-constexpr uint32_t kActionDashBlockB = 1044;
 
 constexpr const char* kLaunchStates[] = {"Falling", "Idle", "Walking", "Crouch", "Slide", "AimMode", "Jumping",
                                          "LedgeGrab"};
