@@ -3,9 +3,13 @@
 //   views, against a brute-force pass that tests every object against the view;
 // - a model pool's acquire and release against loading and unloading the model;
 // - loading the demo level's rooms and activating its spawn room, and one frame of the loaded level,
-//   against reading the level's files (the absolute times are the ones to watch: 100 ms and 1 ms).
+//   against reading the level's files (the absolute times are the ones to watch: 100 ms and 1 ms);
+// - the hero's frame (its update and the physics step) running across a floor of one box 600 long,
+//   against the same run on a floor 100 long; the goal is 1.0 to 1.2.
+#include "BenchGame.h"
 #include "RatioReporter.h"
 
+#include "Characters/Player/PlayerCharacter.h"
 #include "Level/LevelInfo.h"
 #include "Level/LevelRooms.h"
 #include "Level/LevelServices.h"
@@ -22,6 +26,7 @@
 #include "hxdisplay/Display/TextureResHandler.h"
 #include "hxdisplay/DisplayDevice/PC/PCDisplayDevice.h"
 #include "hxgame/Objects/ObjectManager.h"
+#include "hxphysics/IPhysicsWorld.h"
 #include "hxphysics/PhysicsWorld.h"
 #include "hxrender/Model/Model.h"
 #include "hxrender/RenderModule/RenderModule.h"
@@ -309,6 +314,30 @@ void DemoFrame(benchmark::State& state)
     }
 }
 
+// The hero spawns at x -40 on a floor of one box of the given length, centred on x 0, and runs right;
+// past x 40 it is put back at the start, so on both floors it runs over the same ground.
+void HeroRun(benchmark::State& state, int length)
+{
+    const std::string level = "level test pak=test\nroom run_room pak=run_room\n"
+                              "object PlayerSpawnPoint run_spawn Position=-40,1,0\ncollision run_room.col\nbox 0 -1 " +
+                              std::to_string(length) + " 2\n";
+    hxBench::BenchGame game(level.c_str());
+    if (!game.IsReady()) {
+        state.SkipWithError("no hero on the floor");
+        return;
+    }
+    PlayerCharacter& hero = *game.Hero();
+    const Vector3 start = hero.GetPosition();
+    game.SetStickX(1.0f);
+    game.Frame();
+    for (auto _ : state) {
+        if (hero.GetPosition().x > 40.0f)
+            hero.SetPosition(start);
+        hero.Update(hxBench::BenchGame::kFrame);
+        game.World().Step(hxBench::BenchGame::kFrame);
+    }
+}
+
 BENCHMARK(SceneBruteForce)->Name("SceneUpdate10000/baseline");
 BENCHMARK(SceneGrid)->Name("SceneUpdate10000/scene_manager");
 BENCHMARK(ModelLoad)->Name("ModelTakeAndGive/baseline");
@@ -316,6 +345,8 @@ BENCHMARK(ModelPool)->Name("ModelTakeAndGive/model_pool");
 BENCHMARK(DemoReadFiles)->Name("DemoLevel/baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(DemoLoad)->Name("DemoLevel/load")->Unit(benchmark::kMillisecond);
 BENCHMARK(DemoFrame)->Name("DemoLevel/frame")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HeroRun, floor_100, 100)->Name("HeroRun/baseline");
+BENCHMARK_CAPTURE(HeroRun, floor_600, 600)->Name("HeroRun/floor_600");
 
 } // namespace
 

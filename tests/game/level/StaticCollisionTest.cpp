@@ -3,12 +3,15 @@
 #include "Level/Static/StaticCollisionData.h"
 #include "Level/Static/StaticCollisionObject.h"
 #include "hxcore/resource/ResourceManager.h"
+#include "hxphysics/CollisionPrimitives.h"
+#include "hxphysics/HitResult.h"
 #include "hxphysics/PhysicsObject.h"
 
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace hxTest {
 namespace {
@@ -59,6 +62,56 @@ TEST_F(StaticCollisionTest, BoxesBecomeStaticBodiesInTheirGroups)
     EXPECT_EQ(mWorld.GetBodyCount(), 0);
     // The bodies keep their own numbers: the file is not held.
     EXPECT_EQ(ResourceManager::GetInstance().FindLoaded(CRC32String("./\\collision\\static.col")), nullptr);
+}
+
+TEST_F(StaticCollisionTest, ALongBoxAnswersRaysAndSweepsAsAShortOne)
+{
+    // A hero-sized box swept down onto the top, rays down onto it and rays along it into its ends.
+    hxPhysics::PhysicsObject mover(new hxPhysics::BoxPrimitive(Vector3(0.85f, 1.5f, 0.8f)), 1.0f,
+                                   hxPhysics::kKindKinematic, true);
+    mover.AddToWorld(&mWorld, 0, CollisionGroups::kPlayer, CollisionGroups::kFloor, 0);
+    const auto ray = [this](const Vector3& from, const Vector3& to, hxPhysics::HitResult& hit) {
+        return mWorld.RayTest(from, to, &hit, nullptr, CollisionGroups::kPlayer, CollisionGroups::kFloor);
+    };
+    for (float length : {10.0f, 600.0f, 2000.0f}) {
+        const std::string name = "floor_" + std::to_string(static_cast<int>(length));
+        WriteCollision(name + ".col", {{0, -1, length, 2, 0}});
+        hxTools::PropertyWriter properties;
+        properties.Text("CollisionFilename", (name + ".col").c_str(), 64);
+        StaticCollisionObject* floor = ImportOne<StaticCollisionObject>(name.c_str(), properties);
+        ASSERT_NE(floor, nullptr);
+        floor->SetActive(1);
+        // Between pieces and on the seams of a long box's pieces (one lies at x 0).
+        for (float x : {-4.5f, -0.02f, 0.0f, 0.03f, 3.7f, 4.5f}) {
+            hxPhysics::SweepHitResult sweep;
+            ASSERT_TRUE(mover.ConvexSweep(Vector3(x, 3, 0), Vector3(x, -1, 0), &sweep, nullptr, nullptr, 0, 0, 0))
+                << length << " at " << x;
+            EXPECT_NEAR(sweep.position.y, 0.75f, 1e-3f) << length << " at " << x;
+            EXPECT_GT(sweep.normal.y, 0.999f) << length << " at " << x;
+            hxPhysics::HitResult down;
+            ASSERT_TRUE(ray(Vector3(x, 1, 0), Vector3(x, -0.5f, 0), down)) << length << " at " << x;
+            EXPECT_NEAR(down.point.y, 0.0f, 1e-3f) << length << " at " << x;
+            EXPECT_GT(down.normal.y, 0.999f) << length << " at " << x;
+        }
+        // The ends stay where the box puts them.
+        for (float side : {-1.0f, 1.0f}) {
+            const float end = side * length * 0.5f;
+            hxPhysics::HitResult along;
+            ASSERT_TRUE(ray(Vector3(end + side, -0.5f, 0), Vector3(end - side, -0.5f, 0), along)) << length;
+            EXPECT_NEAR(along.point.x, end, 1e-3f) << length;
+        }
+        floor->SetActive(0);
+    }
+    mover.RemoveFromWorld();
+}
+
+TEST_F(StaticCollisionTest, AHugeBoxIsBuiltFromABoundedNumberOfPieces)
+{
+    WriteCollision("huge.col", {{0, 0, 1e9f, 1e9f, 0}});
+    StaticCollisionObject* object = Make("huge.col");
+    ASSERT_NE(object, nullptr);
+    EXPECT_GT(object->GetBodies().size(), 1u);
+    EXPECT_LE(object->GetBodies().size(), 256u);
 }
 
 TEST_F(StaticCollisionTest, NoBoxesGiveNoBodiesAndNoDebugMesh)

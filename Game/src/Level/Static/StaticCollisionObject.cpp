@@ -16,6 +16,8 @@
 #include "hxrender/Material/Material.h"
 #include "hxrender/Renderer/Viewport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 HX_REGISTER_CLASS(StaticCollisionObject, hxGame::Object, nullptr)
@@ -52,6 +54,42 @@ void WriteBoxTriangles(StandardVertex* out, const CollisionBox& box, const float
         }
 }
 
+// Bullet finds how far a swept shape or a ray is from a box in single precision, on points that lie
+// as far apart as the box is long: its rounding grows with the box, not with the gap it measures. On
+// a floor 600 long a sweep stops 0.1 inside the top or misses it. A long box is built from pieces no
+// longer than this, each as exact as a short box.
+constexpr float kMaxPieceLength = 20.0f;
+// Neighbouring pieces reach this far into each other, so rounding never opens a gap at a seam.
+constexpr float kPieceOverlap = 0.01f;
+// Past this a box's pieces grow longer instead of more numerous.
+constexpr int kMaxPiecesPerBox = 256;
+
+struct Span {
+    float centre;
+    float size;
+};
+
+// The span from centre - size / 2 to centre + size / 2 cut into count pieces; the outer ends stay
+// where they are.
+std::vector<Span> CutSpan(float centre, float size, int count)
+{
+    if (count == 1)
+        return {{centre, size}};
+    const float low = centre - size * 0.5f, high = centre + size * 0.5f, step = size / static_cast<float>(count);
+    std::vector<Span> spans;
+    for (int i = 0; i < count; ++i) {
+        const float a = i == 0 ? low : low + step * static_cast<float>(i) - kPieceOverlap * 0.5f;
+        const float b = i + 1 == count ? high : low + step * static_cast<float>(i + 1) + kPieceOverlap * 0.5f;
+        spans.push_back({(a + b) * 0.5f, b - a});
+    }
+    return spans;
+}
+
+int PieceCount(float size, int most)
+{
+    return static_cast<int>(std::min(std::ceil(size / kMaxPieceLength), static_cast<float>(most)));
+}
+
 } // namespace
 
 StaticCollisionObject::Body::~Body() = default;
@@ -84,16 +122,25 @@ void StaticCollisionObject::BuildBodies(const StaticCollisionData& data)
 {
     CollisionBox box{};
     for (uint32_t i = 0; data.GetBox(i, box); ++i) {
-        auto body = std::make_unique<Body>();
-        body->mpPrimitive = std::make_unique<hxPhysics::BoxPrimitive>(Vector3(box.width, box.height, 2.0f));
-        body->mpObject =
-            std::make_unique<hxPhysics::PhysicsObject>(body->mpPrimitive.get(), 1.0f, hxPhysics::kKindStatic, false);
-        body->mpObject->SetTag(static_cast<int>(box.tag));
-        Matrix44 transform = Matrix44::Identity();
-        transform.SetTranslation(Vector3(box.centreX, box.centreY, 0.0f));
-        body->mpObject->SetTransform(transform);
-        mBodies.push_back(std::move(body));
+        const int across = PieceCount(box.width, kMaxPiecesPerBox);
+        const int up = PieceCount(box.height, std::max(kMaxPiecesPerBox / across, 1));
+        for (const Span& x : CutSpan(box.centreX, box.width, across))
+            for (const Span& y : CutSpan(box.centreY, box.height, up))
+                AddBody(x.centre, y.centre, x.size, y.size, box.tag);
     }
+}
+
+void StaticCollisionObject::AddBody(float centreX, float centreY, float width, float height, uint32_t tag)
+{
+    auto body = std::make_unique<Body>();
+    body->mpPrimitive = std::make_unique<hxPhysics::BoxPrimitive>(Vector3(width, height, 2.0f));
+    body->mpObject =
+        std::make_unique<hxPhysics::PhysicsObject>(body->mpPrimitive.get(), 1.0f, hxPhysics::kKindStatic, false);
+    body->mpObject->SetTag(static_cast<int>(tag));
+    Matrix44 transform = Matrix44::Identity();
+    transform.SetTranslation(Vector3(centreX, centreY, 0.0f));
+    body->mpObject->SetTransform(transform);
+    mBodies.push_back(std::move(body));
 }
 
 void StaticCollisionObject::BuildDebugMesh(const StaticCollisionData& data)

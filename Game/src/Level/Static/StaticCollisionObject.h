@@ -19,7 +19,8 @@ class Fragment;
 }
 
 // The static boxes of a room, built from a ".col" resource into static bodies that are in the
-// physics world while the room is active; a debug mesh of the boxes goes with them.
+// physics world while the room is active (a long box as several pieces); a debug mesh of
+// the boxes goes with them.
 class StaticCollisionObject : public hxGame::Object {
     HX_CLASS(StaticCollisionObject)
 
@@ -63,7 +64,9 @@ protected:
     ~StaticCollisionObject() override;
 
 private:
+    // A body for each box, or for each piece of a long one.
     void BuildBodies(const class StaticCollisionData& data);
+    void AddBody(float centreX, float centreY, float width, float height, uint32_t tag);
     void BuildDebugMesh(const class StaticCollisionData& data);
     void DestroyDebugMesh();
     void SetSurface(float restitution, float friction);
