@@ -132,7 +132,8 @@ std::string UserFolder::GetInstallId() const
     std::snprintf(suffix, sizeof suffix, ".new.%ld.%08x", static_cast<long>(::getpid()),
                   static_cast<unsigned>(std::random_device()()));
     const std::string temporary = file.string() + suffix;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // The id is the player's own: no one else may read it.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         hxCore::Print("ERROR!  Could not write %s\n", temporary.c_str());
         return {};

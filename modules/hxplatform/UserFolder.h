@@ -17,8 +17,8 @@ public:
     bool Create() const;
 
     // The install id: 32 lower-case hex digits of a random 128-bit number, made and kept in
-    // "install-id" on first use. Empty (logged) when it can neither be read nor made; a file that is
-    // there but malformed is left as it is.
+    // "install-id" (readable by the user only) on first use. Empty (logged) when it can neither be
+    // read nor made; a file that is there but malformed is left as it is.
     std::string GetInstallId() const;
 
 private:

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,10 +17,13 @@
 namespace hxTest {
 
 // An HTTP listener on 127.0.0.1 that keeps the body of every request it is sent and answers 200; a
-// silent one accepts connections (through the kernel's backlog) and never answers.
+// silent one accepts connections (through the kernel's backlog) and never answers; a held one reads
+// each request but answers only once the test releases it.
 class LoopbackListener {
 public:
-    explicit LoopbackListener(bool answers)
+    enum class Reply { kAnswers, kSilent, kHeld };
+
+    explicit LoopbackListener(Reply reply) : mReply(reply)
     {
         mSocket = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -29,12 +34,16 @@ public:
         ::listen(mSocket, 8);
         ::getsockname(mSocket, reinterpret_cast<sockaddr*>(&address), &length);
         mPort = ntohs(address.sin_port);
-        if (answers)
+        if (reply != Reply::kSilent)
             mThread = std::thread([this] { Serve(); });
     }
     ~LoopbackListener()
     {
-        mStop = true;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mStop = true;
+        }
+        mChanged.notify_all();
         if (mThread.joinable())
             mThread.join();
         ::close(mSocket);
@@ -47,6 +56,22 @@ public:
     {
         std::lock_guard<std::mutex> lock(mMutex);
         return mBodies;
+    }
+    // Held: waits until a request has been read and is waiting for its answer. False when none comes
+    // within a minute, so that a sender that never posts fails the test instead of hanging it.
+    bool WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        return mChanged.wait_for(lock, std::chrono::minutes(1), [this] { return mHeld; });
+    }
+    // Held: the request waiting now, and every later one, is answered.
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mReleased = true;
+        }
+        mChanged.notify_all();
     }
 
 private:
@@ -61,8 +86,13 @@ private:
                 continue;
             const std::string body = ReadBody(client);
             {
-                std::lock_guard<std::mutex> lock(mMutex);
+                std::unique_lock<std::mutex> lock(mMutex);
                 mBodies.push_back(body);
+                if (mReply == Reply::kHeld) {
+                    mHeld = true;
+                    mChanged.notify_all();
+                    mChanged.wait(lock, [this] { return mReleased || mStop; });
+                }
             }
             const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             (void)!::write(client, reply, sizeof reply - 1);
@@ -90,12 +120,16 @@ private:
         return headerEnd == std::string::npos ? std::string() : request.substr(headerEnd + 4, wanted);
     }
 
+    Reply mReply;
     int mSocket = -1;
     int mPort = 0;
     std::atomic<bool> mStop{false};
     std::thread mThread;
-    std::mutex mMutex;
+    std::mutex mMutex; // guards the three below
     std::vector<std::string> mBodies;
+    bool mHeld = false;
+    bool mReleased = false;
+    std::condition_variable mChanged;
 };
 
 } // namespace hxTest

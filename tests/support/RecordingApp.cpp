@@ -13,11 +13,13 @@ void RecordingApp::VPrint(const char* format, va_list args)
     std::string line(length > 0 ? static_cast<size_t>(length) : 0, '\0');
     if (length > 0)
         std::vsnprintf(line.data(), line.size() + 1, format, args);
+    std::lock_guard<std::mutex> lock(mMutex);
     mLines.push_back(std::move(line));
 }
 
 bool RecordingApp::Logged(const std::string& fragment) const
 {
+    std::lock_guard<std::mutex> lock(mMutex);
     for (const std::string& line : mLines)
         if (line.find(fragment) != std::string::npos)
             return true;
@@ -26,6 +28,7 @@ bool RecordingApp::Logged(const std::string& fragment) const
 
 std::string RecordingApp::All() const
 {
+    std::lock_guard<std::mutex> lock(mMutex);
     std::string all;
     for (const std::string& line : mLines)
         all += line;

@@ -2,12 +2,14 @@
 
 #include "hxcore/Application.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace hxTest {
 
-// An application that keeps every log line, so tests can check what was reported.
+// An application that keeps every log line, so tests can check what was reported. Lines may come from
+// several threads, as the game's log takes them; read mLines directly only while no other thread logs.
 class RecordingApp : public hxCore::Application {
 public:
     int Start() override { return 0; }
@@ -21,6 +23,9 @@ public:
     std::string All() const;
 
     std::vector<std::string> mLines;
+
+private:
+    mutable std::mutex mMutex;
 };
 
 } // namespace hxTest

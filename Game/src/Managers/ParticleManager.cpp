@@ -170,20 +170,22 @@ uint32_t ParticleManager::FindPool(uint32_t hash) const
     return kNoPool;
 }
 
-// Ids start at the file's hash and step past live ones; 0 and the null id are never handed out.
-uint32_t ParticleManager::NewId(uint32_t hash) const
+// Ids count up for the manager's life rather than restarting where a freed particle's was, so a
+// holder that kept an ended particle's id cannot move or stop the one given its pool instance next.
+// 0, the null id and (once the count wraps) live ids are skipped.
+uint32_t ParticleManager::NewId()
 {
-    uint32_t id = hash;
-    while (id == 0 || id == NullParticleId() || mLive.contains(id))
-        ++id;
-    return id;
+    do
+        ++mLastId;
+    while (mLastId == 0 || mLastId == NullParticleId() || mLive.contains(mLastId));
+    return mLastId;
 }
 
-uint32_t ParticleManager::AddEntry(uint32_t hash, const Entry& entry, int32_t loopMode, const Vector3& scale)
+uint32_t ParticleManager::AddEntry(const Entry& entry, int32_t loopMode, const Vector3& scale)
 {
     entry.effect->SetLoopMode(static_cast<uint32_t>(loopMode));
     entry.effect->SetEmissionScale(scale.x);
-    const uint32_t id = NewId(hash);
+    const uint32_t id = NewId();
     mLive.emplace(id, entry);
     return id;
 }
@@ -203,7 +205,7 @@ uint32_t ParticleManager::CreateParticle(const ParticleRequest& request)
     Entry entry;
     entry.effect = effect.release();
     entry.attached = request.attached;
-    return AddEntry(hash, entry, request.loopMode, request.scale);
+    return AddEntry(entry, request.loopMode, request.scale);
 }
 
 uint32_t ParticleManager::CreatePooledParticle(int32_t poolIndex, int32_t loopMode,
@@ -228,7 +230,7 @@ uint32_t ParticleManager::CreatePooledParticle(int32_t poolIndex, int32_t loopMo
     entry.effect = effect;
     entry.attached = attached;
     entry.pool = static_cast<uint32_t>(poolIndex);
-    return AddEntry(pool.hash, entry, loopMode, scale);
+    return AddEntry(entry, loopMode, scale);
 }
 
 ParticleManager::Entry* ParticleManager::FindEntry(uint32_t id)

@@ -26,6 +26,7 @@ struct ParticleRequest {
 
 // The level's one owner of particle effects ("ParticleMgr"). Effects are referred to by particle
 // id; frequent ones come from 33 pools of loaded instances. At most 128 particles live at once.
+// An id is not handed out twice, so one kept after its particle has gone reaches nothing.
 class ParticleManager : public hxGame::Object {
     HX_CLASS(ParticleManager)
 
@@ -102,12 +103,13 @@ private:
     ParticleFX* TakeFromPool(Pool& pool);
     void ReturnToPool(Pool& pool, ParticleFX* effect);
     uint32_t FindPool(uint32_t hash) const;
-    uint32_t NewId(uint32_t hash) const;
-    uint32_t AddEntry(uint32_t hash, const Entry& entry, int32_t loopMode, const Vector3& scale);
+    uint32_t NewId();
+    uint32_t AddEntry(const Entry& entry, int32_t loopMode, const Vector3& scale);
     Entry* FindEntry(uint32_t id);
     void RemoveParticle(uint32_t id);
     static float ClampStep(float seconds);
 
     std::unordered_map<uint32_t, Entry> mLive;
     Pool mPools[kPoolCount];
+    uint32_t mLastId = 0;
 };

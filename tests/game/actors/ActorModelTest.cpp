@@ -120,7 +120,7 @@ TEST_F(ActorModelTest, HitFlashesPulseAndLengthen)
 }
 
 // One-shot effects the manager frees when they end; the next actor starting the same effect file
-// is given the freed id.
+// is given the freed pool instance.
 struct EndedEffectCase {
     const char* name;
     bool ambient; // the one-shot ambient "ParticleEffect", else the combo state marker
@@ -134,7 +134,7 @@ protected:
     }
 };
 
-TEST_P(ActorEndedEffectTest, AnActorNeverTouchesTheEffectThatReusesItsEndedEffectsId)
+TEST_P(ActorEndedEffectTest, AnActorNeverTouchesTheEffectThatReusesItsEndedEffectsInstance)
 {
     const bool ambient = GetParam().ambient;
     RoomRecords records;
@@ -151,7 +151,8 @@ TEST_P(ActorEndedEffectTest, AnActorNeverTouchesTheEffectThatReusesItsEndedEffec
     if (!ambient)
         a->SetParticleEffect(0);
     const uint32_t id = EffectOf(*a);
-    ASSERT_NE(particles->GetParticleFX(id), nullptr);
+    const ParticleFX* instance = particles->GetParticleFX(id);
+    ASSERT_NE(instance, nullptr);
     for (int frame = 0; frame < 600 && particles->GetParticleFX(id) != nullptr; ++frame)
         GameFrame();
     ASSERT_EQ(particles->GetParticleFX(id), nullptr) << "the manager freed the ended effect";
@@ -162,15 +163,14 @@ TEST_P(ActorEndedEffectTest, AnActorNeverTouchesTheEffectThatReusesItsEndedEffec
     } else {
         b->SetParticleEffect(0);
     }
-    ASSERT_EQ(EffectOf(*b), id) << "the freed id is handed out again";
+    const uint32_t reused = EffectOf(*b);
+    ASSERT_EQ(particles->GetParticleFX(reused), instance) << "the freed instance is handed out again";
     GameFrame();
-    const ParticleFX* effect = particles->GetParticleFX(id);
-    ASSERT_NE(effect, nullptr);
-    EXPECT_GT(effect->GetWorldTransform().GetTranslation().x, 10.0f) << "it stays at b";
+    EXPECT_GT(instance->GetWorldTransform().GetTranslation().x, 10.0f) << "it stays at b";
 
     a->SetParticleEffect(-1);
     a->SetActive(0);
-    EXPECT_EQ(particles->GetParticleFX(id), effect) << "b's effect lives on";
+    EXPECT_EQ(particles->GetParticleFX(reused), instance) << "b's effect lives on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ActorEndedEffectTest,

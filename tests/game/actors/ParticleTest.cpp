@@ -6,7 +6,6 @@
 #include "Managers/ParticleManager.h"
 #include "Characters/Player/PlayerCharacter.h"
 #include "UI/Hud/ExplosionMeter.h"
-#include "hxcore/Hash.h"
 #include "hxcore/filesystem/Streams/MemStream.h"
 #include "hxrender/Particles/ParticleFX.h"
 #include "tools/particles/PoolEffect.h"
@@ -30,23 +29,49 @@ protected:
     ParticleManager* mpParticles = nullptr;
 };
 
-TEST_F(ParticleTest, IdsStartAtTheFileHashAndStepPastLiveOnes)
+TEST_F(ParticleTest, AnIdIsNeverHandedOutTwice)
 {
-    const uint32_t h = CRC32String("hit_01.ptl");
     const uint32_t first = mpParticles->CreateParticle({"hit_01.ptl"});
-    EXPECT_EQ(first, h);
-    EXPECT_EQ(mpParticles->CreateParticle({"hit_01.ptl"}), h + 1);
+    const uint32_t second = mpParticles->CreateParticle({"hit_01.ptl"});
+    EXPECT_NE(first, second);
     EXPECT_TRUE(mpParticles->StopParticle(first, 1));
-    EXPECT_EQ(mpParticles->CreateParticle({"hit_01.ptl"}), h);
+    const uint32_t third = mpParticles->CreateParticle({"hit_01.ptl"});
+    EXPECT_NE(third, first);
+    EXPECT_NE(third, second);
 
     // Unpooled effects load on their own; one that does not load is never handed out as live.
     WriteDataFile("particlefx/spark.ptl", PtlWriter::WritePoolEffect({"spark.ptl"}));
-    EXPECT_EQ(mpParticles->CreateParticle({"spark.ptl"}), CRC32String("spark.ptl"));
+    EXPECT_NE(mpParticles->GetParticleFX(mpParticles->CreateParticle({"spark.ptl"})), nullptr);
     const uint32_t live = mpParticles->GetNumParticles();
     EXPECT_EQ(mpParticles->CreateParticle({"missing.ptl"}), ParticleManager::NullParticleId());
     EXPECT_EQ(mpParticles->GetNumParticles(), live);
     EXPECT_FALSE(mpParticles->TriggerParticle(ParticleManager::NullParticleId(), {0, 0, 0}, 0));
     EXPECT_FALSE(mpParticles->StopParticle(0, 1));
+}
+
+// A holder keeps the id of a one-shot effect the manager has freed when it finished; the next
+// particle of that pool gets its instance. The old id must reach nothing.
+TEST_F(ParticleTest, AnEndedParticlesIdDoesNotReachTheParticleGivenItsInstance)
+{
+    const uint32_t ended = mpParticles->CreatePooledParticle(ParticleManager::kDustPool, 1, nullptr, {1, 1, 1});
+    ParticleFX* instance = mpParticles->GetParticleFX(ended);
+    ASSERT_NE(instance, nullptr);
+    mpParticles->TriggerParticle(ended, {0, 0, 0}, 1);
+    for (int frame = 0; frame < 600 && mpParticles->GetParticleFX(ended) != nullptr; ++frame)
+        GameFrame();
+    ASSERT_EQ(mpParticles->GetParticleFX(ended), nullptr) << "freed when it finished";
+
+    const uint32_t next = mpParticles->CreatePooledParticle(ParticleManager::kDustPool, 0, nullptr, {1, 1, 1});
+    ASSERT_EQ(mpParticles->GetParticleFX(next), instance) << "the freed instance is handed out again";
+    mpParticles->TriggerParticle(next, {3, 0, 0}, 0);
+    EXPECT_FALSE(mpParticles->SetParticlePosition(ended, {50, 0, 0}));
+    EXPECT_FALSE(mpParticles->StopEmitting(ended));
+    EXPECT_FALSE(mpParticles->StopParticle(ended, 0));
+    EXPECT_FALSE(mpParticles->StopParticle(ended, 1));
+    GameFrame(10);
+    EXPECT_EQ(mpParticles->GetParticleFX(next), instance);
+    EXPECT_FALSE(instance->IsStopped());
+    EXPECT_EQ(instance->GetWorldTransform().GetTranslation().x, 3.0f);
 }
 
 TEST_F(ParticleTest, APoolHandsOutItsInstancesThenTheNullId)

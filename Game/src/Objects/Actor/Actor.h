@@ -231,6 +231,4 @@ protected:
     int32_t ParticleEmitMode = 0;
     int32_t mParticleRemoveWhenFinished = 1;
     uint32_t mAmbientParticle = 0;
-    // Triggered with remove-when-finished: the manager frees the id when the effect ends.
-    bool mAmbientParticleSelfRemoving = false;
 };

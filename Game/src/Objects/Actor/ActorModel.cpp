@@ -14,7 +14,6 @@
 #include "hxrender/Effect/Effect.h"
 #include "hxrender/Material/Material.h"
 #include "hxrender/Model/Model.h"
-#include "hxrender/Particles/ParticleFX.h"
 #include "hxrender/Renderer/Viewport.h"
 
 #include <cmath>
@@ -36,14 +35,6 @@ constexpr float kParticleTowardCamera = 5.0f;
 Vector3 Scaled(const Vector3& a, const Vector3& b) { return Vector3(a.x * b.x, a.y * b.y, a.z * b.z); }
 
 Camera* GameCamera() { return GetLevelServices().mpGameCamera; }
-
-// An effect triggered with remove-when-finished that has ended is freed by the manager on its
-// next update, and the next effect of the same file gets its id.
-bool HasFinished(const ParticleManager& particles, uint32_t id)
-{
-    const ParticleFX* effect = particles.GetParticleFX(id);
-    return effect == nullptr || effect->IsStopped();
-}
 
 } // namespace
 
@@ -274,7 +265,6 @@ void Actor::CreateAmbientParticle()
     char file[sizeof ParticleEffect + 4];
     std::snprintf(file, sizeof file, "%s.ptl", ParticleEffect);
     mAmbientParticle = particles->CreateParticle({file, ParticleEmitMode, mBody.get(), Vector3(1.0f, 1.0f, 1.0f)});
-    mAmbientParticleSelfRemoving = false;
     if (ParticleFrustumCull == 0)
         particles->DisableParticleCulling(mAmbientParticle);
 }
@@ -284,9 +274,7 @@ void Actor::StartAmbientParticle()
     if (mHasParticleEffect == 0 || mAmbientParticle == 0)
         return;
     if (ParticleManager* particles = ParticleManager::Find())
-        mAmbientParticleSelfRemoving =
-            particles->TriggerParticle(mAmbientParticle, Position, mParticleRemoveWhenFinished) &&
-            mParticleRemoveWhenFinished != 0;
+        particles->TriggerParticle(mAmbientParticle, Position, mParticleRemoveWhenFinished);
 }
 
 void Actor::StopAmbientParticle()
@@ -310,7 +298,6 @@ void Actor::RemoveAmbientParticle()
     if (ParticleManager* particles = ParticleManager::Find())
         particles->StopParticle(mAmbientParticle, 1);
     mAmbientParticle = 0;
-    mAmbientParticleSelfRemoving = false;
 }
 
 void Actor::SetParticleEffect(int32_t index)
@@ -348,15 +335,7 @@ void Actor::UpdateParticlePositions()
     Camera* camera = GameCamera();
     if (particles == nullptr)
         return;
-    // Let go of ended one-shot effects while their ids are still this actor's, so that it never
-    // moves or removes another actor's effect that is given the same id.
-    if (mAmbientParticleSelfRemoving && HasFinished(*particles, mAmbientParticle)) {
-        mAmbientParticle = 0;
-        mAmbientParticleSelfRemoving = false;
-    }
-    for (uint32_t& id : mStateParticles) {
-        if (id != 0 && HasFinished(*particles, id))
-            id = 0;
+    for (uint32_t id : mStateParticles) {
         if (id == 0)
             continue;
         const Vector3 point = Position + Vector3(0.0f, kParticleHeight, 0.0f);
