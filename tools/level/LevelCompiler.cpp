@@ -1,5 +1,7 @@
 #include "tools/level/LevelCompiler.h"
 
+#include "Level/Static/StaticCollisionData.h"
+#include "hxcore/filesystem/FileManager.h"
 #include "tools/packfile/PackWriter.h"
 #include "tools/support/SourceLine.h"
 #include "tools/texture/TexWriter.h"
@@ -117,18 +119,23 @@ bool LevelCompiler::Read(const std::string& text, const std::string& fileName, s
 {
     std::istringstream in(text);
     int number = 0;
+    bool any = false;
     for (std::string text_line; std::getline(in, text_line);) {
         ++number;
         hxTools::SourceLine line;
         if (!hxTools::SplitSourceLine(text_line, line))
             continue;
+        any = true;
         std::string reason;
         if (!Statement(line, reason)) {
             error = fileName + ":" + std::to_string(number) + ": " + reason;
             return false;
         }
     }
-    return true;
+    // An empty description is a file that was not written or not read, not a level without content.
+    if (!any)
+        error = fileName + ": no statements";
+    return any;
 }
 
 LevelCompiler::Room* LevelCompiler::CurrentRoom(std::string& error)
@@ -227,8 +234,13 @@ bool LevelCompiler::Statement(const hxTools::SourceLine& line, std::string& erro
             error = "box needs x, y, width and height";
             return false;
         }
-        room->boxes.push_back(
-            {n[0], n[1], n[2], n[3], static_cast<uint32_t>(std::atoi(Option(line, "tag", "0").c_str()))});
+        const auto tag = static_cast<uint32_t>(std::atoi(Option(line, "tag", "0").c_str()));
+        // The game refuses a whole collision file for one box it cannot use.
+        if (const char* reason = StaticCollisionData::CheckBox({n[0], n[1], n[2], n[3], tag})) {
+            error = reason;
+            return false;
+        }
+        room->boxes.push_back({n[0], n[1], n[2], n[3], tag});
     } else if (keyword == "material") {
         if (!needs(1))
             return false;
@@ -343,6 +355,11 @@ bool LevelCompiler::Build(std::vector<OutputFile>& out, std::string& error, bool
     // the later would overwrite the earlier.
     std::set<std::string> names;
     for (const OutputFile& file : out) {
+        // Written below the output folder, and opened by the game below its data folder.
+        if (!FileManager::StaysInside(file.name.c_str())) {
+            error = "output " + file.name + " would be written outside the output folder";
+            return false;
+        }
         std::string name = file.name;
         for (char& c : name)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

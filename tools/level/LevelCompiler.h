@@ -28,7 +28,8 @@ public:
         std::vector<uint8_t> bytes;
     };
 
-    // False with "file:line: reason" at the first statement that cannot be compiled.
+    // False with "file:line: reason" at the first statement that cannot be compiled, or with
+    // "file: no statements" when the text holds none.
     bool Read(const std::string& text, const std::string& fileName, std::string& error);
     // The ".inf" files, "vexaroon.omt" and the packs; unpacked, the packs' files are listed loose
     // under their paths instead (fuzz seeds, inspection).

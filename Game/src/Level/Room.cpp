@@ -61,12 +61,16 @@ void Room::Load(bool fromSnapshot)
                       GetName());
         return;
     }
+    // A room made by a record of another room's files is left out of them and destroyed (DropNamedRooms).
+    // Its own files would be loaded only to be thrown away, and a room they named would load the next:
+    // a chain of rooms would nest one load a room.
     mMadeByRecord = sImportingRoom != nullptr;
+    if (mMadeByRecord)
+        return;
     Manager().EnableUpdate(GetId(), 1);
     mpPhysicsWorld = GetLevelServices().mpPhysicsWorld;
     mpObjectList = Manager().CreateList(GetName());
     char path[hxGame::Object::kNameSize + 16];
-    const Room* const outer = sImportingRoom;
     sImportingRoom = this;
     if (fromSnapshot) {
         // A rebuild finds its objects' files where the first load did: under the room's pak name.
@@ -79,7 +83,7 @@ void Room::Load(bool fromSnapshot)
         std::snprintf(path, sizeof path, "%s_GEOM.hxo", GetName());
         LoadObjectFile(path);
     }
-    sImportingRoom = outer;
+    sImportingRoom = nullptr;
     std::snprintf(mExplosionProofGroupName, sizeof mExplosionProofGroupName, "%sExplosionProofObjects", GetName());
     std::snprintf(mSwitchGroupName, sizeof mSwitchGroupName, "%sSwitchObjects", GetName());
     hxGame::ObjectList* explosionProof = Manager().CreateList(mExplosionProofGroupName);

@@ -19,19 +19,24 @@ bool HasPrefix(const char* path)
     return std::strlen(path) >= 5 && path[4] == ':';
 }
 
-bool ClimbsOut(const char* path)
-{
-    for (const char* part = path; *part;) {
-        const char* end = std::strchr(part, '/');
-        const size_t length = end ? static_cast<size_t>(end - part) : std::strlen(part);
-        if (length == 2 && part[0] == '.' && part[1] == '.')
-            return true;
-        part += end ? length + 1 : length;
-    }
-    return false;
-}
-
 } // namespace
+
+bool FileManager::StaysInside(const char* path)
+{
+    const auto separator = [](char c) { return c == '/' || c == '\\'; };
+    // Rooted ("/etc", "\\server\share") or on a drive ("c:", "C:\levels"): a name of some other folder.
+    if (separator(path[0]) || (std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':'))
+        return false;
+    for (const char* part = path; *part;) {
+        size_t length = 0;
+        while (part[length] != '\0' && !separator(part[length]))
+            ++length;
+        if (length == 2 && part[0] == '.' && part[1] == '.')
+            return false;
+        part += part[length] != '\0' ? length + 1 : length;
+    }
+    return true;
+}
 
 FileManager& FileManager::GetInstance()
 {
@@ -64,7 +69,7 @@ bool FileManager::NormalisePath(const char* path, char (&out)[kPathSize])
         const char c = source[i];
         out[i] = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    if (ClimbsOut(out)) {
+    if (!StaysInside(out)) {
         hxCore::Print("ERROR!  Path leaves its folder: %s\n", path);
         out[0] = '\0';
         return false;

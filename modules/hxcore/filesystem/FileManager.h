@@ -17,9 +17,12 @@ public:
     FileManager(const FileManager&) = delete;
     FileManager& operator=(const FileManager&) = delete;
 
-    // Lower case, "/" separators, device prefix dropped. A path that does not fit, or that climbs
-    // out of its folder with "..", is refused rather than changed into another path.
+    // Lower case, "/" separators, device prefix dropped. A path that does not fit, or that leaves its
+    // device's folder (see StaysInside), is refused with a log line rather than changed into another path.
     static bool NormalisePath(const char* path, char (&out)[kPathSize]);
+    // True for a name below a folder: neither rooted ("/", "\") nor on a drive ("c:"), and never
+    // climbing out with "..". Names in data are all relative to their device.
+    static bool StaysInside(const char* path);
 
     // The prefix's id ("home" gives the default id), 0 when the path has none.
     DeviceId GetDeviceIdFromPath(const char* path) const;

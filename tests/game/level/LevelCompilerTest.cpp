@@ -9,6 +9,10 @@
 #include "hxcore/resource/ResourceManager.h"
 #include "tools/level/LevelCompiler.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
 namespace hxTest {
 namespace {
 
@@ -105,6 +109,13 @@ TEST_F(LevelCompilerTest, StatementsThatCannotBeCompiledNameTheirFileAndLine)
         {"type t Nothing\n", "demo.lvl:1: unknown class or object type 'Nothing'"},
         {"level l\nroom r\ntexture big.tex 100000 1,1,1\n", "demo.lvl:3: texture needs"},
         {"level l\nroom r\ntexture t.tex 4\n", "demo.lvl:3: texture needs"},
+        // Boxes the game's collision reader refuses, which would leave the room without collision.
+        {"level l\nroom r\ncollision c.col\nbox 0 0 0 2\n", "demo.lvl:4: box size is not a positive number"},
+        {"level l\nroom r\ncollision c.col\nbox 0 0 2 -1\n", "demo.lvl:4: box size is not a positive number"},
+        {"level l\nroom r\ncollision c.col\nbox 0 0 nan 1\n", "demo.lvl:4: box size is not a positive number"},
+        {"level l\nroom r\ncollision c.col\nbox inf 0 1 1\n", "demo.lvl:4: box size is not a positive number"},
+        {"# only a comment\n", "demo.lvl: no statements"},
+        {"", "demo.lvl: no statements"},
         // Whole numbers beyond 32 bits, which would otherwise be cut to 3 and 2.
         {"level l\nroom r\nobject DebrisTypeTemplate d MaxSimultaneous=4294967299\n",
          "demo.lvl:3: '4294967299' is not a value of Int property 'MaxSimultaneous'"},
@@ -121,7 +132,8 @@ TEST_F(LevelCompilerTest, StatementsThatCannotBeCompiledNameTheirFileAndLine)
     EXPECT_NE(error.find("longer than 63"), std::string::npos) << error;
 }
 
-// Nothing that would be dropped from a pack, cut short or written over another output builds.
+// Nothing that would be dropped from a pack, cut short, written over another output or written outside the
+// output folder builds.
 TEST_F(LevelCompilerTest, LevelsThatWouldLoseDataAreRefused)
 {
     const std::string longName(64, 'n');
@@ -137,6 +149,10 @@ TEST_F(LevelCompilerTest, LevelsThatWouldLoseDataAreRefused)
         {"level l pak=x\nroom r\nlevel m pak=X\nroom s\n", "two outputs named X.pak", false},
         {"level l also=l\nroom r\n", "two outputs named l.inf", true},
         {"level l\nroom r\nobject MapObject " + longName + "\n", "demo.lvl:3: object needs a name under 64", true},
+        {"level ../up\nroom r\n", "output ../up.inf would be written outside the output folder", true},
+        {"level l also=../../x\nroom r\n", "output ../../x.inf would be written outside", true},
+        {"level l pak=/tmp/abs\nroom r\n", "output /tmp/abs.pak would be written outside", false},
+        {"level l\nroom ../r pak=p\n", "path refused: ../r.hxo", true},
     };
     for (const auto& c : cases) {
         for (const bool packed : {true, false}) {
@@ -149,6 +165,32 @@ TEST_F(LevelCompilerTest, LevelsThatWouldLoseDataAreRefused)
             EXPECT_NE(error.find(c.message), std::string::npos) << error;
         }
     }
+}
+
+// The command fails, with a line naming the input and status 1, on an input it cannot compile; it then
+// writes nothing.
+TEST_F(LevelCompilerTest, TheCommandRefusesEmptyAndUnreadableInputs)
+{
+    mDir.Write("good.lvl", std::string(kLevel));
+    mDir.Write("empty.lvl", std::string());
+    mDir.Write("blank.lvl", std::string("\n  # nothing here\n"));
+    std::filesystem::create_directories(mDir.Name() + "/folder.lvl");
+    const std::string out = mDir.Name() + "/out", log = mDir.Name() + "/log.txt";
+    for (const char* input : {"empty.lvl", "blank.lvl", "folder.lvl", "missing.lvl"}) {
+        SCOPED_TRACE(input);
+        const std::string command = std::string(HXLEVEL_PATH) + " " + out + " " + mDir.Name() + "/good.lvl " +
+                                    mDir.Name() + "/" + input + " 2> " + log;
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << command;
+        const std::string said = mDir.Read("log.txt");
+        EXPECT_TRUE(said.starts_with("ERROR!  ")) << said;
+        EXPECT_NE(said.find(input), std::string::npos) << said;
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    const std::string command = std::string(HXLEVEL_PATH) + " " + out + " " + mDir.Name() + "/good.lvl";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_TRUE(std::filesystem::exists(out + "/test.inf"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "LevelFixture.h"
 
 #include "Level/LevelInfo.h"
+#include "hxcore/resource/ResourceManager.h"
 
 #include <cstring>
 #include <functional>
@@ -70,6 +71,34 @@ TEST_F(LevelInfoTest, AMissingFileLeavesAnEmptyRecord)
     LevelInfo info;
     EXPECT_FALSE(info.Load("absent.inf"));
     EXPECT_EQ(info.GetRoomCount(), 0u);
+}
+
+// An empty file is there but holds nothing: refused, unlike a missing one, with a line naming it.
+TEST_F(LevelInfoTest, EmptyLevelFilesAreRefusedWithOneLineNamingThem)
+{
+    const auto resourceLoads = [](const char* type, const char* name) {
+        ResourceManager& resources = ResourceManager::GetInstance();
+        hxCore::Resource* resource = resources.Load(type, name);
+        resources.Release(resource);
+        return resource != nullptr;
+    };
+    const struct {
+        const char* folder;
+        const char* name;
+        std::function<bool()> load;
+    } cases[] = {
+        {"", "level.inf", [] { return LevelInfo().Load("level.inf"); }},
+        {"collision/", "room.col", [&] { return resourceLoads("collision", "room.col"); }},
+        {"staticgeom/", "room.geo", [&] { return resourceLoads("staticgeom", "room.geo"); }},
+    };
+    for (const auto& c : cases) {
+        mDir.Write(std::string(c.folder) + c.name, std::string());
+        mApp.mLines.clear();
+        EXPECT_FALSE(c.load()) << c.name;
+        ASSERT_EQ(mApp.mLines.size(), 1u) << c.name;
+        EXPECT_TRUE(mApp.mLines[0].starts_with("ERROR!  ")) << mApp.mLines[0];
+        EXPECT_NE(mApp.mLines[0].find(c.name), std::string::npos) << mApp.mLines[0];
+    }
 }
 
 TEST_F(LevelInfoTest, MalformedFilesAreRefusedWhole)

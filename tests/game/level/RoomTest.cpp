@@ -10,6 +10,7 @@
 #include "hxcore/resource/ResourceManager.h"
 #include "tools/packfile/PackWriter.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -267,6 +268,47 @@ INSTANTIATE_TEST_SUITE_P(Names, RoomNamingTest,
                                            RoomNamingCase{"EachOther", {{"room_1", "room_2"}, {"room_2", "room_1"}}},
                                            RoomNamingCase{"ARoomOfNoLevel", {{"room_1", "room_9"}}}),
                          [](const ::testing::TestParamInfo<RoomNamingCase>& info) { return info.param.label; });
+
+// A chain of rooms, each naming the next in its object file, listed in the level from its first room
+// only or whole. A room made by a record loads nothing: loading goes one room deep, never along the
+// chain, and each listed room's files are loaded once.
+TEST_F(RoomTest, AChainOfRoomsNamingTheNextLoadsEachListedRoomOnce)
+{
+    constexpr uint32_t kChain = 1000;
+    const auto name = [](uint32_t i) { return "chain_" + std::to_string(i); };
+    for (uint32_t i = 0; i + 1 < kChain; ++i) {
+        hxTools::RecordFileWriter objects;
+        const std::string next = name(i + 1);
+        objects.Add(Room::sClassId, hxTools::NameId(next.c_str()),
+                    hxTools::PropertyWriter().Text("NameString", next.c_str(), 64));
+        mDir.Write(name(i) + ".hxo", objects.Bytes());
+    }
+    for (const uint32_t listed : {1u, kChain}) {
+        SCOPED_TRACE(testing::Message() << listed << " rooms listed");
+        std::vector<LevelWriter::RoomEntry> entries;
+        for (uint32_t i = 0; i < listed; ++i)
+            entries.push_back({name(i), "pak"});
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(LevelWriter::WriteInfo("level", entries, bytes, error)) << error;
+        mDir.Write("chain.inf", bytes);
+        LevelInfo info;
+        ASSERT_TRUE(info.Load("chain.inf"));
+        mApp.mLines.clear();
+        mRooms.Create(info);
+        ASSERT_EQ(mRooms.GetRoomCount(), listed);
+        // One line for each room a loaded file named: a nested load would add the rest of the chain.
+        const auto named = std::count_if(mApp.mLines.begin(), mApp.mLines.end(), [](const std::string& line) {
+            return line.find("named in its objects is left out") != std::string::npos;
+        });
+        EXPECT_EQ(static_cast<uint32_t>(named), std::min(listed, kChain - 1));
+        for (uint32_t i = 0; i < listed; ++i)
+            ASSERT_TRUE(Manager().ListExists(name(i).c_str())) << i;
+        EXPECT_FALSE(Manager().ListExists(name(listed).c_str()));
+        mRooms.Destroy();
+        Manager().PurgeDeadObjects();
+    }
+}
 
 TEST_F(RoomTest, ALevelWithoutASpawnPointIsReported)
 {

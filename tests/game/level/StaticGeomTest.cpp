@@ -94,6 +94,30 @@ TEST_F(StaticGeomTest, BuildsOnActivationAndQueuesEveryFragmentEachFrame)
     EXPECT_EQ(mViewport->GetFragmentCount(), 0u);
 }
 
+TEST_F(StaticGeomTest, FragmentsOfOneMaterialAreBatchedAndDrawnTogether)
+{
+    LevelWriter::Geometry geometry = Wall();
+    geometry.materials.push_back(geometry.materials[0]);
+    geometry.meshes = {Triangle(1), Triangle(0), Triangle(1)};
+    StaticGeomObject* object = Make(geometry);
+    object->SetActive(1);
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(object->GetMaterial(i)->mBatched, 1u) << i;
+        EXPECT_EQ(object->GetMaterial(i)->mSortBias, i + 1) << i;
+    }
+    mViewport->Begin();
+    object->Render();
+    const RenderQueue& queue = mViewport->GetQueue();
+    const auto sorted = queue.GetSorted();
+    ASSERT_EQ(sorted.size(), 3u);
+    // The material's index plus 1 in the key's id bits orders the fragments by material.
+    const Material* order[] = {object->GetMaterial(0), object->GetMaterial(1), object->GetMaterial(1)};
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        EXPECT_EQ(sorted[i].fragment->GetMaterial(), order[i]) << i;
+        EXPECT_EQ(sorted[i].key & 0xFFFu, order[i]->mSortBias << 4) << i;
+    }
+}
+
 TEST_F(StaticGeomTest, ActivatingTwiceBuildsOnceAndAnUnbuiltObjectDeactivatesQuietly)
 {
     StaticGeomObject* geometry = Make(Wall());

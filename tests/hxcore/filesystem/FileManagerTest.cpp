@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -109,6 +110,14 @@ TEST(FileManagerPaths, NormalisesCaseSeparatorsAndPrefix)
         {"../secret", false, ""},
         {"levels\\..\\..\\secret", false, ""},
         {"levels/..hidden/a", true, "levels/..hidden/a"},
+        // Rooted or on a drive: names of other folders.
+        {"/etc/passwd", false, ""},
+        {"host:/etc/passwd", false, ""},
+        {"\\\\server\\share\\a.pak", false, ""},
+        {"\\levels\\a.inf", false, ""},
+        {"C:\\levels\\a.inf", false, ""},
+        {"pakf:c:a.inf", false, ""},
+        {"levels//a.inf", true, "levels//a.inf"},
     };
     hxTest::RecordingApp app;
     for (const Case& c : cases) {
@@ -118,6 +127,25 @@ TEST(FileManagerPaths, NormalisesCaseSeparatorsAndPrefix)
     }
     EXPECT_TRUE(app.Logged("ERROR!  Path too long"));
     EXPECT_TRUE(app.Logged("ERROR!  Path leaves its folder: ../secret"));
+    EXPECT_TRUE(app.Logged("ERROR!  Path leaves its folder: host:/etc/passwd"));
+}
+
+// A name from data never reaches a file outside the device's folder, whatever the device would make of it.
+TEST_F(FileManagerTest, ARootedNameIsRefusedEvenWhenTheFileIsThere)
+{
+    hxTest::ScratchDir root, outside;
+    files.SetDeviceRoot("host", root.Name().c_str());
+    outside.Write("secret.pak", "s");
+    const std::string absolute = std::filesystem::absolute(outside.Name() + "/secret.pak").string();
+    const int handle = 0;
+    void* buffer = nullptr;
+    EXPECT_FALSE(files.FileExists(absolute.c_str()));
+    EXPECT_EQ(files.GetFileSize(absolute.c_str()), -1);
+    EXPECT_FALSE(files.LoadFile(absolute.c_str(), &buffer, 0, 16, 0, 0, nullptr));
+    EXPECT_EQ(files.OpenStream(&handle, absolute.c_str()), nullptr);
+    EXPECT_EQ(files.CreateStream(&handle, ("host:" + absolute + ".new").c_str()), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(absolute + ".new"));
+    EXPECT_TRUE(app.Logged("ERROR!  Path leaves its folder: " + absolute));
 }
 
 TEST_F(FileManagerTest, DeviceIdsComeFromThePrefix)

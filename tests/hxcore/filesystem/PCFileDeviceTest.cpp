@@ -15,12 +15,18 @@
 namespace {
 
 // A file whose size is reported as a page while far fewer bytes can be read: every whole load of it fails.
-constexpr const char* kShortFile = "/sys/devices/system/cpu/online";
+constexpr const char* kShortFileFolder = "/sys/devices/system/cpu";
+constexpr const char* kShortFile = "online";
 
-bool ShortFileAvailable()
+// Roots the device at the short file's folder (a root is relative to the working directory, as every
+// name is to the root); false when the file is not there.
+bool RootAtShortFile(PCFileDevice& device)
 {
     std::error_code error;
-    return std::filesystem::file_size(kShortFile, error) > 64 && !error;
+    const std::filesystem::path folder(kShortFileFolder);
+    if (std::filesystem::file_size(folder / kShortFile, error) <= 64 || error)
+        return false;
+    return device.SetRoot(std::filesystem::relative(folder, error).c_str()) && !error;
 }
 
 template <class Done>
@@ -48,6 +54,22 @@ TEST_F(PCFileDeviceTest, RootGetsItsSlashAndAnOverlongRootIsRefused)
     EXPECT_EQ(device.GetRoot(), dir.Name() + "/");
     EXPECT_TRUE(device.SetRoot(std::string(126, 'r').c_str()));
     EXPECT_EQ(device.GetRoot(), std::string(126, 'r') + "/");
+}
+
+TEST_F(PCFileDeviceTest, EveryNameIsBelowTheRootARootedOneToo)
+{
+    hxTest::ScratchDir outside;
+    outside.Write("secret.txt", "s");
+    const std::string absolute = std::filesystem::absolute(outside.Name() + "/secret.txt").string();
+    ASSERT_TRUE(std::filesystem::exists(absolute));
+    EXPECT_FALSE(device.FileExists(absolute.c_str()));
+    EXPECT_EQ(device.GetFileSize(absolute.c_str()), -1);
+    EXPECT_FALSE(device.OpenStream(&handle, absolute.c_str()));
+    void* buffer = nullptr;
+    EXPECT_FALSE(device.LoadFile(absolute.c_str(), &buffer, 0, 16, 0, 0, nullptr));
+    // Below the root, the same name is a file of the device's own.
+    dir.Write(absolute.substr(1), "mine");
+    EXPECT_EQ(device.GetFileSize(absolute.c_str()), 4);
 }
 
 TEST_F(PCFileDeviceTest, StreamReadsTellAShortReadFromAFullOne)
@@ -104,8 +126,8 @@ TEST_F(PCFileDeviceTest, LoadsIntoTheCallersBufferOrItsOwn)
 
 TEST_F(PCFileDeviceTest, AFailedLoadFreesItsBufferAndLeavesThePointerClear)
 {
-    if (!ShortFileAvailable())
-        GTEST_SKIP() << kShortFile << " is not there";
+    if (!RootAtShortFile(device))
+        GTEST_SKIP() << kShortFileFolder << "/" << kShortFile << " is not there";
     const size_t freeBefore = PCMemoryHandler::GetFreeBytes(0);
     void* buffer = nullptr;
     EXPECT_FALSE(device.LoadFile(kShortFile, &buffer, 0, 16, 0, 0, nullptr));
@@ -127,8 +149,8 @@ TEST_F(PCFileDeviceTest, AsynchronousLoadCompletesOnTheLoaderThread)
 
 TEST_F(PCFileDeviceTest, AFailingAsynchronousLoadKeepsItsBufferUntilTheCallerUnloadsIt)
 {
-    if (!ShortFileAvailable())
-        GTEST_SKIP() << kShortFile << " is not there";
+    if (!RootAtShortFile(device))
+        GTEST_SKIP() << kShortFileFolder << "/" << kShortFile << " is not there";
     const size_t freeBefore = PCMemoryHandler::GetFreeBytes(0);
     void* buffer = nullptr;
     ASSERT_TRUE(device.LoadFile(kShortFile, &buffer, 0, 16, 0, PCFileDevice::kLoadAsync, nullptr));

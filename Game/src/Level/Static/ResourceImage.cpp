@@ -1,5 +1,6 @@
 #include "Level/Static/ResourceImage.h"
 
+#include "hxcore/Application.h"
 #include "hxcore/filesystem/FileManager.h"
 
 void* LoadResourceImage(const char* path, uint32_t& size)
@@ -10,6 +11,7 @@ void* LoadResourceImage(const char* path, uint32_t& size)
     if (!files.LoadFile(path, &image, 0, 16, 0, 0, &delivered))
         return nullptr;
     if (delivered == 0) {
+        hxCore::Print("ERROR!  %s: the file is empty\n", path);
         files.UnloadFile(&image);
         return nullptr;
     }

@@ -8,12 +8,6 @@
 
 namespace {
 
-bool UsableBox(const CollisionBox& box)
-{
-    return std::isfinite(box.centreX) && std::isfinite(box.centreY) && std::isfinite(box.width) &&
-           std::isfinite(box.height) && box.width > 0.0f && box.height > 0.0f;
-}
-
 CollisionBox BoxAt(const uint8_t* image, uint64_t index)
 {
     CollisionBox box;
@@ -24,6 +18,13 @@ CollisionBox BoxAt(const uint8_t* image, uint64_t index)
 } // namespace
 
 static_assert(sizeof(CollisionBox) == StaticCollisionData::kBoxSize, "box records are read whole");
+
+const char* StaticCollisionData::CheckBox(const CollisionBox& box)
+{
+    const bool usable = std::isfinite(box.centreX) && std::isfinite(box.centreY) && std::isfinite(box.width) &&
+                        std::isfinite(box.height) && box.width > 0.0f && box.height > 0.0f;
+    return usable ? nullptr : "box size is not a positive number";
+}
 
 bool StaticCollisionData::Check(const uint8_t* image, uint32_t size, const char* path)
 {
@@ -38,8 +39,8 @@ bool StaticCollisionData::Check(const uint8_t* image, uint32_t size, const char*
     if (count > (size - kHeaderSize) / kBoxSize)
         return refuse("box count runs past the end of the file");
     for (uint32_t i = 0; i < count; ++i)
-        if (!UsableBox(BoxAt(image, i)))
-            return refuse("box size is not a positive number");
+        if (const char* reason = CheckBox(BoxAt(image, i)))
+            return refuse(reason);
     return true;
 }
 

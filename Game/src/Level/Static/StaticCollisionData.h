@@ -27,6 +27,8 @@ public:
 
     // True for an image whose header and every box can be used; otherwise logs why with the path.
     static bool Check(const uint8_t* image, uint32_t size, const char* path);
+    // Why the box cannot be used, or null when it can; the level compiler refuses what this refuses.
+    static const char* CheckBox(const CollisionBox& box);
 
     uint32_t GetBoxCount() const;
     // False when index is not below the count.

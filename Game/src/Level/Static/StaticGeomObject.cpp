@@ -99,6 +99,10 @@ void StaticGeomObject::Build()
 void StaticGeomObject::MakeMaterial(const Mdl::Material& record)
 {
     Material& material = *mMaterials.emplace_back(std::make_unique<Material>());
+    // Batched, the material's values stay set across its fragments' draws, and its sort bias (its index
+    // plus 1) keeps those fragments together in the draw order.
+    material.mBatched = 1;
+    material.mSortBias = static_cast<uint32_t>(mMaterials.size());
     std::vector<EffectParameter*>& handles = mHandles.emplace_back();
     material.mEffect = static_cast<Effect*>(LoadOrFallback("effect", std::string(record.effect), "default.kfx"));
     if (material.mEffect == nullptr)

@@ -82,13 +82,11 @@ PCFileDevice::~PCFileDevice()
 
 bool PCFileDevice::FullPath(const char* path, char (&out)[kFullPathSize]) const
 {
-    int length = 0;
-    if (path[0] == '/')
-        length = std::snprintf(out, sizeof out, "%s", path);
-    else if (!mCurrentDirectory.empty())
-        length = std::snprintf(out, sizeof out, "%s/%s/%s", mCurrentDirectory.c_str(), mRoot, path);
-    else
+    // Every name is below the root, a rooted one too: names come from data, which may not reach
+    // other folders (the file manager refuses them before they get here).
+    if (mCurrentDirectory.empty())
         return false;
+    const int length = std::snprintf(out, sizeof out, "%s/%s/%s", mCurrentDirectory.c_str(), mRoot, path);
     if (length < 0 || length >= kFullPathSize) {
         hxCore::Print("ERROR!  Full path too long for %s\n", path);
         return false;
