@@ -1,5 +1,7 @@
 #include "RunOptions.h"
 
+#include "Characters/Player/PlayerCharacter.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -7,9 +9,11 @@
 
 namespace {
 
-// The fixed timer counts whole microseconds: a shorter step would never advance the game.
-constexpr float kMinFixedDt = 1e-6f;
-constexpr float kMaxFixedDt = 1.0f;
+// A fixed frame is one the hero plays: up to its slowest frame, and from 240 a second, which stays
+// above its fastest once the fixed timer rounds it to whole microseconds.
+constexpr float kMinFixedDt = 1.0f / 240.0f;
+constexpr float kMaxFixedDt = PlayerCharacter::kSlowestFrame;
+static_assert(kMinFixedDt - 1e-6f > PlayerCharacter::kFastestFrame);
 
 bool ReadFloat(const char* text, float& out)
 {
@@ -46,9 +50,9 @@ const char* GetRunOptionsHelp()
            "  -level NAME          start in level NAME.inf; a test run plays test.inf and replays NAME.dem\n"
            "                       (\"test\" by default, up to 63 characters)\n"
            "  -harness             replay the input recording NAME.dem\n"
-           "  -record              record the input instead of replaying it\n"
+           "  -record              with -harness: record the input instead of replaying it\n"
            "  -duration S          test-run length in seconds of game time\n"
-           "  -fixeddt S           every frame lasts S seconds (0.000001 to 1), with no waiting\n"
+           "  -fixeddt S           every frame lasts S seconds (1/240 to 0.5), with no waiting\n"
            "  -results DIR         folder for results and recordings (the working folder by default)\n"
            "  -frames N            end after N frames; a test run not ended by then fails\n"
            "  -noautosave          start without autosave\n"
@@ -119,7 +123,7 @@ bool RunOptions::Parse(int argc, const char* const* argv, std::string& error)
             } else if (seconds >= kMinFixedDt && seconds <= kMaxFixedDt) {
                 fixedDt = seconds;
             } else {
-                return bad("a number of seconds from 0.000001 to 1");
+                return bad("a number of seconds from 0.0041667 (1/240) to 0.5, the frames the hero plays");
             }
             ++i;
         } else if (name == "-frames") {
@@ -146,6 +150,11 @@ bool RunOptions::Parse(int argc, const char* const* argv, std::string& error)
             error = "unknown switch " + name + " (--help lists them)";
             return false;
         }
+    }
+    // The recorder is the harness's: a run without it would record nothing.
+    if (record && !harness) {
+        error = "-record needs -harness";
+        return false;
     }
     return true;
 }

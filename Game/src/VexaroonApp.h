@@ -71,7 +71,7 @@ public:
     void SetRunOptions(const RunOptions& options) { mOptions = options; }
     const RunOptions& GetRunOptions() const { return mOptions; }
     // 0, or 1 after a fatal check, an unwritten results file or input recording, a failed autosave or a
-    // test run that the frame cap ended.
+    // test run that the frame cap ended; 128 and the signal's number after a stop signal.
     int GetExitStatus() const { return mExitStatus; }
     void SetFailed() { mExitStatus = 1; }
 
@@ -118,6 +118,8 @@ public:
     std::int32_t IsPaused() const { return mPaused; }
     std::int32_t IsLetterboxActive() const { return mLetterbox; }
     std::int32_t IsFreeCameraActive() const { return mFreeCameraActive; }
+    // The frames the frame cap has waited out; a fixed frame time never waits.
+    int GetFrameCapSleeps() const { return mFrameCapSleeps; }
     static std::int32_t IsDebugDrawEnabled() { return 0; }
 
     // Game time.
@@ -208,8 +210,12 @@ private:
     void UpdateMenuRepeat();
     void UpdateHotKeys();
     void ToggleFullScreen();
+    // A test run or a harness run ends after its duration, with a results file.
+    bool IsTimedRun() const { return mSettings.IsTestRun() || mSettings.IsHarness(); }
     // The test run's end: the results file; 0 ends the loop.
     int EndTestRun();
+    // Ends the run as its duration would, and fails it; 0 ends the loop.
+    int StopBySignal(int signal);
     // Writes the input recording of a recording run once, however the run ends; a failure fails the run.
     void SaveRecording();
     void CapFrameRate();
@@ -224,6 +230,7 @@ private:
     PackFile* mFontPack =
         nullptr; // the built-in fonts, mounted (owned by the file manager) while the handlers are registered
     std::uint64_t mFrameStartMicroseconds = 0;
+    int mFrameCapSleeps = 0;
 
     OrbitCamera* mpGameCamera = nullptr;
     FreeCamera* mpFreeCamera = nullptr;

@@ -10,6 +10,7 @@
 #include "Managers/ExplosionManager.h"
 #include "Managers/ObjectCuller.h"
 #include "Objects/Light/Light.h"
+#include "RunSignals.h"
 #include "SaveGame/SaveGameManager.h"
 #include "UI/Hud/PlayerHUDElement.h"
 #include "UI/VexaroonFlashPlayer.h"
@@ -57,6 +58,9 @@ int VexaroonApp::Update(float dt)
     // A quit asked for in the last frame ends the loop now, after that frame's render.
     if (mSettings.IsQuit())
         return 0;
+    // A stop signal ends the run here, between frames.
+    if (const int signal = RunSignals::GetStopSignal(); signal != 0)
+        return StopBySignal(signal);
     if (mAppliedGamma != kDisplayGamma) {
         mAppliedGamma = kDisplayGamma;
         if (mpDisplayDevice)
@@ -122,7 +126,7 @@ int VexaroonApp::Update(float dt)
 
     // 17-18.
     int result = 1;
-    if (mSettings.IsHarness()) {
+    if (IsTimedRun()) {
         mSettings.SetTestRunElapsed(mSettings.GetTestRunElapsed() + t);
         if (mSettings.GetTestRunElapsed() > mSettings.GetTestRunDuration()) {
             hxCore::Print("Test run ended after %d frames\n", mFrameCount + 1);
@@ -167,6 +171,16 @@ int VexaroonApp::EndTestRun()
     return 0;
 }
 
+int VexaroonApp::StopBySignal(int signal)
+{
+    hxCore::Print("Stopped by signal %d after %d frames\n", signal, mFrameCount);
+    RequestQuit();
+    if (IsTimedRun())
+        EndTestRun();
+    mExitStatus = 128 + signal;
+    return 0;
+}
+
 void VexaroonApp::SaveRecording()
 {
     vxHarnessInputRecorder* recorder = mSettings.GetInputRecorder();
@@ -189,8 +203,10 @@ void VexaroonApp::CapFrameRate()
         rate = mode.refresh_rate;
     const std::uint64_t period = 1000000u / static_cast<std::uint64_t>(rate);
     const std::uint64_t now = mpTimer->GetElapsedMicroseconds();
-    if (now < mFrameStartMicroseconds + period)
+    if (now < mFrameStartMicroseconds + period) {
         std::this_thread::sleep_for(std::chrono::microseconds(mFrameStartMicroseconds + period - now));
+        ++mFrameCapSleeps;
+    }
     mFrameStartMicroseconds = mpTimer->GetElapsedMicroseconds();
 }
 

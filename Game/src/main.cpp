@@ -1,5 +1,6 @@
 #include "GameWindow.h"
 #include "RunOptions.h"
+#include "RunSignals.h"
 #include "VexaroonApp.h"
 #include "hxaudio/AudioManager.h"
 #include "hxcore/app/EntryPoint.h"
@@ -51,6 +52,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    RunSignals::Install();
     RunOptions options;
     std::string error;
     if (!options.Parse(argc, argv, error)) {
@@ -84,7 +86,7 @@ int main(int argc, char** argv)
 
     // The audio manager exists before the application initialises it.
     hxAudio::AudioManager::GetInstance();
-    // SDL's queue in both modes: once its events are started SIGINT and SIGTERM arrive there as a quit.
+    // SDL's queue in both modes (closing the window is a quit); the stop signals are the frame's.
     hxCore::SdlMessagePump sdlPump;
     FixedTimer fixedTimer(options.fixedDt);
     const int result = hxCore::RunApplication(argc, argv, sdlPump, options.fixedDt > 0.0f ? &fixedTimer : nullptr);

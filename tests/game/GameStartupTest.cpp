@@ -1,6 +1,7 @@
 // Start-up, shut-down and the road through the states at boot and after a level.
 #include "Analytics/PCAnalytics.h"
 #include "CaseName.h"
+#include "Characters/Player/PlayerCharacter.h"
 #include "GameFixture.h"
 #include "GameStates/FrontEndState.h"
 #include "GameStates/SaveGameState.h"
@@ -267,6 +268,29 @@ TEST_F(GameStartupTest, OnlyTheWayToTheFrontEndSendsTheAnalyticsQueue)
     post();
     app->OnLevelComplete();
     EXPECT_EQ(app->GetAnalytics()->GetQueuedCount(), 0u);
+}
+
+// Fixture games play a fixed frame, so the frame cap never waits for the clock: in the front end and
+// in a level, and at a frame time a test picks.
+TEST_F(GameStartupTest, FixtureFramesNeverWaitForTheClock)
+{
+    StartGame();
+    Frame(6);
+    EXPECT_STREQ(CurrentState(), "FrontEndState");
+    EXPECT_EQ(app->GetFrameCapSleeps(), 0);
+    TearDown();
+
+    StartTestLevel();
+    Frame(5);
+    EXPECT_NE(GetPlayerCharacter(), nullptr);
+    EXPECT_EQ(app->GetFrameCapSleeps(), 0);
+    TearDown();
+
+    RunOptions options = Headless();
+    options.fixedDt = 1.0f / 30.0f;
+    StartGame(options);
+    Frame(6);
+    EXPECT_EQ(app->GetFrameCapSleeps(), 0);
 }
 
 TEST_F(GameStartupTest, ReturnStateKeepsAtMostSixtyThreeCharacters)

@@ -147,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Movies, StoryMovieTest,
 
 struct TestRunCase {
     const char* name;
+    bool harness; // a replay of the input recording, or the test run alone
     bool writable;
     int frames;  // the frame cap; 0 for none
     int updates; // until the loop ends
@@ -161,7 +162,7 @@ TEST_P(TestRunTest, TestRunEndsAfterItsDurationWithItsResults)
     hxTest::ScratchDir dir;
     RunOptions options = Headless();
     options.testRun = true;
-    options.harness = true;
+    options.harness = c.harness;
     options.duration = 0.51f;
     options.frames = c.frames;
     options.resultsDir = dir.Name() + "/results";
@@ -176,9 +177,10 @@ TEST_P(TestRunTest, TestRunEndsAfterItsDurationWithItsResults)
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, TestRunTest,
-                         ::testing::Values(TestRunCase{"Written", true, 0, 31, 0},
-                                           TestRunCase{"Unwritable", false, 0, 31, 1},
-                                           TestRunCase{"CutShortByTheFrameCap", true, 10, 10, 1}),
+                         ::testing::Values(TestRunCase{"Written", true, true, 0, 31, 0},
+                                           TestRunCase{"WrittenWithoutTheHarness", false, true, 0, 31, 0},
+                                           TestRunCase{"Unwritable", true, false, 0, 31, 1},
+                                           TestRunCase{"CutShortByTheFrameCap", true, true, 10, 10, 1}),
                          hxTest::CaseName());
 
 TEST_F(LevelLoadTest, ATestRunWhoseResultsCannotReachTheDiskFails)

@@ -19,12 +19,13 @@ TEST(RunOptions, ReadsEverySwitchOfAHeadlessRun)
 {
     RunOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"-headless", "-testrun", "-harness", "-duration", "2", "-fixeddt", "0.015625", "-results", "out",
-                       "-frames", "120", "-level", "squall_03", "-noautosave", "-windowed", "-w", "800", "-analytics",
-                       "https://example.invalid/post"},
+    ASSERT_TRUE(Parse({"-headless", "-testrun", "-harness", "-record",    "-duration",
+                       "2",         "-fixeddt", "0.015625", "-results",   "out",
+                       "-frames",   "120",      "-level",   "squall_03",  "-noautosave",
+                       "-windowed", "-w",       "800",      "-analytics", "https://example.invalid/post"},
                       options, error))
         << error;
-    EXPECT_TRUE(options.headless && options.testRun && options.harness && options.noAutoSave);
+    EXPECT_TRUE(options.headless && options.testRun && options.harness && options.record && options.noAutoSave);
     EXPECT_EQ(options.duration, 2.0f);
     EXPECT_EQ(options.fixedDt, 0.015625f);
     EXPECT_EQ(options.resultsDir, "out");
@@ -46,8 +47,16 @@ TEST(RunOptions, RefusesUnknownSwitchesAndBadValues)
         {"-duration", "-1"},
         {"-fixeddt", "nan"},
         {"-fixeddt", "inf"},
-        {"-fixeddt", "1e-7"}, // below a microsecond: the fixed timer would never advance
+        {"-fixeddt", "1e-7"},
         {"-fixeddt", "1e13"},
+        // Frames the hero skips: at 1/241 s and faster, over 0.5 s.
+        {"-fixeddt", "0.004"},
+        {"-fixeddt", "0.0041493775"},
+        {"-fixeddt", "0.75"},
+        {"-fixeddt", "1"},
+        // The recorder records the harness run's input.
+        {"-record"},
+        {"-testrun", "-record"},
         {"-frames", "0"},
         {"-frames", "12x"},
         {"-w", "wide"},
@@ -75,12 +84,12 @@ TEST(RunOptions, LevelNamesUpToSixtyThreeCharactersAreKept)
     EXPECT_EQ(options.levelName, name);
 }
 
-TEST(RunOptions, FixedStepsFromAMicrosecondToASecondAreKept)
+TEST(RunOptions, FixedStepsTheHeroPlaysAreKept)
 {
     const struct {
         const char* text;
         float seconds;
-    } cases[] = {{"0.000001", 1e-6f}, {"1", 1.0f}, {"0.015625", 0.015625f}};
+    } cases[] = {{"0.0041667", 0.0041667f}, {"0.5", 0.5f}, {"0.015625", 0.015625f}};
     for (const auto& c : cases) {
         RunOptions options;
         std::string error;

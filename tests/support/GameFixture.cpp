@@ -24,6 +24,7 @@
 #include "tools/particles/PoolEffect.h"
 #include "tools/sound/SoundWriter.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace hxTest {
@@ -101,7 +102,11 @@ void GameFixture::StartGame(const RunOptions& options, std::vector<const char*> 
     CommandLine::GetInstance().Set(static_cast<int>(mArguments.size()), mArguments.data());
     SaveGameManager::GetInstance().SetStoredSave(std::nullopt);
     app = std::make_unique<TestGameApp>();
-    app->SetRunOptions(options);
+    // A fixed frame, so that no frame waits for the clock.
+    RunOptions fixed = options;
+    if (fixed.fixedDt == 0.0f)
+        fixed.fixedDt = kFrameTime;
+    app->SetRunOptions(fixed);
     app->mDataRoot = dataRoot;
     app->mRealUiKit = mRealUiKit;
     app->mPadInput = mPadInput;
@@ -120,15 +125,16 @@ void GameFixture::TearDown()
 
 void GameFixture::Frame(int count)
 {
+    const float dt = app->GetRunOptions().fixedDt;
     for (int i = 0; i < count; ++i) {
-        mLastUpdate = app->Update(kFrameTime);
+        mLastUpdate = app->Update(dt);
         if (mLastUpdate != 0)
             app->Render();
         if (app->mpMapper != nullptr)
             app->mpMapper->EndFrame();
         hxSound::System* sound = hxAudio::PCAudioManager::GetSoundSystem();
         if (hxSound::ManualOutput* output = sound ? sound->GetManualOutput() : nullptr)
-            output->Render(static_cast<std::uint32_t>(output->Rate()) / 60);
+            output->Render(static_cast<std::uint32_t>(std::lround(output->Rate() * dt)));
     }
 }
 

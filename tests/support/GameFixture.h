@@ -107,8 +107,8 @@ struct PadStep {
     float leftY = 0.0f;
 };
 
-// A headless game run frame by frame at a fixed 1/60 s: null graphics, sound on a manual clock, the
-// fake UI kit, scripted input. Saves start empty.
+// A headless game run frame by frame at a fixed frame time, 1/60 s unless the run options give
+// another: null graphics, sound on a manual clock, the fake UI kit, scripted input. Saves start empty.
 class GameFixture : public ::testing::Test {
 public:
     // The "test" level: one room with a floor from x -20 to 20 (top y 0), a wall at its right end, a
@@ -131,7 +131,8 @@ protected:
     void StartTestLevel(const std::string& description = kTestLevel);
     void TearDown() override;
 
-    // Update, then render unless the update ended the run; the last update's result is kept.
+    // Update by the fixed frame time, then render unless the update ended the run; the last update's
+    // result is kept.
     void Frame(int count = 1);
     bool Logged(const std::string& fragment) const;
     const char* CurrentState() const;

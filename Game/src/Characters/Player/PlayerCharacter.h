@@ -49,6 +49,9 @@ public:
     static constexpr float kWidth = 0.85f;
     // Body, sensor, side sensor and head sensor.
     static constexpr int32_t kBodiesInWorld = 4;
+    // A frame slower than kSlowestFrame, or of kFastestFrame and faster, is skipped.
+    static constexpr float kSlowestFrame = 0.5f;
+    static constexpr float kFastestFrame = 1.0f / 241.0f;
 
     // Sweep probe indices.
     enum SweepProbe { kProbeLeft = 0, kProbeRight = 1, kProbeUp = 2, kProbeDown = 3, kProbeHead = 4 };
