@@ -14,6 +14,7 @@
 #include "Managers/ParticleManager.h"
 #include "Objects/Light/Light.h"
 #include "Objects/MapObjects/MapObject.h"
+#include "Objects/MapObjects/PickUp.h"
 #include "Objects/MapObjects/PlayerSpawnPoint.h"
 
 #include <iterator>
@@ -32,6 +33,7 @@ int CountLevelClasses()
                                                                   &PlayerCharacter::Create,
                                                                   &PlayerVariables::Create,
                                                                   &Light::Create,
+                                                                  &PickUp::Create,
                                                                   &Debris::Create,
                                                                   &DebrisTypeTemplate::Create,
                                                                   &ParticleManager::Create,
