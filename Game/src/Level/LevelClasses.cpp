@@ -14,6 +14,8 @@
 #include "Managers/ParticleManager.h"
 #include "Objects/Light/Light.h"
 #include "Objects/MapObjects/MapObject.h"
+#include "Objects/MapObjects/Mover.h"
+#include "Objects/MapObjects/Path.h"
 #include "Objects/MapObjects/PickUp.h"
 #include "Objects/MapObjects/PlayerSpawnPoint.h"
 
@@ -33,6 +35,9 @@ int CountLevelClasses()
                                                                   &PlayerCharacter::Create,
                                                                   &PlayerVariables::Create,
                                                                   &Light::Create,
+                                                                  &PathNode::Create,
+                                                                  &Path::Create,
+                                                                  &Mover::Create,
                                                                   &PickUp::Create,
                                                                   &Debris::Create,
                                                                   &DebrisTypeTemplate::Create,
