@@ -14,6 +14,9 @@
 #include "Managers/ParticleManager.h"
 #include "Objects/Light/Light.h"
 #include "Objects/MapObjects/MapObject.h"
+#include "Objects/MapObjects/Mover.h"
+#include "Objects/MapObjects/Path.h"
+#include "Objects/MapObjects/PickUp.h"
 #include "Objects/MapObjects/PlayerSpawnPoint.h"
 #include "Objects/Triggers/AccumulationTrigger.h"
 #include "Objects/Triggers/BaseTrigger.h"
@@ -39,6 +42,10 @@ int CountLevelClasses()
                                                                   &PlayerCharacter::Create,
                                                                   &PlayerVariables::Create,
                                                                   &Light::Create,
+                                                                  &PathNode::Create,
+                                                                  &Path::Create,
+                                                                  &Mover::Create,
+                                                                  &PickUp::Create,
                                                                   &Debris::Create,
                                                                   &DebrisTypeTemplate::Create,
                                                                   &ParticleManager::Create,

@@ -1,8 +1,10 @@
 #include "Managers/ChargeOrbManager.h"
 
+#include "Characters/Player/PlayerCharacter.h"
 #include "Level/LevelSounds.h"
 #include "Managers/ParticleManager.h"
 #include "Objects/Actor/Actor.h"
+#include "UI/Hud/ExplosionMeter.h"
 #include "hxcore/Random.h"
 #include "hxgame/Objects/ObjectManager.h"
 
@@ -31,6 +33,9 @@ Vector3 ChargeOrbManager::RandomDiscOffset(float radius)
 void ChargeOrbManager::SpawnOrbs(const Vector3& centre, float radius, int32_t count)
 {
     ParticleManager* particles = ParticleManager::Find();
+    const PlayerCharacter* player = GetPlayerCharacter();
+    const ExplosionMeter* meter = player != nullptr ? player->GetExplosionMeter() : nullptr;
+    const float divisor = meter != nullptr ? meter->GetChargeDivisor() : kDefaultChargeDivisor;
     int32_t released = 0;
     for (ChargeOrb& orb : mOrbs) {
         if (released >= count)
@@ -40,7 +45,7 @@ void ChargeOrbManager::SpawnOrbs(const Vector3& centre, float radius, int32_t co
         orb.position = centre + RandomDiscOffset(radius);
         orb.active = 1;
         orb.delay = kStartDelay;
-        orb.charge = 1.0f / kChargeDivisor;
+        orb.charge = 1.0f / divisor;
         orb.particle = 0;
         if (particles != nullptr) {
             orb.particle =

@@ -21,8 +21,8 @@ public:
     static constexpr float kStartDelay = 0.3f;
     static constexpr float kSpeed = 7.0f * 60.0f / 32.0f;
     static constexpr float kSearchStart = 10000000.0f;
-    // The player's meter is not there yet: the charge divisor of the first explosion level.
-    static constexpr float kChargeDivisor = 1.2f;
+    // The orbs' charge divisor without a hero's meter: the first explosion level's.
+    static constexpr float kDefaultChargeDivisor = 1.2f;
     // The positional sound of a collected orb, and its share of the sound-effect volume.
     static constexpr uint32_t kPickUpSound = 22;
     static constexpr float kPickUpVolume = 0.8f;

@@ -58,6 +58,19 @@ void LevelProgress::AddSparkuleFound(std::uint32_t id)
         mSparkules.push_back(id);
 }
 
+std::int32_t LevelProgress::AddGoldRechargerFound(std::uint32_t id)
+{
+    if (IsGoldRechargerFound(id))
+        return 1;
+    mGoldFound.push_back(id);
+    return ++mGoldRechargers;
+}
+
+bool LevelProgress::IsGoldRechargerFound(std::uint32_t id) const
+{
+    return std::find(mGoldFound.begin(), mGoldFound.end(), id) != mGoldFound.end();
+}
+
 void PlayerProgress::BeginLevel()
 {
     mLevelCredits = 0;

@@ -47,6 +47,10 @@ public:
     void SetSparkuleList(const std::vector<std::uint32_t>& ids) { mSparkules = ids; }
     const std::vector<std::uint32_t>& GetGoldList() const { return mGoldFound; }
     void SetGoldList(const std::vector<std::uint32_t>& ids) { mGoldFound = ids; }
+    // A new id joins the gold list and adds one to the available count, which it answers; an id
+    // already there changes nothing and answers 1.
+    std::int32_t AddGoldRechargerFound(std::uint32_t id);
+    bool IsGoldRechargerFound(std::uint32_t id) const;
 
 private:
     std::array<LevelRecord, kLevelCount> mRecords{};
@@ -111,6 +115,16 @@ public:
     std::int32_t GetEnemiesDefeated() const { return mEnemiesDefeated; }
     void SetEnemiesDefeated(std::int32_t count) { mEnemiesDefeated = count; }
     float GetChargeGainFactor() const { return 1.0f; }
+    std::int32_t GetGoldRechargersFound() const { return mGoldRechargersFound; }
+    void AddGoldRechargersFound(std::int32_t count) { mGoldRechargersFound += count; }
+    void IncGoldRechargersFound() { ++mGoldRechargersFound; }
+    // The once-only help conversations of the collectables.
+    bool IsSparkuleHelpShown() const { return mSparkuleHelpShown; }
+    void SetSparkuleHelpShown() { mSparkuleHelpShown = true; }
+    bool IsGreenRechargeHelpShown() const { return mGreenRechargeHelpShown; }
+    void SetGreenRechargeHelpShown() { mGreenRechargeHelpShown = true; }
+    bool IsGoldRechargeHelpShown() const { return mGoldRechargeHelpShown; }
+    void SetGoldRechargeHelpShown() { mGoldRechargeHelpShown = true; }
 
 private:
     std::int32_t mLevelCredits = 0;
@@ -120,6 +134,10 @@ private:
     std::array<std::int32_t, kAbilityCount> mAbilities{1, 0, 0, 0, 0, 0};
     std::array<std::int32_t, kAbilityCount> mLevelAbilities{1, 0, 0, 0, 0, 0};
     std::array<std::int32_t, kUpgradeCount> mUpgrades{};
+    std::int32_t mGoldRechargersFound = 0;
+    bool mSparkuleHelpShown = false;
+    bool mGreenRechargeHelpShown = false;
+    bool mGoldRechargeHelpShown = false;
 };
 
 // The save record: what a save keeps of the game's progress.

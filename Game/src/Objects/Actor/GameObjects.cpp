@@ -9,6 +9,16 @@
 
 namespace GameObjects {
 
+void ReportWrongClass(const hxGame::Object& owner, const char* property, const hxGame::Object& found,
+                      const char* wanted, bool& logged)
+{
+    if (logged)
+        return;
+    logged = true;
+    hxCore::Print("ERROR!  %s: \"%s\" names %s, a %s, not a %s\n", owner.GetName(), property, found.GetName(),
+                  found.GetClassName(), wanted);
+}
+
 hxGame::ObjectRef<hxGame::Object> CreateChecked(uint32_t typeId, const char* name, uint32_t requiredClass,
                                                 const hxGame::Object& owner, const char* property)
 {

@@ -22,6 +22,23 @@ T* FindNamed(const char* name)
     return object != nullptr && object->IsA(T::sClassId) ? static_cast<T*>(object) : nullptr;
 }
 
+// Logs, once through the flag, that a record's reference names an object of a class it cannot use.
+void ReportWrongClass(const hxGame::Object& owner, const char* property, const hxGame::Object& found,
+                      const char* wanted, bool& logged);
+
+// The object a record's reference reached when it is a T, else null: an object of another class
+// counts as unresolved and is logged once, with the owner and property.
+template <class T>
+T* CheckedAs(hxGame::Object* object, const hxGame::Object& owner, const char* property, bool& logged)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (object->IsA(T::sClassId))
+        return static_cast<T*>(object);
+    ReportWrongClass(owner, property, *object, T::sClassName, logged);
+    return nullptr;
+}
+
 // Makes an object of a class or object type under a name, created and checked to be a
 // requiredClass. A name already taken, an id that makes nothing or an object of another class
 // (destroyed at once) give an empty handle; the last two are logged with the owner and property.
