@@ -239,9 +239,7 @@ Room* GameFixture::LoadRoom(const hxTools::RecordFileWriter& objects, const hxTo
 
 void GameFixture::LoadLevelSounds(const std::vector<std::uint32_t>& positional, const std::vector<std::uint32_t>& plain)
 {
-    const std::vector<std::uint8_t> tone =
-        hxTools::MakeSoundFile(hxTools::SoundFileKind::Effect,
-                               hxTools::MakeWav(hxTools::ToPcm16(hxTools::Tone(440.0f, 4800, 1, 48000)), 1, 48000));
+    const std::vector<std::uint8_t> tone = ToneFile();
     for (std::uint32_t index : positional)
         WriteDataFile(std::string("sfx3d/") + kPositionalSoundFiles[index].mpName, tone);
     for (std::uint32_t index : plain)
@@ -251,14 +249,22 @@ void GameFixture::LoadLevelSounds(const std::vector<std::uint32_t>& positional, 
     GetLevelServices().mpLevelSounds = mpSounds.get();
 }
 
+std::vector<std::uint8_t> GameFixture::ToneFile()
+{
+    return hxTools::MakeSoundFile(hxTools::SoundFileKind::Effect,
+                                  hxTools::MakeWav(hxTools::ToPcm16(hxTools::Tone(440.0f, 4800, 1, 48000)), 1, 48000));
+}
+
 std::pair<int, float> GameFixture::PositionalSoundChannel(std::uint32_t index) const
 {
-    return SoundChannel(mpSounds ? mpSounds->GetSound3D(index) : nullptr);
+    const LevelSounds* sounds = GetLevelServices().mpLevelSounds;
+    return SoundChannel(sounds != nullptr ? sounds->GetSound3D(index) : nullptr);
 }
 
 std::pair<int, float> GameFixture::PlainSoundChannel(std::uint32_t index) const
 {
-    return SoundChannel(mpSounds ? mpSounds->GetSound(index) : nullptr);
+    const LevelSounds* sounds = GetLevelServices().mpLevelSounds;
+    return SoundChannel(sounds != nullptr ? sounds->GetSound(index) : nullptr);
 }
 
 std::pair<int, float> GameFixture::SoundChannel(const hxAudio::AudioResource* sound)

@@ -2,6 +2,7 @@
 // the game's own level state.
 #include "GameFixture.h"
 
+#include "Level/LevelSoundTables.h"
 #include "tools/level/LevelCompiler.h"
 
 namespace hxTest {
@@ -19,7 +20,7 @@ box -8 1.5 4 3
 box 4 3 4 0.5 tag=2
 )";
 
-void GameFixture::StartTestLevel(const std::string& description)
+void GameFixture::StartTestLevel(const std::string& description, const std::vector<std::uint32_t>& positionalSounds)
 {
     mTestLevelDir = std::make_unique<ScratchDir>();
     LevelCompiler compiler;
@@ -28,6 +29,8 @@ void GameFixture::StartTestLevel(const std::string& description)
     ASSERT_TRUE(compiler.Read(description, "test.lvl", error) && compiler.Build(files, error)) << error;
     for (const LevelCompiler::OutputFile& file : files)
         mTestLevelDir->Write(file.name, file.bytes);
+    for (std::uint32_t index : positionalSounds)
+        mTestLevelDir->Write(std::string("sfx3d/") + kPositionalSoundFiles[index].mpName, ToneFile());
 
     RunOptions options = Headless();
     options.testRun = true;

@@ -13,6 +13,9 @@
 #include "Managers/ExplosionManager.h"
 #include "Managers/ParticleManager.h"
 #include "Objects/Light/Light.h"
+#include "Objects/MapObjects/CameraBounds.h"
+#include "Objects/MapObjects/Door.h"
+#include "Objects/MapObjects/EndOfLevelGoal.h"
 #include "Objects/MapObjects/MapObject.h"
 #include "Objects/MapObjects/Mover.h"
 #include "Objects/MapObjects/Path.h"
@@ -60,6 +63,10 @@ int CountLevelClasses()
                                                                   &ForceZone::Create,
                                                                   &PlayerCheckPoint::Create,
                                                                   &PlayerDeathZone::Create,
-                                                                  &PlayerFudgeBox::Create};
+                                                                  &PlayerFudgeBox::Create,
+                                                                  &Door::Create,
+                                                                  &EndOfLevelGoal::Create,
+                                                                  &CameraBounds::Create,
+                                                                  &SpawnPoint::Create};
     return static_cast<int>(std::size(kFactories));
 }

@@ -44,6 +44,7 @@ void LevelProgress::BeginLevel()
     mCoins = 0;
     mGreenRechargers = 0;
     mEnemiesKilled = 0;
+    mGoalsHit = 0;
     if (mLevel < 0 || mLevel >= kLevelCount) {
         hxCore::Print("Warning: Using invalid level id.\n");
         return;

@@ -40,6 +40,9 @@ public:
     void SetGoldRechargers(std::int32_t count) { mGoldRechargers = count; }
     std::int32_t GetEnemiesKilled() const { return mEnemiesKilled; }
     void SetEnemiesKilled(std::int32_t count) { mEnemiesKilled = count; }
+    // The end-of-level balls the level's finishing blast took.
+    std::int32_t GetGoalsHit() const { return mGoalsHit; }
+    void SetGoalsHit(std::int32_t count) { mGoalsHit = count; }
     std::int32_t GetSparkulesFound() const { return static_cast<std::int32_t>(mSparkules.size()); }
     // Counts an id once.
     void AddSparkuleFound(std::uint32_t id);
@@ -63,6 +66,7 @@ private:
     std::int32_t mGreenRechargers = 0;
     std::int32_t mEnemiesKilled = 0;
     std::int32_t mGoldRechargers = 0;
+    std::int32_t mGoalsHit = 0;
 };
 
 // The abilities a player can hold, saved and for the current level.

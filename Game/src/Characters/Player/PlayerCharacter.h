@@ -336,6 +336,10 @@ private:
     void UpdateGlowMode();
     void RecordGround(const hxPhysics::IPhysicsObject& body, uint16_t group, const hxPhysics::HitResult& hit);
     CheckpointState TakeSnapshot() const;
+    // Respawn through the restart door; false when the id names no door or the door refuses.
+    bool RestartAtDoor();
+    // Respawn at the checkpoint, in its room.
+    void RestartAtCheckpoint(LevelState* level);
     void RestoreSnapshot(const CheckpointState& state);
     bool IsGamePaused() const;
     static RumbleController* GetRumble();

@@ -7,6 +7,7 @@
 #include "Level/Room.h"
 #include "Managers/ParticleManager.h"
 #include "Objects/Actor/ExplosionImpact.h"
+#include "Objects/MapObjects/Door.h"
 #include "Objects/Triggers/CameraTrigger.h"
 #include "SaveGame/Progress.h"
 #include "UI/Hud/ExplosionGauge.h"
@@ -173,24 +174,9 @@ void PlayerCharacter::RestoreSnapshot(const CheckpointState& state)
 void PlayerCharacter::Respawn()
 {
     OnDestroyHook(1);
-    // Restart doors come with the level objects; until one is found the checkpoint serves.
     LevelState* level = GetLevelState();
-    if (level != nullptr) {
+    if (level != nullptr)
         level->ReloadRooms();
-        hxGame::ObjectManager* manager = hxGame::GetObjectManager();
-        hxGame::Object* found = manager != nullptr ? manager->FindObject(mCheckpointRoomId).Get() : nullptr;
-        if (found != nullptr && found->IsA(Room::sClassId)) {
-            hxGame::ObjectRef<Room> room(static_cast<Room*>(found));
-            if (Room* current = level->GetCurrentRoom().Get(); current != nullptr && current != room.Get())
-                current->SetActive(0);
-            room->SetActive(1);
-            level->SetCurrentRoom(room);
-            SetParent(room);
-        }
-    }
-    SetBodyPose(kPoseStanding);
-    Position = mCheckpointPosition;
-    SetFacing(1, false, 3.0f * kPi * 0.5f, kPi * 0.5f);
     // A launch's lock and a pending double jump belong to the life that ended: kept, they would
     // hold the hero still and swallow its first jump.
     mSpeedLock = false;
@@ -199,10 +185,8 @@ void PlayerCharacter::Respawn()
     mHorizontalSpeed = 0.0f;
     mTargetHorizontalSpeed = 0.0f;
     mVerticalSpeed = 0.0f;
-    PlaceBodies();
-    if (mpCamera)
-        mpCamera->Reset(GetCameraTarget());
-    CameraTrigger::EnterZonesAt(Position, mCheckpointRoomId);
+    if (!RestartAtDoor())
+        RestartAtCheckpoint(level);
     mDying = false;
     mStateMachine.ChangeState("Idle");
     if (mpExplosionGauge) {
@@ -220,6 +204,48 @@ void PlayerCharacter::Respawn()
     SetGaugeDrainRate(0.0f);
     RegisterDebrisType();
     RestoreSnapshot(mCheckpointState);
+}
+
+bool PlayerCharacter::RestartAtDoor()
+{
+    hxGame::ObjectManager* manager = hxGame::GetObjectManager();
+    if (mRestartTargetId == 0 || manager == nullptr)
+        return false;
+    hxGame::ObjectRef<hxGame::Object> found = manager->FindObject(mRestartTargetId);
+    hxGame::Object* object = found.Get();
+    if (object == nullptr || !object->IsA(Door::sClassId))
+        return false;
+    RestoreSnapshot(mCheckpointState);
+    SetBodyPose(kPoseStanding);
+    // Through the door as the hero went the first time.
+    auto* door = static_cast<Door*>(object);
+    Position = door->GetPosition();
+    if (!door->ChangeRoom())
+        return false;
+    PlaceBodies();
+    return true;
+}
+
+void PlayerCharacter::RestartAtCheckpoint(LevelState* level)
+{
+    hxGame::ObjectManager* manager = hxGame::GetObjectManager();
+    hxGame::Object* found =
+        level != nullptr && manager != nullptr ? manager->FindObject(mCheckpointRoomId).Get() : nullptr;
+    if (found != nullptr && found->IsA(Room::sClassId)) {
+        hxGame::ObjectRef<Room> room(static_cast<Room*>(found));
+        if (Room* current = level->GetCurrentRoom().Get(); current != nullptr && current != room.Get())
+            current->SetActive(0);
+        room->SetActive(1);
+        level->SetCurrentRoom(room);
+        SetParent(room);
+    }
+    SetBodyPose(kPoseStanding);
+    Position = mCheckpointPosition;
+    SetFacing(1, false, 3.0f * kPi * 0.5f, kPi * 0.5f);
+    PlaceBodies();
+    if (mpCamera)
+        mpCamera->Reset(GetCameraTarget());
+    CameraTrigger::EnterZonesAt(Position, mCheckpointRoomId);
 }
 
 void PlayerCharacter::ResetLevelProgress()
