@@ -13,6 +13,7 @@
 #include "Managers/ExplosionManager.h"
 #include "Managers/ParticleManager.h"
 #include "Objects/Light/Light.h"
+#include "Objects/MapObjects/Crate.h"
 #include "Objects/MapObjects/MapObject.h"
 #include "Objects/MapObjects/PlayerSpawnPoint.h"
 #include "Objects/Triggers/AccumulationTrigger.h"
@@ -20,6 +21,7 @@
 #include "Objects/Triggers/CameraTrigger.h"
 #include "Objects/Triggers/PlayerZones.h"
 #include "Objects/Triggers/PowerBox.h"
+#include "Objects/Triggers/Slot.h"
 #include "Objects/Triggers/Switch.h"
 #include "Objects/Triggers/TriggerZone.h"
 
@@ -53,6 +55,8 @@ int CountLevelClasses()
                                                                   &ForceZone::Create,
                                                                   &PlayerCheckPoint::Create,
                                                                   &PlayerDeathZone::Create,
-                                                                  &PlayerFudgeBox::Create};
+                                                                  &PlayerFudgeBox::Create,
+                                                                  &Crate::Create,
+                                                                  &Slot::Create};
     return static_cast<int>(std::size(kFactories));
 }
