@@ -237,13 +237,19 @@ Room* GameFixture::LoadRoom(const hxTools::RecordFileWriter& objects, const hxTo
     return mRoom.Get();
 }
 
-void GameFixture::LoadLevelSounds(const std::vector<std::uint32_t>& positional, const std::vector<std::uint32_t>& plain)
+void GameFixture::WriteTones(const ScratchDir& dir, const std::vector<std::uint32_t>& positional,
+                             const std::vector<std::uint32_t>& plain)
 {
     const std::vector<std::uint8_t> tone = ToneFile();
     for (std::uint32_t index : positional)
-        WriteDataFile(std::string("sfx3d/") + kPositionalSoundFiles[index].mpName, tone);
+        dir.Write(std::string("sfx3d/") + kPositionalSoundFiles[index].mpName, tone);
     for (std::uint32_t index : plain)
-        WriteDataFile(std::string("sfx/") + kPlainSoundFiles[index].mpName, tone);
+        dir.Write(std::string("sfx/") + kPlainSoundFiles[index].mpName, tone);
+}
+
+void GameFixture::LoadLevelSounds(const std::vector<std::uint32_t>& positional, const std::vector<std::uint32_t>& plain)
+{
+    WriteTones(*mLevelDir, positional, plain);
     mpSounds = std::make_unique<LevelSounds>();
     mpSounds->Load(0);
     GetLevelServices().mpLevelSounds = mpSounds.get();

@@ -127,10 +127,12 @@ protected:
     // The next StartGame plays movies through the real kit.
     void UseRealUiKit() { mRealUiKit = true; }
     // The level state on the level a description compiles to, run as the "test" level with the
-    // game's input mapper over the scripted pad; one frame has run when it returns. The level's
-    // positional sound entries given hold a short tone.
-    void StartTestLevel(const std::string& description = kTestLevel,
-                        const std::vector<std::uint32_t>& positionalSounds = {});
+    // game's input mapper over the scripted pad; one frame has run when it returns.
+    void StartTestLevel(const std::string& description = kTestLevel);
+    // The same, with a short tone for each of the given entries of the level's positional and plain
+    // sound tables.
+    void StartTestLevel(const std::string& description, const std::vector<std::uint32_t>& positional,
+                        const std::vector<std::uint32_t>& plain = {});
     void TearDown() override;
 
     // Update by the fixed frame time, then render unless the update ended the run; the last update's
@@ -195,6 +197,8 @@ private:
     // A sound file of a short tone, as the level's sound tables load it.
     static std::vector<std::uint8_t> ToneFile();
     static std::pair<int, float> SoundChannel(const hxAudio::AudioResource* sound);
+    static void WriteTones(const ScratchDir& dir, const std::vector<std::uint32_t>& positional,
+                           const std::vector<std::uint32_t>& plain);
 };
 
 } // namespace hxTest

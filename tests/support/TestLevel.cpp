@@ -20,7 +20,10 @@ box -8 1.5 4 3
 box 4 3 4 0.5 tag=2
 )";
 
-void GameFixture::StartTestLevel(const std::string& description, const std::vector<std::uint32_t>& positionalSounds)
+void GameFixture::StartTestLevel(const std::string& description) { StartTestLevel(description, {}, {}); }
+
+void GameFixture::StartTestLevel(const std::string& description, const std::vector<std::uint32_t>& positional,
+                                 const std::vector<std::uint32_t>& plain)
 {
     mTestLevelDir = std::make_unique<ScratchDir>();
     LevelCompiler compiler;
@@ -29,8 +32,7 @@ void GameFixture::StartTestLevel(const std::string& description, const std::vect
     ASSERT_TRUE(compiler.Read(description, "test.lvl", error) && compiler.Build(files, error)) << error;
     for (const LevelCompiler::OutputFile& file : files)
         mTestLevelDir->Write(file.name, file.bytes);
-    for (std::uint32_t index : positionalSounds)
-        mTestLevelDir->Write(std::string("sfx3d/") + kPositionalSoundFiles[index].mpName, ToneFile());
+    WriteTones(*mTestLevelDir, positional, plain);
 
     RunOptions options = Headless();
     options.testRun = true;

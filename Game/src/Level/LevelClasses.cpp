@@ -14,6 +14,7 @@
 #include "Managers/ParticleManager.h"
 #include "Objects/Light/Light.h"
 #include "Objects/MapObjects/CameraBounds.h"
+#include "Objects/MapObjects/Crate.h"
 #include "Objects/MapObjects/Door.h"
 #include "Objects/MapObjects/EndOfLevelGoal.h"
 #include "Objects/MapObjects/MapObject.h"
@@ -26,6 +27,7 @@
 #include "Objects/Triggers/CameraTrigger.h"
 #include "Objects/Triggers/PlayerZones.h"
 #include "Objects/Triggers/PowerBox.h"
+#include "Objects/Triggers/Slot.h"
 #include "Objects/Triggers/Switch.h"
 #include "Objects/Triggers/TriggerZone.h"
 
@@ -67,6 +69,8 @@ int CountLevelClasses()
                                                                   &Door::Create,
                                                                   &EndOfLevelGoal::Create,
                                                                   &CameraBounds::Create,
-                                                                  &SpawnPoint::Create};
+                                                                  &SpawnPoint::Create,
+                                                                  &Crate::Create,
+                                                                  &Slot::Create};
     return static_cast<int>(std::size(kFactories));
 }

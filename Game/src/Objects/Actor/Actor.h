@@ -38,6 +38,9 @@ public:
 
     static constexpr const char* kExplodableList = "VexaroonApp::ExplodableObjects";
     static constexpr const char* kParticleManagerName = "ParticleMgr";
+    // The schema's default of asset properties: its file, "default", names nothing.
+    static constexpr const char* kDefaultAsset =
+        "http://assets.vexaroon.invalid/svn/vexaroon_vault/live/default/default.dae";
     // The effect parameters an actor's model materials carry, bound by name when the model loads.
     static constexpr const char* kEffectParamNames[] = {"AdditiveColour", "EmissiveBoost", "DiffuseTintColour",
                                                         "DiffuseTint"};

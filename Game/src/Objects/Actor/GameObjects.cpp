@@ -19,14 +19,14 @@ void ReportWrongClass(const hxGame::Object& owner, const char* property, const h
                   found.GetClassName(), wanted);
 }
 
-hxGame::ObjectRef<hxGame::Object> CreateChecked(uint32_t typeId, const char* name, uint32_t requiredClass,
-                                                const hxGame::Object& owner, const char* property)
+namespace {
+
+// Lets a newly made object (made without its creation step) through when it is a requiredClass:
+// an object of the wrong class is destroyed without ever running it.
+hxGame::ObjectRef<hxGame::Object> Checked(hxGame::ObjectRef<hxGame::Object> made, uint32_t typeId,
+                                          uint32_t requiredClass, const hxGame::Object& owner, const char* property)
 {
     hxGame::ObjectManager* manager = hxGame::GetObjectManager();
-    if (manager == nullptr || typeId == 0 || manager->FindObjectByName(name).GetId() != 0)
-        return {};
-    // Made without its creation step, so an object of the wrong class never runs it.
-    hxGame::ObjectRef<hxGame::Object> made = manager->CreateNamedObject(typeId, name, 1);
     hxGame::Object* object = made.Get();
     if (object == nullptr) {
         hxCore::Print("%s: %s %08x makes no object\n", owner.GetName(), property, typeId);
@@ -40,6 +40,26 @@ hxGame::ObjectRef<hxGame::Object> CreateChecked(uint32_t typeId, const char* nam
     }
     object->OnCreate();
     return made;
+}
+
+} // namespace
+
+hxGame::ObjectRef<hxGame::Object> CreateChecked(uint32_t typeId, const char* name, uint32_t requiredClass,
+                                                const hxGame::Object& owner, const char* property)
+{
+    hxGame::ObjectManager* manager = hxGame::GetObjectManager();
+    if (manager == nullptr || typeId == 0 || manager->FindObjectByName(name).GetId() != 0)
+        return {};
+    return Checked(manager->CreateNamedObject(typeId, name, 1), typeId, requiredClass, owner, property);
+}
+
+hxGame::ObjectRef<hxGame::Object> CreateCheckedWithId(uint32_t typeId, uint32_t objectId, uint32_t requiredClass,
+                                                      const hxGame::Object& owner, const char* property)
+{
+    hxGame::ObjectManager* manager = hxGame::GetObjectManager();
+    if (manager == nullptr || typeId == 0 || manager->FindObject(objectId).GetId() != 0)
+        return {};
+    return Checked(manager->CreateObject(typeId, objectId, 1), typeId, requiredClass, owner, property);
 }
 
 MapObject* CreateChild(uint32_t typeId, const char* name, uint32_t requiredClass, MapObject& owner,

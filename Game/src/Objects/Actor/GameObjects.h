@@ -44,6 +44,9 @@ T* CheckedAs(hxGame::Object* object, const hxGame::Object& owner, const char* pr
 // (destroyed at once) give an empty handle; the last two are logged with the owner and property.
 hxGame::ObjectRef<hxGame::Object> CreateChecked(uint32_t typeId, const char* name, uint32_t requiredClass,
                                                 const hxGame::Object& owner, const char* property);
+// The same for an object with an id and no name; an id already in use gives an empty handle.
+hxGame::ObjectRef<hxGame::Object> CreateCheckedWithId(uint32_t typeId, uint32_t objectId, uint32_t requiredClass,
+                                                      const hxGame::Object& owner, const char* property);
 
 // Makes a run-time child of a map object: created as above, given the owner's parent room and
 // joined to that room's object list; activated when asked. Null when nothing was made.
