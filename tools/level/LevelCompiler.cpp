@@ -65,13 +65,35 @@ LevelWriter::GeoMesh Quad(float x, float y, float w, float h, float z, uint32_t 
     return mesh;
 }
 
-std::vector<uint8_t> SolidTexture(int size, const std::vector<float>& rgb)
+// A square of one colour a frame: one frame is a plain texture, more a flip-book that shows each for the
+// same seconds.
+std::vector<uint8_t> GeneratedTexture(int size, const std::vector<std::vector<float>>& colours, float seconds)
 {
-    hxTools::RgbaImage image{size, size, {}};
-    for (int i = 0; i < size * size; ++i)
-        for (float channel : {rgb[0], rgb[1], rgb[2], 1.0f})
-            image.pixels.push_back(static_cast<uint8_t>(channel * 255.0f));
-    return hxTools::WriteTex(0, hxTools::WriteDds(hxTools::FromRgba(image, hxGpu::Format::A8R8G8B8, false)));
+    std::vector<hxTools::FlipBookFrame> frames;
+    std::vector<hxTools::FlipBookImage> images;
+    for (const std::vector<float>& rgb : colours) {
+        hxTools::RgbaImage image{size, size, {}};
+        for (int i = 0; i < size * size; ++i)
+            for (float channel : {rgb[0], rgb[1], rgb[2], 1.0f})
+                image.pixels.push_back(static_cast<uint8_t>(channel * 255.0f));
+        std::vector<uint8_t> dds = hxTools::WriteDds(hxTools::FromRgba(image, hxGpu::Format::A8R8G8B8, false));
+        if (colours.size() == 1)
+            return hxTools::WriteTex(0, dds);
+        frames.push_back({seconds, static_cast<uint32_t>(images.size())});
+        images.push_back({0, std::move(dds)});
+    }
+    return hxTools::WriteAnimatedTex(frames, images);
+}
+
+// A colour r,g,b of channels from 0 to 1.
+bool Colour(const std::string& text, std::vector<float>& out)
+{
+    if (!Numbers(Split(text), 0, 3, out))
+        return false;
+    for (float channel : out)
+        if (!(channel >= 0.0f && channel <= 1.0f))
+            return false;
+    return true;
 }
 
 const std::pair<const char*, Mdl::ParameterKind> kParameterKinds[] = {
@@ -263,13 +285,18 @@ bool LevelCompiler::Statement(const hxTools::SourceLine& line, std::string& erro
         const auto material = static_cast<uint32_t>(std::atoi(Option(line, "material", "0").c_str()));
         room->geometry.meshes.push_back(Quad(n[0], n[1], n[2], n[3], z, material));
     } else if (keyword == "texture") {
-        const bool complete = line.plain.size() >= 3;
-        const int size = complete ? std::atoi(line.plain[1].c_str()) : 0;
-        if (!complete || !Numbers(Split(line.plain[2]), 0, 3, n) || size <= 0 || size > kMaxTextureSize) {
-            error = "texture needs a name, a size from 1 to 1024 and a colour r,g,b";
+        const int size = line.plain.size() >= 3 ? std::atoi(line.plain[1].c_str()) : 0;
+        std::vector<std::vector<float>> colours(line.plain.size() > 2 ? line.plain.size() - 2 : 0);
+        bool read = !colours.empty() && size > 0 && size <= kMaxTextureSize;
+        for (size_t i = 0; read && i < colours.size(); ++i)
+            read = Colour(line.plain[i + 2], colours[i]);
+        float seconds = 0.0f;
+        if (!read || !Number(Option(line, "seconds", "0.5"), seconds) || !(seconds > 0.0f)) {
+            error = "texture needs a name, a size from 1 to 1024 and colours r,g,b from 0 to 1, and a flip-book's "
+                    "seconds above 0";
             return false;
         }
-        room->textures.emplace_back(line.plain[0], SolidTexture(size, n));
+        room->textures.emplace_back(line.plain[0], GeneratedTexture(size, colours, seconds));
     } else {
         error = "unknown statement '" + keyword + "'";
         return false;

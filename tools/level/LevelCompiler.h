@@ -18,7 +18,9 @@
 //   geometry FILE                            the room's static geometry (a geometry object is added)
 //   material EFFECT / param KIND NAME VALUE  its materials; kinds texture int bool float float2-4
 //   quad X Y W H [z=Z] [material=M]          a textured rectangle of the current geometry
-//   texture NAME SIZE R,G,B                  a generated square texture in the room's pack
+//   texture NAME SIZE R,G,B [R,G,B ...] [seconds=S]
+//                                            a generated square texture in the room's pack; more
+//                                            colours make a flip-book of S seconds a frame (0.5)
 //   type NAME CLASS_OR_TYPE [Prop=value]     an object type of "vexaroon.omt"
 // Vectors are written x,y,z; '#' starts a comment.
 class LevelCompiler {

@@ -7,6 +7,7 @@
 #include "Level/Static/StaticGeomObject.h"
 #include "Objects/MapObjects/MapObject.h"
 #include "hxcore/resource/ResourceManager.h"
+#include "hxdisplay/Texture/Texture.h"
 #include "tools/level/LevelCompiler.h"
 
 #include <cstdlib>
@@ -30,6 +31,7 @@ param texture DiffuseTexture wall.tex
 param float4 Tint 1,0.5,0.5,1
 quad 0 -1 20 2
 texture wall.tex 4 1,0,0
+texture lamp.tex 2 1,0,0 0,1,0 seconds=0.25
 room demo_b pak=pak_b
 object PlayerSpawnPoint demo_b_spawn Position=3,1,0
 collision b.col
@@ -79,6 +81,13 @@ TEST_F(LevelCompilerTest, CompiledLevelsLoadIntoRoomsWithTheirStaticWorld)
     EXPECT_EQ(geometry->GetFragmentCount(), 1u);
     EXPECT_EQ(geometry->GetTextureCount(), 1u); // wall.tex from the room's pack
     EXPECT_FALSE(mApp.Logged("Using default"));
+    // More than one colour makes a flip-book, a frame a colour.
+    auto* lamp = static_cast<Texture*>(ResourceManager::GetInstance().Load("texture", "lamp.tex"));
+    ASSERT_NE(lamp, nullptr);
+    TextureAnimationInfo animation{};
+    ASSERT_TRUE(lamp->GetAnimationInfo(animation));
+    EXPECT_EQ(animation.frameCount, 2u);
+    ResourceManager::GetInstance().Release(lamp);
     auto* sky = static_cast<Skybox*>(Manager().FindObject(hxTools::NameId("demo_a_sky")).GetPointer());
     ASSERT_NE(sky, nullptr);
     EXPECT_FLOAT_EQ(sky->GetWorldMatrix(Matrix44::Identity()).GetElement(0, 0), 4000.0f);
@@ -109,6 +118,10 @@ TEST_F(LevelCompilerTest, StatementsThatCannotBeCompiledNameTheirFileAndLine)
         {"type t Nothing\n", "demo.lvl:1: unknown class or object type 'Nothing'"},
         {"level l\nroom r\ntexture big.tex 100000 1,1,1\n", "demo.lvl:3: texture needs"},
         {"level l\nroom r\ntexture t.tex 4\n", "demo.lvl:3: texture needs"},
+        // A channel past 1 would wrap round in the byte it is written to.
+        {"level l\nroom r\ntexture t.tex 4 1,2,0\n", "demo.lvl:3: texture needs"},
+        {"level l\nroom r\ntexture t.tex 4 1,0,0 0,1\n", "demo.lvl:3: texture needs"},
+        {"level l\nroom r\ntexture t.tex 4 1,0,0 0,1,0 seconds=0\n", "demo.lvl:3: texture needs"},
         // Boxes the game's collision reader refuses, which would leave the room without collision.
         {"level l\nroom r\ncollision c.col\nbox 0 0 0 2\n", "demo.lvl:4: box size is not a positive number"},
         {"level l\nroom r\ncollision c.col\nbox 0 0 2 -1\n", "demo.lvl:4: box size is not a positive number"},
