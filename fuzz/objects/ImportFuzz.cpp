@@ -1,7 +1,8 @@
 // Imports arbitrary bytes as a room's object file: the room is made from it, activated and run for
 // ten frames of gameplay (actors with their bodies, explosions, debris, lights and the level's
 // managers), then the objects are written back. Records can name the sample classes, which cover
-// every property kind, and the game's level classes.
+// every property kind, and the game's level classes. Among the seeds are the demo levels' rooms as
+// `hxlevel --files` writes them; they run as any input does, without a hero or a level around them.
 #include "MemoryFile.h"
 #include "ObjectWorld.h"
 #include "Once.h"

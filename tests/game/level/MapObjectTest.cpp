@@ -3,6 +3,7 @@
 #include "Characters/Player/PlayerCharacter.h"
 #include "Level/Room.h"
 #include "Objects/MapObjects/MapObject.h"
+#include "Objects/MapObjects/PickUp.h"
 #include "Objects/MapObjects/PlayerSpawnPoint.h"
 #include "hxcore/filesystem/Streams/MemStream.h"
 
@@ -138,6 +139,21 @@ TEST_F(MapObjectTest, APlayerSpawnPointPlacesAnInactivePlayerOnly)
     spawn->SetActive(1);
     EXPECT_FLOAT_EQ(player->GetPosition().x, 0.0f);
     player->SetActive(0); // leaves the world, as at a level's end
+}
+
+// Tools and fuzzing can make a hero from a record, outside the game, where there are no progress records
+// for a pick-up to give to: the hero takes none.
+TEST_F(MapObjectTest, AHeroMadeOutsideTheGameTakesNoPickUp)
+{
+    auto* pickUp = ImportOne<PickUp>("coin");
+    pickUp->SetActive(1);
+    auto* player = static_cast<PlayerCharacter*>(
+        Manager().CreateNamedObject(PlayerCharacter::sClassId, PlayerCharacter::kObjectName, 0).GetPointer());
+    player->SetActive(1);
+    for (int frame = 0; frame < 3; ++frame)
+        Manager().Update(1.0f / 60.0f);
+    EXPECT_TRUE(Manager().ObjectExists(pickUp->GetId()));
+    player->SetActive(0);
 }
 
 } // namespace

@@ -55,7 +55,7 @@ hxPhysics::PhysicsObject* Rigid(hxPhysics::IPhysicsObject* body)
     return dynamic_cast<hxPhysics::PhysicsObject*>(body);
 }
 
-// Asked only once a hero was found, so inside the game.
+// Asked only once a hero was found inside the game.
 PlayerProgress* Player() { return VexaroonApp::GetInstance()->GetPlayerProgress(); }
 // Null outside the game (tools and fuzzing make pick-ups too).
 LevelProgress* Level()
@@ -135,7 +135,9 @@ void PickUp::Update(float dt)
     Actor::Update(dt);
     if (hxGame::Object::IsDead() || CheckGoldRecharger())
         return;
-    if (PlayerCharacter* player = GetPlayerCharacter(); player != nullptr && CheckCollection(*player))
+    // A record can make a hero outside the game too, where there are no progress records to give to.
+    if (PlayerCharacter* player = GetPlayerCharacter();
+        player != nullptr && Level() != nullptr && CheckCollection(*player))
         return;
     mCollectDelay -= dt;
     UpdateMotion(dt);
