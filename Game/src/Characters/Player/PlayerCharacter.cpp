@@ -77,7 +77,15 @@ const char* const PlayerCharacter::kAnimationNames[kAnimationCount] = {"vrn_idle
                                                                        "vrn_idle_to_die_dramatic",
                                                                        "vrn_idle_to_die_dramatic_reach"};
 
-PlayerCharacter* GetPlayerCharacter() { return GameObjects::FindNamed<PlayerCharacter>(PlayerCharacter::kObjectName); }
+PlayerCharacter* GetPlayerCharacter()
+{
+    // Every zone and pick-up asks for the hero every frame: the id of its name is worked out once.
+    static constexpr uint32_t kId = CRC32String(PlayerCharacter::kObjectName);
+    const hxGame::ObjectManager* manager = hxGame::GetObjectManager();
+    hxGame::Object* object = manager != nullptr ? manager->GetObjectById(kId) : nullptr;
+    return object != nullptr && object->IsA(PlayerCharacter::sClassId) ? static_cast<PlayerCharacter*>(object)
+                                                                       : nullptr;
+}
 
 PlayerCharacter::PlayerCharacter()
     : mpEffects(std::make_unique<PlayerEffects>()),
