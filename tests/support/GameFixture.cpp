@@ -237,15 +237,21 @@ Room* GameFixture::LoadRoom(const hxTools::RecordFileWriter& objects, const hxTo
     return mRoom.Get();
 }
 
-void GameFixture::LoadLevelSounds(const std::vector<std::uint32_t>& positional, const std::vector<std::uint32_t>& plain)
+void GameFixture::WriteTones(ScratchDir& dir, const std::vector<std::uint32_t>& positional,
+                             const std::vector<std::uint32_t>& plain)
 {
     const std::vector<std::uint8_t> tone =
         hxTools::MakeSoundFile(hxTools::SoundFileKind::Effect,
                                hxTools::MakeWav(hxTools::ToPcm16(hxTools::Tone(440.0f, 4800, 1, 48000)), 1, 48000));
     for (std::uint32_t index : positional)
-        WriteDataFile(std::string("sfx3d/") + kPositionalSoundFiles[index].mpName, tone);
+        dir.Write(std::string("sfx3d/") + kPositionalSoundFiles[index].mpName, tone);
     for (std::uint32_t index : plain)
-        WriteDataFile(std::string("sfx/") + kPlainSoundFiles[index].mpName, tone);
+        dir.Write(std::string("sfx/") + kPlainSoundFiles[index].mpName, tone);
+}
+
+void GameFixture::LoadLevelSounds(const std::vector<std::uint32_t>& positional, const std::vector<std::uint32_t>& plain)
+{
+    WriteTones(*mLevelDir, positional, plain);
     mpSounds = std::make_unique<LevelSounds>();
     mpSounds->Load(0);
     GetLevelServices().mpLevelSounds = mpSounds.get();
@@ -253,12 +259,14 @@ void GameFixture::LoadLevelSounds(const std::vector<std::uint32_t>& positional, 
 
 std::pair<int, float> GameFixture::PositionalSoundChannel(std::uint32_t index) const
 {
-    return SoundChannel(mpSounds ? mpSounds->GetSound3D(index) : nullptr);
+    const LevelSounds* sounds = GetLevelServices().mpLevelSounds;
+    return SoundChannel(sounds != nullptr ? sounds->GetSound3D(index) : nullptr);
 }
 
 std::pair<int, float> GameFixture::PlainSoundChannel(std::uint32_t index) const
 {
-    return SoundChannel(mpSounds ? mpSounds->GetSound(index) : nullptr);
+    const LevelSounds* sounds = GetLevelServices().mpLevelSounds;
+    return SoundChannel(sounds != nullptr ? sounds->GetSound(index) : nullptr);
 }
 
 std::pair<int, float> GameFixture::SoundChannel(const hxAudio::AudioResource* sound)

@@ -127,8 +127,10 @@ protected:
     // The next StartGame plays movies through the real kit.
     void UseRealUiKit() { mRealUiKit = true; }
     // The level state on the level a description compiles to, run as the "test" level with the
-    // game's input mapper over the scripted pad; one frame has run when it returns.
-    void StartTestLevel(const std::string& description = kTestLevel);
+    // game's input mapper over the scripted pad; one frame has run when it returns. The level's
+    // sound tables hold a short tone for each of the given positional entries.
+    void StartTestLevel(const std::string& description = kTestLevel,
+                        const std::vector<std::uint32_t>& positionalSounds = {});
     void TearDown() override;
 
     // Update by the fixed frame time, then render unless the update ended the run; the last update's
@@ -154,8 +156,8 @@ protected:
     // The level's sound tables, holding a short tone for each of the given positional and plain
     // entries.
     void LoadLevelSounds(const std::vector<std::uint32_t>& positional, const std::vector<std::uint32_t>& plain = {});
-    // The channel that plays the level's positional (or plain) sound, and its volume as a share of
-    // the sound-effect volume; -1 and 0 when it is not playing.
+    // The channel that plays the running level's (or the loaded tables') positional (or plain) sound,
+    // and its volume as a share of the sound-effect volume; -1 and 0 when it is not playing.
     std::pair<int, float> PositionalSoundChannel(std::uint32_t index) const;
     std::pair<int, float> PlainSoundChannel(std::uint32_t index) const;
     // A static box in the world in the level's static collision groups, tagged (2 one-way, 4 blocks
@@ -191,6 +193,9 @@ protected:
 private:
     void StopLevelWorld();
     static std::pair<int, float> SoundChannel(const hxAudio::AudioResource* sound);
+    // Writes a short tone for each of the given entries of the level's sound tables into a data folder.
+    static void WriteTones(ScratchDir& dir, const std::vector<std::uint32_t>& positional,
+                           const std::vector<std::uint32_t>& plain);
 };
 
 } // namespace hxTest

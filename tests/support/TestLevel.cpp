@@ -19,7 +19,7 @@ box -8 1.5 4 3
 box 4 3 4 0.5 tag=2
 )";
 
-void GameFixture::StartTestLevel(const std::string& description)
+void GameFixture::StartTestLevel(const std::string& description, const std::vector<std::uint32_t>& positionalSounds)
 {
     mTestLevelDir = std::make_unique<ScratchDir>();
     LevelCompiler compiler;
@@ -28,6 +28,7 @@ void GameFixture::StartTestLevel(const std::string& description)
     ASSERT_TRUE(compiler.Read(description, "test.lvl", error) && compiler.Build(files, error)) << error;
     for (const LevelCompiler::OutputFile& file : files)
         mTestLevelDir->Write(file.name, file.bytes);
+    WriteTones(*mTestLevelDir, positionalSounds, {});
 
     RunOptions options = Headless();
     options.testRun = true;

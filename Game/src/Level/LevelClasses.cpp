@@ -13,6 +13,7 @@
 #include "Managers/ExplosionManager.h"
 #include "Managers/ParticleManager.h"
 #include "Objects/Light/Light.h"
+#include "Objects/MapObjects/Gate.h"
 #include "Objects/MapObjects/MapObject.h"
 #include "Objects/MapObjects/PlayerSpawnPoint.h"
 #include "Objects/Triggers/AccumulationTrigger.h"
@@ -53,6 +54,7 @@ int CountLevelClasses()
                                                                   &ForceZone::Create,
                                                                   &PlayerCheckPoint::Create,
                                                                   &PlayerDeathZone::Create,
-                                                                  &PlayerFudgeBox::Create};
+                                                                  &PlayerFudgeBox::Create,
+                                                                  &Gate::Create};
     return static_cast<int>(std::size(kFactories));
 }

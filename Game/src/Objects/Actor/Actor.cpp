@@ -15,8 +15,6 @@ HX_REGISTER_PROPERTIES(Actor)
 
 namespace {
 
-constexpr const char* kDefaultAsset = "http://assets.vexaroon.invalid/svn/vexaroon_vault/live/default/default.dae";
-
 hxGame::ObjectList* ExplodableList()
 {
     hxGame::ObjectManager* manager = hxGame::GetObjectManager();
