@@ -13,6 +13,7 @@
 #include "Managers/ExplosionManager.h"
 #include "Managers/ParticleManager.h"
 #include "Objects/Light/Light.h"
+#include "Objects/MapObjects/Fields.h"
 #include "Objects/MapObjects/Gate.h"
 #include "Objects/MapObjects/MapObject.h"
 #include "Objects/MapObjects/PlayerSpawnPoint.h"
@@ -55,6 +56,8 @@ int CountLevelClasses()
                                                                   &PlayerCheckPoint::Create,
                                                                   &PlayerDeathZone::Create,
                                                                   &PlayerFudgeBox::Create,
-                                                                  &Gate::Create};
+                                                                  &Gate::Create,
+                                                                  &Field::Create,
+                                                                  &LaserField::Create};
     return static_cast<int>(std::size(kFactories));
 }
