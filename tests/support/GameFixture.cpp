@@ -297,7 +297,8 @@ std::pair<int, float> GameFixture::PlainSoundChannel(std::uint32_t index) const
 std::pair<int, float> GameFixture::SoundChannel(const hxAudio::AudioResource* sound)
 {
     hxAudio::AudioManager& audio = hxAudio::AudioManager::GetInstance();
-    for (int channel = 0; sound != nullptr && channel < audio.GetNumSoundEffectChannels(); ++channel)
+    // The manager lists how many channels play, not which: a sound may sit past that count.
+    for (int channel = 0; sound != nullptr && channel < hxSound::System::kMaxChannels; ++channel)
         if (audio.GetSoundEffectOnChannel(channel) == sound && audio.IsSoundEffectPlaying(channel))
             return {channel, audio.GetChannel(channel)->GetVolume() / audio.GetSoundEffectVolume()};
     return {-1, 0.0f};
