@@ -68,9 +68,12 @@ function(hx_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE hx_common hx_testsupport ${A_DEPS} GTest::gtest GTest::gmock)
-  # The software GL driver draws on the calling thread: the leak check at exit can trip over its idle
-  # worker threads, and the pixel tests need none.
-  set(properties PROPERTIES ENVIRONMENT "LP_NUM_THREADS=0")
+  # The GL driver runs no thread of its own: the software driver draws on the calling thread and the
+  # shader cache, whose writer thread runs into exit (and writes in the user's cache folder), is off.
+  # The leak check at exit can trip over a driver thread, and the pixel tests need none. One variable a
+  # property, as test discovery splits a list value.
+  set(properties PROPERTIES ENVIRONMENT "LP_NUM_THREADS=0"
+    ENVIRONMENT_MODIFICATION "MESA_SHADER_CACHE_DISABLE=set:true")
   if(A_LABELS)
     list(APPEND properties LABELS "${A_LABELS}")
     # hx_tsan_tests builds every program of the "tsan" label, for the ThreadSanitizer build.

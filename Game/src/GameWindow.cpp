@@ -14,9 +14,17 @@ bool GameWindow::OpenDisplay()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // The GL driver is loaded before the run, as the program's statics are made: its libraries build state on
+    // loading that lives until the process ends, and their strings come from the program's own copy of the
+    // string code, so from the engine heap. A failure here shows when the window is made.
+    SDL_GL_LoadLibrary(nullptr);
     return true;
 }
 
 const char* GameWindow::DisplayError() { return SDL_GetError(); }
 
-void GameWindow::CloseDisplay() { SDL_Quit(); }
+void GameWindow::CloseDisplay()
+{
+    SDL_GL_UnloadLibrary();
+    SDL_Quit();
+}

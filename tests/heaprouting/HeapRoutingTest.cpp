@@ -1,4 +1,5 @@
 #include "hxcore/memory/PC/PCMemoryHandler.h"
+#include "library/LibraryBlocks.h"
 #include "platform/heap/FixedHeap.h"
 
 #include <gtest/gtest.h>
@@ -64,4 +65,23 @@ TEST_F(HeapRouting, PlainNewThrowsAndNothrowNewReturnsNull)
     EXPECT_EQ(nothrowResult, nullptr);
     EXPECT_TRUE(threw);
     EXPECT_NE(out.find("Out of Memory. Attempted to allocate 268435456"), std::string::npos) << out;
+}
+
+// A shared library's blocks come from the system allocator, so what the GL driver keeps until exit is no
+// leak of the game's; either side frees the other's blocks.
+TEST_F(HeapRouting, SharedLibrariesKeepTheSystemAllocator)
+{
+    char* made = new char[16];
+    const std::size_t free = PCMemoryHandler::GetFreeBytes(0);
+    char* kept = LibraryCopy("driver state");
+    EXPECT_STREQ(kept, "driver state");
+    EXPECT_FALSE(PCMemoryHandler::InHeaps(kept));
+    EXPECT_EQ(PCMemoryHandler::GetFreeBytes(0), free);
+    testing::internal::CaptureStdout(); // a block freed by the wrong allocator is refused with a line
+    const std::size_t freeBeforeRelease = PCMemoryHandler::GetFreeBytes(0);
+    delete[] kept;
+    LibraryRelease(made);
+    const std::size_t freeAfterRelease = PCMemoryHandler::GetFreeBytes(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_GT(freeAfterRelease, freeBeforeRelease);
 }

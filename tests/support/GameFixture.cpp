@@ -21,6 +21,8 @@
 #include "hxrender/Renderer/Viewport.h"
 #include "platform/sound/System.h"
 #include "platform/uikit/fake/FakeKit.h"
+#include "tools/animation/SkeletonWriter.h"
+#include "tools/model/ModelWriter.h"
 #include "tools/particles/PoolEffect.h"
 #include "tools/sound/SoundWriter.h"
 
@@ -261,6 +263,25 @@ std::vector<std::uint8_t> GameFixture::ToneFile()
                                   hxTools::MakeWav(hxTools::ToPcm16(hxTools::Tone(440.0f, 4800, 1, 48000)), 1, 48000));
 }
 
+std::vector<std::uint8_t> GameFixture::TwoJointModel()
+{
+    ModelWriter::Model source;
+    source.materials = {{"default.kfx", {}}};
+    source.meshes.resize(1);
+    source.meshes[0].vertices.resize(3);
+    hxTools::SkeletonSource joints;
+    joints.joints.resize(2);
+    joints.joints[0].name = "root";
+    joints.joints[1].name = "tip";
+    joints.joints[1].parent = 0;
+    source.skeleton = hxTools::WriteSkeleton(joints);
+    source.jointCount = 2;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(ModelWriter::Write(source, bytes, error)) << error;
+    return bytes;
+}
+
 std::pair<int, float> GameFixture::PositionalSoundChannel(std::uint32_t index) const
 {
     const LevelSounds* sounds = GetLevelServices().mpLevelSounds;
@@ -276,7 +297,8 @@ std::pair<int, float> GameFixture::PlainSoundChannel(std::uint32_t index) const
 std::pair<int, float> GameFixture::SoundChannel(const hxAudio::AudioResource* sound)
 {
     hxAudio::AudioManager& audio = hxAudio::AudioManager::GetInstance();
-    for (int channel = 0; sound != nullptr && channel < audio.GetNumSoundEffectChannels(); ++channel)
+    // The manager lists how many channels play, not which: a sound may sit past that count.
+    for (int channel = 0; sound != nullptr && channel < hxSound::System::kMaxChannels; ++channel)
         if (audio.GetSoundEffectOnChannel(channel) == sound && audio.IsSoundEffectPlaying(channel))
             return {channel, audio.GetChannel(channel)->GetVolume() / audio.GetSoundEffectVolume()};
     return {-1, 0.0f};

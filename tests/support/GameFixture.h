@@ -192,6 +192,9 @@ protected:
     bool mPadInput = false;
     std::unique_ptr<ScratchDir> mTestLevelDir;
 
+    // A one-triangle model file on a skeleton of two joints, "root" and its child "tip".
+    static std::vector<std::uint8_t> TwoJointModel();
+
 private:
     void StopLevelWorld();
     // A sound file of a short tone, as the level's sound tables load it.

@@ -63,7 +63,7 @@ TEST(BudgetTest, RemovedOrShortenedObjectsGiveTheirMemoryBack)
     EXPECT_GE(second.number, first.number) << "as many fit again";
 }
 
-// The clock moves on 10 ms at every look, so the limit of 0.25 s is passed at the 26th look within a
+// The clock moves on 40 ms at every look, so the limit of 1 s is passed at the 26th look within a
 // call: a script that starts C work again and again, or runs long, is stopped by time.
 TEST(BudgetTest, CWorkAndLongCallsAreStoppedByTime)
 {
@@ -76,12 +76,12 @@ TEST(BudgetTest, CWorkAndLongCallsAreStoppedByTime)
     for (const char* body : bodies) {
         KitHarness harness;
         double now = 0.0;
-        harness.kit.SetClock([&now] { return now += 0.01; });
+        harness.kit.SetClock([&now] { return now += 0.04; });
         auto view = harness.Start(std::string("function attack() ") + body + " end\n" +
                                   "function short() for i = 1, 10 do table.sort({3, 1, 2}) end return 1 end");
         ASSERT_NE(view, nullptr) << body << ": " << harness.log;
         EXPECT_FALSE(view->Invoke("attack", nullptr, 0, nullptr)) << body;
-        EXPECT_TRUE(harness.Logged("more than 0.25 seconds in one call")) << body << " logged: " << harness.log;
+        EXPECT_TRUE(harness.Logged("more than 1 s in one call")) << body << " logged: " << harness.log;
         EXPECT_TRUE(view->Invoke("short", nullptr, 0, nullptr)) << body << ": the next call has its own time";
     }
 }

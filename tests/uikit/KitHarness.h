@@ -28,6 +28,8 @@ public:
         kit.SetExternalInterface(this);
         kit.SetLog(this);
         kit.SetCanvas(this);
+        // The clock stands still unless a test moves it, so the other limits decide on any machine.
+        kit.SetClock([] { return 0.0; });
     }
 
     void AddMovie(const std::string& url, const std::string& source)

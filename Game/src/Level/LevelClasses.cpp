@@ -17,6 +17,8 @@
 #include "Objects/MapObjects/Crate.h"
 #include "Objects/MapObjects/Door.h"
 #include "Objects/MapObjects/EndOfLevelGoal.h"
+#include "Objects/MapObjects/Fields.h"
+#include "Objects/MapObjects/Gate.h"
 #include "Objects/MapObjects/MapObject.h"
 #include "Objects/MapObjects/Mover.h"
 #include "Objects/MapObjects/Path.h"
@@ -71,6 +73,10 @@ int CountLevelClasses()
                                                                   &CameraBounds::Create,
                                                                   &SpawnPoint::Create,
                                                                   &Crate::Create,
-                                                                  &Slot::Create};
+                                                                  &Slot::Create,
+
+                                                                  &Gate::Create,
+                                                                  &Field::Create,
+                                                                  &LaserField::Create};
     return static_cast<int>(std::size(kFactories));
 }

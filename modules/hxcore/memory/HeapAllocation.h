@@ -12,6 +12,9 @@ constexpr std::size_t kMinAlignment = 16;
 void* New(std::size_t size, std::size_t alignment);
 // Prints the out-of-memory line and returns null on failure.
 void* NewNoThrow(std::size_t size, std::size_t alignment) noexcept;
+// A block of the system allocator, for code outside the program (see HeapOperators.cpp); null on failure.
+void* NewFromSystem(std::size_t size, std::size_t alignment) noexcept;
+// Frees a block of either kind: one outside the engine heaps goes back to the system allocator.
 void Delete(void* pointer) noexcept;
 
 } // namespace HeapAllocation

@@ -195,7 +195,7 @@ void Sandbox::CheckTime(lua_State* state)
     if (Now() - mStart <= kTimeLimit)
         return;
     lua_sethook(state, &Sandbox::CountHook, LUA_MASKCOUNT, 1);
-    luaL_error(state, "more than %f seconds in one call", kTimeLimit);
+    luaL_error(state, "more than %f s in one call", kTimeLimit);
 }
 
 // The table and string functions work in C for as long as their arguments ask (a sort of a long

@@ -12,14 +12,15 @@ namespace hxUiKit {
 
 // One Lua state a movie's script runs in, with the limits that keep a hostile movie from taking the
 // program down: 4 MiB of memory (Lua's own and what the host keeps for the script), a million
-// instructions and a quarter of a second per entry from the host, a hundred log lines per entry,
+// instructions and a second per entry from the host, a hundred log lines per entry,
 // libraries that cannot reach files, code loaders or the collector, and no string patterns (their
 // matcher recurses on the C stack). Every entry from the host goes through Call, a protected call.
 class Sandbox {
 public:
     static constexpr std::size_t kMemoryLimit = 4u << 20;
     static constexpr std::uint32_t kInstructionLimit = 1000000;
-    static constexpr double kTimeLimit = 0.25; // seconds
+    // Generous: a slow or loaded machine must not fail an honest call.
+    static constexpr double kTimeLimit = 1.0; // seconds
     static constexpr std::uint32_t kLogLineLimit = 100;
     static constexpr std::size_t kMaxRepeat = 1u << 20; // longest string.rep result
 

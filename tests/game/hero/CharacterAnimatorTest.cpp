@@ -171,21 +171,7 @@ TEST_F(CharacterAnimatorTest, ANegativeStepNeitherLengthensNorReversesAFade)
 
 TEST_F(CharacterAnimatorTest, LettingGoOfTheModelTakesItsSkeletonFromThePlayer)
 {
-    ModelWriter::Model source;
-    source.materials = {{"default.kfx", {}}};
-    source.meshes.resize(1);
-    source.meshes[0].vertices.resize(3);
-    hxTools::SkeletonSource joints;
-    joints.joints.resize(2);
-    joints.joints[0].name = "root";
-    joints.joints[1].name = "arm";
-    joints.joints[1].parent = 0;
-    source.skeleton = hxTools::WriteSkeleton(joints);
-    source.jointCount = 2;
-    std::vector<uint8_t> bytes;
-    std::string error;
-    ASSERT_TRUE(ModelWriter::Write(source, bytes, error)) << error;
-    mTestLevelDir->Write("model/rig.mdl", bytes);
+    mTestLevelDir->Write("model/rig.mdl", TwoJointModel());
     Model rig;
     ASSERT_TRUE(rig.Load(app->GetDisplayDevice(), "rig.mdl"));
     ASSERT_NE(rig.GetSkeleton(), nullptr);

@@ -114,6 +114,15 @@ TEST_F(StaticCollisionTest, AHugeBoxIsBuiltFromABoundedNumberOfPieces)
     EXPECT_LE(object->GetBodies().size(), 256u);
 }
 
+TEST_F(StaticCollisionTest, ABoxTooSmallToDivideIsStillOneBody)
+{
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    WriteCollision("tiny.col", {{0, 0, tiny, tiny, 0}});
+    StaticCollisionObject* object = Make("tiny.col");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetBodies().size(), 1u);
+}
+
 TEST_F(StaticCollisionTest, NoBoxesGiveNoBodiesAndNoDebugMesh)
 {
     WriteCollision("empty.col", {});

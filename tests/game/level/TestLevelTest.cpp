@@ -2,9 +2,12 @@
 #include "GameFixture.h"
 
 #include "Characters/Player/PlayerCharacter.h"
+#include "Level/LevelServices.h"
+#include "Level/LevelSounds.h"
 #include "Level/LevelState.h"
 #include "Objects/Actor/Actor.h"
 #include "Objects/MapObjects/PlayerSpawnPoint.h"
+#include "hxaudio/AudioManager.h"
 #include "hxaudio/PC/PCAudioManager.h"
 #include "hxphysics/IPhysicsWorld.h"
 #include "platform/sound/System.h"
@@ -72,6 +75,23 @@ TEST_F(TestLevelTest, ThePadScriptReachesTheGameMappersActions)
     // The script releases the pad: the next frame reads nothing held.
     Frame();
     EXPECT_FALSE(Input().IsHeld(kActionJump, 1));
+}
+
+TEST_F(TestLevelTest, ASoundIsFoundOnAChannelPastTheNumberOfChannelsPlaying)
+{
+    constexpr std::uint32_t kLoop = 42;
+    constexpr std::uint32_t kShot = 41;
+    StartTestLevel(kTestLevel, {kLoop, kShot});
+    hxAudio::AudioManager& audio = hxAudio::AudioManager::GetInstance();
+    const LevelSounds& sounds = *GetLevelServices().mpLevelSounds;
+    ASSERT_EQ(audio.PlaySoundEffect(sounds.GetSound3D(kLoop), 0, true, 1.0f, 0.5f), 0);
+    ASSERT_EQ(audio.PlaySoundEffect(sounds.GetSound3D(kShot), 3, false, 1.0f, 0.5f), 3);
+    // Once the loop's stop is taken, one channel is listed: channel 3.
+    audio.StopSoundEffect(0);
+    Frame();
+    ASSERT_TRUE(audio.IsSoundEffectPlaying(3));
+    EXPECT_EQ(PositionalSoundChannel(kShot).first, 3);
+    EXPECT_EQ(PositionalSoundChannel(kLoop).first, -1);
 }
 
 } // namespace

@@ -126,26 +126,6 @@ TEST_F(EndOfLevelGoalTest, WithoutAHeroTheGoalStillFinishes)
     EXPECT_EQ(Goal().GetHumChannel(), -1);
 }
 
-// A 2-joint skinned ball on an effect the tests do not need.
-std::vector<std::uint8_t> BallModel()
-{
-    ModelWriter::Model source;
-    source.materials = {{"default.kfx", {}}};
-    source.meshes.resize(1);
-    source.meshes[0].vertices.resize(3);
-    hxTools::SkeletonSource joints;
-    joints.joints.resize(2);
-    joints.joints[0].name = "root";
-    joints.joints[1].name = "top";
-    joints.joints[1].parent = 0;
-    source.skeleton = hxTools::WriteSkeleton(joints);
-    source.jointCount = 2;
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(ModelWriter::Write(source, bytes, error)) << error;
-    return bytes;
-}
-
 std::vector<std::uint8_t> BallAnimation()
 {
     hxTools::AnimSource source;
@@ -175,7 +155,7 @@ TEST_F(EndOfLevelGoalTest, BallsWithoutAModelAreNeverDrawnAndTheGoalStillEndsThe
 TEST_F(EndOfLevelGoalTest, BallsMoveOnlyWithTheirAnimation)
 {
     StartGoal();
-    mTestLevelDir->Write("model/ranking_ball.mdl", BallModel());
+    mTestLevelDir->Write("model/ranking_ball.mdl", TwoJointModel());
     struct Case {
         const char* name;
         bool animated;

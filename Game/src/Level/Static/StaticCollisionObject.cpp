@@ -85,9 +85,10 @@ std::vector<Span> CutSpan(float centre, float size, int count)
     return spans;
 }
 
+// At least one: a size too small to divide (a denormal) still makes its box.
 int PieceCount(float size, int most)
 {
-    return static_cast<int>(std::min(std::ceil(size / kMaxPieceLength), static_cast<float>(most)));
+    return std::max(1, static_cast<int>(std::min(std::ceil(size / kMaxPieceLength), static_cast<float>(most))));
 }
 
 } // namespace

@@ -175,6 +175,11 @@ protected:
     // The explosion's line of sight: bodies tagged as blocking stop it; everything else is ignored.
     bool ExplosionSightFilter(hxPhysics::IPhysicsObject* body);
     void PrepareParticleName();
+    // Cuts a four-character extension off an effect name; answers whether what is left names an
+    // effect ("default" and an empty name do not).
+    static bool PrepareEffectName(char (&name)[64]);
+    // A particle of the effect file name + ".ptl" attached to the body; 0 without a particle manager.
+    uint32_t CreateEffectParticle(const char (&name)[64], int32_t loopMode) const;
     // Takes the ambient particle out of the manager at once, whatever the effect's name said.
     void RemoveAmbientParticle();
 

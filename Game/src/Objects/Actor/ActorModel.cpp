@@ -245,28 +245,40 @@ void Actor::KillAttachedLight()
 
 void Actor::PrepareParticleName()
 {
-    size_t n = strnlen(ParticleEffect, sizeof ParticleEffect);
-    if (n == 0 || n > sizeof ParticleEffect - 1)
-        return;
-    if (n > 4 && ParticleEffect[n - 4] == '.')
-        n -= 4;
-    ParticleEffect[n] = '\0';
-    if (std::strcmp(ParticleEffect, "default") != 0)
+    if (PrepareEffectName(ParticleEffect))
         mHasParticleEffect = 1;
+}
+
+bool Actor::PrepareEffectName(char (&name)[64])
+{
+    size_t n = strnlen(name, sizeof name);
+    if (n == 0 || n > sizeof name - 1)
+        return false;
+    if (n > 4 && name[n - 4] == '.')
+        n -= 4;
+    name[n] = '\0';
+    return std::strcmp(name, "default") != 0;
+}
+
+uint32_t Actor::CreateEffectParticle(const char (&name)[64], int32_t loopMode) const
+{
+    ParticleManager* particles = ParticleManager::Find();
+    if (particles == nullptr)
+        return 0;
+    // Room for the whole name and the extension: a name cut short would load another effect.
+    char file[sizeof name + 4];
+    std::snprintf(file, sizeof file, "%s.ptl", name);
+    return particles->CreateParticle({file, loopMode, mBody.get(), Vector3(1.0f, 1.0f, 1.0f)});
 }
 
 void Actor::CreateAmbientParticle()
 {
     if (mHasParticleEffect == 0 || mAmbientParticle != 0)
         return;
-    ParticleManager* particles = ParticleManager::Find();
-    if (particles == nullptr)
-        return;
-    char file[sizeof ParticleEffect + 4];
-    std::snprintf(file, sizeof file, "%s.ptl", ParticleEffect);
-    mAmbientParticle = particles->CreateParticle({file, ParticleEmitMode, mBody.get(), Vector3(1.0f, 1.0f, 1.0f)});
+    mAmbientParticle = CreateEffectParticle(ParticleEffect, ParticleEmitMode);
     if (ParticleFrustumCull == 0)
-        particles->DisableParticleCulling(mAmbientParticle);
+        if (ParticleManager* particles = ParticleManager::Find())
+            particles->DisableParticleCulling(mAmbientParticle);
 }
 
 void Actor::StartAmbientParticle()

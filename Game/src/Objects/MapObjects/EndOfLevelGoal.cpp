@@ -177,10 +177,10 @@ void EndOfLevelGoal::EndLevel()
     if (PlayerCharacter* player = GetPlayerCharacter())
         player->BeginEndLevel(SRank_Enemies, SRank_Credits);
     mActive = 0;
-    StopHum();
     PlayLevelSound3D(kExplosionSound, Position);
     if (mBallsHit == kBallCount)
         PlayLevelSound3D(kAllBallsSound, Position);
+    StopHum();
     const LevelState* level = PlayerCharacter::GetLevelState();
     const int32_t music = level != nullptr ? level->GetMusicChannel() : -1;
     if (music != -1)

@@ -1,7 +1,6 @@
 #include "Objects/Triggers/AccumulationTrigger.h"
 
 #include "Objects/Triggers/PowerBox.h"
-#include "hxcore/Application.h"
 #include "hxgame/Serialisation/SerialiseKinds.h"
 
 HX_REGISTER_CLASS(AccumulationTrigger, BaseTrigger, "Visible")
@@ -55,19 +54,10 @@ void AccumulationTrigger::OnDestroy()
 
 void AccumulationTrigger::LinkInput(const Input& input)
 {
-    hxGame::ObjectRef<BaseTrigger>& reference = this->*input.reference;
-    if (reference.GetId() == 0)
+    BaseTrigger* trigger = ResolveReference(this->*input.reference, *this, input.property);
+    if (trigger == nullptr)
         return;
-    reference.Resolve();
-    const hxGame::Object* object = reference.GetPointer();
-    if (object == nullptr || !object->IsA(BaseTrigger::sClassId)) {
-        if (object != nullptr)
-            hxCore::Print("ERROR!  %s: %s names %s, a %s, not a BaseTrigger: left out\n", GetName(), input.property,
-                          object->GetName(), object->GetClassName());
-        reference.Reset();
-        return;
-    }
-    reference->AddListener(hxGame::ObjectRef<MapObject>(this), this->*input.onActivate, GetId());
+    trigger->AddListener(hxGame::ObjectRef<MapObject>(this), this->*input.onActivate, GetId());
     ++mInputCount;
 }
 

@@ -1,5 +1,7 @@
 #include "Objects/Triggers/BaseTrigger.h"
 
+#include "hxcore/Application.h"
+
 #include <algorithm>
 
 HX_REGISTER_CLASS(BaseTrigger, Actor, nullptr)
@@ -12,6 +14,22 @@ bool IsDestroyed(const hxGame::ObjectRefBase& target)
 }
 
 } // namespace
+
+BaseTrigger* BaseTrigger::ResolveReference(hxGame::ObjectRef<BaseTrigger>& reference, const hxGame::Object& owner,
+                                           const char* property)
+{
+    if (reference.GetId() == 0)
+        return nullptr;
+    reference.Resolve();
+    const hxGame::Object* object = reference.GetPointer();
+    if (object != nullptr && object->IsA(sClassId))
+        return reference.Get();
+    if (object != nullptr)
+        hxCore::Print("ERROR!  %s: %s names %s, a %s, not a BaseTrigger: left out\n", owner.GetName(), property,
+                      object->GetName(), object->GetClassName());
+    reference.Reset();
+    return nullptr;
+}
 
 void BaseTrigger::OnDestroy()
 {

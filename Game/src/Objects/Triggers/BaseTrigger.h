@@ -24,6 +24,11 @@ public:
     static constexpr int32_t kActivated = 0;
     static constexpr int32_t kDeactivated = 1;
 
+    // The trigger a record's reference names, or null. A reference to an object of another class is
+    // dropped and logged, one to no object is dropped: the owner never hears from either.
+    static BaseTrigger* ResolveReference(hxGame::ObjectRef<BaseTrigger>& reference, const hxGame::Object& owner,
+                                         const char* property);
+
     void Render() override {}
     void OnDestroy() override;
     virtual int32_t GetState() const { return mState; }

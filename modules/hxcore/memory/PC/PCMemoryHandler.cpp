@@ -140,6 +140,13 @@ hxHeap::FixedHeap* PCMemoryHandler::FindHeap(const void* pointer)
     return found && found->Owns(pointer) ? found : nullptr;
 }
 
+bool PCMemoryHandler::InHeaps(const void* pointer)
+{
+    MutexLock lock(GetMutex());
+    const HeapRecord& main = Table().heaps[0];
+    return main.initialised && main.space->Contains(pointer);
+}
+
 void PCMemoryHandler::Free(void* pointer)
 {
     if (!pointer)

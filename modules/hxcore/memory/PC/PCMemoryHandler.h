@@ -21,6 +21,8 @@ public:
     static void Free(void* pointer);
     // The heap whose live block the pointer is, or null.
     static hxHeap::FixedHeap* FindHeap(const void* pointer);
+    // The pointer lies in the main heap, which holds the custom heaps too; false before it exists.
+    static bool InHeaps(const void* pointer);
 
     static bool CreateMainHeap();
     // False, after the fatal check, when the size is zero or the source heap is not there.

@@ -3,6 +3,7 @@
 #include "Level/CollisionGroups.h"
 #include "Level/LevelSounds.h"
 #include "Managers/ParticleManager.h"
+#include "Objects/MapObjects/Fields.h"
 #include "hxcore/Application.h"
 #include "hxgame/Objects/Object.h"
 #include "hxphysics/IPhysicsObject.h"
@@ -276,7 +277,7 @@ bool CCStateFalling::IsWallSlideSurface(hxPhysics::IPhysicsObject* body)
     const hxGame::Object* owner = body != nullptr ? body->GetUserObject() : nullptr;
     if (owner == nullptr)
         return true;
-    return !owner->IsA(CRC32String("LaserField")) && !owner->IsA(CRC32String("Electricity"));
+    return !owner->IsA(LaserField::sClassId) && !owner->IsA(CRC32String("Electricity"));
 }
 
 bool CCStateFalling::CanStartWallSlide()
