@@ -21,6 +21,7 @@
 #include "hxrender/Renderer/Viewport.h"
 #include "platform/sound/System.h"
 #include "platform/uikit/fake/FakeKit.h"
+#include "tools/animation/AnimationWriter.h"
 #include "tools/animation/SkeletonWriter.h"
 #include "tools/model/ModelWriter.h"
 #include "tools/particles/PoolEffect.h"
@@ -280,6 +281,18 @@ std::vector<std::uint8_t> GameFixture::TwoJointModel()
     std::string error;
     EXPECT_TRUE(ModelWriter::Write(source, bytes, error)) << error;
     return bytes;
+}
+
+std::vector<std::uint8_t> GameFixture::StillAnimation(float seconds)
+{
+    hxTools::AnimSource source;
+    source.frameCount = 1;
+    source.duration = seconds;
+    hxTools::AnimChannelSource channel;
+    channel.kind = AnimKind::Translation;
+    channel.samples.push_back(Vector4(0.0f, 0.0f, 0.0f, 0.0f));
+    source.channels.push_back(channel);
+    return hxTools::WriteAnimation(source);
 }
 
 std::pair<int, float> GameFixture::PositionalSoundChannel(std::uint32_t index) const

@@ -194,6 +194,8 @@ protected:
 
     // A one-triangle model file on a skeleton of two joints, "root" and its child "tip".
     static std::vector<std::uint8_t> TwoJointModel();
+    // An animation file of one still joint lasting the given seconds.
+    static std::vector<std::uint8_t> StillAnimation(float seconds = 1.0f);
 
 private:
     void StopLevelWorld();

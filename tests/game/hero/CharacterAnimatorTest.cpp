@@ -3,27 +3,11 @@
 
 #include "Characters/CharacterAnimator.h"
 #include "hxrender/Model/Model.h"
-#include "tools/animation/AnimationWriter.h"
-#include "tools/animation/SkeletonWriter.h"
-#include "tools/model/ModelWriter.h"
 
 #include <cmath>
 
 namespace hxTest {
 namespace {
-
-// An animation of one still joint lasting the given seconds.
-std::vector<uint8_t> StillAnimation(float seconds)
-{
-    hxTools::AnimSource source;
-    source.frameCount = 1;
-    source.duration = seconds;
-    hxTools::AnimChannelSource channel;
-    channel.kind = AnimKind::Translation;
-    channel.samples.push_back(Vector4(0.0f, 0.0f, 0.0f, 0.0f));
-    source.channels.push_back(channel);
-    return hxTools::WriteAnimation(source);
-}
 
 class CharacterAnimatorTest : public HeroFixture {
 protected:

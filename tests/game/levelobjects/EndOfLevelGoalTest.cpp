@@ -7,9 +7,6 @@
 #include "Objects/MapObjects/EndOfLevelGoal.h"
 #include "hxaudio/AudioManager.h"
 #include "hxrender/Model/Model.h"
-#include "tools/animation/AnimationWriter.h"
-#include "tools/animation/SkeletonWriter.h"
-#include "tools/model/ModelWriter.h"
 
 namespace hxTest {
 namespace {
@@ -126,18 +123,6 @@ TEST_F(EndOfLevelGoalTest, WithoutAHeroTheGoalStillFinishes)
     EXPECT_EQ(Goal().GetHumChannel(), -1);
 }
 
-std::vector<std::uint8_t> BallAnimation()
-{
-    hxTools::AnimSource source;
-    source.frameCount = 1;
-    source.duration = 1.0f;
-    hxTools::AnimChannelSource channel;
-    channel.kind = AnimKind::Translation;
-    channel.samples.push_back(Vector4(0.0f, 0.0f, 0.0f, 0.0f));
-    source.channels.push_back(channel);
-    return hxTools::WriteAnimation(source);
-}
-
 TEST_F(EndOfLevelGoalTest, BallsWithoutAModelAreNeverDrawnAndTheGoalStillEndsTheLevel)
 {
     StartGoal();
@@ -162,7 +147,7 @@ TEST_F(EndOfLevelGoalTest, BallsMoveOnlyWithTheirAnimation)
     };
     for (const Case& c : {Case{"still", false}, Case{"moving", true}}) {
         if (c.animated)
-            mTestLevelDir->Write("anim/ranking_ball_anim.ani", BallAnimation());
+            mTestLevelDir->Write("anim/ranking_ball_anim.ani", StillAnimation());
         hxGame::ObjectRef<hxGame::Object> made = Objects().CreateObjectByName("EndOfLevelGoal", c.name, 0);
         auto* goal = static_cast<EndOfLevelGoal*>(made.Get());
         ASSERT_NE(goal, nullptr);

@@ -4,7 +4,6 @@
 #include "Objects/MapObjects/Gate.h"
 #include "Objects/Triggers/Switch.h"
 #include "hxphysics/IPhysicsObject.h"
-#include "tools/animation/AnimationWriter.h"
 
 #include <string>
 
@@ -56,14 +55,7 @@ object Gate closed Position=8,1,0 OpenAnimName=gate_open)");
     EXPECT_TRUE(HasBody(Get<Gate>("closed")));
 
     // With its animation there, the open gate shows the opening's end as its room comes back.
-    hxTools::AnimSource still;
-    still.frameCount = 1;
-    still.duration = 1.0f;
-    hxTools::AnimChannelSource channel;
-    channel.kind = AnimKind::Translation;
-    channel.samples.push_back(Vector4(0.0f, 0.0f, 0.0f, 0.0f));
-    still.channels.push_back(channel);
-    mTestLevelDir->Write("anim/gate_open.ani", hxTools::WriteAnimation(still));
+    mTestLevelDir->Write("anim/gate_open.ani", StillAnimation());
     for (const char* name : {"open", "closed"}) {
         Get<Gate>(name).SetActive(0);
         Get<Gate>(name).SetActive(1);
