@@ -87,6 +87,12 @@ PlayerCharacter* GetPlayerCharacter()
                                                                        : nullptr;
 }
 
+PlayerCamera* GetPlayerCamera()
+{
+    PlayerCharacter* player = GetPlayerCharacter();
+    return player != nullptr ? player->GetCamera() : nullptr;
+}
+
 PlayerCharacter::PlayerCharacter()
     : mpEffects(std::make_unique<PlayerEffects>()),
       mBoostEffectId(ParticleManager::NullParticleId()),

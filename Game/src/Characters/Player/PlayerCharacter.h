@@ -435,3 +435,5 @@ private:
 
 // The one player character, found by its object name; null when there is none.
 PlayerCharacter* GetPlayerCharacter();
+// That character's camera; null without one.
+PlayerCamera* GetPlayerCamera();

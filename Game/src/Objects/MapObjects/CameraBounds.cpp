@@ -7,16 +7,6 @@
 HX_REGISTER_CLASS(CameraBounds, MapObject, "Visible")
 HX_REGISTER_PROPERTIES(CameraBounds)
 
-namespace {
-
-PlayerCamera* Camera()
-{
-    PlayerCharacter* player = GetPlayerCharacter();
-    return player != nullptr ? player->GetCamera() : nullptr;
-}
-
-} // namespace
-
 void CameraBounds::DeclareProperties(hxGame::Serialiser<CameraBounds>& table)
 {
     using T = CameraBounds;
@@ -40,7 +30,7 @@ void CameraBounds::OnDeactivate()
 
 void CameraBounds::Apply()
 {
-    PlayerCamera* camera = Camera();
+    PlayerCamera* camera = GetPlayerCamera();
     if (camera == nullptr)
         return;
     camera->GetBounds(mSavedMin, mSavedMax);
@@ -59,7 +49,7 @@ void CameraBounds::Restore()
     if (CameraBounds* later = FindAppliedAfter()) {
         later->mSavedMin = mSavedMin;
         later->mSavedMax = mSavedMax;
-    } else if (PlayerCamera* camera = Camera()) {
+    } else if (PlayerCamera* camera = GetPlayerCamera()) {
         camera->SetBounds(mSavedMin, mSavedMax, false);
         if (ActivateImmediately == 0)
             camera->DisableBounds();

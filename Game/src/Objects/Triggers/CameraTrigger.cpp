@@ -11,12 +11,6 @@ namespace {
 
 constexpr float kCameraSpeed = 1.0f;
 
-PlayerCamera* Camera()
-{
-    PlayerCharacter* player = GetPlayerCharacter();
-    return player != nullptr ? player->GetCamera() : nullptr;
-}
-
 } // namespace
 
 void CameraTrigger::DeclareProperties(hxGame::Serialiser<CameraTrigger>& table)
@@ -86,7 +80,7 @@ void CameraTrigger::OnDestroy()
 
 void CameraTrigger::OnEnter()
 {
-    PlayerCamera* camera = Camera();
+    PlayerCamera* camera = GetPlayerCamera();
     if (camera == nullptr)
         return;
     if (TriggerOnce == 0) {
@@ -99,7 +93,7 @@ void CameraTrigger::OnEnter()
 
 void CameraTrigger::OnLeave()
 {
-    PlayerCamera* camera = Camera();
+    PlayerCamera* camera = GetPlayerCamera();
     if (TriggerOnce == 0) {
         if (camera != nullptr)
             camera->ReleaseTrigger(GetId());
