@@ -8,6 +8,7 @@
 #include "Input/RumbleController.h"
 #include "Input/vxInputActionMapper.h"
 #include "Level/LevelServices.h"
+#include "Managers/TrophyManager.h"
 #include "UI/VexaroonFUIListener.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "hxcore/filesystem/PackFile.h"
@@ -175,6 +176,12 @@ void VexaroonApp::SetFadeMode(std::int32_t mode)
 std::int32_t VexaroonApp::IsLevelCompleted(std::int32_t level) const
 {
     return mLevelProgress.GetRecord(level).completed;
+}
+
+void VexaroonApp::ResetTrophyManager()
+{
+    if (TrophyManager* trophies = TrophyManager::Find())
+        trophies->DisableUnlocking();
 }
 
 void VexaroonApp::DrainDisplayDevice()

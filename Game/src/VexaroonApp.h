@@ -170,6 +170,8 @@ public:
     // Ends the main loop after this frame's render: the next update returns 0.
     void RequestQuit() { mSettings.SetQuit(1); }
 
+    // After a load under the save manager's platform flag: trophies no longer unlock.
+    void ResetTrophyManager();
     void DrainDisplayDevice();
     ScreenPosition WorldToScreen(const Vector3& world) const;
     void ScreenToWorld(const ScreenPosition& screen, Vector3& nearPoint, Vector3& farPoint) const;

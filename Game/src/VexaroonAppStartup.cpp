@@ -17,6 +17,7 @@
 #include "Level/PakPair.h"
 #include "Level/Static/StaticResources.h"
 #include "Managers/ObjectCuller.h"
+#include "Managers/TrophyManager.h"
 #include "SaveGame/SaveGameManager.h"
 #include "hxaudio/AudioData/AudioResHandlers.h"
 #include "hxaudio/AudioManager.h"
@@ -295,6 +296,9 @@ int VexaroonApp::OnInitialise()
     PrepareStateChange();
     CreateStates();
 
+    // 16: the trophies, kept for the whole run.
+    objects->CreateObjectByName(TrophyManager::sClassName, TrophyManager::kObjectName, 0);
+
     // 17: the first state.
     if (mSettings.IsTestRun() || mOptions.startInLevel)
         ChangeState("LevelState");
@@ -337,6 +341,7 @@ void VexaroonApp::OnShutdown()
     if (hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance()) {
         objects->DeleteList(kExplodableObjects);
         mpExplodableObjects = nullptr;
+        objects->DestroyObjectByName(TrophyManager::kObjectName);
         objects->PurgeDeadObjects();
         hxGame::ObjectManager::Shutdown(); // deletes it
     }

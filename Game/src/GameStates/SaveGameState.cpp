@@ -20,12 +20,18 @@ void ReturnTo(SaveGameState& state, const char* name)
 
 bool Succeeded() { return (SaveGameManager::GetInstance().GetResultFlags() & SaveGameManager::kResultSuccess) != 0; }
 
+// A load under the save manager's platform flag (never set on this platform) ends trophy unlocking.
+void ResetTrophiesAfterLoad(VexaroonApp& app)
+{
+    if (SaveGameManager::GetInstance().GetPlatformFlag() == 1)
+        app.ResetTrophyManager();
+}
+
 } // namespace
 
 const SaveGameState::Subscription SaveGameState::kSubscriptions[] = {
     {"SaveGame:Event:ToggleAutoSave", &SaveGameState::OnIgnored},
-    // A load resets the trophies only under a platform flag that is always 0 here.
-    {"SaveGame:Event:Load", &SaveGameState::OnIgnored},
+    {"SaveGame:Event:Load", &SaveGameState::OnLoad},
     {"SaveGame:Event:AutoLoad", &SaveGameState::OnAutoLoad},
     {"SaveGame:Event:Save", &SaveGameState::OnIgnored},
     {"SaveGame:Event:AutoSave", &SaveGameState::OnAutoSave},
@@ -80,9 +86,17 @@ void SaveGameState::Exit()
 
 int SaveGameState::OnIgnored(std::uint32_t, std::uintptr_t, std::uintptr_t) { return 0; }
 
+int SaveGameState::OnLoad(std::uint32_t, std::uintptr_t, std::uintptr_t)
+{
+    if (Succeeded())
+        ResetTrophiesAfterLoad(*mpOwner);
+    return 0;
+}
+
 int SaveGameState::OnAutoLoad(std::uint32_t, std::uintptr_t, std::uintptr_t)
 {
     if (Succeeded()) {
+        ResetTrophiesAfterLoad(*mpOwner);
         mpOwner->GetSaveData()->ApplyToGame();
     } else {
         // A damaged or vanished save must not hold the boot here for good.

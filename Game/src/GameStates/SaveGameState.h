@@ -29,6 +29,7 @@ private:
     static const Subscription kSubscriptions[];
 
     int OnIgnored(std::uint32_t, std::uintptr_t, std::uintptr_t);
+    int OnLoad(std::uint32_t, std::uintptr_t, std::uintptr_t);
     int OnAutoLoad(std::uint32_t, std::uintptr_t, std::uintptr_t);
     int OnAutoSave(std::uint32_t, std::uintptr_t, std::uintptr_t);
     int OnCheckExistingSave(std::uint32_t, std::uintptr_t, std::uintptr_t);

@@ -12,6 +12,7 @@
 #include "Managers/ChargeOrbManager.h"
 #include "Managers/ExplosionManager.h"
 #include "Managers/ParticleManager.h"
+#include "Managers/TrophyManager.h"
 #include "Objects/Light/Light.h"
 #include "Objects/MapObjects/CameraBounds.h"
 #include "Objects/MapObjects/Crate.h"
@@ -58,6 +59,7 @@ int CountLevelClasses()
                                                                   &ParticleManager::Create,
                                                                   &ExplosionManager::Create,
                                                                   &ChargeOrbManager::Create,
+                                                                  &TrophyManager::Create,
                                                                   &BaseTrigger::Create,
                                                                   &TriggerZone::Create,
                                                                   &Switch::Create,

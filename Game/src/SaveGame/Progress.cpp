@@ -110,6 +110,19 @@ void PlayerProgress::SetUpgradeLevel(std::int32_t index, std::int32_t level)
         mUpgrades[static_cast<std::size_t>(index)] = level;
 }
 
+std::int32_t PlayerProgress::GetCompletionPercent() const
+{
+    std::int32_t parts = GetGoldRechargerTotal();
+    if (VexaroonApp* app = VexaroonApp::GetInstance())
+        for (std::int32_t level : {1, 3, 5, 7, 9})
+            parts += app->GetLevelProgress()->GetRecord(level).completed != 0 ? 1 : 0;
+    // The upgrades before the gold recharger, which the total above already holds.
+    for (std::int32_t index = 0; index < kGoldRechargerUpgrade; ++index)
+        parts += GetUpgradeLevel(index);
+    const std::int32_t value = parts * 25;
+    return value == 500 ? 1000 : value;
+}
+
 namespace {
 
 // The factor of an upgrade's level; a level other than 0, 1 or 2 gives the level-0 value.

@@ -18,6 +18,9 @@ struct LevelRecord {
 class LevelProgress {
 public:
     static constexpr std::int32_t kLevelCount = 12;
+    // Par times in seconds by level index, for the trophies, the tally and the score.
+    static constexpr std::array<float, kLevelCount> kParTimes = {180.0f, 185.0f, 185.0f, 130.0f, 260.0f, 340.0f,
+                                                                 145.0f, 430.0f, 241.0f, 240.0f, 135.0f, 540.0f};
 
     // A copy of the level's record; an empty record outside 0..11.
     LevelRecord GetRecord(std::int32_t level) const;
@@ -85,6 +88,7 @@ enum PlayerAbility : std::int32_t {
 class PlayerProgress {
 public:
     static constexpr std::int32_t kUpgradeCount = 6;
+    static constexpr std::int32_t kGoldRechargerUpgrade = 5;
 
     // Level credits 0 and the in-level abilities copied from the saved ones.
     void BeginLevel();
@@ -110,18 +114,22 @@ public:
     float GetExplosionPowerFactor() const;
     float GetTimeBeforeExplodeFactor() const;
     float GetBoostPeriodFactor() const;
+    // Every enemy defeated, and those acid killed: counted toward their trophies across runs.
     std::int32_t GetEnemiesKilledTotal() const { return mEnemiesKilledTotal; }
     void SetEnemiesKilledTotal(std::int32_t count) { mEnemiesKilledTotal = count; }
     std::int32_t GetTrophyCounter() const { return mTrophyCounter; }
     void SetTrophyCounter(std::int32_t count) { mTrophyCounter = count; }
     std::int32_t GetLevelCredits() const { return mLevelCredits; }
     void SetLevelCredits(std::int32_t credits) { mLevelCredits = credits; }
-    std::int32_t GetEnemiesDefeated() const { return mEnemiesDefeated; }
-    void SetEnemiesDefeated(std::int32_t count) { mEnemiesDefeated = count; }
     float GetChargeGainFactor() const { return 1.0f; }
     std::int32_t GetGoldRechargersFound() const { return mGoldRechargersFound; }
     void AddGoldRechargersFound(std::int32_t count) { mGoldRechargersFound += count; }
     void IncGoldRechargersFound() { ++mGoldRechargersFound; }
+    // Those found and the one the shop sells.
+    std::int32_t GetGoldRechargerTotal() const { return mGoldRechargersFound + GetUpgradeLevel(kGoldRechargerUpgrade); }
+    // 25 for each of levels 1, 3, 5, 7 and 9 completed, gold recharger and upgrade level of indices
+    // 0..4; the full 500 answers 1000.
+    std::int32_t GetCompletionPercent() const;
     // The once-only help conversations of the collectables.
     bool IsSparkuleHelpShown() const { return mSparkuleHelpShown; }
     void SetSparkuleHelpShown() { mSparkuleHelpShown = true; }
@@ -132,7 +140,6 @@ public:
 
 private:
     std::int32_t mLevelCredits = 0;
-    std::int32_t mEnemiesDefeated = 0;
     std::int32_t mEnemiesKilledTotal = 0;
     std::int32_t mTrophyCounter = 0;
     std::array<std::int32_t, kAbilityCount> mAbilities{1, 0, 0, 0, 0, 0};

@@ -1,6 +1,7 @@
 // When the hero detonates: the button, the gauge, the explosion timer and the chain window.
 #include "HeroFixture.h"
 
+#include "Managers/TrophyManager.h"
 #include "Objects/Actor/ExplosionImpact.h"
 #include "hxcore/input/InputSources.h"
 
@@ -120,12 +121,15 @@ TEST_F(HeroDetonationTest, ABlastHalfwayIntoTheHeroOpensTheChainWindowWhileTheGa
     EXPECT_FALSE(Hero().IsChainWindowOpen()) << "it opens 5/60 s later";
     Frame(6);
     EXPECT_TRUE(Hero().IsChainWindowOpen());
-    // A press inside the window detonates at once with a full gauge and a hit-stop of 1/3 s.
+    // A press inside the window detonates at once with a full gauge and a hit-stop of 1/3 s, and
+    // earns the chain's trophy.
+    EXPECT_FALSE(TrophyManager::Find()->IsUnlocked(0));
     Pad().Set(kPadB, 0.0f, 0.0f);
     Frame();
     EXPECT_NEAR(Hero().GetLastExplosionStrength(), 1.0f, 1e-6f);
     EXPECT_TRUE(app->IsGamePaused());
     EXPECT_FALSE(Hero().IsChainWindowOpen());
+    EXPECT_TRUE(TrophyManager::Find()->IsUnlocked(0));
 }
 
 } // namespace

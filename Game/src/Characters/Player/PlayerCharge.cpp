@@ -7,6 +7,7 @@
 #include "Input/vxInputActionMapper.h"
 #include "Level/LevelSounds.h"
 #include "Managers/ChargeOrbManager.h"
+#include "Managers/TrophyManager.h"
 #include "Objects/Actor/GameObjects.h"
 #include "SaveGame/Progress.h"
 #include "UI/Hud/ExplosionGauge.h"
@@ -85,6 +86,14 @@ bool PlayerCharacter::Detonate()
     mExplosionTimer = mExplosionTimerMax;
     if (mpCamera)
         mpCamera->StartShake();
+    if (TrophyManager* trophies = TrophyManager::Find()) {
+        if (IsAirborne() && GetGaugeHolder() == nullptr)
+            trophies->CountTrophy7();
+        if (kind == kCombo && mComboTriple)
+            trophies->CheckTrophy16();
+        if (kind == kChain)
+            trophies->CheckTrophy0();
+    }
     DetonationRumble();
     if (kind == kChain)
         mpExplosionGauge->SetFill(1.0f);

@@ -5,6 +5,7 @@
 #include "Input/RumbleController.h"
 #include "Level/LevelSounds.h"
 #include "Managers/ParticleManager.h"
+#include "Managers/TrophyManager.h"
 #include "SaveGame/Progress.h"
 #include "VexaroonApp.h"
 #include "hxaudio/AudioManager.h"
@@ -81,6 +82,8 @@ void PlayerCharacter::OnEnemyHit(uint32_t enemyId)
 {
     if (IsInvulnerable())
         return;
+    if (TrophyManager* trophies = TrophyManager::Find())
+        trophies->OnStickyHit(enemyId);
     auto found = mComboHits.find(enemyId);
     if (found != mComboHits.end()) {
         if (found->second > 0) {

@@ -6,6 +6,7 @@
 #include "Level/LevelState.h"
 #include "Level/Room.h"
 #include "Managers/ParticleManager.h"
+#include "Managers/TrophyManager.h"
 #include "Objects/Actor/ExplosionImpact.h"
 #include "Objects/MapObjects/Door.h"
 #include "Objects/Triggers/CameraTrigger.h"
@@ -174,6 +175,8 @@ void PlayerCharacter::RestoreSnapshot(const CheckpointState& state)
 void PlayerCharacter::Respawn()
 {
     OnDestroyHook(1);
+    if (TrophyManager* trophies = TrophyManager::Find())
+        trophies->ClearStickyHits();
     LevelState* level = GetLevelState();
     if (level != nullptr)
         level->ReloadRooms();

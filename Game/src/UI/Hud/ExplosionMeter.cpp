@@ -2,6 +2,7 @@
 
 #include "Input/RumbleController.h"
 #include "Level/LevelSounds.h"
+#include "Managers/TrophyManager.h"
 #include "Settings/TuningConstants.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "VexaroonApp.h"
@@ -139,7 +140,11 @@ void ExplosionMeter::AddCharge(float amount)
         mCharge = 0.0f;
         mLevelChange = eRecoveryBegins;
         break;
-    case 4: mLevelChange = eMaximum; break;
+    case 4:
+        mLevelChange = eMaximum;
+        if (TrophyManager* trophies = TrophyManager::Find())
+            trophies->OnMaximumExplosionLevel();
+        break;
     default: mLevelChange = eGained; break;
     }
 }
