@@ -166,8 +166,11 @@ void TrophyManager::CheckLevelCompleteTrophies()
         Unlock(2);
     if (allCompleted)
         Unlock(3);
+    // Trophies 4, 5 and 6: every level of the world at the top rank.
     const std::int32_t world = levels.GetWorld();
-    if (world >= 0 && world <= 2 && AllTopRank(levels, world * 4, world * 4 + 3))
+    const std::int32_t first = world * GameSettings::kLevelsPerWorld;
+    if (world >= 0 && world < GameSettings::kNoWorld &&
+        AllTopRank(levels, first, first + GameSettings::kLevelsPerWorld - 1))
         Unlock(4 + world);
     if (knownLevel && UnderPar(levels.GetRecord(current), current))
         Unlock(8);
