@@ -32,6 +32,7 @@
 #include "Objects/Triggers/Slot.h"
 #include "Objects/Triggers/Switch.h"
 #include "Objects/Triggers/TriggerZone.h"
+#include "UI/ScaleformMessageBox.h"
 
 #include <iterator>
 
@@ -56,6 +57,7 @@ int CountLevelClasses()
                                                                   &Debris::Create,
                                                                   &DebrisTypeTemplate::Create,
                                                                   &ParticleManager::Create,
+                                                                  &ScaleformMessageBox::Create,
                                                                   &ExplosionManager::Create,
                                                                   &ChargeOrbManager::Create,
                                                                   &BaseTrigger::Create,
