@@ -14,6 +14,7 @@
 #include "hxcore/filesystem/FileManager.h"
 #include "hxcore/input/InputManager.h"
 #include "hxcore/platform/CommandLine.h"
+#include "hxcore/string/StringManager.h"
 #include "hxphysics/CollisionPrimitives.h"
 #include "hxphysics/PhysicsWorld.h"
 #include "hxrender/Camera/OrbitCamera.h"
@@ -156,6 +157,15 @@ bool GameFixture::Logged(const std::string& fragment) const
         if (line.find(fragment) != std::string::npos)
             return true;
     return false;
+}
+
+void GameFixture::LoadStrings(std::vector<std::uint8_t> table)
+{
+    StringManager& strings = StringManager::GetInstance();
+    strings.Unload(strings.GetCurrentLanguage());
+    mStrings = std::move(table);
+    strings.LoadStringTableFromMemory(mStrings.data(), 0, static_cast<int>(mStrings.size()),
+                                      strings.GetCurrentLanguage());
 }
 
 const char* GameFixture::CurrentState() const

@@ -139,6 +139,9 @@ protected:
     // result is kept.
     void Frame(int count = 1);
     bool Logged(const std::string& fragment) const;
+    // The current language's game strings become those of a table image, which stays with the
+    // fixture while the game reads it.
+    void LoadStrings(std::vector<std::uint8_t> table);
     const char* CurrentState() const;
     ScriptedActionMapper& Mapper() { return *app->mpMapper; }
     ScriptedPad& Pad() { return *app->mpPad; }
@@ -191,6 +194,7 @@ protected:
     bool mRealUiKit = false;
     bool mPadInput = false;
     std::unique_ptr<ScratchDir> mTestLevelDir;
+    std::vector<std::uint8_t> mStrings;
 
     // A one-triangle model file on a skeleton of two joints, "root" and its child "tip".
     static std::vector<std::uint8_t> TwoJointModel();

@@ -33,6 +33,7 @@
 #include "Objects/Triggers/Slot.h"
 #include "Objects/Triggers/Switch.h"
 #include "Objects/Triggers/TriggerZone.h"
+#include "UI/ScaleformMessageBox.h"
 
 #include <iterator>
 
@@ -57,6 +58,7 @@ int CountLevelClasses()
                                                                   &Debris::Create,
                                                                   &DebrisTypeTemplate::Create,
                                                                   &ParticleManager::Create,
+                                                                  &ScaleformMessageBox::Create,
                                                                   &ExplosionManager::Create,
                                                                   &ChargeOrbManager::Create,
                                                                   &TrophyManager::Create,

@@ -4,6 +4,7 @@
 #include "Managers/ChargeOrbManager.h"
 #include "Managers/ExplosionManager.h"
 #include "Managers/ParticleManager.h"
+#include "UI/ScaleformMessageBox.h"
 #include "hxgame/Objects/ObjectManager.h"
 
 namespace {
@@ -15,12 +16,13 @@ struct NamedManager {
 
 // In the order they are made; they are destroyed in the level's exit order.
 constexpr NamedManager kManagers[] = {
+    {ScaleformMessageBox::sClassName, ScaleformMessageBox::kObjectName},
     {ExplosionManager::sClassName, ExplosionManager::kObjectName},
     {ChargeOrbManager::sClassName, ChargeOrbManager::kObjectName},
     {ParticleManager::sClassName, ParticleManager::kObjectName},
 };
-constexpr const char* kExitOrder[] = {ChargeOrbManager::kObjectName, ParticleManager::kObjectName,
-                                      ExplosionManager::kObjectName};
+constexpr const char* kExitOrder[] = {ChargeOrbManager::kObjectName, ScaleformMessageBox::kObjectName,
+                                      ParticleManager::kObjectName, ExplosionManager::kObjectName};
 
 } // namespace
 

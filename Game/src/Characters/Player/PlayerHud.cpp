@@ -5,6 +5,7 @@
 #include "UI/Hud/ExplosionGauge.h"
 #include "UI/Hud/ExplosionMeter.h"
 #include "UI/Hud/PlayerHUDElement.h"
+#include "UI/ScaleformMessageBox.h"
 #include "VexaroonApp.h"
 
 #include <algorithm>
@@ -50,6 +51,8 @@ void PlayerCharacter::SetHudVisible(bool visible)
         mpExplosionGauge->SetVisible(visible);
     if (mpExplosionMeter)
         mpExplosionMeter->SetVisible(visible);
+    if (ScaleformMessageBox* box = ScaleformMessageBox::Find())
+        box->SetMovieVisible(visible);
 }
 
 void PlayerCharacter::ReloadHudMovies()

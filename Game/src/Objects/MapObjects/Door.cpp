@@ -5,6 +5,7 @@
 #include "Level/LevelState.h"
 #include "Level/Room.h"
 #include "Objects/Triggers/CameraTrigger.h"
+#include "UI/ScaleformMessageBox.h"
 #include "VexaroonApp.h"
 #include "hxcore/Application.h"
 #include "hxcore/debug/Assert.h"
@@ -85,9 +86,11 @@ void Door::Update(float seconds)
     if (app != nullptr && app->GetPendingCutscene() == kBossDefeatedCutscene) {
         hxCore::Print("Door usage cancelled due to game flow event.\n");
     } else {
-        if (Checkpoint != 0)
+        if (Checkpoint != 0) {
+            ScaleformMessageBox::Display("cSTRING_CHECKPOINT");
             if (LevelState* level = PlayerCharacter::GetLevelState())
                 level->SnapshotRooms();
+        }
         ChangeRoom();
     }
     mEntered = 0;

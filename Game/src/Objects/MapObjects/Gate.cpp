@@ -2,6 +2,7 @@
 
 #include "Level/LevelSounds.h"
 #include "Managers/ParticleManager.h"
+#include "UI/ScaleformMessageBox.h"
 #include "VexaroonApp.h"
 #include "hxcore/filesystem/Streams/IOStream.h"
 #include "hxgame/Serialisation/SerialiseKinds.h"
@@ -126,6 +127,7 @@ void Gate::Open()
 {
     mIsOpen = 1;
     RemoveBodyFromWorld();
+    ScaleformMessageBox::Display("cSTRING_DOOR_RELEASED");
     // What rested on the gate falls.
     WakeNearbyBodies(kWakeRadius);
     if (Invisible == 0)
@@ -141,6 +143,7 @@ void Gate::Close()
 {
     mIsOpen = 0;
     AddBodyToWorld();
+    ScaleformMessageBox::Display("cSTRING_LOCKDOWN");
     if (Invisible == 0)
         mAnimator.PlayAnimation(0, false, 0.0f, true, 1.0f, -1.0f);
     PlayLevelSound3D(kCloseSound, Position);

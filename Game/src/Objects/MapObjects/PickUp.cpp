@@ -6,6 +6,7 @@
 #include "SaveGame/Progress.h"
 #include "Settings/TuningConstants.h"
 #include "UI/Hud/ExplosionMeter.h"
+#include "UI/ScaleformMessageBox.h"
 #include "VexaroonApp.h"
 #include "hxcore/Application.h"
 #include "hxgame/Serialisation/SerialiseKinds.h"
@@ -45,10 +46,9 @@ constexpr KindInfo kKinds[PickUp::kKindCount] = {
 constexpr PlayerAbility kAbilities[] = {kAbilityBoost,         kAbilityAimMode,    kAbilityEvasiveDash,
                                         kAbilityThreeHitCombo, kAbilityDoubleJump, kAbilityExplosionShield};
 
-// The help conversations and message box belong to the story services, whose "ConversationMgr" and
-// "MessageBox" no level makes yet: no help starts (so its flag stays clear) and no message shows.
+// The help conversations belong to the story services, whose "ConversationMgr" no level makes yet:
+// no help starts (so its flag stays clear).
 bool StartHelpConversation(const char*) { return false; }
-void ShowMessage(const char*) {}
 
 hxPhysics::PhysicsObject* Rigid(hxPhysics::IPhysicsObject* body)
 {
@@ -246,7 +246,7 @@ void PickUp::ApplyToPlayer(PlayerCharacter& player)
         particles->TriggerParticle(id, Position, 1);
     }
     if (const char* message = kKinds[PickUpType].message)
-        ShowMessage(message);
+        ScaleformMessageBox::Display(message);
 }
 
 void PickUp::SetModelTransform(const Matrix44& body)

@@ -4,6 +4,7 @@
 #include "Managers/ChargeOrbManager.h"
 #include "Managers/ParticleManager.h"
 #include "Objects/Actor/GameObjects.h"
+#include "UI/ScaleformMessageBox.h"
 #include "hxgame/Serialisation/SerialiseKinds.h"
 #include "hxphysics/IPhysicsObject.h"
 
@@ -82,6 +83,7 @@ void PowerBox::PowerDown()
     mPowerDownTimer = kPowerDownTime;
     if (auto* orbs = GameObjects::FindNamed<ChargeOrbManager>(ChargeOrbManager::kObjectName))
         orbs->SpawnOrbs(Position, kOrbRadius, OrbSpawn);
+    ScaleformMessageBox::Display("cSTRING_POWER_DISABLED");
 }
 
 void PowerBox::Explode(const Vector3& centre)

@@ -3,6 +3,7 @@
 #include "Level/LevelSounds.h"
 #include "Level/LevelState.h"
 #include "UI/Hud/ExplosionMeter.h"
+#include "UI/ScaleformMessageBox.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "VexaroonApp.h"
 #include "hxaudio/AudioData/AudioResource.h"
@@ -53,6 +54,8 @@ void CCDeathBase::ShowGameOver()
     if (mShown)
         return;
     mShown = true;
+    if (ScaleformMessageBox* box = ScaleformMessageBox::Find())
+        box->Close();
     VexaroonApp* app = VexaroonApp::GetInstance();
     VexaroonFlashPlayer* player = app->GetFlashPlayer();
     if (player == nullptr || mpMovie == nullptr) {
