@@ -32,6 +32,8 @@
 #include "Objects/Triggers/Slot.h"
 #include "Objects/Triggers/Switch.h"
 #include "Objects/Triggers/TriggerZone.h"
+#include "Objects/Weapons/Projectile.h"
+#include "Objects/Weapons/WeaponTemplate.h"
 
 #include <iterator>
 
@@ -55,6 +57,8 @@ int CountLevelClasses()
                                                                   &PickUp::Create,
                                                                   &Debris::Create,
                                                                   &DebrisTypeTemplate::Create,
+                                                                  &WeaponTemplate::Create,
+                                                                  &Projectile::Create,
                                                                   &ParticleManager::Create,
                                                                   &ExplosionManager::Create,
                                                                   &ChargeOrbManager::Create,
