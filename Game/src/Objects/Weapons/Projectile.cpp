@@ -156,7 +156,7 @@ void Projectile::MakeMuzzleLight()
 
 void Projectile::AttachLight(hxGame::ObjectRef<Light> light)
 {
-    Light* made = light.Get();
+    Light* made = GameObjects::Live(light);
     if (GameObjects::Live(mLight) != nullptr || made == nullptr)
         return;
     mLight = light;

@@ -66,7 +66,6 @@ public:
     float GetSpeed() const { return mSpeed; }
     float GetDamage() const { return mDamage; }
     bool IsDeflected() const { return mDeflected != 0; }
-    bool IsDeflectable() const { return mDeflectable != 0; }
     const Vector3& GetVelocity() const { return mVelocity; }
     const Vector3& GetDirection() const { return mDirection; }
     hxGame::ObjectRef<Light> GetLight() const { return mLight; }
