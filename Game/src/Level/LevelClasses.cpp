@@ -33,6 +33,8 @@
 #include "Objects/Triggers/Slot.h"
 #include "Objects/Triggers/Switch.h"
 #include "Objects/Triggers/TriggerZone.h"
+#include "Objects/Weapons/Projectile.h"
+#include "Objects/Weapons/WeaponTemplate.h"
 #include "UI/ScaleformMessageBox.h"
 
 #include <iterator>
@@ -57,6 +59,8 @@ int CountLevelClasses()
                                                                   &PickUp::Create,
                                                                   &Debris::Create,
                                                                   &DebrisTypeTemplate::Create,
+                                                                  &WeaponTemplate::Create,
+                                                                  &Projectile::Create,
                                                                   &ParticleManager::Create,
                                                                   &ScaleformMessageBox::Create,
                                                                   &ExplosionManager::Create,

@@ -1,25 +1,14 @@
 // The game's object types the hero makes, compiled from the demo data's own type list into the test level.
 #include "GameFixture.h"
+#include "GameTypes.h"
 
 #include "Objects/Actor/Actor.h"
 #include "Objects/Light/Light.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace hxTest {
 namespace {
 
-class HeroTypesTest : public GameFixture {
-protected:
-    static std::string GameTypes()
-    {
-        std::ifstream in(HX_LEVEL_SOURCES "/types.lvl");
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-};
+class HeroTypesTest : public GameFixture {};
 
 TEST_F(HeroTypesTest, TheHerosBlastLightsTheRoomAndItsDashHasShockwaves)
 {

@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 namespace GameObjects {
 
@@ -43,6 +44,16 @@ hxGame::ObjectRef<hxGame::Object> Checked(hxGame::ObjectRef<hxGame::Object> made
 }
 
 } // namespace
+
+bool IsNameFree(const char* name, const hxGame::Object& owner, bool& logged)
+{
+    hxGame::ObjectManager* manager = hxGame::GetObjectManager();
+    if (manager == nullptr || manager->FindObjectByName(name).GetId() == 0)
+        return true;
+    if (!std::exchange(logged, true))
+        hxCore::Print("ERROR!  %s: the name %s is taken: nothing made under it\n", owner.GetName(), name);
+    return false;
+}
 
 hxGame::ObjectRef<hxGame::Object> CreateChecked(uint32_t typeId, const char* name, uint32_t requiredClass,
                                                 const hxGame::Object& owner, const char* property)

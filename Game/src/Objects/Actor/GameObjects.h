@@ -22,6 +22,15 @@ T* FindNamed(const char* name)
     return object != nullptr && object->IsA(T::sClassId) ? static_cast<T*>(object) : nullptr;
 }
 
+// The object a reference holds while it lives: null when the reference is empty or its object is
+// gone or dead (killed, awaiting the purge).
+template <class T>
+T* Live(hxGame::ObjectRef<T>& reference)
+{
+    T* object = reference.Get();
+    return object != nullptr && !static_cast<const hxGame::Object*>(object)->IsDead() ? object : nullptr;
+}
+
 // Logs, once through the flag, that a record's reference names an object of a class it cannot use.
 void ReportWrongClass(const hxGame::Object& owner, const char* property, const hxGame::Object& found,
                       const char* wanted, bool& logged);
@@ -38,6 +47,9 @@ T* CheckedAs(hxGame::Object* object, const hxGame::Object& owner, const char* pr
     ReportWrongClass(owner, property, *object, T::sClassName, logged);
     return nullptr;
 }
+
+// True when no object has the name; a taken one is logged with the owner, once through the flag.
+bool IsNameFree(const char* name, const hxGame::Object& owner, bool& logged);
 
 // Makes an object of a class or object type under a name, created and checked to be a
 // requiredClass. A name already taken, an id that makes nothing or an object of another class
