@@ -40,6 +40,7 @@ public:
     void SetGoldRechargers(std::int32_t count) { mGoldRechargers = count; }
     std::int32_t GetEnemiesKilled() const { return mEnemiesKilled; }
     void SetEnemiesKilled(std::int32_t count) { mEnemiesKilled = count; }
+    void AddEnemiesKilled(std::int32_t count) { mEnemiesKilled += count; }
     // The end-of-level balls the level's finishing blast took.
     std::int32_t GetGoalsHit() const { return mGoalsHit; }
     void SetGoalsHit(std::int32_t count) { mGoalsHit = count; }
@@ -118,7 +119,7 @@ public:
     void SetLevelCredits(std::int32_t credits) { mLevelCredits = credits; }
     std::int32_t GetEnemiesDefeated() const { return mEnemiesDefeated; }
     void SetEnemiesDefeated(std::int32_t count) { mEnemiesDefeated = count; }
-    float GetChargeGainFactor() const { return 1.0f; }
+    float GetChargeGainFactor() const;
     std::int32_t GetGoldRechargersFound() const { return mGoldRechargersFound; }
     void AddGoldRechargersFound(std::int32_t count) { mGoldRechargersFound += count; }
     void IncGoldRechargersFound() { ++mGoldRechargersFound; }
