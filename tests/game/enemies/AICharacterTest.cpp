@@ -10,9 +10,9 @@
 #include "Objects/Actor/ExplosionImpact.h"
 #include "Objects/MapObjects/PickUp.h"
 #include "SaveGame/Progress.h"
+#include "UI/Hud/ExplosionGauge.h"
 #include "UI/Hud/ExplosionMeter.h"
 #include "hxcore/Random.h"
-#include "UI/Hud/ExplosionGauge.h"
 #include "hxphysics/IPhysicsObject.h"
 
 #include <algorithm>
@@ -233,9 +233,9 @@ TEST(AICharacterPickUpTest, TheDrawAndTheHerosExplosionLevelChooseWhatIsDropped)
         AICharacter::DroppedPickUp kind;
     };
     const Case cases[] = {
-        {0, 0.5f, AICharacter::kDroppedCoins},         {0, 0.85f, AICharacter::kDroppedSmallCharger},
-        {0, 0.97f, AICharacter::kDroppedLargeCharger}, {1, 0.995f, AICharacter::kDroppedLargeCharger},
-        {3, 0.97f, AICharacter::kDroppedSmallCharger}, {3, 0.9999f, AICharacter::kDroppedSmallCharger},
+        {0, 0.5f, AICharacter::kDroppedCoins},           {0, 0.85f, AICharacter::kDroppedSmallCharger},
+        {0, 0.97f, AICharacter::kDroppedLargeCharger},   {1, 0.995f, AICharacter::kDroppedLargeCharger},
+        {3, 0.97f, AICharacter::kDroppedSmallCharger},   {3, 0.9999f, AICharacter::kDroppedSmallCharger},
         {4, 0.9999f, AICharacter::kDroppedSmallCharger}, {0, 1.0f, AICharacter::kDroppedNothing},
     };
     for (const Case& c : cases)
@@ -245,14 +245,17 @@ TEST(AICharacterPickUpTest, TheDrawAndTheHerosExplosionLevelChooseWhatIsDropped)
 TEST_F(AICharacterTest, ASeededDeathDropsTheSmallChargerAndTheRestGoWithTheEnemy)
 {
     StartWith(TestEnemy::kLife, "object test_enemy dropper Position=-4.5,0.5,0\n"
-                                "object test_enemy keeper Position=12,0.5,0 ReleasePickups=0\n");
+                                "object test_enemy keeper Position=12,0.5,0 ReleasePickups=0\n"
+                                "object test_enemy robbed Position=-17,0.5,0\n");
     GetPlayerCharacter()->ForceExplosionLevel(0);
     for (const char* name : {"dropper", "keeper"})
         for (int i = 0; i < 5; ++i) {
             PickUp* pickUp = FindPickUp(name, i);
             ASSERT_NE(pickUp, nullptr) << name << i;
             EXPECT_FALSE(pickUp->IsActive());
-            EXPECT_EQ(pickUp->GetKind(), i < 3 ? PickUp::kCredits : i == 3 ? PickUp::kChargeSmall : PickUp::kChargeLarge);
+            EXPECT_EQ(pickUp->GetKind(), i < 3    ? PickUp::kCredits
+                                         : i == 3 ? PickUp::kChargeSmall
+                                                  : PickUp::kChargeLarge);
         }
     // A seed whose first draw falls to the small charger.
     std::uint32_t seed = 1;
@@ -270,6 +273,18 @@ TEST_F(AICharacterTest, ASeededDeathDropsTheSmallChargerAndTheRestGoWithTheEnemy
     EXPECT_TRUE(small->IsActive());
     EXPECT_EQ(small->GetParent().GetId(), dropper.GetParent().GetId());
     dropper.Kill();
+
+    // A pick-up that died meanwhile is not brought back.
+    PickUp* taken = FindPickUp("robbed", 3);
+    ASSERT_NE(taken, nullptr);
+    taken->Kill();
+    TestEnemy& robbed = Enemy("robbed");
+    Random::Seed(seed);
+    robbed.Explode(robbed.GetPosition());
+    EXPECT_EQ(robbed.GetDroppedPickUpKind(), AICharacter::kDroppedSmallCharger);
+    EXPECT_FALSE(taken->IsActive());
+    robbed.Kill();
+
     Enemy("keeper").SetExplodeImmediately(true);
     Damage(Enemy("keeper"), 100.0f, kFromOther);
     Frame(10);
@@ -316,7 +331,10 @@ TEST_F(AICharacterWithoutHeroTest, AnEnemyTouchesNothingAndStillExplodes)
     AddStaticBox(Vector3(0.0f, -1.0f, 0.0f), Vector3(40.0f, 2.0f, 2.0f));
     hxTools::RecordFileWriter records;
     hxTools::PropertyWriter enemy;
-    enemy.Text("NameString", "loner", 64).Vector("Position", 0.0f, 0.5f, 0.0f).F32("Health", 10.0f).S32("PhysicsMode", 1);
+    enemy.Text("NameString", "loner", 64)
+        .Vector("Position", 0.0f, 0.5f, 0.0f)
+        .F32("Health", 10.0f)
+        .S32("PhysicsMode", 1);
     records.Add(TestEnemy::sClassId, hxTools::NameId("loner"), enemy);
     LoadRoom(records);
     ActivateRoom();

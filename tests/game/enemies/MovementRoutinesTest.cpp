@@ -54,15 +54,14 @@ protected:
 TEST_F(MovementRoutinesTest, ABodysWayIsBlockedByAWallAndClearWithout)
 {
     hxPhysics::PhysicsObject& mover = Body(0.0f, CollisionGroups::kCharacter, CollisionGroups::kCharacterMask);
-    const hxPhysics::IPhysicsObject* wall =
-        AddStaticBox(Vector3(3.0f, 2.0f, 0.0f), Vector3(1.0f, 4.0f, 2.0f));
+    const hxPhysics::IPhysicsObject* wall = AddStaticBox(Vector3(3.0f, 2.0f, 0.0f), Vector3(1.0f, 4.0f, 2.0f));
     BlockedMovementComponent blocked;
     EXPECT_TRUE(blocked.Test(mover, Vector3(0.0f, 0.5f, 0.0f), Vector3(5.0f, 0.5f, 0.0f), CollisionGroups::kCharacter,
                              CollisionGroups::kCharacterMask));
     EXPECT_TRUE(blocked.IsBlocked());
     EXPECT_EQ(blocked.GetHitResult().object, wall);
-    EXPECT_FALSE(blocked.Test(mover, Vector3(0.0f, 0.5f, 0.0f), Vector3(-5.0f, 0.5f, 0.0f),
-                              CollisionGroups::kCharacter, CollisionGroups::kCharacterMask));
+    EXPECT_FALSE(blocked.Test(mover, Vector3(0.0f, 0.5f, 0.0f), Vector3(-5.0f, 0.5f, 0.0f), CollisionGroups::kCharacter,
+                              CollisionGroups::kCharacterMask));
     EXPECT_FALSE(blocked.IsBlocked());
 }
 

@@ -11,8 +11,7 @@ class HeroComboTest : public HeroFixture {
 protected:
     TestEnemy& Enemy(const char* name, float dx)
     {
-        auto* enemy =
-            static_cast<TestEnemy*>(Objects().CreateNamedObject(TestEnemy::sClassId, name, 0).GetPointer());
+        auto* enemy = static_cast<TestEnemy*>(Objects().CreateNamedObject(TestEnemy::sClassId, name, 0).GetPointer());
         EXPECT_NE(enemy, nullptr);
         enemy->SetPosition(Hero().GetPosition() + Vector3(dx, 0.0f, 0.0f));
         return *enemy;

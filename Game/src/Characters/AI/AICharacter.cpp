@@ -262,7 +262,8 @@ void AICharacter::TakeDamage(float* damage, int32_t* kind, float* falloff)
         base = mHitClose != 0 ? mOrbSpawnPlayerClose : mOrbSpawnPlayer;
     else if (*kind == kDamageFromOther)
         base = mOrbSpawnNormal;
-    const auto orbs = static_cast<float>(static_cast<double>(base) * static_cast<double>(*falloff) * ChargeGainFactor());
+    const auto orbs =
+        static_cast<float>(static_cast<double>(base) * static_cast<double>(*falloff) * ChargeGainFactor());
     mOrbsToSpawn = static_cast<int32_t>(std::ceil(orbs));
     if (!(Health > 0.0f))
         return;

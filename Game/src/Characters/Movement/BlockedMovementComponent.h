@@ -13,8 +13,7 @@ class IPhysicsObject;
 // and keeps what the sweep met.
 class BlockedMovementComponent {
 public:
-    bool Test(hxPhysics::IPhysicsObject& body, const Vector3& from, const Vector3& to, uint16_t group,
-              uint16_t mask);
+    bool Test(hxPhysics::IPhysicsObject& body, const Vector3& from, const Vector3& to, uint16_t group, uint16_t mask);
     bool IsBlocked() const { return mBlocked; }
     const hxPhysics::SweepHitResult& GetHitResult() const { return mHit; }
 
