@@ -58,8 +58,6 @@ public:
     virtual void CreateSweepProbes();
     virtual void UpdateSweepProbes();
     virtual void DrawDebugSweepProbes();
-    // What touching this character costs the hero; enemies answer more than 0.
-    virtual float GetContactDamage() const { return 0.0f; }
 
     void SetFacing(int32_t facing, bool timed, float leftYaw, float rightYaw);
     void UpdateTurn(float dt);

@@ -1,6 +1,7 @@
 #include "Characters/CollisionProbes.h"
 
 #include "Level/LevelServices.h"
+#include "VexaroonApp.h"
 #include "hxcore/maths/Colour.h"
 #include "hxphysics/CollisionPrimitive.h"
 #include "hxphysics/IPhysicsObject.h"
@@ -96,10 +97,20 @@ void SweepTest::Query()
 {
     mStart = mOrigin;
     hxPhysics::IPhysicsObject* body = mppBody != nullptr ? *mppBody : nullptr;
-    if (body == nullptr || !body->IsInWorld())
+    const Vector3 motion = GetFrameMotion();
+    // A scaled probe goes nowhere while the game stands still, and finds nothing.
+    if (body == nullptr || !body->IsInWorld() || (mScaleByFrameTime && LengthSquared(motion) == 0.0f))
         return;
-    mIsHit = body->ConvexSweep(mStart, mStart + mMotion, &mHit, nullptr, mHasFilter ? &mFilterDirection : nullptr,
+    mIsHit = body->ConvexSweep(mStart, mStart + motion, &mHit, nullptr, mHasFilter ? &mFilterDirection : nullptr,
                                mFilterThreshold, mMask, 0);
+}
+
+Vector3 SweepTest::GetFrameMotion() const
+{
+    if (!mScaleByFrameTime)
+        return mMotion;
+    const VexaroonApp* app = VexaroonApp::GetInstance();
+    return mMotion * (app != nullptr ? app->GetGameFrameTime() : 0.0f);
 }
 
 const hxPhysics::SweepHitResult& SweepTest::GetHitResult()
@@ -118,7 +129,7 @@ void SweepTest::DrawDebug(hxRender::DebugPrimFragment& fragment) const
     primitive->GetSize(size);
     const float r = size.x * 0.5f;
     const float h = size.y;
-    const Vector3 at = mStart + mMotion;
+    const Vector3 at = mStart + GetFrameMotion();
     const Colour colour = mIsHit ? Colour(128, 0, 0, 255) : Colour(0, 128, 0, 255);
     switch (primitive->GetType()) {
     case hxPhysics::kPrimitiveSphere: fragment.AddCircle(at, kNoRotation, r, colour, 10); break;

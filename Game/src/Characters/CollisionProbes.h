@@ -69,11 +69,16 @@ public:
 
     const hxPhysics::SweepHitResult& GetHitResult();
     void DrawDebug(hxRender::DebugPrimFragment& fragment) const override;
+    // Scaled, the motion is how far it goes in a second: the sweep covers the game frame's share,
+    // and nothing at all while the game stands still.
+    void SetScaleByFrameTime(bool scale) { mScaleByFrameTime = scale; }
 
 private:
     void Query() override;
+    Vector3 GetFrameMotion() const;
 
     Vector3 mMotion;
+    bool mScaleByFrameTime = false;
     hxPhysics::IPhysicsObject* const* mppBody;
     // Owned copy: callers pass temporaries.
     Vector3 mFilterDirection{0.0f, 0.0f, 0.0f};

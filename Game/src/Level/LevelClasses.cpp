@@ -1,5 +1,6 @@
 #include "Level/LevelClasses.h"
 
+#include "Characters/AI/AICharacter.h"
 #include "Characters/Character.h"
 #include "Characters/Player/PlayerCharacter.h"
 #include "Characters/Player/PlayerVariables.h"
@@ -50,6 +51,7 @@ int CountLevelClasses()
                                                                   &StaticGeomObject::Create,
                                                                   &Actor::Create,
                                                                   &Character::Create,
+                                                                  &AICharacter::Create,
                                                                   &PlayerCharacter::Create,
                                                                   &PlayerVariables::Create,
                                                                   &Light::Create,

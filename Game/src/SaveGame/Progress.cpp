@@ -135,6 +135,8 @@ float UpgradeFactor(std::int32_t level, const float (&byLevel)[3])
 
 float PlayerProgress::GetExplosionPowerFactor() const { return UpgradeFactor(GetUpgradeLevel(0), {1.0f, 1.1f, 1.2f}); }
 
+float PlayerProgress::GetChargeGainFactor() const { return UpgradeFactor(GetUpgradeLevel(4), {1.0f, 1.15f, 1.3f}); }
+
 float PlayerProgress::GetTimeBeforeExplodeFactor() const
 {
     return UpgradeFactor(GetUpgradeLevel(1), {gcTimeBeforeExplode1, gcTimeBeforeExplode2, gcTimeBeforeExplode3});

@@ -43,6 +43,7 @@ public:
     void SetGoldRechargers(std::int32_t count) { mGoldRechargers = count; }
     std::int32_t GetEnemiesKilled() const { return mEnemiesKilled; }
     void SetEnemiesKilled(std::int32_t count) { mEnemiesKilled = count; }
+    void AddEnemiesKilled(std::int32_t count) { mEnemiesKilled += count; }
     // The end-of-level balls the level's finishing blast took.
     std::int32_t GetGoalsHit() const { return mGoalsHit; }
     void SetGoalsHit(std::int32_t count) { mGoalsHit = count; }
@@ -121,7 +122,7 @@ public:
     void SetTrophyCounter(std::int32_t count) { mTrophyCounter = count; }
     std::int32_t GetLevelCredits() const { return mLevelCredits; }
     void SetLevelCredits(std::int32_t credits) { mLevelCredits = credits; }
-    float GetChargeGainFactor() const { return 1.0f; }
+    float GetChargeGainFactor() const;
     std::int32_t GetGoldRechargersFound() const { return mGoldRechargersFound; }
     void AddGoldRechargersFound(std::int32_t count) { mGoldRechargersFound += count; }
     void IncGoldRechargersFound() { ++mGoldRechargersFound; }

@@ -117,6 +117,32 @@ TEST_F(CharacterTest, AProbeQueriesTheWorldOncePerOrigin)
     EXPECT_FALSE(Hero().GetSweepProbe(PlayerCharacter::kProbeHead)->IsHit());
 }
 
+TEST_F(CharacterTest, AProbeScaledByTheFrameTimeSweepsTheFramesShareAndNothingWhilePaused)
+{
+    // The hero's body swept toward the wall (x 18) from 0.6 short of it.
+    hxPhysics::IPhysicsObject* body = Hero().GetPhysicsObject();
+    const Vector3 right(1.0f, 0.0f, 0.0f);
+    const Vector3 origin(18.0f - 0.5f * PlayerCharacter::kWidth - 0.6f, 1.0f, 0.0f);
+    struct Case {
+        float motion;
+        bool scaled;
+        bool paused;
+        bool hit;
+    };
+    const Case cases[] = {{6.0f, false, false, true},
+                          {6.0f, true, false, false}, // 0.1 a frame
+                          {60.0f, true, false, true},
+                          {60.0f, true, true, false}};
+    for (const Case& c : cases) {
+        hxCollision::SweepTest probe(right * c.motion, &body, &right, -0.7f, 0);
+        probe.SetScaleByFrameTime(c.scaled);
+        app->SetPaused(c.paused ? 1 : 0);
+        probe.SetOrigin(origin);
+        EXPECT_EQ(probe.IsHit(), c.hit) << c.motion << " " << c.scaled << " " << c.paused;
+    }
+    app->SetPaused(0);
+}
+
 TEST(CharacterUtilsTest, ApproachValueStepsAndLandsOnTheTarget)
 {
     struct Case {

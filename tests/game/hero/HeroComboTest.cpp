@@ -1,29 +1,17 @@
 // The three-hit combo, touching enemies and the boost.
+#include "../enemies/TestEnemy.h"
 #include "HeroFixture.h"
 
 #include "hxgame/Objects/ObjectManager.h"
 
 namespace hxTest {
-
-// A test-only enemy that hurts the hero by touch.
-class TouchingEnemy : public Character {
-    HX_CLASS(TouchingEnemy)
-
-public:
-    float GetContactDamage() const override { return mContact; }
-    float mContact = 10.0f;
-};
-
-HX_REGISTER_CLASS(TouchingEnemy, Character, nullptr)
-
 namespace {
 
 class HeroComboTest : public HeroFixture {
 protected:
-    TouchingEnemy& Enemy(const char* name, float dx)
+    TestEnemy& Enemy(const char* name, float dx)
     {
-        auto* enemy =
-            static_cast<TouchingEnemy*>(Objects().CreateNamedObject(TouchingEnemy::sClassId, name, 0).GetPointer());
+        auto* enemy = static_cast<TestEnemy*>(Objects().CreateNamedObject(TestEnemy::sClassId, name, 0).GetPointer());
         EXPECT_NE(enemy, nullptr);
         enemy->SetPosition(Hero().GetPosition() + Vector3(dx, 0.0f, 0.0f));
         return *enemy;
@@ -34,7 +22,7 @@ TEST_F(HeroComboTest, HitsOnAnEnemyNearbyMakeTheComboWithinAPartlyFilledGauge)
 {
     // The gauge refills by itself, so each check sets the fill the frame reads.
     app->GetPlayerProgress()->SetLevelThreeHitCombo(1);
-    TouchingEnemy& near = Enemy("near", 1.0f);
+    TestEnemy& near = Enemy("near", 1.0f);
     Gauge().SetFill(0.3f);
     Hero().OnEnemyHit(near.GetId());
     Frame();
@@ -56,7 +44,7 @@ TEST_F(HeroComboTest, HitsOnAnEnemyNearbyMakeTheComboWithinAPartlyFilledGauge)
     EXPECT_FALSE(Hero().IsComboActive());
 
     // The third hit on one enemy takes it out of the combo; a far one does not count.
-    TouchingEnemy& far = Enemy("far", 3.0f);
+    TestEnemy& far = Enemy("far", 3.0f);
     Gauge().SetFill(0.3f);
     for (int hit = 0; hit < 3; ++hit)
         Hero().OnEnemyHit(near.GetId());
@@ -73,10 +61,10 @@ TEST_F(HeroComboTest, HitsOnAnEnemyNearbyMakeTheComboWithinAPartlyFilledGauge)
 TEST_F(HeroComboTest, OnlyTheFirstTouchingEnemyWithContactDamageHurts)
 {
     Meter().SetCharge(100.0f);
-    TouchingEnemy& harmless = Enemy("harmless", 0.5f);
-    harmless.mContact = 0.0f;
-    TouchingEnemy& first = Enemy("first", 0.5f);
-    TouchingEnemy& second = Enemy("second", -0.5f);
+    TestEnemy& harmless = Enemy("harmless", 0.5f);
+    harmless.SetContactDamage(0.0f);
+    TestEnemy& first = Enemy("first", 0.5f);
+    TestEnemy& second = Enemy("second", -0.5f);
     Hero().AddTouchingEnemy(harmless.GetId());
     Hero().AddTouchingEnemy(first.GetId());
     Hero().AddTouchingEnemy(second.GetId());

@@ -216,6 +216,8 @@ public:
     bool IsExplosionJumping() const { return mExplosionJumpTime > 0.0f; }
     bool IsDetonatingWithoutCharge() const { return mTimerDetonation; }
     void OnEnemyHit(uint32_t enemyId);
+    // A blast of the hero's reached an enemy from afar.
+    void CountDistantHit() { ++mHitCounter; }
     bool TryBoost(bool start);
     void SetBoosting(bool on);
     void AddTouchingEnemy(uint32_t id);

@@ -1,5 +1,6 @@
 // The three-hit combo and the boost: enemies hit by the hero's blasts, the early detonation they
 // allow, and the charge along the ground with its strikes.
+#include "Characters/AI/AICharacter.h"
 #include "Characters/Player/PlayerCharacter.h"
 #include "Characters/Player/PlayerEffects.h"
 #include "Input/RumbleController.h"
@@ -224,7 +225,7 @@ void PlayerCharacter::UpdateBoostStrikes(float dt)
             }
     } else if (IsVulnerable()) {
         for (uint32_t id : mTouchingEnemies) {
-            auto* enemy = FindObject<Character>(id);
+            auto* enemy = FindObject<AICharacter>(id);
             if (enemy == nullptr || enemy->IsHitFlashActive() || !(enemy->GetContactDamage() > 0.0f))
                 continue;
             TakeHit(enemy->GetPosition(), enemy->GetContactDamage(), true, kContactKnockBack, kDamageOther);
