@@ -32,6 +32,7 @@
 #include "Objects/Triggers/Slot.h"
 #include "Objects/Triggers/Switch.h"
 #include "Objects/Triggers/TriggerZone.h"
+#include "UI/CutscenePlayer.h"
 
 #include <iterator>
 
@@ -48,6 +49,7 @@ int CountLevelClasses()
                                                                   &Character::Create,
                                                                   &PlayerCharacter::Create,
                                                                   &PlayerVariables::Create,
+                                                                  &CutscenePlayer::Create,
                                                                   &Light::Create,
                                                                   &PathNode::Create,
                                                                   &Path::Create,
