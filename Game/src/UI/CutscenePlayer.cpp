@@ -10,14 +10,6 @@
 
 HX_REGISTER_CLASS(CutscenePlayer, hxGame::Object, nullptr)
 
-void CutscenePlayer::OnCreate()
-{
-    hxGame::Object::OnCreate();
-    mMovieId = kNoMovie;
-    mpMovieDef = nullptr;
-    mpMovie = nullptr;
-}
-
 void CutscenePlayer::Play(const char* movieName)
 {
     VexaroonApp* app = VexaroonApp::GetInstance();

@@ -25,7 +25,6 @@ public:
     static constexpr std::uint32_t kActionCancel = 1055;
     static constexpr std::uint32_t kActionStart = 1070;
 
-    void OnCreate() override;
     void OnDestroy() override;
 
     // A movie that does not load is logged and counts as finished at once; the game is then left
