@@ -12,7 +12,7 @@ struct RunOptions {
     bool headless = false;
     bool testRun = false;
     std::string levelName = "test";
-    bool startInLevel = false; // "-level" given: a plain run starts in that level, not the front end
+    bool startInLevel = false; // "-level" given: a plain run goes to that level, not the front end
     bool harness = false;
     bool record = false;
     float duration = 60.0f;

@@ -142,6 +142,10 @@ public:
     std::int32_t IsMenuRightPressed() const;
     std::int32_t IsUIInputEnabled() const;
     void SetUIInputEnabled(std::int32_t enabled);
+    // The cutscene movies' start-release latch, one for the run: set once the start action has been
+    // seen up, so that a start press carried over from the screen before does not count as a confirm.
+    bool IsStartReleased() const { return mStartReleased; }
+    void SetStartReleased(bool released) { mStartReleased = released; }
 
     // Flash UI.
     void CreateFlashUI();
@@ -264,6 +268,7 @@ private:
     SaveGameState* mpSaveGameState = nullptr;
     std::unique_ptr<RumbleController> mpRumble; // made once the input manager exists
     std::int32_t mPendingCutscene = 0;
+    bool mStartReleased = false;
     VexaroonFUIListener* mpUIListener = nullptr;
     float mMenuRepeatUp = 0.0f;
     float mMenuRepeatDown = 0.0f;

@@ -299,9 +299,12 @@ int VexaroonApp::OnInitialise()
     // 16: the trophies, kept for the whole run.
     objects->CreateObjectByName(TrophyManager::sClassName, TrophyManager::kObjectName, 0);
 
-    // 17: the first state.
-    if (mSettings.IsTestRun() || mOptions.startInLevel)
+    // 17: the first state. A level named on the command line is reached as the front end's choice
+    // would reach it: through its opening movie when one is due, and the loading screen.
+    if (mSettings.IsTestRun())
         ChangeState("LevelState");
+    else if (mOptions.startInLevel)
+        StartLevelLoad();
     else if (mSettings.IsDebugLevelList())
         ChangeState("DebugLevelSelect");
     else if (IsAutoSaveEnabled())

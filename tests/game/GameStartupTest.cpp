@@ -13,6 +13,7 @@
 #include "hxrender/Camera/OrbitCamera.h"
 #include "hxrender/Renderer/Renderer.h"
 #include "hxrender/Renderer/Viewport.h"
+#include "platform/uikit/fake/FakeKit.h"
 
 #include <string>
 #include <vector>
@@ -181,10 +182,11 @@ TEST_F(GameStartupTest, FrontEndFollowsOnTheLoadingStatesSecondFrame)
     EXPECT_FALSE(SaveGameManager::GetInstance().HasStoredSave());
 }
 
-// A test run, or a plain run given "-level", starts in the level instead of the front end.
+// A test run starts in the level; a plain run given "-level" goes there as a choice in the front end
+// would, through the loading screen (this level has no opening movie).
 class StartLevelTest : public GameStartupTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(StartLevelTest, StartsInTheNamedLevel)
+TEST_P(StartLevelTest, StartsOnTheWayToTheNamedLevel)
 {
     std::vector<const char*> argv = {"vexaroon", "-level", "squall_03"};
     if (GetParam())
@@ -195,7 +197,7 @@ TEST_P(StartLevelTest, StartsInTheNamedLevel)
     options.headless = true;
     StartGame(options);
     Frame();
-    EXPECT_STREQ(CurrentState(), "LevelState");
+    EXPECT_STREQ(CurrentState(), GetParam() ? "LevelState" : "LevelLoadState");
     EXPECT_STREQ(app->GetCurrentLevelName(), "squall_03");
 }
 
@@ -261,7 +263,11 @@ TEST_F(GameStartupTest, OnlyTheWayToTheFrontEndSendsTheAnalyticsQueue)
     app->SetPendingCutscene(2);
     app->OnLevelComplete();
     EXPECT_EQ(app->GetAnalytics()->GetQueuedCount(), 1u) << "towards a cutscene the queue waits";
-    Frame(2); // the cutscene of the second world returns to the front end
+    Frame();
+    // The cutscene of the second world returns to the front end once its movie has ended.
+    auto& kit = static_cast<hxUiKit::FakeKit&>(app->GetFlashPlayer()->GetKit());
+    ASSERT_TRUE(kit.CallOut("pc_cutscene2.ffx", "CutsceneFinished"));
+    Frame();
     EXPECT_STREQ(CurrentState(), "FrontEndState");
     EXPECT_EQ(app->GetAnalytics()->GetQueuedCount(), 0u);
 

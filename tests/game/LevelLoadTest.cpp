@@ -101,6 +101,7 @@ TEST_F(LevelLoadTest, OpeningMovieLeadsToTheLoadingScreenOnce)
     Frame();
     EXPECT_STREQ(CurrentState(), "CutsceneState");
     EXPECT_EQ(app->GetFlashTimeBoost(), 0.009f);
+    ASSERT_TRUE(Kit().CallOut("pc_cutscene1.ffx", "CutsceneFinished"));
     Frame();
     EXPECT_STREQ(CurrentState(), "LevelLoadState");
     EXPECT_EQ(app->GetPendingCutscene(), 0);
@@ -112,7 +113,9 @@ TEST_F(LevelLoadTest, LaterStoryMoviesReturnToTheFrontEnd)
     StartInLevel();
     app->SetPendingCutscene(3);
     app->ChangeState("CutsceneState");
-    Frame(2);
+    Frame();
+    ASSERT_TRUE(Kit().CallOut("pc_cutscene3.ffx", "CutsceneFinished"));
+    Frame();
     EXPECT_STREQ(CurrentState(), "FrontEndState");
 }
 
@@ -132,6 +135,9 @@ TEST_P(StoryMovieTest, EveryStoryMovieLeadsOnAndIsPlayedOnce)
     app->ChangeState("CutsceneState");
     Frame();
     EXPECT_STREQ(CurrentState(), "CutsceneState");
+    Frame(4);
+    EXPECT_STREQ(CurrentState(), "CutsceneState") << "the state waits for its movie";
+    ASSERT_TRUE(Kit().CallOut(CutsceneState::GetMovieName(c.cutscene), "CutsceneFinished"));
     Frame(4);
     EXPECT_STREQ(CurrentState(), c.next);
     EXPECT_EQ(app->GetPendingCutscene(), 0);

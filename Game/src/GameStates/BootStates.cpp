@@ -112,18 +112,18 @@ void CutsceneState::Enter()
 {
     const std::int32_t cutscene = mpOwner->GetPendingCutscene();
     mpOwner->SetFlashTimeBoost(GetTimeBoost(cutscene));
-    hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance();
-    if (objects && !objects->CreateObjectByName("CutscenePlayer", "CutscenePlayer", 0).IsValid())
-        hxCore::Print("Warning: no cutscene player; the movie %s is skipped\n",
-                      GetMovieName(cutscene) ? GetMovieName(cutscene) : "(none)");
+    mPlayer = hxGame::ObjectRef<CutscenePlayer>(
+        hxGame::GetObjectManager()->CreateObjectByName(CutscenePlayer::sClassName, CutscenePlayer::kObjectName, 0));
+    if (CutscenePlayer* player = mPlayer.Get())
+        player->Play(GetMovieName(cutscene));
 }
 
 void CutsceneState::Update(float)
 {
-    // Without a cutscene player the movie has finished as soon as it began.
-    hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance();
-    if (objects && objects->FindObjectByName("CutscenePlayer").IsValid())
+    // A player that could not be made has no movie to wait for.
+    if (CutscenePlayer* player = mPlayer.Get(); player != nullptr && !player->IsFinished())
         return;
+    DestroyPlayer();
     const std::int32_t cutscene = mpOwner->GetPendingCutscene();
     if (cutscene == 1)
         ChangeState("LevelLoadState");
@@ -134,8 +134,13 @@ void CutsceneState::Update(float)
 
 void CutsceneState::Exit()
 {
-    if (hxGame::ObjectManager* objects = hxGame::ObjectManager::GetInstance())
-        if (objects->FindObjectByName("CutscenePlayer").IsValid())
-            objects->DestroyObjectByName("CutscenePlayer");
+    DestroyPlayer();
     mpOwner->SetFlashTimeBoost(0.0f);
+}
+
+void CutsceneState::DestroyPlayer()
+{
+    if (mPlayer.IsValid())
+        hxGame::GetObjectManager()->DestroyObject(mPlayer);
+    mPlayer.Reset();
 }

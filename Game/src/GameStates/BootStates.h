@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Level/LevelState.h"
+#include "UI/CutscenePlayer.h"
 #include "VexaroonApp.h"
 #include "hxcore/string/WideString.h"
 #include "hxflashui/Player/FUIActionScriptListener.h"
+#include "hxgame/Objects/ObjectRef.h"
 
 namespace hxFlashUI {
 class FUIMovieDef;
@@ -46,8 +48,8 @@ private:
     WideString mTexts[2]; // the loading text's two lines, alive while the movie may read them
 };
 
-// Plays the pending story movie. No cutscene player exists yet, so the movie counts as finished at
-// once and only the road after it is taken.
+// Plays the pending story movie through a cutscene player; once it has finished, the opening movie
+// leads to the loading screen and the later ones back to the front end.
 class CutsceneState : public VexaroonApp::AppState {
 public:
     static const char* GetMovieName(std::int32_t cutscene);
@@ -56,4 +58,9 @@ public:
     void Update(float dt) override;
     void Enter() override;
     void Exit() override;
+
+private:
+    void DestroyPlayer();
+
+    hxGame::ObjectRef<CutscenePlayer> mPlayer;
 };

@@ -36,6 +36,7 @@
 #include "Objects/Triggers/TriggerZone.h"
 #include "Objects/Weapons/Projectile.h"
 #include "Objects/Weapons/WeaponTemplate.h"
+#include "UI/CutscenePlayer.h"
 #include "UI/ScaleformMessageBox.h"
 
 #include <iterator>
@@ -54,6 +55,7 @@ int CountLevelClasses()
                                                                   &AICharacter::Create,
                                                                   &PlayerCharacter::Create,
                                                                   &PlayerVariables::Create,
+                                                                  &CutscenePlayer::Create,
                                                                   &Light::Create,
                                                                   &PathNode::Create,
                                                                   &Path::Create,
