@@ -10,6 +10,7 @@
 #include "Level/Static/StaticCollisionObject.h"
 #include "Level/Static/StaticGeomObject.h"
 #include "Managers/ChargeOrbManager.h"
+#include "Managers/ConversationManager.h"
 #include "Managers/ExplosionManager.h"
 #include "Managers/ParticleManager.h"
 #include "Objects/Light/Light.h"
@@ -77,6 +78,7 @@ int CountLevelClasses()
 
                                                                   &Gate::Create,
                                                                   &Field::Create,
-                                                                  &LaserField::Create};
+                                                                  &LaserField::Create,
+                                                                  &ConversationManager::Create};
     return static_cast<int>(std::size(kFactories));
 }

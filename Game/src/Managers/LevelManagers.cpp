@@ -2,6 +2,7 @@
 
 #include "Characters/Player/PlayerCharacter.h"
 #include "Managers/ChargeOrbManager.h"
+#include "Managers/ConversationManager.h"
 #include "Managers/ExplosionManager.h"
 #include "Managers/ParticleManager.h"
 #include "hxgame/Objects/ObjectManager.h"
@@ -15,12 +16,13 @@ struct NamedManager {
 
 // In the order they are made; they are destroyed in the level's exit order.
 constexpr NamedManager kManagers[] = {
+    {ConversationManager::sClassName, ConversationManager::kObjectName},
     {ExplosionManager::sClassName, ExplosionManager::kObjectName},
     {ChargeOrbManager::sClassName, ChargeOrbManager::kObjectName},
     {ParticleManager::sClassName, ParticleManager::kObjectName},
 };
-constexpr const char* kExitOrder[] = {ChargeOrbManager::kObjectName, ParticleManager::kObjectName,
-                                      ExplosionManager::kObjectName};
+constexpr const char* kExitOrder[] = {ChargeOrbManager::kObjectName, ConversationManager::kObjectName,
+                                      ParticleManager::kObjectName, ExplosionManager::kObjectName};
 
 } // namespace
 
