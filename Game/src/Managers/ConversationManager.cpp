@@ -55,28 +55,39 @@ void ConversationManager::OnCreate()
 {
     hxGame::Object::OnCreate();
     LoadConversationText();
-    if (hxFlashUI::FUIPlayer* player = VexaroonApp::GetInstance()->GetFlashPlayer()) {
-        char fileName[64];
-        std::snprintf(fileName, sizeof(fileName), "pc_conversation_system%s.ffx", WorldSuffix());
-        mpPlayer = player;
-        mpMovieDef = player->LoadMovie(fileName);
-    }
+    LoadPanel();
     if (hxGame::ObjectManager* manager = hxGame::GetObjectManager())
         manager->EnableUpdate(GetId(), 1);
     SetActive(1);
-    mMovieId = kNoMovie;
-    mpMovie = nullptr;
     mLineIndex = -1;
 }
 
 void ConversationManager::OnDestroy()
 {
     UnloadConversationText();
+    UnloadPanel();
+    hxGame::Object::OnDestroy();
+}
+
+void ConversationManager::LoadPanel()
+{
+    UnloadPanel();
+    hxFlashUI::FUIPlayer* player = VexaroonApp::GetInstance()->GetFlashPlayer();
+    if (player == nullptr)
+        return;
+    char fileName[64];
+    std::snprintf(fileName, sizeof(fileName), "pc_conversation_system%s.ffx", WorldSuffix());
+    mpPlayer = player;
+    mpMovieDef = player->LoadMovie(fileName);
+}
+
+void ConversationManager::UnloadPanel()
+{
+    EndConversation();
     if (hxFlashUI::FUIPlayer* player = LivePlayer())
         player->ReleaseMovie(mpMovieDef);
     mpMovieDef = nullptr;
     mpPlayer = nullptr;
-    hxGame::Object::OnDestroy();
 }
 
 void ConversationManager::OnActivate()
@@ -220,10 +231,10 @@ void ConversationManager::ShowUpTo(std::uint32_t position)
 
 void ConversationManager::Reveal(float frameTime, bool fast)
 {
-    const float interval = fast ? kFastRevealInterval : kRevealInterval;
-    float t = mRevealTimer + frameTime;
-    const float steps = std::floor(t / interval);
-    if (steps > 0.0f) {
+    const double interval = fast ? kFastRevealInterval : kRevealInterval;
+    double t = mRevealTimer + frameTime;
+    const double steps = std::floor(t / interval);
+    if (steps > 0.0) {
         mRevealPosition += static_cast<std::uint32_t>(steps);
         ShowUpTo(mRevealPosition);
         t -= steps * interval;

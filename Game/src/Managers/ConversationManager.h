@@ -28,9 +28,9 @@ public:
     static constexpr std::uint32_t kOpenSound = 47;  // "men_dialogueboxappears.sfx"
     static constexpr std::uint32_t kCloseSound = 48; // "men_dialogueboxdisappears.sfx"
     // Seconds a character; Jump held types four times as fast. A line waits a moment before typing.
-    static constexpr float kRevealInterval = 2.0f / 60.0f;
-    static constexpr float kFastRevealInterval = 0.5f / 60.0f;
-    static constexpr float kRevealDelay = 0.25f;
+    static constexpr double kRevealInterval = 2.0 / 60.0;
+    static constexpr double kFastRevealInterval = 0.5 / 60.0;
+    static constexpr double kRevealDelay = 0.25;
 
     ConversationManager();
     ~ConversationManager() override;
@@ -43,6 +43,10 @@ public:
     void EndConversation();
     void LoadConversationText();
     void UnloadConversationText();
+    // The world's panel movie from the application's Flash player. Unloading ends a running
+    // conversation; the Flash UI unloads the panel before it goes and loads it again when made anew.
+    void LoadPanel();
+    void UnloadPanel();
 
     void Update(float seconds) override;
     void OnActivate() override;
@@ -76,7 +80,7 @@ private:
     std::uint32_t mCutByte = 0;        // where the hidden part starts; the line's size when none is hidden
     char mHidden = 0;                  // the byte the cut covers
     std::uint32_t mRevealPosition = 0; // characters shown
-    float mRevealTimer = 0.0f;
+    double mRevealTimer = 0.0;         // seconds; double, so that whole frames add up to whole characters
     hxFlashUI::FUIMovieDef* mpMovieDef = nullptr;
     hxFlashUI::FUIPlayer* mpPlayer = nullptr;
     hxFlashUI::FUIMovie* mpMovie = nullptr;
