@@ -47,10 +47,6 @@ const char* WorldSuffix()
 
 } // namespace
 
-ConversationManager::ConversationManager() = default;
-
-ConversationManager::~ConversationManager() = default;
-
 void ConversationManager::OnCreate()
 {
     hxGame::Object::OnCreate();
@@ -59,7 +55,6 @@ void ConversationManager::OnCreate()
     if (hxGame::ObjectManager* manager = hxGame::GetObjectManager())
         manager->EnableUpdate(GetId(), 1);
     SetActive(1);
-    mLineIndex = -1;
 }
 
 void ConversationManager::OnDestroy()
@@ -72,7 +67,9 @@ void ConversationManager::OnDestroy()
 void ConversationManager::LoadPanel()
 {
     UnloadPanel();
-    hxFlashUI::FUIPlayer* player = VexaroonApp::GetInstance()->GetFlashPlayer();
+    // Tools and fuzz targets make objects outside the game.
+    VexaroonApp* app = VexaroonApp::GetInstance();
+    hxFlashUI::FUIPlayer* player = app != nullptr ? app->GetFlashPlayer() : nullptr;
     if (player == nullptr)
         return;
     char fileName[64];
@@ -246,6 +243,8 @@ void ConversationManager::Update(float seconds)
 {
     hxGame::Object::Update(seconds);
     VexaroonApp* app = VexaroonApp::GetInstance();
+    if (app == nullptr)
+        return;
     if (!IsConversationRunning()) {
         if (mRestoreFocus) {
             app->SetInputFocus(VexaroonApp::kFocusGameplay);

@@ -32,9 +32,6 @@ public:
     static constexpr double kFastRevealInterval = 0.5 / 60.0;
     static constexpr double kRevealDelay = 0.25;
 
-    ConversationManager();
-    ~ConversationManager() override;
-
     // False, and nothing changes, while a conversation runs, without a living player or without the
     // panel movie. An unknown conversation shows its error line.
     bool StartConversation(const char* conversationName, const char* lineSet);
