@@ -38,12 +38,15 @@ struct Story {
         strings = table.Build();
         file = hxTools::WriteConversations(records);
         StringManager& manager = StringManager::GetInstance();
+        manager.LoadResidentSystemTables();
         manager.LoadStringTableFromMemory(strings.data(), 0, static_cast<int>(strings.size()), kLanguage);
         manager.SetCurrentLanguage(kLanguage);
+        loaded = manager.HasString(records.front().textKey.c_str(), -1);
     }
     std::vector<hxTools::ConversationRecord> records;
     std::vector<std::uint8_t> strings;
     std::vector<std::uint8_t> file;
+    bool loaded = false; // the string table is there
 };
 
 Story& TheStory()
@@ -55,6 +58,10 @@ Story& TheStory()
 void LookUpKeys(benchmark::State& state)
 {
     Story& story = TheStory();
+    if (!story.loaded) {
+        state.SkipWithError("the string table did not load");
+        return;
+    }
     StringManager& strings = StringManager::GetInstance();
     for (auto _ : state)
         for (const hxTools::ConversationRecord& record : story.records) {
@@ -68,6 +75,10 @@ void LookUpKeys(benchmark::State& state)
 void LoadConversations(benchmark::State& state)
 {
     Story& story = TheStory();
+    if (!story.loaded) {
+        state.SkipWithError("the string table did not load");
+        return;
+    }
     for (auto _ : state) {
         ConversationText text;
         if (!text.LoadFromMemory(story.file.data(), static_cast<std::uint32_t>(story.file.size())) ||

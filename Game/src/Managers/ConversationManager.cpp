@@ -166,8 +166,7 @@ void ConversationManager::NextLine()
         return;
     }
     const ConversationLine& line = (*mpLines)[static_cast<std::size_t>(mLineIndex)];
-    const std::string panelArgument = ToUtf8(line.panelArgument);
-    const hxFlashUI::FUIValue argument(panelArgument.c_str());
+    const hxFlashUI::FUIValue argument(line.panelArgument.c_str());
     if (hxFlashUI::FUIDisplayObject* panel = PanelRoot())
         panel->Invoke(line.side == 1 ? "BringOnRightPanel" : "BringOnLeftPanel", &argument, 1);
 
@@ -296,6 +295,6 @@ const hxFlashUI::FUIValue* ConversationManager::OnCall(hxFlashUI::FUIMovie* movi
     if (std::strcmp(method, "GetConversationString") == 0)
         return &mTextValue.SetString(mLine.c_str());
     if (std::strcmp(method, "GetNameString") == 0)
-        return &mNameValue.SetWideString((*mpLines)[static_cast<std::size_t>(mLineIndex)].speaker.GetBuffer());
+        return &mNameValue.SetString((*mpLines)[static_cast<std::size_t>(mLineIndex)].speaker.c_str());
     return nullptr;
 }

@@ -6,6 +6,7 @@
 #include "hxcore/string/StringManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -13,6 +14,36 @@
 namespace {
 
 constexpr const char* kMissingText = "Conversation text not found!";
+
+// Hands each string of the file to take, in order; false, logged, at the first length that is
+// negative, too long, past the end or cut short.
+template <class Take>
+bool ForEachString(const std::uint8_t* bytes, std::uint32_t size, Take&& take)
+{
+    std::uint32_t at = 0;
+    while (at < size) {
+        std::int32_t length = 0;
+        if (size - at < sizeof(length)) {
+            hxCore::Print("ERROR!  Conversations: the length at offset %u is cut short (%u bytes)\n", at, size);
+            return false;
+        }
+        std::memcpy(&length, bytes + at, sizeof(length));
+        at += sizeof(length);
+        if (length < 0 || static_cast<std::uint32_t>(length) > ConversationText::kMaxStringLength ||
+            static_cast<std::uint32_t>(length) > size - at) {
+            hxCore::Print(
+                "ERROR!  Conversations: a string of %d bytes at offset %u (of %u bytes, at most %u a string)\n", length,
+                at - 4, size, ConversationText::kMaxStringLength);
+            return false;
+        }
+        take(std::string_view(reinterpret_cast<const char*>(bytes + at), static_cast<std::uint32_t>(length)));
+        at += static_cast<std::uint32_t>(length);
+    }
+    return true;
+}
+
+// A string of the file as the C string it stands for: up to its first zero byte.
+std::string_view CString(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 } // namespace
 
@@ -44,67 +75,68 @@ void ConversationText::Load(const char* path)
 
 bool ConversationText::LoadFromMemory(const std::uint8_t* bytes, std::uint32_t size)
 {
-    // The whole file is checked before anything is added, so a refused file adds nothing.
-    std::vector<std::vector<std::string>> records;
-    std::vector<std::string> record;
-    std::uint32_t at = 0;
-    while (at < size) {
-        std::int32_t length = 0;
-        if (size - at < sizeof(length)) {
-            hxCore::Print("ERROR!  Conversations: the length at offset %u is cut short (%u bytes)\n", at, size);
-            return false;
-        }
-        std::memcpy(&length, bytes + at, sizeof(length));
-        at += sizeof(length);
-        if (length < 0 || static_cast<std::uint32_t>(length) > kMaxStringLength ||
-            static_cast<std::uint32_t>(length) > size - at) {
-            hxCore::Print(
-                "ERROR!  Conversations: a string of %d bytes at offset %u (of %u bytes, at most %u a string)\n", length,
-                at - 4, size, kMaxStringLength);
-            return false;
-        }
-        const std::string_view text(reinterpret_cast<const char*>(bytes + at), static_cast<std::uint32_t>(length));
-        at += static_cast<std::uint32_t>(length);
+    Unload();
+    std::array<std::string_view, kRecordStrings> record;
+    std::uint32_t count = 0;
+    Scratch scratch;
+    const bool read = ForEachString(bytes, size, [&](std::string_view text) {
         if (text.empty())
-            continue;
+            return;
         if (text.front() != '\n') {
-            record.emplace_back(text);
-            continue;
+            if (count < kRecordStrings)
+                record[count] = text;
+            ++count;
+            return;
         }
-        if (record.size() == kRecordStrings)
-            records.push_back(std::move(record));
-        record.clear();
+        if (count == kRecordStrings)
+            AddRecord(record, scratch);
+        count = 0;
+    });
+    // A last record without its end is dropped with the rest of the odd ones; a refused file gives
+    // nothing at all.
+    if (!read)
+        Unload();
+    return read;
+}
+
+void ConversationText::AddRecord(const std::array<std::string_view, kRecordStrings>& strings, Scratch& scratch)
+{
+    // A conversation's lines mostly come in runs of one line set: a run finds its list once.
+    const std::string_view name = CString(strings[0]);
+    const std::string_view lineSet = CString(strings[1]);
+    if (scratch.lines == nullptr || name != scratch.name || lineSet != scratch.lineSet) {
+        auto conversation = mConversations.find(name);
+        if (conversation == mConversations.end())
+            conversation = mConversations.emplace(name, LineSets()).first;
+        scratch.lines = &conversation->second[CRC32Buffer(lineSet.data(), static_cast<std::int32_t>(lineSet.size()))];
+        scratch.name = name;
+        scratch.lineSet = lineSet;
     }
-    // A last record without its end is dropped with the rest of the odd ones.
-    for (const std::vector<std::string>& complete : records)
-        AddRecord(complete);
-    return true;
-}
-
-void ConversationText::AddRecord(const std::vector<std::string>& strings)
-{
-    ConversationLineList& lines = mConversations[strings[0]][CRC32String(strings[1].c_str())];
-    ConversationLine& line = lines.emplace_back();
-    line.number = std::atoi(strings[2].c_str());
-    line.panelArgument = strings[3].c_str();
+    ConversationLine& line = scratch.lines->emplace_back();
+    line.number = std::atoi(std::string(CString(strings[2])).c_str());
+    line.panelArgument = CString(strings[3]);
     // Any side but the right one is the left panel.
-    line.side = strings[4] == "1" ? 1 : 0;
-    line.speaker = strings[5].c_str();
-    ResolveText(strings[6], line.text);
+    line.side = CString(strings[4]) == "1" ? 1 : 0;
+    line.speaker = CString(strings[5]);
+    scratch.key = CString(strings[6]);
+    ResolveText(scratch.key, line.text, scratch.text);
 }
 
-void ConversationText::ResolveText(const std::string& key, WideString& out)
+void ConversationText::ResolveText(const std::string& key, WideString& out, std::u16string& scratch)
 {
-    StringManager& strings = StringManager::GetInstance();
-    if (!strings.HasString(key.c_str(), -1)) {
+    if (!StringManager::GetInstance().TryGetStringByKey(out, StringManager::HashKey(key.c_str()), -1)) {
         out = kMissingText;
         return;
     }
-    WideString found;
-    strings.GetString(found, key.c_str(), -1);
-    std::u16string text(found.GetBuffer(), found.GetLength());
-    std::replace(text.begin(), text.end(), u'#', u'\n');
-    out.Assign(text.data(), static_cast<std::uint32_t>(text.size()));
+    // Each "#" breaks the line: one pass puts the breaks in a copy, kept only when it has any.
+    scratch.assign(out.GetBuffer(), out.GetLength());
+    bool broken = false;
+    for (char16_t& unit : scratch) {
+        broken |= unit == u'#';
+        unit = unit == u'#' ? u'\n' : unit;
+    }
+    if (broken)
+        out.Assign(scratch.data(), static_cast<std::uint32_t>(scratch.size()));
 }
 
 void ConversationText::Unload() { mConversations.clear(); }

@@ -79,8 +79,8 @@ TEST_F(ConversationTextTest, RecordsOfOneConversationAndLineSetMakeOneListInFile
     const ConversationLine& first = (*lines)[0];
     EXPECT_EQ(first.number, 1);
     EXPECT_EQ(first.side, 0);
-    EXPECT_EQ(Utf8(first.speaker), "Nitrous");
-    EXPECT_EQ(Utf8(first.panelArgument), "nitrous");
+    EXPECT_EQ(first.speaker, "Nitrous");
+    EXPECT_EQ(first.panelArgument, "nitrous");
     EXPECT_EQ(Utf8(first.text), "First\nline") << "each # breaks the line";
     const ConversationLine& second = (*lines)[1];
     EXPECT_EQ(second.number, 2);
@@ -103,9 +103,9 @@ TEST_F(ConversationTextTest, AnUnknownConversationOrLineSetGivesTheErrorLine)
         ASSERT_EQ(lines->size(), 1u);
         EXPECT_EQ((*lines)[0].number, 0);
         EXPECT_EQ((*lines)[0].side, 0);
-        EXPECT_EQ(Utf8((*lines)[0].speaker), "Error: ");
+        EXPECT_EQ((*lines)[0].speaker, "Error: ");
         EXPECT_EQ(Utf8((*lines)[0].text), "Conversation not found!");
-        EXPECT_EQ(Utf8((*lines)[0].panelArgument), "Not found");
+        EXPECT_EQ((*lines)[0].panelArgument, "Not found");
     }
 }
 
