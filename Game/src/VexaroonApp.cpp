@@ -8,7 +8,9 @@
 #include "Input/RumbleController.h"
 #include "Input/vxInputActionMapper.h"
 #include "Level/LevelServices.h"
+#include "Managers/ConversationManager.h"
 #include "Managers/TrophyManager.h"
+#include "Objects/Actor/GameObjects.h"
 #include "UI/VexaroonFUIListener.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "hxcore/filesystem/PackFile.h"
@@ -130,6 +132,9 @@ void VexaroonApp::DestroyFlashUI()
     // The hero's HUD gives its movies back while the player can still free them.
     if (PlayerCharacter* hero = GetPlayerCharacter())
         hero->UnloadHudMovies();
+    auto* conversations = GameObjects::FindNamed<ConversationManager>(ConversationManager::kObjectName);
+    if (conversations != nullptr)
+        conversations->UnloadPanel();
     mpFlashPlayer->RemoveListener(mpUIListener);
     delete mpUIListener;
     mpUIListener = nullptr;
@@ -150,6 +155,8 @@ void VexaroonApp::RecreateFlashUI()
     CreateFlashUI();
     if (PlayerCharacter* hero = GetPlayerCharacter())
         hero->ReloadHudMovies();
+    if (auto* conversations = GameObjects::FindNamed<ConversationManager>(ConversationManager::kObjectName))
+        conversations->LoadPanel();
 }
 
 void VexaroonApp::CreatePhysicsWorld()

@@ -11,6 +11,7 @@
 #include "Level/Static/StaticCollisionObject.h"
 #include "Level/Static/StaticGeomObject.h"
 #include "Managers/ChargeOrbManager.h"
+#include "Managers/ConversationManager.h"
 #include "Managers/ExplosionManager.h"
 #include "Managers/ParticleManager.h"
 #include "Managers/TrophyManager.h"
@@ -89,6 +90,7 @@ int CountLevelClasses()
 
                                                                   &Gate::Create,
                                                                   &Field::Create,
-                                                                  &LaserField::Create};
+                                                                  &LaserField::Create,
+                                                                  &ConversationManager::Create};
     return static_cast<int>(std::size(kFactories));
 }

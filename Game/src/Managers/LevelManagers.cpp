@@ -2,6 +2,7 @@
 
 #include "Characters/Player/PlayerCharacter.h"
 #include "Managers/ChargeOrbManager.h"
+#include "Managers/ConversationManager.h"
 #include "Managers/ExplosionManager.h"
 #include "Managers/ParticleManager.h"
 #include "UI/ScaleformMessageBox.h"
@@ -16,13 +17,15 @@ struct NamedManager {
 
 // In the order they are made; they are destroyed in the level's exit order.
 constexpr NamedManager kManagers[] = {
+    {ConversationManager::sClassName, ConversationManager::kObjectName},
     {ScaleformMessageBox::sClassName, ScaleformMessageBox::kObjectName},
     {ExplosionManager::sClassName, ExplosionManager::kObjectName},
     {ChargeOrbManager::sClassName, ChargeOrbManager::kObjectName},
     {ParticleManager::sClassName, ParticleManager::kObjectName},
 };
-constexpr const char* kExitOrder[] = {ChargeOrbManager::kObjectName, ScaleformMessageBox::kObjectName,
-                                      ParticleManager::kObjectName, ExplosionManager::kObjectName};
+constexpr const char* kExitOrder[] = {ChargeOrbManager::kObjectName, ConversationManager::kObjectName,
+                                      ScaleformMessageBox::kObjectName, ParticleManager::kObjectName,
+                                      ExplosionManager::kObjectName};
 
 } // namespace
 

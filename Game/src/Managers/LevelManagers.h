@@ -1,6 +1,6 @@
 #pragma once
 
-// The level's named managers ("ExplosionMgr", "ChargeOrbMgr", "ParticleMgr"), made by class name
+// The level's named managers ("ConversationMgr", "ExplosionMgr", "ChargeOrbMgr", "ParticleMgr"), made by class name
 // when a level loads and destroyed when it ends; others find them by name. The player character is
 // made with them when there is none yet.
 namespace LevelManagers {

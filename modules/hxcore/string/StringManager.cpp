@@ -163,8 +163,20 @@ void StringManager::GetString(WideString& out, const char* name, int language)
 void StringManager::GetStringByKey(WideString& out, uint64_t key, int language)
 {
     const char16_t* text = Find(key, language);
+    Resolve(out, text ? text : kEmptyString, language);
+}
+
+bool StringManager::TryGetStringByKey(WideString& out, uint64_t key, int language)
+{
+    const char16_t* text = Find(key, language);
     if (!text)
-        text = kEmptyString;
+        return false;
+    Resolve(out, text, language);
+    return true;
+}
+
+void StringManager::Resolve(WideString& out, const char16_t* text, int language)
+{
     uint32_t length = 0;
     const char16_t* processed = TextMarkup::Process(text, Length(text), Table(mGameTables, language), &length);
     out.Assign(processed, length);

@@ -44,6 +44,8 @@ public:
     void GetRawStringByKey(WideStringRef& out, uint64_t key, int language);
     bool HasString(const char* name, int language);
     bool HasStringByKey(uint64_t key, int language);
+    // GetStringByKey for a key either table holds, in one lookup; false, out unchanged, for any other.
+    bool TryGetStringByKey(WideString& out, uint64_t key, int language);
 
     static uint64_t HashKey(const char* name) { return StringTable::HashKey(name); }
 
@@ -57,6 +59,8 @@ private:
     int Select(int language);
     StringTable* Table(const std::unique_ptr<StringTable>* tables, int language) const;
     const char16_t* Find(uint64_t key, int language);
+    // out = the text with its markup resolved.
+    void Resolve(WideString& out, const char16_t* text, int language);
     // Loads one table of the language: from the file when block is null, else from the block.
     void LoadTable(std::unique_ptr<StringTable>* tables, const char* label, const char* path, const void* block,
                    int size, int language);

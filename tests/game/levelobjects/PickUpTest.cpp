@@ -4,6 +4,7 @@
 
 #include "Characters/Player/PlayerCharacter.h"
 #include "Managers/ChargeOrbManager.h"
+#include "Managers/ConversationManager.h"
 #include "Managers/LevelManagers.h"
 #include "Objects/MapObjects/PickUp.h"
 #include "SaveGame/Progress.h"
@@ -34,6 +35,7 @@ protected:
         mpHero->SetPosition(pickUp->GetPosition());
         Frame();
     }
+    ConversationManager& Conversations() { return *Find<ConversationManager>(ConversationManager::kObjectName); }
 
     PlayerProgress& Player() { return *app->GetPlayerProgress(); }
     LevelProgress& Level() { return *app->GetLevelProgress(); }
@@ -68,19 +70,19 @@ object PickUp far_coin Position=15,6,0 PickUpType=0 PickUpValue=5
         {"sparkule",
          [&] {
              EXPECT_EQ(Level().GetSparkulesFound(), 1);
-             EXPECT_FALSE(Player().IsSparkuleHelpShown()) << "no conversation manager: no help was shown";
+             EXPECT_TRUE(Player().IsSparkuleHelpShown());
          }},
         {"green",
          [&] {
              EXPECT_EQ(Level().GetGreenRechargers(), 1);
-             EXPECT_FALSE(Player().IsGreenRechargeHelpShown());
+             EXPECT_TRUE(Player().IsGreenRechargeHelpShown());
          }},
         {"gold",
          [&] {
              EXPECT_EQ(Player().GetGoldRechargersFound(), 1);
              EXPECT_EQ(Level().GetGoldRechargers(), 1) << "one more to use in this level";
              EXPECT_TRUE(Level().IsGoldRechargerFound(hxTools::NameId("gold")));
-             EXPECT_FALSE(Player().IsGoldRechargeHelpShown());
+             EXPECT_TRUE(Player().IsGoldRechargeHelpShown());
          }},
         {"double_jump",
          [&] {
@@ -92,9 +94,26 @@ object PickUp far_coin Position=15,6,0 PickUpType=0 PickUpValue=5
         Touch(c.pickUp);
         EXPECT_EQ(Find<PickUp>(c.pickUp), nullptr) << c.pickUp << " is gone";
         c.check();
+        Conversations().EndConversation();
     }
     EXPECT_NE(Find<PickUp>("far_coin"), nullptr) << "only touched pick-ups are taken";
     EXPECT_EQ(Player().GetLevelCredits(), 10);
+}
+
+TEST_F(PickUpTest, AHelpConversationStartsOnTheFirstPickUpOfItsKindOnly)
+{
+    StartWith(R"(
+object PickUp sparkule_1 Position=-10,6,0 PickUpType=3
+object PickUp sparkule_2 Position=-7,6,0 PickUpType=3
+)");
+    Touch("sparkule_1");
+    EXPECT_TRUE(Conversations().IsConversationRunning());
+    EXPECT_TRUE(Player().IsSparkuleHelpShown());
+    Conversations().EndConversation();
+    Frame();
+    Touch("sparkule_2");
+    EXPECT_EQ(Find<PickUp>("sparkule_2"), nullptr);
+    EXPECT_FALSE(Conversations().IsConversationRunning());
 }
 
 TEST_F(PickUpTest, AKindOutsideTheListGivesNothing)

@@ -2,7 +2,9 @@
 
 #include "Characters/Player/PlayerCharacter.h"
 #include "Level/LevelSounds.h"
+#include "Managers/ConversationManager.h"
 #include "Managers/ParticleManager.h"
+#include "Objects/Actor/GameObjects.h"
 #include "SaveGame/Progress.h"
 #include "Settings/TuningConstants.h"
 #include "UI/Hud/ExplosionMeter.h"
@@ -46,9 +48,12 @@ constexpr KindInfo kKinds[PickUp::kKindCount] = {
 constexpr PlayerAbility kAbilities[] = {kAbilityBoost,         kAbilityAimMode,    kAbilityEvasiveDash,
                                         kAbilityThreeHitCombo, kAbilityDoubleJump, kAbilityExplosionShield};
 
-// The help conversations belong to the story services, whose "ConversationMgr" no level makes yet:
-// no help starts (so its flag stays clear).
-bool StartHelpConversation(const char*) { return false; }
+// A help conversation's first line set; without a conversation manager no help starts.
+bool StartHelpConversation(const char* conversation)
+{
+    auto* conversations = GameObjects::FindNamed<ConversationManager>(ConversationManager::kObjectName);
+    return conversations != nullptr && conversations->StartConversation(conversation, "1");
+}
 
 hxPhysics::PhysicsObject* Rigid(hxPhysics::IPhysicsObject* body)
 {
