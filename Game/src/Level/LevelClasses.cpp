@@ -1,6 +1,7 @@
 #include "Level/LevelClasses.h"
 
 #include "Characters/AI/AICharacter.h"
+#include "Characters/AI/AICharacterSticky.h"
 #include "Characters/Character.h"
 #include "Characters/Player/PlayerCharacter.h"
 #include "Characters/Player/PlayerVariables.h"
@@ -48,6 +49,7 @@ int CountLevelClasses()
                                                                   &Actor::Create,
                                                                   &Character::Create,
                                                                   &AICharacter::Create,
+                                                                  &AICharacterSticky::Create,
                                                                   &PlayerCharacter::Create,
                                                                   &PlayerVariables::Create,
                                                                   &Light::Create,
