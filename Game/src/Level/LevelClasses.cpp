@@ -1,6 +1,7 @@
 #include "Level/LevelClasses.h"
 
 #include "Characters/AI/AICharacter.h"
+#include "Characters/AI/AICharacterDropship.h"
 #include "Characters/AI/AICharacterSticky.h"
 #include "Characters/Character.h"
 #include "Characters/Player/PlayerCharacter.h"
@@ -50,6 +51,7 @@ int CountLevelClasses()
                                                                   &Character::Create,
                                                                   &AICharacter::Create,
                                                                   &AICharacterSticky::Create,
+                                                                  &AICharacterDropship::Create,
                                                                   &PlayerCharacter::Create,
                                                                   &PlayerVariables::Create,
                                                                   &Light::Create,
