@@ -1,6 +1,8 @@
 #include "Level/LevelClasses.h"
 
 #include "Characters/AI/AICharacter.h"
+#include "Characters/AI/AICharacterDropship.h"
+#include "Characters/AI/AICharacterSticky.h"
 #include "Characters/Character.h"
 #include "Characters/Player/PlayerCharacter.h"
 #include "Characters/Player/PlayerVariables.h"
@@ -54,6 +56,8 @@ int CountLevelClasses()
                                                                   &Actor::Create,
                                                                   &Character::Create,
                                                                   &AICharacter::Create,
+                                                                  &AICharacterSticky::Create,
+                                                                  &AICharacterDropship::Create,
                                                                   &PlayerCharacter::Create,
                                                                   &PlayerVariables::Create,
                                                                   &CutscenePlayer::Create,

@@ -143,3 +143,17 @@ int32_t PlayLevelSound3D(uint32_t index, const Vector3& position, float volumeFa
     const LevelSounds* sounds = GetLevelServices().mpLevelSounds;
     return sounds != nullptr ? sounds->PlaySound3D(index, position, 0, volumeFactor) : -1;
 }
+
+int32_t PlayLevelSoundLoop3D(uint32_t index, const Vector3& position, float volumeFactor)
+{
+    const LevelSounds* sounds = GetLevelServices().mpLevelSounds;
+    return sounds != nullptr ? sounds->PlaySound3D(index, position, 1, volumeFactor) : -1;
+}
+
+void StopLevelSound3D(uint32_t index, int32_t& channel)
+{
+    const LevelSounds* sounds = GetLevelServices().mpLevelSounds;
+    if (channel >= 0 && sounds != nullptr && Audio().GetSoundEffectOnChannel(channel) == sounds->GetSound3D(index))
+        Audio().StopSoundEffect(channel);
+    channel = -1;
+}

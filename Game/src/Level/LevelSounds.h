@@ -56,3 +56,8 @@ private:
 int32_t PlayLevelSound(uint32_t index);
 // The same for an entry of the positional table, played at position.
 int32_t PlayLevelSound3D(uint32_t index, const Vector3& position, float volumeFactor = 1.0f);
+// The same, looping until stopped.
+int32_t PlayLevelSoundLoop3D(uint32_t index, const Vector3& position, float volumeFactor = 1.0f);
+// Stops that entry of the positional table on the channel a level object keeps, unless the channel
+// has gone to another sound since, and forgets the channel; nothing for -1.
+void StopLevelSound3D(uint32_t index, int32_t& channel);
