@@ -169,6 +169,7 @@ public:
     void RunSaveOperation(std::uint32_t operation, const char* returnState);
     void PrepareStateChange() {}
     std::int32_t IsLevelCompleted(std::int32_t level) const;
+    std::int32_t IsCurrentLevelCompleted() const { return IsLevelCompleted(mSettings.GetCurrentLevelIndex()); }
     bool IsAutoSaveEnabled() const { return mSettings.IsAutoSave() != 0; }
     const char* GetCurrentLevelName() const { return mSettings.GetCurrentLevelName(); }
     // Ends the main loop after this frame's render: the next update returns 0.

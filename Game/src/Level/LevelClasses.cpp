@@ -26,12 +26,16 @@
 #include "Objects/MapObjects/Gate.h"
 #include "Objects/MapObjects/MapObject.h"
 #include "Objects/MapObjects/Mover.h"
+#include "Objects/MapObjects/NPCharacter.h"
 #include "Objects/MapObjects/Path.h"
 #include "Objects/MapObjects/PickUp.h"
 #include "Objects/MapObjects/PlayerSpawnPoint.h"
 #include "Objects/Triggers/AccumulationTrigger.h"
 #include "Objects/Triggers/BaseTrigger.h"
 #include "Objects/Triggers/CameraTrigger.h"
+#include "Objects/Triggers/ConversationTrigger.h"
+#include "Objects/Triggers/HelpTextTrigger.h"
+#include "Objects/Triggers/LetterboxTrigger.h"
 #include "Objects/Triggers/PlayerZones.h"
 #include "Objects/Triggers/PowerBox.h"
 #include "Objects/Triggers/Slot.h"
@@ -91,6 +95,10 @@ int CountLevelClasses()
                                                                   &SpawnPoint::Create,
                                                                   &Crate::Create,
                                                                   &Slot::Create,
+                                                                  &NPCharacter::Create,
+                                                                  &HelpTextTrigger::Create,
+                                                                  &ConversationTrigger::Create,
+                                                                  &LetterboxTrigger::Create,
 
                                                                   &Gate::Create,
                                                                   &Field::Create,

@@ -31,7 +31,6 @@ constexpr float kLeftYaw = 3.0f * Character::kPi * 0.5f;
 constexpr float kRightYaw = Character::kPi * 0.5f;
 constexpr float kFastTurnSpeed = 4.6875f;
 constexpr float kTurnThreshold = 0.25f;
-constexpr uint32_t kSuspendedFocus = 5;
 constexpr uint32_t kDebugMenuFocus = 8;
 
 } // namespace

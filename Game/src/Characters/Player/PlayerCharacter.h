@@ -78,6 +78,8 @@ public:
 
     // Input actions (focus 1).
     static constexpr uint32_t kGameFocus = 1;
+    // Where SuspendControl puts the input while the hero is not the player's to steer.
+    static constexpr uint32_t kSuspendedFocus = 5;
     static constexpr uint32_t kActionStickY = 1026;
     static constexpr uint32_t kActionJump = 1027;
     static constexpr uint32_t kActionDetonate = 1029;
