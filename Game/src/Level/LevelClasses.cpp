@@ -19,6 +19,7 @@
 #include "Objects/MapObjects/Crate.h"
 #include "Objects/MapObjects/Door.h"
 #include "Objects/MapObjects/EndOfLevelGoal.h"
+#include "Objects/MapObjects/EnemyGenerator.h"
 #include "Objects/MapObjects/Fields.h"
 #include "Objects/MapObjects/Gate.h"
 #include "Objects/MapObjects/MapObject.h"
@@ -29,6 +30,7 @@
 #include "Objects/Triggers/AccumulationTrigger.h"
 #include "Objects/Triggers/BaseTrigger.h"
 #include "Objects/Triggers/CameraTrigger.h"
+#include "Objects/Triggers/EnemyDeathTrigger.h"
 #include "Objects/Triggers/PlayerZones.h"
 #include "Objects/Triggers/PowerBox.h"
 #include "Objects/Triggers/Slot.h"
@@ -86,6 +88,8 @@ int CountLevelClasses()
                                                                   &SpawnPoint::Create,
                                                                   &Crate::Create,
                                                                   &Slot::Create,
+                                                                  &EnemyGenerator::Create,
+                                                                  &EnemyDeathTrigger::Create,
 
                                                                   &Gate::Create,
                                                                   &Field::Create,
