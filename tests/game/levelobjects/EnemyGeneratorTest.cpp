@@ -180,7 +180,7 @@ TEST_F(EnemyGeneratorTest, TypesThatMakeNoEnemyAreReportedOnceATakenNameSkipsIts
     EXPECT_TRUE(Logged("taken: \"EnemySpawnDefaultPath\" names taken_no_1, a Actor, not a Path"));
 }
 
-TEST_F(EnemyGeneratorTest, TheHealthBarShowsTheDamageOnScreenAndItsFlashEnds)
+TEST_F(EnemyGeneratorTest, TheHealthBarShowsTheDamageOnScreenItsFlashEndsAndAMissingMovieShowsNothing)
 {
     StartWith("MaxEnemySpawn=0");
     Frame(120);
@@ -222,6 +222,19 @@ TEST_F(EnemyGeneratorTest, TheHealthBarShowsTheDamageOnScreenAndItsFlashEnds)
     EXPECT_TRUE(generator.IsHitFlashActive());
     Frame(12);
     EXPECT_FALSE(generator.IsHitFlashActive()) << "it lasts 2 s";
+
+    // A bar whose movie does not load shows nothing, and says so once.
+    Kit().SetMissing(EnemyGenerator::kHealthMovie);
+    for (int again = 0; again < 2; ++again) {
+        generator.SetActive(0);
+        generator.SetActive(1);
+        EXPECT_EQ(generator.GetHealthBar().GetMovie(), nullptr);
+    }
+    Frame();
+    int missingLines = 0;
+    for (const std::string& line : app->mLines)
+        missingLines += line.find("The movie enemy_gen_health.ffx did not load") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(missingLines, 1);
 }
 
 TEST_F(EnemyGeneratorTest, ABlastThatDestroysItReleasesItsOrbsAndLeavesItsPropWhileItsEnemiesLiveOn)
