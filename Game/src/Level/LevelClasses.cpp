@@ -22,6 +22,7 @@
 #include "Objects/MapObjects/Crate.h"
 #include "Objects/MapObjects/Door.h"
 #include "Objects/MapObjects/EndOfLevelGoal.h"
+#include "Objects/MapObjects/EnemyGenerator.h"
 #include "Objects/MapObjects/Fields.h"
 #include "Objects/MapObjects/Gate.h"
 #include "Objects/MapObjects/MapObject.h"
@@ -34,6 +35,7 @@
 #include "Objects/Triggers/BaseTrigger.h"
 #include "Objects/Triggers/CameraTrigger.h"
 #include "Objects/Triggers/ConversationTrigger.h"
+#include "Objects/Triggers/EnemyDeathTrigger.h"
 #include "Objects/Triggers/HelpTextTrigger.h"
 #include "Objects/Triggers/LetterboxTrigger.h"
 #include "Objects/Triggers/PlayerZones.h"
@@ -99,6 +101,8 @@ int CountLevelClasses()
                                                                   &HelpTextTrigger::Create,
                                                                   &ConversationTrigger::Create,
                                                                   &LetterboxTrigger::Create,
+                                                                  &EnemyGenerator::Create,
+                                                                  &EnemyDeathTrigger::Create,
 
                                                                   &Gate::Create,
                                                                   &Field::Create,

@@ -4,7 +4,9 @@
 #include "Level/LevelSounds.h"
 #include "Managers/ParticleManager.h"
 #include "Objects/Actor/Actor.h"
+#include "SaveGame/Progress.h"
 #include "UI/Hud/ExplosionMeter.h"
+#include "VexaroonApp.h"
 #include "hxcore/Random.h"
 #include "hxgame/Objects/ObjectManager.h"
 
@@ -19,6 +21,14 @@ void ChargeOrbManager::OnCreate()
     if (hxGame::ObjectManager* manager = hxGame::GetObjectManager())
         manager->EnableUpdate(GetId(), 1);
     SetActive(1);
+}
+
+int32_t ChargeOrbManager::OrbsEarned(int32_t base, float falloff)
+{
+    VexaroonApp* app = VexaroonApp::GetInstance();
+    const float gain = app != nullptr ? app->GetPlayerProgress()->GetChargeGainFactor() : 1.0f;
+    const auto orbs = static_cast<float>(static_cast<double>(base) * static_cast<double>(falloff) * gain);
+    return static_cast<int32_t>(std::ceil(orbs));
 }
 
 Vector3 ChargeOrbManager::RandomDiscOffset(float radius)

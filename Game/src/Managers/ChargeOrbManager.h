@@ -39,6 +39,10 @@ public:
     void OnDeactivate() override {}
     void OnCreate() override;
 
+    // The orbs a blast earns from what its victim gives at full force: the share of its falloff,
+    // times the hero's charge gain, rounded up.
+    static int32_t OrbsEarned(int32_t base, float falloff);
+
     void SpawnOrbs(const Vector3& centre, float radius, int32_t count);
     // The actor becomes the only collector; every orb is dropped with its effect.
     void SetCollector(const hxGame::ObjectRef<Actor>& actor);

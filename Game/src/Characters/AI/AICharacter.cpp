@@ -29,12 +29,6 @@ constexpr int32_t kDamageFromPlayer = 0;
 constexpr int32_t kDamageFromOther = 2;
 constexpr int32_t kParticleLoopOnce = 1;
 
-float ChargeGainFactor()
-{
-    VexaroonApp* app = VexaroonApp::GetInstance();
-    return app != nullptr ? app->GetPlayerProgress()->GetChargeGainFactor() : 1.0f;
-}
-
 float GameFrameTime()
 {
     VexaroonApp* app = VexaroonApp::GetInstance();
@@ -262,9 +256,7 @@ void AICharacter::TakeDamage(float* damage, int32_t* kind, float* falloff)
         base = mHitClose != 0 ? mOrbSpawnPlayerClose : mOrbSpawnPlayer;
     else if (*kind == kDamageFromOther)
         base = mOrbSpawnNormal;
-    const auto orbs =
-        static_cast<float>(static_cast<double>(base) * static_cast<double>(*falloff) * ChargeGainFactor());
-    mOrbsToSpawn = static_cast<int32_t>(std::ceil(orbs));
+    mOrbsToSpawn = ChargeOrbManager::OrbsEarned(base, *falloff);
     if (!(Health > 0.0f))
         return;
     Health -= *damage;
