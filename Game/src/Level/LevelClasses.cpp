@@ -1,6 +1,8 @@
 #include "Level/LevelClasses.h"
 
 #include "Characters/AI/AICharacter.h"
+#include "Characters/AI/AICharacterGrunt.h"
+#include "Characters/AI/AICharacterRhino.h"
 #include "Characters/Character.h"
 #include "Characters/Player/PlayerCharacter.h"
 #include "Characters/Player/PlayerVariables.h"
@@ -48,6 +50,8 @@ int CountLevelClasses()
                                                                   &Actor::Create,
                                                                   &Character::Create,
                                                                   &AICharacter::Create,
+                                                                  &AICharacterGrunt::Create,
+                                                                  &AICharacterRhino::Create,
                                                                   &PlayerCharacter::Create,
                                                                   &PlayerVariables::Create,
                                                                   &Light::Create,

@@ -1,0 +1,70 @@
+// The packs of the enemies that patrol a platform as the data build writes them: the figure with its
+// joints, every animation the enemy loads, and the tones of the sounds it plays.
+#include "DemoPack.h"
+
+#include "Characters/AI/AICharacterGrunt.h"
+#include "Characters/AI/AICharacterRhino.h"
+#include "Level/LevelSoundTables.h"
+#include "hxrender/Animation/AlignedBuffer.h"
+#include "hxrender/Animation/AnimationBlock.h"
+#include "hxrender/Animation/Skeleton.h"
+#include "hxrender/Model/ModelFile.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace hxTest {
+namespace {
+
+struct PackCase {
+    const char* name;
+    const char* const* animations;
+    int animationCount;
+    std::initializer_list<const char*> joints;
+    std::initializer_list<std::uint32_t> sounds;
+};
+
+TEST(EnemyPacks, EachHoldsItsFigureAndAnimationsAndItsSoundsAreThere)
+{
+    using G = AICharacterGrunt;
+    using R = AICharacterRhino;
+    const PackCase cases[] = {
+        {"mite",
+         G::kAnimationNames,
+         G::kAnimationCount,
+         {"Mite_Body", "Mite_Head"},
+         {G::kWalkSound, G::kHitSound, G::kDeathSound}},
+        {"rhino",
+         R::kAnimationNames,
+         R::kAnimationCount,
+         {"Rhino_Body", "Rhino_Head", "Rhino_Horn"},
+         {R::kChargeSound, R::kDeathSound, R::kWallSound, R::kSpotSound, R::kBigSpotSound, R::kWalkSound}},
+    };
+    for (const PackCase& c : cases) {
+        const std::string name = c.name;
+        DemoPack pack(name + ".pak");
+        ASSERT_TRUE(pack.IsOpen()) << name;
+        const std::vector<std::uint8_t> bytes = pack.Entry(name + "/model/" + name + ".mdl");
+        Mdl::File figure;
+        ASSERT_TRUE(Mdl::Parse(bytes.data(), bytes.size(), (name + ".mdl").c_str(), figure)) << name;
+        ASSERT_GT(figure.skeletonSize, 0u) << name;
+        for (const char* joint : c.joints)
+            EXPECT_GE(FindJointIndex(figure.skeleton, AnimNameHash(joint)), 0) << joint;
+        for (int i = 0; i < c.animationCount; ++i) {
+            const std::vector<std::uint8_t> animation = pack.Entry(name + "/anim/" + c.animations[i] + ".ani");
+            ASSERT_FALSE(animation.empty()) << c.animations[i];
+            const AlignedBytes block = MakeAlignedBytes(animation.size());
+            std::memcpy(block.get(), animation.data(), animation.size());
+            EXPECT_TRUE(CheckAnimationBlock(block.get(), animation.size())) << c.animations[i];
+        }
+        EXPECT_EQ(pack.Pack().GetEntryCount(), 1 + c.animationCount) << name;
+        for (std::uint32_t sound : c.sounds)
+            EXPECT_FALSE(ReadDataFile(std::string("sfx3d/") + kPositionalSoundFiles[sound].mpName).empty())
+                << kPositionalSoundFiles[sound].mpName;
+    }
+}
+
+} // namespace
+} // namespace hxTest
