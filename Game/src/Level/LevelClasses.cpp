@@ -2,6 +2,8 @@
 
 #include "Characters/AI/AICharacter.h"
 #include "Characters/AI/AICharacterDropship.h"
+#include "Characters/AI/AICharacterGrunt.h"
+#include "Characters/AI/AICharacterRhino.h"
 #include "Characters/AI/AICharacterSticky.h"
 #include "Characters/Character.h"
 #include "Characters/Player/PlayerCharacter.h"
@@ -64,6 +66,8 @@ int CountLevelClasses()
                                                                   &AICharacter::Create,
                                                                   &AICharacterSticky::Create,
                                                                   &AICharacterDropship::Create,
+                                                                  &AICharacterGrunt::Create,
+                                                                  &AICharacterRhino::Create,
                                                                   &PlayerCharacter::Create,
                                                                   &PlayerVariables::Create,
                                                                   &CutscenePlayer::Create,

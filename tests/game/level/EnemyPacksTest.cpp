@@ -1,67 +1,84 @@
-// The enemies' packs as the data build writes them: each holds its enemy's figure and every
-// animation the enemy loads, and they read back.
+// The enemies' packs as the data build writes them: the figure with its joints, every animation the
+// enemy loads, and the tones of the sounds it plays.
+#include "DemoPack.h"
+
 #include "Characters/AI/AICharacterDropship.h"
+#include "Characters/AI/AICharacterGrunt.h"
+#include "Characters/AI/AICharacterRhino.h"
 #include "Characters/AI/AICharacterSticky.h"
-#include "hxcore/filesystem/PackFile.h"
+#include "Level/LevelSoundTables.h"
 #include "hxrender/Animation/AlignedBuffer.h"
 #include "hxrender/Animation/AnimationBlock.h"
+#include "hxrender/Animation/Skeleton.h"
 #include "hxrender/Model/ModelFile.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <memory>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+namespace hxTest {
 namespace {
 
-struct EnemyPack {
-    const char* pack;
+struct PackCase {
+    const char* name;
     const char* figure;
     const char* const* animations;
-    std::int32_t animationCount;
+    int animationCount;
+    std::initializer_list<const char*> joints;
+    std::initializer_list<std::uint32_t> sounds;
 };
 
-TEST(EnemyPacks, EachHoldsItsFigureAndEveryAnimationItsEnemyLoads)
+TEST(EnemyPacks, EachHoldsItsFigureAndAnimationsAndItsSoundsAreThere)
 {
-    const EnemyPack packs[] = {
-        {"sticky", "sticky.mdl", AICharacterSticky::kAnimationNames, AICharacterSticky::kAnimationCount},
-        {"dropship", AICharacterDropship::kMeshName, AICharacterDropship::kAnimationNames,
-         AICharacterDropship::kAnimationCount},
+    using G = AICharacterGrunt;
+    using R = AICharacterRhino;
+    using S = AICharacterSticky;
+    using D = AICharacterDropship;
+    const PackCase cases[] = {
+        {"mite",
+         "mite.mdl",
+         G::kAnimationNames,
+         G::kAnimationCount,
+         {"Mite_Body", "Mite_Head"},
+         {G::kWalkSound, G::kHitSound, G::kDeathSound}},
+        {"rhino",
+         "rhino.mdl",
+         R::kAnimationNames,
+         R::kAnimationCount,
+         {"Rhino_Body", "Rhino_Head", "Rhino_Horn"},
+         {R::kChargeSound, R::kDeathSound, R::kWallSound, R::kSpotSound, R::kBigSpotSound, R::kWalkSound}},
+        {"sticky", "sticky.mdl", S::kAnimationNames, S::kAnimationCount, {"Sticky_Body", "Sticky_Eyes"}, {}},
+        {"dropship",
+         D::kMeshName,
+         D::kAnimationNames,
+         D::kAnimationCount,
+         {"Dropship_Hull", "Dropship_Hatch", "Dropship_PodL", "Dropship_PodR"},
+         {}},
     };
-    for (const EnemyPack& p : packs) {
-        std::ifstream in(std::string(HX_DEMO_DATA) + "/" + p.pack + ".pak", std::ios::binary);
-        std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        std::unique_ptr<PackFile> pack(
-            PackFile::Create(image.data(), static_cast<std::uint32_t>(image.size()), PackFile::kResident, 0));
-        ASSERT_NE(pack, nullptr) << p.pack;
-        const auto entry = [&](const std::string& path) {
-            const std::int32_t size = pack->GetFileSize(path.c_str());
-            void* data = nullptr;
-            if (size <= 0 || !pack->LoadFile(path.c_str(), &data, static_cast<std::uint32_t>(size), 16, 0, 0, nullptr))
-                return std::vector<std::uint8_t>();
-            const auto* bytes = static_cast<const std::uint8_t*>(data);
-            std::vector<std::uint8_t> copy(bytes, bytes + size);
-            pack->UnloadFile(data);
-            return copy;
-        };
-
-        const std::vector<std::uint8_t> model = entry(std::string(p.pack) + "/model/" + p.figure);
+    for (const PackCase& c : cases) {
+        const std::string name = c.name;
+        DemoPack pack(name + ".pak");
+        ASSERT_TRUE(pack.IsOpen()) << name;
+        const std::vector<std::uint8_t> bytes = pack.Entry(name + "/model/" + c.figure);
         Mdl::File figure;
-        ASSERT_TRUE(Mdl::Parse(model.data(), model.size(), p.figure, figure)) << p.pack;
-        EXPECT_GT(figure.skeletonSize, 0u) << p.pack;
-        for (std::int32_t i = 0; i < p.animationCount; ++i) {
-            const std::vector<std::uint8_t> bytes = entry(std::string(p.pack) + "/anim/" + p.animations[i] + ".ani");
-            ASSERT_FALSE(bytes.empty()) << p.animations[i];
-            const AlignedBytes block = MakeAlignedBytes(bytes.size());
-            std::memcpy(block.get(), bytes.data(), bytes.size());
-            EXPECT_TRUE(CheckAnimationBlock(block.get(), bytes.size())) << p.animations[i];
+        ASSERT_TRUE(Mdl::Parse(bytes.data(), bytes.size(), c.figure, figure)) << name;
+        ASSERT_GT(figure.skeletonSize, 0u) << name;
+        for (const char* joint : c.joints)
+            EXPECT_GE(FindJointIndex(figure.skeleton, AnimNameHash(joint)), 0) << joint;
+        for (int i = 0; i < c.animationCount; ++i) {
+            const std::vector<std::uint8_t> animation = pack.Entry(name + "/anim/" + c.animations[i] + ".ani");
+            ASSERT_FALSE(animation.empty()) << c.animations[i];
+            const AlignedBytes block = MakeAlignedBytes(animation.size());
+            std::memcpy(block.get(), animation.data(), animation.size());
+            EXPECT_TRUE(CheckAnimationBlock(block.get(), animation.size())) << c.animations[i];
         }
-        EXPECT_EQ(pack->GetEntryCount(), 1 + p.animationCount) << p.pack;
+        EXPECT_EQ(pack.Pack().GetEntryCount(), 1 + c.animationCount) << name;
+        for (std::uint32_t sound : c.sounds)
+            EXPECT_FALSE(ReadDataFile(std::string("sfx3d/") + kPositionalSoundFiles[sound].mpName).empty())
+                << kPositionalSoundFiles[sound].mpName;
     }
 }
 
 } // namespace
+} // namespace hxTest

@@ -1,4 +1,6 @@
 // The hero's pack as the data build writes it: what the hero loads from it is there and reads back.
+#include "DemoPack.h"
+
 #include "Characters/Player/PlayerCharacter.h"
 #include "hxcore/Hash.h"
 #include "hxcore/filesystem/PackFile.h"
@@ -14,43 +16,21 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::vector<std::uint8_t> ReadDataFile(const std::string& path)
-{
-    std::ifstream in(std::string(HX_DEMO_DATA) + "/" + path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using hxTest::DemoPack;
+using hxTest::ReadDataFile;
 
 class HeroPack : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        mImage = ReadDataFile("vexaroon.pak");
-        mPack = PackFile::Create(mImage.data(), static_cast<std::uint32_t>(mImage.size()), PackFile::kResident, 0);
-        ASSERT_NE(mPack, nullptr);
-    }
+    void SetUp() override { ASSERT_TRUE(mPack.IsOpen()); }
 
-    // The entry's bytes, empty when the pack lacks it.
-    std::vector<std::uint8_t> Entry(const std::string& path)
-    {
-        const std::int32_t size = mPack->GetFileSize(path.c_str());
-        void* data = nullptr;
-        if (size <= 0 || !mPack->LoadFile(path.c_str(), &data, static_cast<std::uint32_t>(size), 16, 0, 0, nullptr))
-            return {};
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        std::vector<std::uint8_t> copy(bytes, bytes + size);
-        mPack->UnloadFile(data);
-        return copy;
-    }
+    std::vector<std::uint8_t> Entry(const std::string& path) { return mPack.Entry(path); }
 
-    std::vector<std::uint8_t> mImage;
-    std::unique_ptr<PackFile> mPack;
+    DemoPack mPack{"vexaroon.pak"};
 };
 
 TEST_F(HeroPack, TheFigureIsSkinnedWithAHeadAndTheGlowParameters)
@@ -83,7 +63,7 @@ TEST_F(HeroPack, EveryAnimationEffectAndGuideIsThere)
         EXPECT_FALSE(Entry(std::string("vexaroon/particlefx/") + name + ".ptl").empty()) << name;
     for (const char* name : {"guide_outer_rim", "guide_inner_rim", "guide_box", "guide_circle", "guide_capsule"})
         EXPECT_FALSE(Entry(std::string("vexaroon/texture/") + name + ".tex").empty()) << name;
-    EXPECT_EQ(mPack->GetEntryCount(), 1 + PlayerCharacter::kAnimationCount + 8 + 5);
+    EXPECT_EQ(mPack.Pack().GetEntryCount(), 1 + PlayerCharacter::kAnimationCount + 8 + 5);
 }
 
 // The figure's effect skins with the bone palette and takes the glow parameters; its programs compile
