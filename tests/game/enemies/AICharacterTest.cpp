@@ -174,6 +174,7 @@ TEST_F(AICharacterTest, AnEnemyKilledInTheAirExplodesAfterLyingAtRestForAFifthOf
     EXPECT_GE(restFrames, 12) << "it lay still for 0.2 s first";
     EXPECT_LE(restFrames, 13);
     EXPECT_EQ(app->GetLevelProgress()->GetEnemiesKilled(), 2);
+    EXPECT_EQ(app->GetPlayerProgress()->GetEnemiesKilledTotal(), 2) << "the trophies heard of both";
 }
 
 TEST_F(AICharacterTest, OrbsFollowTheKindOfDamageTheCloseFlagAndTheChargeGain)

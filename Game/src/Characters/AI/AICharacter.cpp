@@ -4,6 +4,7 @@
 #include "Characters/Player/PlayerCharacter.h"
 #include "Managers/ChargeOrbManager.h"
 #include "Managers/ParticleManager.h"
+#include "Managers/TrophyManager.h"
 #include "Objects/Actor/ExplosionImpact.h"
 #include "Objects/Actor/GameObjects.h"
 #include "SaveGame/Progress.h"
@@ -124,7 +125,9 @@ void AICharacter::LoadShader()
             mpColorSampler = nullptr;
         }
     }
-    mpTexture = static_cast<Texture*>(resources.Load("texture", mTextureName));
+    // A type without a texture keeps the model's own: an empty name would name the texture folder.
+    if (mTextureName[0] != '\0')
+        mpTexture = static_cast<Texture*>(resources.Load("texture", mTextureName));
     if (mModel == nullptr || mpColorSampler == nullptr || mpTexture == nullptr)
         return;
     for (uint32_t i = 0; i < mModel->GetFragmentCount(); ++i)
@@ -306,6 +309,8 @@ void AICharacter::Explode(const Vector3& centre)
     }
     if (VexaroonApp* app = VexaroonApp::GetInstance())
         app->GetLevelProgress()->AddEnemiesKilled(1);
+    if (TrophyManager* trophies = TrophyManager::Find())
+        trophies->OnEnemyKilled(GetId());
     if (mReleasePickups != 0)
         ReleasePickUps();
 }
