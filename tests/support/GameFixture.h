@@ -195,6 +195,8 @@ protected:
     bool mPadInput = false;
     std::unique_ptr<ScratchDir> mTestLevelDir;
     std::vector<std::uint8_t> mStrings;
+    // Files the next StartTestLevel writes beside the level (path below the data root, bytes).
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> mLevelFiles;
 
     // A one-triangle model file on a skeleton of two joints, "root" and its child "tip".
     static std::vector<std::uint8_t> TwoJointModel();

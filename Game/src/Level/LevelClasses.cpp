@@ -1,6 +1,8 @@
 #include "Level/LevelClasses.h"
 
 #include "Characters/AI/AICharacter.h"
+#include "Characters/AI/AICharacterSentry.h"
+#include "Characters/AI/AICharacterSoldier.h"
 #include "Characters/Character.h"
 #include "Characters/Player/PlayerCharacter.h"
 #include "Characters/Player/PlayerVariables.h"
@@ -53,6 +55,8 @@ int CountLevelClasses()
                                                                   &Actor::Create,
                                                                   &Character::Create,
                                                                   &AICharacter::Create,
+                                                                  &AICharacterSentry::Create,
+                                                                  &AICharacterSoldier::Create,
                                                                   &PlayerCharacter::Create,
                                                                   &PlayerVariables::Create,
                                                                   &CutscenePlayer::Create,

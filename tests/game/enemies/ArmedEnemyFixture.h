@@ -1,0 +1,117 @@
+#pragma once
+
+#include "../level/GameTypes.h"
+#include "../levelobjects/TriggerFixture.h"
+
+#include "Characters/AI/AICharacterSentry.h"
+#include "Characters/AI/AICharacterSoldier.h"
+#include "Objects/Weapons/Projectile.h"
+#include "Level/LevelServices.h"
+#include "Level/LevelSounds.h"
+#include "hxaudio/AudioManager.h"
+#include "hxcore/Hash.h"
+#include "tools/model/ModelText.h"
+#include "platform/sound/System.h"
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace hxTest {
+
+// TriggerFixture's floor with the demo data's types, the sentry's and the soldier's packs and a tone
+// for each of their sounds; the objects and extra static boxes ("box X Y W H" lines) a test gives.
+class ArmedEnemyFixture : public TriggerFixture {
+protected:
+    void StartEnemies(const std::string& objects, const std::string& boxes = {})
+    {
+        for (const char* pack : {"sentry.pak", "soldier.pak"})
+            mLevelFiles.emplace_back(pack, ReadFile(std::string(HX_DEMO_DATA) + "/" + pack));
+        StartTestLevel(Level(GameTypes() + objects) + boxes, {3, 4, 5, 6, 7, 8, 9, 14, 15, 16, 17, 18, 19});
+        ASSERT_NE(GetPlayerCharacter(), nullptr);
+    }
+
+    // A figure of the demo data whose joints of those names are renamed (the others keep their
+    // places), written where a "MeshName" finds it.
+    void AddRenamedFigure(const char* figure, std::initializer_list<const char*> joints, const std::string& modelName)
+    {
+        std::string text = ReadText(std::string(HX_ENEMY_SOURCES) + "/" + figure);
+        for (const std::string joint : joints) {
+            const size_t at = text.find("joint " + joint + " ");
+            ASSERT_NE(at, std::string::npos) << joint;
+            text.insert(at + 6 + joint.size(), "_gone");
+        }
+        ModelWriter::Model model;
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(ModelWriter::CompileModel(text, model, error) && ModelWriter::Write(model, bytes, error)) << error;
+        mLevelFiles.emplace_back("model/" + modelName, bytes);
+    }
+
+    // Puts an actor and its body at a point.
+    static void Place(Actor& actor, const Vector3& at)
+    {
+        actor.SetPosition(at);
+        actor.PushTransformToBody();
+    }
+
+    static float Speed(const Actor& actor)
+    {
+        Vector3 v(0.0f, 0.0f, 0.0f);
+        actor.GetPhysicsObject()->GetLinearVelocity(v);
+        return Length(v);
+    }
+
+    template <class T>
+    static std::string StateOf(T& enemy)
+    {
+        const auto* state = enemy.GetStateMachine().GetCurrentState();
+        return state != nullptr ? state->GetName() : "";
+    }
+
+    // The name of the weapon an enemy makes from a weapon type, and of its n-th projectile.
+    static std::string WeaponName(const char* owner, const char* type)
+    {
+        return std::string(owner) + "_W_" + std::to_string(static_cast<std::int32_t>(CRC32String(type)));
+    }
+    static std::string ShotName(const char* owner, const char* type, int n)
+    {
+        return WeaponName(owner, type) + "_p_" + std::to_string(n);
+    }
+
+    // How many channels play the level's positional sound.
+    static int ChannelsPlaying(std::uint32_t positional)
+    {
+        const LevelSounds* sounds = GetLevelServices().mpLevelSounds;
+        const hxAudio::AudioResource* sound = sounds != nullptr ? sounds->GetSound3D(positional) : nullptr;
+        hxAudio::AudioManager& audio = hxAudio::AudioManager::GetInstance();
+        int count = 0;
+        for (int channel = 0; sound != nullptr && channel < hxSound::System::kMaxChannels; ++channel)
+            if (audio.GetSoundEffectOnChannel(channel) == sound && audio.IsSoundEffectPlaying(channel))
+                ++count;
+        return count;
+    }
+
+    static bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+private:
+    static std::string ReadText(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::vector<std::uint8_t> ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+} // namespace hxTest
