@@ -10,6 +10,7 @@
 #include "Level/LevelSounds.h"
 #include "hxaudio/AudioManager.h"
 #include "hxcore/Hash.h"
+#include "hxcore/filesystem/PackFile.h"
 #include "tools/model/ModelText.h"
 #include "platform/sound/System.h"
 
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,29 +30,51 @@ namespace hxTest {
 // for each of their sounds; the objects and extra static boxes ("box X Y W H" lines) a test gives.
 class ArmedEnemyFixture : public TriggerFixture {
 protected:
-    void StartEnemies(const std::string& objects, const std::string& boxes = {})
+    void StartEnemies(const std::string& objects, const std::string& boxes = {},
+                      std::initializer_list<const char*> packs = {"sentry.pak", "soldier.pak"})
     {
-        for (const char* pack : {"sentry.pak", "soldier.pak"})
+        for (const char* pack : packs)
             mLevelFiles.emplace_back(pack, ReadFile(std::string(HX_DEMO_DATA) + "/" + pack));
         StartTestLevel(Level(GameTypes() + objects) + boxes, {3, 4, 5, 6, 7, 8, 9, 14, 15, 16, 17, 18, 19});
         ASSERT_NE(GetPlayerCharacter(), nullptr);
     }
 
     // A figure of the demo data whose joints of those names are renamed (the others keep their
-    // places), written where a "MeshName" finds it.
-    void AddRenamedFigure(const char* figure, std::initializer_list<const char*> joints, const std::string& modelName)
+    // places), written where a "MeshName" finds it unless a pack holds one of that name.
+    void AddRenamedFigure(const char* figure, std::initializer_list<const char*> joints, const std::string& path)
     {
         std::string text = ReadText(std::string(HX_ENEMY_SOURCES) + "/" + figure);
-        for (const std::string joint : joints) {
-            const size_t at = text.find("joint " + joint + " ");
-            ASSERT_NE(at, std::string::npos) << joint;
-            text.insert(at + 6 + joint.size(), "_gone");
-        }
+        for (const std::string joint : joints)
+            for (size_t at = text.find(joint); at != std::string::npos; at = text.find(joint, at + 1))
+                text.insert(at + joint.size(), "_gone");
         ModelWriter::Model model;
         std::vector<std::uint8_t> bytes;
         std::string error;
         ASSERT_TRUE(ModelWriter::CompileModel(text, model, error) && ModelWriter::Write(model, bytes, error)) << error;
-        mLevelFiles.emplace_back("model/" + modelName, bytes);
+        mLevelFiles.emplace_back(path, bytes);
+    }
+
+    // The soldier's pack laid out loose beside the level, as its search path finds the files, with
+    // the figure's joints of those names renamed.
+    void AddSoldierFilesWithRenamedJoints(std::initializer_list<const char*> joints)
+    {
+        std::vector<std::uint8_t> image = ReadFile(std::string(HX_DEMO_DATA) + "/soldier.pak");
+        const std::unique_ptr<PackFile> pack =
+            PackFile::Create(image.data(), static_cast<std::uint32_t>(image.size()), PackFile::kResident, 0);
+        ASSERT_NE(pack, nullptr);
+        for (const std::string name : AICharacterSoldier::kAnimationNames) {
+            const bool additive = name.ends_with(".aani");
+            const std::string path = additive ? "soldier/anim_add/" + name : "soldier/anim/" + name + ".ani";
+            const std::int32_t size = pack->GetFileSize(path.c_str());
+            void* data = nullptr;
+            ASSERT_TRUE(size > 0 &&
+                        pack->LoadFile(path.c_str(), &data, static_cast<std::uint32_t>(size), 16, 0, 0, nullptr))
+                << path;
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            mLevelFiles.emplace_back(path, std::vector<std::uint8_t>(bytes, bytes + size));
+            pack->UnloadFile(data);
+        }
+        AddRenamedFigure("soldier.mesh", joints, std::string("soldier/model/") + AICharacterSoldier::kMeshName);
     }
 
     // Puts an actor and its body at a point.

@@ -107,8 +107,9 @@ TEST_F(SentryTest, ASentryFiresInCloseRangeOnceAimedWithItsGunsInTurnAndAGunWith
                           {"MeshName=sentry_right_gun.mdl", {right, right, right, right}},
                           {"MeshName=sentry_no_gun.mdl", {}}};
     for (const Case& c : cases) {
-        AddRenamedFigure("sentry.mesh", {"VSentLGunEnd"}, "sentry_right_gun.mdl");
-        AddRenamedFigure("sentry.mesh", {"VSentLGunEnd", "VSentRGunEnd"}, "sentry_no_gun.mdl");
+        AddRenamedFigure("sentry.mesh", {AICharacterSentry::kLeftGunJointName}, "model/sentry_right_gun.mdl");
+        AddRenamedFigure("sentry.mesh", {AICharacterSentry::kLeftGunJointName, AICharacterSentry::kRightGunJointName},
+                         "model/sentry_no_gun.mdl");
         StartEnemies(std::string("object enemy_sentry s Position=-5,0.75,0 ") + c.objectProperties + "\n");
         AICharacterSentry& sentry = Sentry("s");
         std::vector<int> shots;
@@ -126,7 +127,7 @@ TEST_F(SentryTest, ASentryFiresInCloseRangeOnceAimedWithItsGunsInTurnAndAGunWith
 
 TEST_F(SentryTest, ASentryWithoutAWeaponOrWithItsWeaponGoneAimsButNeverFires)
 {
-    StartEnemies("object enemy_sentry unarmed Position=-5,0.75,0 WeaponType=0\n"
+    StartEnemies("object enemy_sentry unarmed Position=-5,0.75,0 WeaponType=\n"
                  "object enemy_sentry disarmed Position=5,0.75,0\n");
     ASSERT_NE(Find<WeaponTemplate>(WeaponName("disarmed", "weapon_laser").c_str()), nullptr);
     EXPECT_EQ(Find<WeaponTemplate>(WeaponName("unarmed", "weapon_laser").c_str()), nullptr);
