@@ -5,14 +5,14 @@
 
 #include "Characters/AI/AICharacterSentry.h"
 #include "Characters/AI/AICharacterSoldier.h"
-#include "Objects/Weapons/Projectile.h"
 #include "Level/LevelServices.h"
 #include "Level/LevelSounds.h"
+#include "Objects/Weapons/Projectile.h"
 #include "hxaudio/AudioManager.h"
 #include "hxcore/Hash.h"
 #include "hxcore/filesystem/PackFile.h"
-#include "tools/model/ModelText.h"
 #include "platform/sound/System.h"
+#include "tools/model/ModelText.h"
 
 #include <cmath>
 #include <cstdint>

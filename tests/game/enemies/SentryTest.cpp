@@ -69,8 +69,8 @@ TEST_F(SentryTest, ASentryFliesItsLoopingPathNodeByNodeAndStartsItAgain)
         const bool wasMoving = mover.GetState() == PointMovementController::kMoving;
         const Vector3 target = mover.GetTarget();
         Frame();
-        if (wasMoving && (mover.GetState() != PointMovementController::kMoving ||
-                          LengthSquared(mover.GetTarget() - target) > 0.0f))
+        if (wasMoving &&
+            (mover.GetState() != PointMovementController::kMoving || LengthSquared(mover.GetTarget() - target) > 0.0f))
             visited.push_back(target.x + target.y);
         ASSERT_EQ(StateOf(sentry), "Patrolling");
     }
@@ -251,7 +251,8 @@ TEST_F(SentryTest, ASentryRightAtTheHeroKeepsItsTurretTargetAndBacksOffStraightU
 TEST_F(SentryTest, ASentryWhosePathOrWeaponNamesSomethingElseHangsUnarmedAndSaysSoOnce)
 {
     const std::string taken = WeaponName("named", "weapon_laser");
-    StartEnemies("object Actor " + taken + " Position=-15,12,0 PhysicsMode=0\n"
+    StartEnemies("object Actor " + taken +
+                 " Position=-15,12,0 PhysicsMode=0\n"
                  "object enemy_sentry wrongpath Position=-10,3,0 PatrolPath=blaster VisionRange=1\n"
                  "object enemy_sentry wrongweapon Position=-5,0.75,0 WeaponType=PickUpCoin\n"
                  "object enemy_sentry named Position=5,0.75,0\n");

@@ -62,11 +62,9 @@ void AICharacterSentry::DeclareProperties(hxGame::Serialiser<AICharacterSentry>&
                                                  100.0f, "TEMPLATE"));
     table.Add(std::make_unique<Serialise_F32<T>>("TurretMaxRotationSpeed", &T::mTurretMaxRotationSpeed, 6.0f, 0.0f,
                                                  100.0f, "TEMPLATE"));
-    table.Add(std::make_unique<Serialise_F32<T>>("TurretAimBuffer", &T::mTurretAimBuffer, 0.1f, 0.0f, 4.0f,
-                                                 "TEMPLATE"));
+    table.Add(
+        std::make_unique<Serialise_F32<T>>("TurretAimBuffer", &T::mTurretAimBuffer, 0.1f, 0.0f, 4.0f, "TEMPLATE"));
 }
-
-AICharacterSentry::AICharacterSentry() = default;
 
 AICharacterSentry::~AICharacterSentry() = default;
 
@@ -346,8 +344,7 @@ void AICharacterSentry::UpdateTurret(float dt)
     float d = std::fabs(mTurretYaw - mTurretTargetYaw);
     if (d > kPi)
         d = kTwoPi - d;
-    const float step =
-        (mTurretMinRotationSpeed + (mTurretMaxRotationSpeed - mTurretMinRotationSpeed) * d / kPi) * dt;
+    const float step = (mTurretMinRotationSpeed + (mTurretMaxRotationSpeed - mTurretMinRotationSpeed) * d / kPi) * dt;
     int32_t turn = 0;
     if (mTurretYaw > mTurretTargetYaw + step)
         turn = mTurretYaw - mTurretTargetYaw > kPi ? 1 : -1;

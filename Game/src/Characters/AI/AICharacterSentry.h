@@ -37,11 +37,16 @@ public:
         kShootRight,
         kAnimationCount
     };
-    static constexpr const char* kAnimationNames[kAnimationCount] = {
-        "sentry_idle",     "sentry_down",         "sentry_left",
-        "sentry_right",    "sentry_up",           "sentry_hit",
-        "sentry_hit_opposite", "sentry_aim_360_add.aani", "sentry_shoot_l_add.aani",
-        "sentry_shoot_r_add.aani"};
+    static constexpr const char* kAnimationNames[kAnimationCount] = {"sentry_idle",
+                                                                     "sentry_down",
+                                                                     "sentry_left",
+                                                                     "sentry_right",
+                                                                     "sentry_up",
+                                                                     "sentry_hit",
+                                                                     "sentry_hit_opposite",
+                                                                     "sentry_aim_360_add.aani",
+                                                                     "sentry_shoot_l_add.aani",
+                                                                     "sentry_shoot_r_add.aani"};
 
     // Entries of the level's positional sound table.
     static constexpr uint32_t kExplodeSound = 14;
@@ -64,8 +69,6 @@ public:
     static constexpr int32_t kShotChannel = 4;
 
     static void DeclareProperties(hxGame::Serialiser<AICharacterSentry>& table);
-
-    AICharacterSentry();
 
     // Object and actor operations.
     void Update(float dt) override;

@@ -48,8 +48,8 @@ void AICharacterSoldier::DeclareProperties(hxGame::Serialiser<AICharacterSoldier
     using T = AICharacterSoldier;
     using namespace hxGame;
     table.Add(std::make_unique<Serialise_CLASSID<T>>("WeaponType", &T::mWeaponType, "WeaponTemplate", "TEMPLATE"));
-    table.Add(std::make_unique<Serialise_F32<T>>("IdealShootRadius", &T::mIdealShootRadius, 7.0f, 0.0f, 1000.0f,
-                                                 "TEMPLATE"));
+    table.Add(
+        std::make_unique<Serialise_F32<T>>("IdealShootRadius", &T::mIdealShootRadius, 7.0f, 0.0f, 1000.0f, "TEMPLATE"));
 }
 
 AICharacterSoldier::AICharacterSoldier() { mTurnSpeed = kTwoPi; }
@@ -238,7 +238,8 @@ bool AICharacterSoldier::GetMuzzlePoint(int32_t joint, Vector3& out) const
 {
     const ISkeleton* skeleton = mModel != nullptr ? mModel->GetSkeleton() : nullptr;
     const Matrix44* joints = GetJointMatrices();
-    if (skeleton == nullptr || joints == nullptr || joint < 0 || static_cast<uint32_t>(joint) >= skeleton->GetJointCount())
+    if (skeleton == nullptr || joints == nullptr || joint < 0 ||
+        static_cast<uint32_t>(joint) >= skeleton->GetJointCount())
         return false;
     const Matrix44& m = joints[joint];
     Vector4 world;

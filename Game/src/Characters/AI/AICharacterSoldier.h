@@ -30,9 +30,14 @@ public:
         kHitBack,
         kAnimationCount
     };
-    static constexpr const char* kAnimationNames[kAnimationCount] = {
-        "soldier_walk_01", "soldier_turn", "soldier_idle", "soldier_aim_180", "soldier_shoot_left_add.aani",
-        "soldier_shoot_right_add.aani", "soldier_hit_front", "soldier_hit_back"};
+    static constexpr const char* kAnimationNames[kAnimationCount] = {"soldier_walk_01",
+                                                                     "soldier_turn",
+                                                                     "soldier_idle",
+                                                                     "soldier_aim_180",
+                                                                     "soldier_shoot_left_add.aani",
+                                                                     "soldier_shoot_right_add.aani",
+                                                                     "soldier_hit_front",
+                                                                     "soldier_hit_back"};
 
     // Entries of the level's positional sound table.
     static constexpr uint32_t kWalkSound = 3;

@@ -65,7 +65,7 @@ public:
         AICharacterSentry& sentry = *mpOwner;
         sentry.SetMoveSpeed(sentry.mPursueMovementSpeed);
         sentry.PlaySoundOnce(sentry.GetScale().x > 1.0f ? AICharacterSentry::kSpotBlueSound
-                                                   : AICharacterSentry::kSpotSound);
+                                                        : AICharacterSentry::kSpotSound);
         sentry.ResetWeapon();
     }
 
