@@ -195,8 +195,8 @@ protected:
     bool mPadInput = false;
     std::unique_ptr<ScratchDir> mTestLevelDir;
     std::vector<std::uint8_t> mStrings;
-    // Further files of the test level's data folder, by path, written before the game starts.
-    std::map<std::string, std::vector<std::uint8_t>> mTestLevelFiles;
+    // Files the next StartTestLevel writes beside the level, by path below the data root.
+    std::map<std::string, std::vector<std::uint8_t>> mLevelFiles;
 
     // A one-triangle model file on a skeleton of two joints, "root" and its child "tip".
     static std::vector<std::uint8_t> TwoJointModel();

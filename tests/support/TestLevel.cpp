@@ -33,7 +33,7 @@ void GameFixture::StartTestLevel(const std::string& description, const std::vect
     for (const LevelCompiler::OutputFile& file : files)
         mTestLevelDir->Write(file.name, file.bytes);
     WriteTones(*mTestLevelDir, positional, plain);
-    for (const auto& [path, bytes] : mTestLevelFiles)
+    for (const auto& [path, bytes] : mLevelFiles)
         mTestLevelDir->Write(path, bytes);
 
     RunOptions options = Headless();

@@ -4,6 +4,8 @@
 #include "Characters/AI/AICharacterDropship.h"
 #include "Characters/AI/AICharacterGrunt.h"
 #include "Characters/AI/AICharacterRhino.h"
+#include "Characters/AI/AICharacterSentry.h"
+#include "Characters/AI/AICharacterSoldier.h"
 #include "Characters/AI/AICharacterSticky.h"
 #include "Characters/Character.h"
 #include "Characters/Player/PlayerCharacter.h"
@@ -68,6 +70,8 @@ int CountLevelClasses()
                                                                   &AICharacterDropship::Create,
                                                                   &AICharacterGrunt::Create,
                                                                   &AICharacterRhino::Create,
+                                                                  &AICharacterSentry::Create,
+                                                                  &AICharacterSoldier::Create,
                                                                   &PlayerCharacter::Create,
                                                                   &PlayerVariables::Create,
                                                                   &CutscenePlayer::Create,

@@ -7,6 +7,7 @@
 #include "hxaudio/Channel.h"
 #include "hxcore/Application.h"
 #include "hxcore/resource/ResourceManager.h"
+#include "platform/sound/System.h"
 
 namespace {
 
@@ -118,6 +119,16 @@ int32_t LevelSounds::PlaySound3D(uint32_t index, const Vector3& position, int32_
     if (channel >= 0)
         Audio().SetChannel3DAttributes(channel, &position, nullptr);
     return channel;
+}
+
+int32_t LevelSounds::FindPlayingChannel3D(uint32_t index) const
+{
+    hxAudio::AudioResource* sound = GetSound3D(index);
+    // The manager counts the channels that play, not which they are: every channel is asked.
+    for (int channel = 0; sound != nullptr && channel < hxSound::System::kMaxChannels; ++channel)
+        if (Audio().GetSoundEffectOnChannel(channel) == sound && Audio().IsSoundEffectPlaying(channel))
+            return channel;
+    return -1;
 }
 
 void LevelSounds::StartAmbient()

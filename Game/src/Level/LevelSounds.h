@@ -35,6 +35,8 @@ public:
     // times the caller's factor.
     int32_t PlaySound(uint32_t index) const;
     int32_t PlaySound3D(uint32_t index, const Vector3& position, int32_t loop, float volumeFactor = 1.0f) const;
+    // A channel that plays the positional entry now, -1 when none does.
+    int32_t FindPlayingChannel3D(uint32_t index) const;
 
     // The ambient loop (plain entry 0) and the music, each on a free channel, looping.
     void StartAmbient();

@@ -192,6 +192,14 @@ TEST_F(PointMovementTest, ANearTargetStopsTheBodyAtOnceAndBrakingSlowsIt)
     controller.Update(mBody, 0.5f);
     EXPECT_NEAR(Velocity().x, 4.0f * (1.0f - 0.97f * 0.5f), 1e-5f);
     EXPECT_NEAR(Velocity().y, 2.0f * (1.0f - 0.97f * 0.5f), 1e-5f);
+
+    // An owner's braking; one too hard for the step stops the body rather than turn it round.
+    controller.SetBraking(0.5f);
+    controller.Update(mBody, 0.5f);
+    EXPECT_NEAR(Velocity().y, 2.0f * (1.0f - 0.97f * 0.5f) * 0.75f, 1e-5f);
+    controller.SetBraking(100.0f);
+    controller.Update(mBody, kDt);
+    ExpectNear(Velocity(), Vector3(0.0f, 0.0f, 0.0f), 0.0f);
 }
 
 } // namespace

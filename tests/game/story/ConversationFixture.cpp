@@ -28,8 +28,8 @@ void ConversationFixture::WriteConversations(const std::vector<hxTools::Conversa
     hxTools::StringTableWriter table;
     for (const auto& [key, text] : texts)
         table.AddUTF8(key.c_str(), text.c_str());
-    mTestLevelFiles["strings/english.str"] = table.Build();
-    mTestLevelFiles["global/text/conversations.bin"] = hxTools::WriteConversations(records);
+    mLevelFiles["strings/english.str"] = table.Build();
+    mLevelFiles["global/text/conversations.bin"] = hxTools::WriteConversations(records);
 }
 
 void ConversationFixture::StartStoryLevel(const std::vector<hxTools::ConversationRecord>& records, const Texts& texts)
@@ -43,7 +43,7 @@ void ConversationFixture::UseBuiltPanels()
     for (const char* world : {"rodar", "duziz", "squall"}) {
         const std::string movie = std::string("flashfx/pc_conversation_system_") + world + ".ffx";
         std::ifstream built(std::string(HX_DEMO_DATA "/") + movie, std::ios::binary);
-        mTestLevelFiles[movie] = std::vector<std::uint8_t>(std::istreambuf_iterator<char>(built), {});
+        mLevelFiles[movie] = std::vector<std::uint8_t>(std::istreambuf_iterator<char>(built), {});
     }
     UseRealUiKit();
 }

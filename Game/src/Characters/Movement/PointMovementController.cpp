@@ -2,6 +2,8 @@
 
 #include "hxphysics/IPhysicsObject.h"
 
+#include <algorithm>
+
 void PointMovementController::Update(hxPhysics::IPhysicsObject& body, float dt)
 {
     if (mState == kMoving) {
@@ -18,6 +20,7 @@ void PointMovementController::Update(hxPhysics::IPhysicsObject& body, float dt)
     } else if (mState == kBraking) {
         Vector3 v(0.0f, 0.0f, 0.0f);
         body.GetLinearVelocity(v);
-        body.SetLinearVelocity(v * (1.0f - kBrakingRate * dt));
+        // Braking hard enough to turn the body round in one step stops it.
+        body.SetLinearVelocity(v * std::max(0.0f, 1.0f - mBraking * dt));
     }
 }

@@ -16,7 +16,7 @@ public:
 
     // Nearer than this (squared) in x-y, the body has arrived.
     static constexpr float kArrivedDistanceSquared = 0.05f;
-    // The share of its speed a braking body loses per second.
+    // The share of its speed a braking body loses per second, unless its owner sets another.
     static constexpr float kBrakingRate = 0.97f;
 
     void MoveTo(const Vector3& target)
@@ -26,6 +26,7 @@ public:
     }
     void SetSpeed(float speed) { mSpeed = speed; }
     void SetState(int32_t state) { mState = state; }
+    void SetBraking(float braking) { mBraking = braking; }
     int32_t GetState() const { return mState; }
     bool HasArrived() const { return mState == kArrived; }
     const Vector3& GetTarget() const { return mTarget; }
@@ -35,5 +36,6 @@ public:
 private:
     int32_t mState = kIdle;
     float mSpeed = 0.0f;
+    float mBraking = kBrakingRate;
     Vector3 mTarget{0.0f, 0.0f, 0.0f};
 };
