@@ -34,7 +34,7 @@ protected:
                       std::initializer_list<const char*> packs = {"sentry.pak", "soldier.pak"})
     {
         for (const char* pack : packs)
-            mLevelFiles.emplace_back(pack, ReadFile(std::string(HX_DEMO_DATA) + "/" + pack));
+            mLevelFiles.insert_or_assign(pack, ReadFile(std::string(HX_DEMO_DATA) + "/" + pack));
         StartTestLevel(Level(GameTypes() + objects) + boxes, {3, 4, 5, 6, 7, 8, 9, 14, 15, 16, 17, 18, 19});
         ASSERT_NE(GetPlayerCharacter(), nullptr);
     }
@@ -51,7 +51,7 @@ protected:
         std::vector<std::uint8_t> bytes;
         std::string error;
         ASSERT_TRUE(ModelWriter::CompileModel(text, model, error) && ModelWriter::Write(model, bytes, error)) << error;
-        mLevelFiles.emplace_back(path, bytes);
+        mLevelFiles.insert_or_assign(path, bytes);
     }
 
     // The soldier's pack laid out loose beside the level, as its search path finds the files, with
@@ -71,7 +71,7 @@ protected:
                         pack->LoadFile(path.c_str(), &data, static_cast<std::uint32_t>(size), 16, 0, 0, nullptr))
                 << path;
             const auto* bytes = static_cast<const std::uint8_t*>(data);
-            mLevelFiles.emplace_back(path, std::vector<std::uint8_t>(bytes, bytes + size));
+            mLevelFiles.insert_or_assign(path, std::vector<std::uint8_t>(bytes, bytes + size));
             pack->UnloadFile(data);
         }
         AddRenamedFigure("soldier/soldier_mesh.mesh", joints, std::string("soldier/model/") + AICharacterSoldier::kMeshName);

@@ -5,7 +5,9 @@
 #include "../level/GameTypes.h"
 #include "TriggerFixture.h"
 
+#include "Characters/AI/AICharacterSentry.h"
 #include "Level/LevelState.h"
+#include "Objects/MapObjects/Path.h"
 #include "Managers/ChargeOrbManager.h"
 #include "Objects/MapObjects/EnemyGenerator.h"
 #include "UI/VexaroonFlashPlayer.h"
@@ -67,6 +69,19 @@ protected:
         return spawnFrames;
     }
 };
+
+TEST_F(EnemyGeneratorTest, ASentryItMakesPatrolsItsDefaultPath)
+{
+    StartWith("MaxEnemySpawn=1 EnemySpawnRate=0.1 EnemySpawnType=gen_sentry EnemySpawnDefaultPath=gen_path",
+              "type gen_sentry AICharacterSentry PhysicsMode=1 Health=20 MaxExplosionDamage=100\n"
+              "object PathNode gen_node_a Position=8,4,0 NextNode=gen_node_b\n"
+              "object PathNode gen_node_b Position=16,4,0\n"
+              "object Path gen_path StartNode=gen_node_a\n");
+    Frame(10);
+    ASSERT_NE(Spawned(1), nullptr);
+    ASSERT_TRUE(Spawned(1)->IsA(AICharacterSentry::sClassId));
+    EXPECT_EQ(static_cast<AICharacterSentry*>(Spawned(1))->GetPatrolPath(), &Get<Path>("gen_path"));
+}
 
 TEST_F(EnemyGeneratorTest, ThreeComeASecondApartAKilledOneIsReplacedAtOnceAndOneBelowBlocksTheNext)
 {

@@ -1,12 +1,11 @@
 #include "Characters/AI/AICharacterDropship.h"
 
-#include "Characters/AI/AICharacterSticky.h"
 #include "Characters/AI/DropshipStates.h"
+#include "Characters/AI/SpawnedEnemy.h"
 #include "Level/LevelSounds.h"
 #include "Objects/Actor/GameObjects.h"
 #include "Objects/MapObjects/Path.h"
 #include "Objects/Triggers/BaseTrigger.h"
-#include "hxcore/Random.h"
 #include "hxcore/filesystem/Streams/IOStream.h"
 #include "hxgame/Serialisation/SerialiseKinds.h"
 #include "hxphysics/PhysicsObject.h"
@@ -26,7 +25,6 @@ constexpr float kBodyHeight = 1.0f;
 // The player, plain actors and movables: a flyer passes through the floor.
 constexpr uint16_t kDropshipMask = 76;
 // Sentries keep their own facing, as sticky enemies do.
-constexpr uint32_t kSentryClassId = CRC32String("AICharacterSentry");
 // Where a dropped enemy appears, from the dropship's position.
 const Vector3 kDropOffset(0.1f, -1.95f, 0.0f);
 
@@ -207,13 +205,9 @@ void AICharacterDropship::DropEnemy()
         mDropsRefused = true;
         return;
     }
-    auto* enemy = static_cast<AICharacter*>(made);
     Vector3 at = Position + kDropOffset;
     at.z = 0.0f;
-    enemy->SetPosition(at);
-    enemy->SetActive(1);
-    if (enemy->IsA(kSentryClassId) == 0 && enemy->IsA(AICharacterSticky::sClassId) == 0) {
-        const int32_t side = (Random::Next() & 1u) != 0 ? 1 : -1;
-        enemy->SetFacing(side, false, kYawLeft, kYawRight);
-    }
+    StartSpawnedEnemy(*static_cast<AICharacter*>(made), at,
+                      GameObjects::CheckedAs<Path>(mEnemySpawnDefaultPath.GetPointer(), *this,
+                                                   "EnemySpawnDefaultPath", mDefaultPathClassLogged));
 }

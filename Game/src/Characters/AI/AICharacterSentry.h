@@ -93,6 +93,8 @@ public:
 
     // Takes only a path (the dropship's and the generator's hand-over).
     void SetPatrolPath(const hxGame::ObjectRef<Path>& path);
+    // The patrol path while it is one; logged once when the reference names another class.
+    Path* GetPatrolPath();
     void SetMoveSpeed(float speed);
     void SetMoverState(int32_t state) { mMover.SetState(state); }
     // Whether the sentry's body, or else its wider sensor, meets something on the way to a point.
@@ -128,8 +130,6 @@ private:
     friend class SentryStateHitByExplosion;
     friend class SentryStateReturnToPatrolPath;
 
-    // The patrol path while it is one; logged once when the reference names another class.
-    Path* GetPatrolPath();
     // A patrol path with nodes to fly to.
     bool HasPatrolRoute();
     void UpdateTurretTarget();

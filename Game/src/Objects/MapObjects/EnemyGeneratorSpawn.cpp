@@ -2,10 +2,10 @@
 #include "Objects/MapObjects/EnemyGenerator.h"
 
 #include "Characters/AI/AICharacter.h"
+#include "Characters/AI/SpawnedEnemy.h"
 #include "Characters/Player/PlayerCharacter.h"
 #include "Level/LevelState.h"
 #include "Objects/Actor/GameObjects.h"
-#include "hxcore/Random.h"
 #include "hxgame/Objects/ObjectList.h"
 #include "hxphysics/HitResult.h"
 #include "hxphysics/IPhysicsObject.h"
@@ -17,9 +17,6 @@ namespace {
 // The bodies the clearance sweep meets: the floor, crates and characters.
 constexpr uint16_t kClearanceMask = 21;
 constexpr uint16_t kClearanceGroup = 16397;
-// Enemies placed by their own rules: sentries follow a path, stickies cling.
-constexpr uint32_t kSentryClassId = CRC32String("AICharacterSentry");
-constexpr uint32_t kStickyClassId = CRC32String("AICharacterSticky");
 
 bool IsGone(const hxGame::Object* object) { return object == nullptr || object->IsDead() != 0; }
 
@@ -73,12 +70,7 @@ void EnemyGenerator::SpawnEnemy()
         return;
     }
     auto* enemy = static_cast<AICharacter*>(made);
-    enemy->SetPosition(Position + Vector3(0.0f, -kSpawnDrop, 0.0f));
-    enemy->SetActive(1);
-    if (enemy->IsA(kSentryClassId) == 0 && enemy->IsA(kStickyClassId) == 0) {
-        const int32_t facing = (Random::Next() & 1u) != 0 ? 1 : -1;
-        enemy->SetFacing(facing, false, AICharacter::kYawLeft, AICharacter::kYawRight);
-    }
+    StartSpawnedEnemy(*enemy, Position + Vector3(0.0f, -kSpawnDrop, 0.0f), GetDefaultPath());
     mAnimator.PlayAnimation(0, false, 0.1f, true, 0.0f, 1.0f);
     mSpawnTimer = 0.0f;
     mSpawnedEnemies.push_back(enemy->GetId());
