@@ -1,6 +1,7 @@
 #include "Level/LevelClasses.h"
 
 #include "Characters/AI/AICharacter.h"
+#include "Characters/AI/AICharacterGulpatron.h"
 #include "Characters/Character.h"
 #include "Characters/Player/PlayerCharacter.h"
 #include "Characters/Player/PlayerVariables.h"
@@ -53,6 +54,7 @@ int CountLevelClasses()
                                                                   &Actor::Create,
                                                                   &Character::Create,
                                                                   &AICharacter::Create,
+                                                                  &AICharacterGulpatron::Create,
                                                                   &PlayerCharacter::Create,
                                                                   &PlayerVariables::Create,
                                                                   &CutscenePlayer::Create,
