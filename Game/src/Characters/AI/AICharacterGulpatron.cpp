@@ -263,7 +263,7 @@ void AICharacterGulpatron::UpdateHealth(float dt)
 void AICharacterGulpatron::UpdateTheme()
 {
     const PlayerCharacter* player = GetPlayerCharacter();
-    if (player == nullptr || player->IsDead()) {
+    if (player == nullptr || player->hxGame::Object::IsDead() != 0 || player->IsDead()) {
         StopTheme();
         return;
     }

@@ -113,6 +113,7 @@ public:
     void ChangeState(const char* name) { mStateMachine.ChangeState(name); }
     bool IsInState(const char* name) const { return mStateMachine.IsInState(name); }
     const char* GetStateName() const;
+    const StateMachine& GetStateMachine() const { return mStateMachine; }
     void FaceTowards(const Vector3& target, bool timed);
     void MoveTo(const Vector3& position);
     void TeleportOut();
