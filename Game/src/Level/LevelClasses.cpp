@@ -3,6 +3,7 @@
 #include "Characters/AI/AICharacter.h"
 #include "Characters/AI/AICharacterDropship.h"
 #include "Characters/AI/AICharacterGrunt.h"
+#include "Characters/AI/AICharacterGulpatron.h"
 #include "Characters/AI/AICharacterRhino.h"
 #include "Characters/AI/AICharacterSentry.h"
 #include "Characters/AI/AICharacterSoldier.h"
@@ -72,6 +73,7 @@ int CountLevelClasses()
                                                                   &AICharacterRhino::Create,
                                                                   &AICharacterSentry::Create,
                                                                   &AICharacterSoldier::Create,
+                                                                  &AICharacterGulpatron::Create,
                                                                   &PlayerCharacter::Create,
                                                                   &PlayerVariables::Create,
                                                                   &CutscenePlayer::Create,

@@ -99,12 +99,12 @@ hxAudio::AudioResource* LevelSounds::GetSound3D(uint32_t index) const
     return index < kPositionalCount ? mPositional[index].mpSound : nullptr;
 }
 
-int32_t LevelSounds::PlaySound(uint32_t index) const
+int32_t LevelSounds::PlaySound(uint32_t index, bool loop) const
 {
     hxAudio::AudioResource* sound = GetSound(index);
     if (sound == nullptr)
         return -1;
-    const int channel = Audio().PlaySoundEffect(sound, -1, false, 1.0f, 0.5f);
+    const int channel = Audio().PlaySoundEffect(sound, -1, loop, 1.0f, 0.5f);
     SetEffectVolume(channel);
     return channel;
 }
@@ -143,10 +143,10 @@ void LevelSounds::StartMusic()
         mMusicChannel = Audio().PlayMusic(mpMusic, -1, true, 1.0f, 0.5f);
 }
 
-int32_t PlayLevelSound(uint32_t index)
+int32_t PlayLevelSound(uint32_t index, bool loop)
 {
     const LevelSounds* sounds = GetLevelServices().mpLevelSounds;
-    return sounds != nullptr ? sounds->PlaySound(index) : -1;
+    return sounds != nullptr ? sounds->PlaySound(index, loop) : -1;
 }
 
 int32_t PlayLevelSound3D(uint32_t index, const Vector3& position, float volumeFactor)

@@ -33,7 +33,7 @@ public:
     hxAudio::AudioResource* GetSound3D(uint32_t index) const;
     // The channel, or -1 when nothing played. A positional sound plays at the sound-effect volume
     // times the caller's factor.
-    int32_t PlaySound(uint32_t index) const;
+    int32_t PlaySound(uint32_t index, bool loop = false) const;
     int32_t PlaySound3D(uint32_t index, const Vector3& position, int32_t loop, float volumeFactor = 1.0f) const;
     // A channel that plays the positional entry now, -1 when none does.
     int32_t FindPlayingChannel3D(uint32_t index) const;
@@ -53,9 +53,9 @@ private:
     int32_t mAmbientChannel = -1;
 };
 
-// Plays an entry of the running level's plain sound table at the sound-effect volume; its channel,
-// -1 when no level sounds are loaded or none plays.
-int32_t PlayLevelSound(uint32_t index);
+// Plays an entry of the running level's plain sound table at the sound-effect volume, once or looping;
+// its channel, -1 when no level sounds are loaded or none plays.
+int32_t PlayLevelSound(uint32_t index, bool loop = false);
 // The same for an entry of the positional table, played at position.
 int32_t PlayLevelSound3D(uint32_t index, const Vector3& position, float volumeFactor = 1.0f);
 // The same, looping until stopped.

@@ -8,6 +8,7 @@
 #include "Managers/DebrisManager.h"
 #include "Managers/LevelManagers.h"
 #include "Managers/ObjectCuller.h"
+#include "Objects/MapObjects/Door.h"
 #include "hxcore/Hash.h"
 #include "hxcore/MessageHub.h"
 #include "hxcore/debug/Assert.h"
@@ -108,6 +109,34 @@ bool LevelState::Load()
 }
 
 void LevelState::Exit() { Unload(); }
+
+void LevelState::Update(float)
+{
+    if (!mScriptedRoomChange)
+        return;
+    mScriptedRoomChange = false;
+    if (Door* door = FindFirstDoor())
+        door->ChangeRoom();
+    else
+        hxCore::Print("ERROR!  The scripted room change found no door in the current room\n");
+    mpOwner->SetPaused(0);
+    if (PlayerCharacter* player = GetPlayerCharacter())
+        player->SetInputEnabled(true);
+}
+
+Door* LevelState::FindFirstDoor() const
+{
+    Room* room = mRooms.GetCurrentRoom().Get();
+    hxGame::ObjectList* list = room != nullptr ? room->GetObjectList() : nullptr;
+    Door* found = nullptr;
+    if (list != nullptr)
+        list->Walk([&found](hxGame::ObjectRef<hxGame::Object>& handle) {
+            hxGame::Object* object = handle.Get();
+            if (found == nullptr && object != nullptr && !object->IsDead() && object->IsA(Door::sClassId))
+                found = static_cast<Door*>(object);
+        });
+    return found;
+}
 
 // Rooms, sounds and pairs go before the level pak and the object types, so nothing the level
 // loaded still holds a file of the pack when it is unloaded.

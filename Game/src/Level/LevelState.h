@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+class Door;
 class Effect;
 class PackFile;
 struct PakPair;
@@ -24,7 +25,8 @@ public:
 
     void Enter() override;
     void Exit() override;
-    void Update(float) override {}
+    // Runs the scripted room change when one was asked for.
+    void Update(float) override;
     void Render() override {}
 
     hxGame::ObjectRef<Room> GetRoom(uint32_t index) const { return mRooms.GetRoom(index); }
@@ -47,11 +49,17 @@ public:
     const LevelSounds& GetSounds() const { return mSounds; }
     const LevelInfo& GetLevelInfo() const { return mLevelInfo; }
     bool IsLoaded() const { return mLoaded; }
+    // After the final cutscene: the next update takes the hero through the current room's first door
+    // into the room beyond, unpauses the game and gives the hero his input back.
+    void RequestScriptedRoomChange() { mScriptedRoomChange = true; }
+    bool IsScriptedRoomChangePending() const { return mScriptedRoomChange; }
 
 private:
     // Loads everything up to the rooms; false (after a fatal check) when the level cannot run.
     bool Load();
     void Unload();
+    // The first door of the current room's objects, or null.
+    Door* FindFirstDoor() const;
     void CreateLightingEffect();
     void ReleaseLightingEffect();
     int OnInvalidateDeviceObjects(uint32_t, uintptr_t, uintptr_t);
@@ -67,4 +75,5 @@ private:
     PackFile* mLevelPak = nullptr;
     std::array<PakPair*, kCharacterPakCount> mCharacterPaks{};
     bool mLoaded = false;
+    bool mScriptedRoomChange = false;
 };

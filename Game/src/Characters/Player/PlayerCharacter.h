@@ -217,6 +217,9 @@ public:
     void ExplosionJump();
     bool IsExplosionJumping() const { return mExplosionJumpTime > 0.0f; }
     bool IsDetonatingWithoutCharge() const { return mTimerDetonation; }
+    // The boss's absorb field takes the detonation away while the hero stands in it.
+    void SetDetonationEnabled(bool enabled) { mDetonationEnabled = enabled; }
+    bool IsDetonationEnabled() const { return mDetonationEnabled; }
     void OnEnemyHit(uint32_t enemyId);
     // A blast of the hero's reached an enemy from afar.
     void CountDistantHit() { ++mHitCounter; }
@@ -327,7 +330,6 @@ private:
     void UpdateExplosionTimer(float dt);
     void UpdateHitFlash(float dt);
     void UpdateMaxLevelParticle(int32_t level);
-    void WriteEffectParam(int32_t param, const float* values, uint32_t count);
     void SpawnHitSpark(const Vector3& at);
     void UpdateBoostTiming(float dt);
     void UpdateCombo();

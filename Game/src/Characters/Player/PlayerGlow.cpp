@@ -22,19 +22,6 @@ enum Param { kEmissive = 1, kTintColour = 2, kTint = 3 };
 
 } // namespace
 
-void PlayerCharacter::WriteEffectParam(int32_t param, const float* values, uint32_t count)
-{
-    if (mModel == nullptr)
-        return;
-    for (uint32_t i = 0; i < mModel->GetMaterialCount(); ++i) {
-        Material* material = mModel->GetMaterial(i);
-        const auto found = mEffectParams.find(material->mEffect);
-        if (found != mEffectParams.end() && static_cast<uint32_t>(param) < found->second.count &&
-            found->second.handles[param] != nullptr)
-            material->SetFloats(found->second.handles[param], values, count);
-    }
-}
-
 void PlayerCharacter::UpdateHitFlash(float dt)
 {
     if (mInvulnerableTime > 0.0f) {

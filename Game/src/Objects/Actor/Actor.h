@@ -105,6 +105,9 @@ public:
     // Gives every material with parameter handles the flash states and additive colour (when given),
     // or takes them away; needs a model.
     void ApplyFlash(bool flashing, const float* value);
+    // Writes values to one of the model parameters (an index of kEffectParamNames) of every material
+    // that has it; nothing without a model.
+    void WriteEffectParam(int32_t param, const float* values, uint32_t count);
     // The additive colour's alpha a hit flash shows after time seconds.
     static float FlashAlpha(float time);
     virtual void StartAmbientParticle();
@@ -133,6 +136,7 @@ public:
     float GetExplosionScale() const { return ExplosionScale; }
     void UpdateDeath(float seconds);
     void SetDeathTimer(float seconds) { mDeathTimer = seconds; }
+    void SetExplosionsCauseDamage(bool on) { ExplosionsCauseDamage = on ? 1 : 0; }
     void WakeNearbyBodies(float radius);
     uint32_t SpawnAddProp(uint32_t classId);
     void RegisterDebrisType();
@@ -148,6 +152,9 @@ public:
     void BindModelEffects(Model* model);
     AABB GetRenderBounds() const;
     Model* GetModel() const { return mModel; }
+    void SetModelVisible(bool visible) { mModelVisible = visible ? 1 : 0; }
+    void SetRenderBoundsSize(const Vector3& size) { mRenderBoundsSize = size; }
+    bool IsModelVisible() const { return mModelVisible != 0; }
     void StartHitFlash();
     bool IsHitFlashActive() const { return mHitFlashTime > 0.0f; }
     void SetParticleEffect(int32_t index);

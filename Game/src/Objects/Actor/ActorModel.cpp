@@ -196,6 +196,19 @@ void Actor::UpdateModelEffects(float seconds)
     ApplyFlash(mHitFlashPhase > 0.0f, value);
 }
 
+void Actor::WriteEffectParam(int32_t param, const float* values, uint32_t count)
+{
+    if (mModel == nullptr)
+        return;
+    for (uint32_t i = 0; i < mModel->GetMaterialCount(); ++i) {
+        Material* material = mModel->GetMaterial(i);
+        const auto found = mEffectParams.find(material->mEffect);
+        if (found != mEffectParams.end() && static_cast<uint32_t>(param) < found->second.count &&
+            found->second.handles[param] != nullptr)
+            material->SetFloats(found->second.handles[param], values, count);
+    }
+}
+
 float Actor::FlashAlpha(float time) { return -(std::sin(time * kFlashRate) + 1.0f) * 0.5f; }
 
 void Actor::ApplyFlash(bool flashing, const float* value)
