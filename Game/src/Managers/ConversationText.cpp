@@ -119,24 +119,17 @@ void ConversationText::AddRecord(const std::array<std::string_view, kRecordStrin
     line.side = CString(strings[4]) == "1" ? 1 : 0;
     line.speaker = CString(strings[5]);
     scratch.key = CString(strings[6]);
-    ResolveText(scratch.key, line.text, scratch.text);
+    ResolveText(scratch.key, line.text);
 }
 
-void ConversationText::ResolveText(const std::string& key, WideString& out, std::u16string& scratch)
+void ConversationText::ResolveText(const std::string& key, WideString& out)
 {
     if (!StringManager::GetInstance().TryGetStringByKey(out, StringManager::HashKey(key.c_str()), -1)) {
         out = kMissingText;
         return;
     }
-    // Each "#" breaks the line: one pass puts the breaks in a copy, kept only when it has any.
-    scratch.assign(out.GetBuffer(), out.GetLength());
-    bool broken = false;
-    for (char16_t& unit : scratch) {
-        broken |= unit == u'#';
-        unit = unit == u'#' ? u'\n' : unit;
-    }
-    if (broken)
-        out.Assign(scratch.data(), static_cast<std::uint32_t>(scratch.size()));
+    // Each "#" breaks the line.
+    out.Replace(u'#', u'\n');
 }
 
 void ConversationText::Unload() { mConversations.clear(); }

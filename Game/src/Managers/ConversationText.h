@@ -57,13 +57,12 @@ private:
     // What one load carries from record to record.
     struct Scratch {
         std::string key;                       // the text key, terminated
-        std::u16string text;                   // a text with its line breaks
         std::string_view name, lineSet;        // the last record's, in the file
         ConversationLineList* lines = nullptr; // their list
     };
 
     void AddRecord(const std::array<std::string_view, kRecordStrings>& strings, Scratch& scratch);
-    static void ResolveText(const std::string& key, WideString& out, std::u16string& scratch);
+    static void ResolveText(const std::string& key, WideString& out);
 
     std::unordered_map<std::string, LineSets, NameHash, std::equal_to<>> mConversations;
     ConversationLineList mDefault;

@@ -141,6 +141,13 @@ bool WideString::operator==(const WideString& other) const
     return mLength == 0 || std::memcmp(mData, other.mData, mLength * sizeof(char16_t)) == 0;
 }
 
+void WideString::Replace(char16_t from, char16_t to)
+{
+    for (uint32_t i = 0; i < mLength; ++i)
+        if (mData[i] == from)
+            mData[i] = to;
+}
+
 int WideString::ByteSwap()
 {
     if (!mData)

@@ -35,6 +35,8 @@ public:
     bool operator==(const WideString& other) const;
     bool operator!=(const WideString& other) const { return !(*this == other); }
 
+    // Puts to in place of every from.
+    void Replace(char16_t from, char16_t to);
     // Reverses the two bytes of every unit; 0 when there is no storage.
     int ByteSwap();
     // Makes room for n units; the text is discarded when the storage has to be replaced.
