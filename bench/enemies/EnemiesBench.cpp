@@ -62,9 +62,10 @@ struct Enemies {
         for (int i = 0; i < kEnemies; ++i) {
             const std::string name = "bench_enemy_" + std::to_string(i);
             hxGame::Object* object = hxGame::GetObjectManager()->FindObjectByName(name.c_str()).GetPointer();
-            auto* enemy = object != nullptr && object->IsA(AICharacter::sClassId) != 0 ? static_cast<AICharacter*>(object)
-                                                                                       : nullptr;
-            if (enemy != nullptr && enemy->GetSensor() != nullptr && enemy->GetPhysicsObject() != nullptr)
+            if (object == nullptr || object->IsA(AICharacter::sClassId) == 0)
+                continue;
+            auto* enemy = static_cast<AICharacter*>(object);
+            if (enemy->GetSensor() != nullptr && enemy->GetPhysicsObject() != nullptr)
                 all.push_back(enemy);
         }
     }
@@ -108,8 +109,8 @@ void Probe(const AICharacter& enemy, hxPhysics::IPhysicsWorld& world)
     const Vector3 directions[] = {{-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, -1.0f, 0.0f}};
     hxPhysics::SweepHitResult sweep;
     for (const Vector3& direction : directions)
-        benchmark::DoNotOptimize(sensor->ConvexSweep(at, at + direction * kSweepReach, &sweep, nullptr, &direction,
-                                                     kSweepThreshold, 0, 0));
+        benchmark::DoNotOptimize(
+            sensor->ConvexSweep(at, at + direction * kSweepReach, &sweep, nullptr, &direction, kSweepThreshold, 0, 0));
     hxPhysics::HitResult ray;
     const uint16_t group = body->GetCollisionGroup();
     const uint16_t mask = body->GetCollisionMask();
