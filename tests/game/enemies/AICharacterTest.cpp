@@ -2,11 +2,11 @@
 // the orbs it gives back, death and the rest before the explosion, the pick-ups it drops, the kill
 // count and the damage its touch does to the hero.
 #include "GameFixture.h"
+#include "LoneEnemyFixture.h"
 #include "TestEnemy.h"
 
 #include "Characters/Player/PlayerCharacter.h"
 #include "Managers/ChargeOrbManager.h"
-#include "Managers/LevelManagers.h"
 #include "Objects/Actor/ExplosionImpact.h"
 #include "Objects/MapObjects/PickUp.h"
 #include "SaveGame/Progress.h"
@@ -321,26 +321,11 @@ TEST_F(AICharacterTest, TouchingAnEnemyHurtsTheHeroOnceAndNotWhileTheEnemyFlashe
 
 // Without a hero an enemy touches nothing, and its death still drops what it carries; pick-up types
 // the level lacks are reported once each.
-class AICharacterWithoutHeroTest : public GameFixture {};
+class AICharacterWithoutHeroTest : public LoneEnemyFixture {};
 
 TEST_F(AICharacterWithoutHeroTest, AnEnemyTouchesNothingAndStillExplodes)
 {
-    StartLevelWorld();
-    LevelManagers::DestroyPlayer();
-    Objects().PurgeDeadObjects();
-    ASSERT_EQ(GetPlayerCharacter(), nullptr);
-    AddStaticBox(Vector3(0.0f, -1.0f, 0.0f), Vector3(40.0f, 2.0f, 2.0f));
-    hxTools::RecordFileWriter records;
-    hxTools::PropertyWriter enemy;
-    enemy.Text("NameString", "loner", 64)
-        .Vector("Position", 0.0f, 0.5f, 0.0f)
-        .F32("Health", 10.0f)
-        .S32("PhysicsMode", 1);
-    records.Add(TestEnemy::sClassId, hxTools::NameId("loner"), enemy);
-    LoadRoom(records);
-    ActivateRoom();
-    GameFrame(30);
-    hxGame::ObjectRef<TestEnemy> loner(Find<TestEnemy>("loner"));
+    hxGame::ObjectRef<TestEnemy> loner(StartLoner<TestEnemy>(TestEnemy::sClassId));
     ASSERT_NE(loner.Get(), nullptr);
     EXPECT_FALSE(loner->TouchPlayerCheck());
     loner->SetExplodeImmediately(true);

@@ -1,9 +1,9 @@
 // The rhino on the test level: what it sees, how a charge starts, smashes and ends, its armoured
 // front, the hero met head-on, its sounds, and a level without a hero.
+#include "LoneEnemyFixture.h"
 #include "WalkerFixture.h"
 
 #include "Characters/AI/RhinoStates.h"
-#include "Managers/LevelManagers.h"
 #include "Objects/Actor/ExplosionImpact.h"
 #include "UI/Hud/ExplosionMeter.h"
 
@@ -305,26 +305,11 @@ TEST_F(RhinoTest, ItCallsOutInItsSizesVoiceAndDiesWithOneSound)
 }
 
 // Without a hero a rhino sees nothing, is kicked by nothing, and takes a boost's damage like any.
-class RhinoWithoutHeroTest : public GameFixture {};
+class RhinoWithoutHeroTest : public LoneEnemyFixture {};
 
 TEST_F(RhinoWithoutHeroTest, ItSeesAndTouchesNothing)
 {
-    StartLevelWorld();
-    LevelManagers::DestroyPlayer();
-    Objects().PurgeDeadObjects();
-    ASSERT_EQ(GetPlayerCharacter(), nullptr);
-    AddStaticBox(Vector3(0.0f, -1.0f, 0.0f), Vector3(40.0f, 2.0f, 2.0f));
-    hxTools::RecordFileWriter records;
-    hxTools::PropertyWriter rhino;
-    rhino.Text("NameString", "loner", 64)
-        .Vector("Position", 0.0f, 0.5f, 0.0f)
-        .F32("Health", 10.0f)
-        .S32("PhysicsMode", 1);
-    records.Add(AICharacterRhino::sClassId, hxTools::NameId("loner"), rhino);
-    LoadRoom(records);
-    ActivateRoom();
-    GameFrame(30);
-    AICharacterRhino* loner = Find<AICharacterRhino>("loner");
+    AICharacterRhino* loner = StartLoner<AICharacterRhino>(AICharacterRhino::sClassId);
     ASSERT_NE(loner, nullptr);
     loner->ChangeState("Charging");
     GameFrame();

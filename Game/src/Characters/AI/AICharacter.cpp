@@ -154,6 +154,14 @@ void AICharacter::Update(float dt)
 {
     if (mBody)
         mBody->Activate();
+    UpdateBodyAndModel(dt);
+    UpdateParticlePositions();
+    if (Health <= 0.0f)
+        Die();
+}
+
+void AICharacter::UpdateBodyAndModel(float dt)
+{
     UpdateSweepProbes();
     UpdateRayProbeOrigins();
     UpdateGroundMovement(dt);
@@ -168,9 +176,6 @@ void AICharacter::Update(float dt)
     if (IsHitFlashActive())
         mHitFlashTime -= dt;
     UpdateModelEffects(dt);
-    UpdateParticlePositions();
-    if (Health <= 0.0f)
-        Die();
 }
 
 void AICharacter::UpdateSweepProbes()

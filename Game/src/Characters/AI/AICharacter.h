@@ -104,6 +104,9 @@ public:
     int32_t GetDroppedPickUpKind() const { return mDroppedPickUpKind; }
 
 protected:
+    // The part of the update every enemy shares: probes, walking, the body's place, the turn, the
+    // animation, the hit flash running out and the model's effects.
+    void UpdateBodyAndModel(float dt);
     ~AICharacter() override;
 
     // Pick-ups, made inactive at creation and let loose by the death explosion.

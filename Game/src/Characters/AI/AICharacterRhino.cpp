@@ -66,21 +66,7 @@ void AICharacterRhino::OnDeactivate()
 // The common enemy update without waking the body or dying at no health: death comes from damage.
 void AICharacterRhino::Update(float dt)
 {
-    UpdateSweepProbes();
-    UpdateRayProbeOrigins();
-    UpdateGroundMovement(dt);
-    ClampVelocity();
-    if (mBody) {
-        Matrix44 world;
-        mBody->GetTransform(world);
-        Position = world.GetTranslation();
-    }
-    UpdateTurn(dt);
-    CharacterAnimator::Update(dt);
-    // A flash that never ran out would keep the hero from ever being hurt by touching this rhino.
-    if (IsHitFlashActive())
-        mHitFlashTime -= dt;
-    UpdateModelEffects(dt);
+    UpdateBodyAndModel(dt);
     mStateMachine.Update(dt);
     UpdateDeath(dt);
     KillIfOutOfWorld();
