@@ -226,6 +226,7 @@ void GulpatronStateDefeated::Update(float dt)
         }
         break;
     case 1:
+        boss.StartDefeatConversation();
         mWait = kDefeatWait;
         mStage = 2;
         break;
@@ -241,6 +242,7 @@ void GulpatronStateDefeated::Update(float dt)
         break;
     case 4:
         if (mPickUpId == 0) {
+            boss.StartDefeatAbilityConversation();
             mWait = kDefeatWait;
             mStage = 5;
         }
