@@ -413,7 +413,8 @@ TEST_F(GulpatronDefeatTest, OnTheLastLevelTheDefeatPlaysTheFinalCutsceneAndTakes
     EXPECT_EQ(app->IsPaused(), 0);
     EXPECT_TRUE(Hero().IsInputEnabled());
     EXPECT_STREQ(PlayerCharacter::GetLevelState()->GetCurrentRoom().Get()->GetName(), "last");
-    EXPECT_NE(boss.Get()->IsDead(), 0);
+    EXPECT_NE(boss.Get()->hxGame::Object::IsDead(), 0) << "exploded before the hero left its room";
+    EXPECT_TRUE(TrophyManager::Find()->IsUnlocked(18));
 }
 
 TEST_F(GulpatronDefeatTest, AFinalCutsceneThatCannotBeMadeEndsTheFightAsOnAnyOtherLevel)
