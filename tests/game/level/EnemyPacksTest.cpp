@@ -4,6 +4,7 @@
 
 #include "Characters/AI/AICharacterDropship.h"
 #include "Characters/AI/AICharacterGrunt.h"
+#include "Characters/AI/AICharacterGulpatron.h"
 #include "Characters/AI/AICharacterRhino.h"
 #include "Characters/AI/AICharacterSticky.h"
 #include "Level/LevelSoundTables.h"
@@ -55,6 +56,12 @@ TEST(EnemyPacks, EachHoldsItsFigureAndAnimationsAndItsSoundsAreThere)
          D::kAnimationCount,
          {"Dropship_Hull", "Dropship_Hatch", "Dropship_PodL", "Dropship_PodR"},
          {}},
+        {"gulpatron",
+         "gulpatron.mdl",
+         AICharacterGulpatron::kAnimationNames,
+         AICharacterGulpatron::kAnimationCount,
+         {"Gulp_Body", "Gulp_Head", "Gulp_HandR"},
+         {}},
     };
     for (const PackCase& c : cases) {
         const std::string name = c.name;
@@ -78,6 +85,15 @@ TEST(EnemyPacks, EachHoldsItsFigureAndAnimationsAndItsSoundsAreThere)
             EXPECT_FALSE(ReadDataFile(std::string("sfx3d/") + kPositionalSoundFiles[sound].mpName).empty())
                 << kPositionalSoundFiles[sound].mpName;
     }
+}
+
+TEST(EnemyPacks, TheBossSoundsAndThemeAreThere)
+{
+    for (std::uint32_t sound = AICharacterGulpatron::kSoundHover; sound <= AICharacterGulpatron::kSoundTeleport;
+         ++sound)
+        EXPECT_FALSE(ReadDataFile(std::string("sfx/") + kPlainSoundFiles[sound].mpName).empty())
+            << kPlainSoundFiles[sound].mpName;
+    EXPECT_FALSE(ReadDataFile(std::string("music/") + AICharacterGulpatron::kThemeMusic).empty());
 }
 
 } // namespace
