@@ -1,6 +1,6 @@
 // The boss on the test level: its blade before the fight starts, the weighed choice of its attacks,
-// hits and their cooldown, the stun cycle, the damage it takes while stunned, its defeat, the final
-// cutscene of the last level, its HUD meter, its absorb field and what it eats.
+// hits and their cooldown, the stun cycle, the damage it takes while stunned, its defeat and its
+// conversations, the final cutscene of the last level, its HUD meter, its absorb field and what it eats.
 #include "GameFixture.h"
 #include "TestEnemy.h"
 
@@ -13,6 +13,7 @@
 #include "Objects/MapObjects/Crate.h"
 #include "Objects/MapObjects/Gate.h"
 #include "Objects/MapObjects/PickUp.h"
+#include "Objects/Triggers/ConversationTrigger.h"
 #include "Objects/Triggers/TriggerZone.h"
 #include "UI/CutscenePlayer.h"
 #include "UI/Hud/ExplosionMeter.h"
@@ -313,18 +314,30 @@ protected:
         return stages;
     }
     PickUp* AbilityPickUp() { return Find<PickUp>("PickUpBoost-boss"); }
+    bool Asked(const char* conversation) { return Get<ConversationTrigger>(conversation).IsPending(); }
 };
+
+// Two conversations out of the hero's way; without a help id a request stays pending.
+constexpr char kConversations[] = "object ConversationTrigger talk Position=-18,40,0\n"
+                                  "object ConversationTrigger thanks Position=-18,50,0\n";
+constexpr char kConversationRefs[] = "DefeatConversation=talk DefeatAbilityConversation=thanks ";
 
 TEST_F(GulpatronDefeatTest, TheDefeatHandsOutThePickUpAtTheBossOpensTheDoorsAndUnlocksTrophyEighteen)
 {
-    StartBoss(std::string(kDefeat) + "AbilityDropType=3 DefeatTeleportPosition=spot "
-                                     "DefeatDoorsRelease=doors",
-              "object PathNode spot Position=5,2.5,0\nobject TriggerZone doors Position=-18,30,0\n"
-              "object Gate gate Position=-18,20,0 OpenTrigger=doors OpenTriggerOnActivate=1\n");
+    StartBoss(std::string(kDefeat) + kConversationRefs +
+                  "AbilityDropType=3 DefeatTeleportPosition=spot DefeatDoorsRelease=doors",
+              std::string("object PathNode spot Position=5,2.5,0\nobject TriggerZone doors Position=-18,30,0\n"
+                          "object Gate gate Position=-18,20,0 OpenTrigger=doors OpenTriggerOnActivate=1\n") +
+                  kConversations);
     ASSERT_TRUE(TrophyManager::Find()->IsTracking(18));
     Defeat();
+    EXPECT_FALSE(Asked("talk"));
     int waited = 0;
+    bool talkedWhileWaiting = true;
+    bool thankedBeforeThePickUp = false;
     const std::vector<int> stages = Stages([&] {
+        talkedWhileWaiting = talkedWhileWaiting && Asked("talk");
+        thankedBeforeThePickUp = thankedBeforeThePickUp || Asked("thanks");
         // The hero takes the pick-up after a while; the boss waits for it.
         if (++waited == 90)
             if (PickUp* pickUp = AbilityPickUp())
@@ -332,6 +345,9 @@ TEST_F(GulpatronDefeatTest, TheDefeatHandsOutThePickUpAtTheBossOpensTheDoorsAndU
     });
     EXPECT_EQ(stages, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_GE(waited, 90) << "stage 4 lasts until the pick-up is gone";
+    EXPECT_TRUE(talkedWhileWaiting) << "the defeat conversation starts before the boss leaves";
+    EXPECT_FALSE(thankedBeforeThePickUp);
+    EXPECT_TRUE(Asked("thanks")) << "the ability conversation starts once the pick-up is taken";
     EXPECT_TRUE(Get<Gate>("gate").IsOpen()) << "the doors' trigger fired";
     EXPECT_TRUE(TrophyManager::Find()->IsUnlocked(18));
 }
@@ -355,7 +371,7 @@ TEST_F(GulpatronDefeatTest, WithoutASpawnPointThePickUpAppearsAtTheBossAndWithou
 
 TEST_F(GulpatronDefeatTest, OnAReplayTheBossOnlyLeavesAndDies)
 {
-    StartBoss(std::string(kDefeat) + "AbilityDropType=3");
+    StartBoss(std::string(kDefeat) + kConversationRefs + "AbilityDropType=3", kConversations);
     app->GetGameSettings()->SetCurrentLevel(1, 5);
     LevelRecord done;
     done.completed = 1;
@@ -363,6 +379,8 @@ TEST_F(GulpatronDefeatTest, OnAReplayTheBossOnlyLeavesAndDies)
     Defeat();
     EXPECT_EQ(Stages([] {}), (std::vector<int>{3, 5}));
     EXPECT_EQ(AbilityPickUp(), nullptr);
+    EXPECT_FALSE(Asked("talk"));
+    EXPECT_FALSE(Asked("thanks"));
 }
 
 // The last level: a door in the arena leads to a room beyond.
@@ -395,7 +413,8 @@ TEST_F(GulpatronDefeatTest, OnTheLastLevelTheDefeatPlaysTheFinalCutsceneAndTakes
     EXPECT_EQ(app->IsPaused(), 0);
     EXPECT_TRUE(Hero().IsInputEnabled());
     EXPECT_STREQ(PlayerCharacter::GetLevelState()->GetCurrentRoom().Get()->GetName(), "last");
-    EXPECT_NE(boss.Get()->IsDead(), 0);
+    EXPECT_NE(boss.Get()->hxGame::Object::IsDead(), 0) << "exploded before the hero left its room";
+    EXPECT_TRUE(TrophyManager::Find()->IsUnlocked(18));
 }
 
 TEST_F(GulpatronDefeatTest, AFinalCutsceneThatCannotBeMadeEndsTheFightAsOnAnyOtherLevel)

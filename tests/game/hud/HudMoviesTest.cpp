@@ -1,5 +1,6 @@
 // The demo data's HUD movies through the real kit: each loads, answers what the game calls and
 // shows it, and the danger banner reports its own end.
+#include "Characters/AI/GulpatronParts.h"
 #include "GameFixture.h"
 #include "ScratchDir.h"
 #include "UI/Hud/CollectablesCounter.h"
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace hxTest {
 namespace {
@@ -21,7 +23,7 @@ protected:
     void SetUp() override
     {
         for (const char* movie : {ExplosionGauge::kMovie, ExplosionMeter::kMovie, ExplosionMeter::kDangerMovie,
-                                  CollectablesCounter::kMovie, HUDMessagePanel::kMovie}) {
+                                  CollectablesCounter::kMovie, HUDMessagePanel::kMovie, GulpatronMeter::kMovie}) {
             std::ifstream built(std::string(HX_DEMO_DATA "/flashfx/") + movie, std::ios::binary);
             data.Write(std::string("flashfx/") + movie,
                        std::vector<std::uint8_t>(std::istreambuf_iterator<char>(built), {}));
@@ -54,6 +56,26 @@ protected:
     std::unique_ptr<CollectablesCounter> counter;
     std::unique_ptr<HUDMessagePanel> panel;
 };
+
+TEST_F(HudMoviesTest, TheBossMeterFillsInTwentyStepsAndPulsesBelowZero)
+{
+    GulpatronMeter meter;
+    meter.Load();
+    ASSERT_NE(meter.GetMovie(), nullptr);
+    meter.SetMaximum(100.0f);
+    bool pulse = true;
+    for (const auto& [health, width] :
+         {std::pair{100.0f, 340.0f}, std::pair{0.0f, 0.0f}, std::pair{50.0f, 340.0f * 9.0f / 19.0f}}) {
+        meter.SetValue(health);
+        EXPECT_FLOAT_EQ(Number(meter.GetMovie(), "meter.bar._width"), width) << health;
+        Script().GetVariableBool(meter.GetMovie(), &pulse, "meter.pulse._visible");
+        EXPECT_FALSE(pulse);
+    }
+    meter.SetValue(-5.0f);
+    Script().GetVariableBool(meter.GetMovie(), &pulse, "meter.pulse._visible");
+    EXPECT_TRUE(pulse);
+    EXPECT_FLOAT_EQ(Number(meter.GetMovie(), "meter.bar._width"), 0.0f);
+}
 
 TEST_F(HudMoviesTest, EveryElementShowsWhatTheGameTellsIt)
 {

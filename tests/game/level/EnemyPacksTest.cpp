@@ -1,11 +1,13 @@
 // The enemies' packs as the data build writes them: the figure with its joints, every animation the
-// enemy loads, and the tones of the sounds it plays.
+// enemy loads, its effects, and the tones of the sounds it plays.
 #include "DemoPack.h"
 
 #include "Characters/AI/AICharacterDropship.h"
 #include "Characters/AI/AICharacterGrunt.h"
+#include "Characters/AI/AICharacterGulpatron.h"
 #include "Characters/AI/AICharacterRhino.h"
 #include "Characters/AI/AICharacterSticky.h"
+#include "Characters/AI/GulpatronStates.h"
 #include "Level/LevelSoundTables.h"
 #include "hxrender/Animation/AlignedBuffer.h"
 #include "hxrender/Animation/AnimationBlock.h"
@@ -27,6 +29,7 @@ struct PackCase {
     int animationCount;
     std::initializer_list<const char*> joints;
     std::initializer_list<std::uint32_t> sounds;
+    std::initializer_list<const char*> effects = {};
 };
 
 TEST(EnemyPacks, EachHoldsItsFigureAndAnimationsAndItsSoundsAreThere)
@@ -55,6 +58,14 @@ TEST(EnemyPacks, EachHoldsItsFigureAndAnimationsAndItsSoundsAreThere)
          D::kAnimationCount,
          {"Dropship_Hull", "Dropship_Hatch", "Dropship_PodL", "Dropship_PodR"},
          {}},
+        {"gulpatron",
+         "gulpatron.mdl",
+         AICharacterGulpatron::kAnimationNames,
+         AICharacterGulpatron::kAnimationCount,
+         {"Gulp_Body", "Gulp_Head", "Gulp_HandR"},
+         {},
+         {GulpatronAbsorbField::kParticle, GulpatronStateAttract::kParticle, AICharacterGulpatron::kTeleportOutParticle,
+          AICharacterGulpatron::kTeleportInParticle, "absorb_munch.ptl"}},
     };
     for (const PackCase& c : cases) {
         const std::string name = c.name;
@@ -73,11 +84,22 @@ TEST(EnemyPacks, EachHoldsItsFigureAndAnimationsAndItsSoundsAreThere)
             std::memcpy(block.get(), animation.data(), animation.size());
             EXPECT_TRUE(CheckAnimationBlock(block.get(), animation.size())) << c.animations[i];
         }
-        EXPECT_EQ(pack.Pack().GetEntryCount(), 1 + c.animationCount) << name;
+        for (const char* effect : c.effects)
+            EXPECT_FALSE(pack.Entry(name + "/particlefx/" + effect).empty()) << effect;
+        EXPECT_EQ(pack.Pack().GetEntryCount(), 1 + c.animationCount + c.effects.size()) << name;
         for (std::uint32_t sound : c.sounds)
             EXPECT_FALSE(ReadDataFile(std::string("sfx3d/") + kPositionalSoundFiles[sound].mpName).empty())
                 << kPositionalSoundFiles[sound].mpName;
     }
+}
+
+TEST(EnemyPacks, TheBossSoundsAndThemeAreThere)
+{
+    for (std::uint32_t sound = AICharacterGulpatron::kSoundHover; sound <= AICharacterGulpatron::kSoundTeleport;
+         ++sound)
+        EXPECT_FALSE(ReadDataFile(std::string("sfx/") + kPlainSoundFiles[sound].mpName).empty())
+            << kPlainSoundFiles[sound].mpName;
+    EXPECT_FALSE(ReadDataFile(std::string("music/") + AICharacterGulpatron::kThemeMusic).empty());
 }
 
 } // namespace

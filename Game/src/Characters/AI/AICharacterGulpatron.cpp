@@ -12,6 +12,7 @@
 #include "Objects/Actor/GameObjects.h"
 #include "Objects/MapObjects/Path.h"
 #include "Objects/Triggers/BaseTrigger.h"
+#include "Objects/Triggers/ConversationTrigger.h"
 #include "Objects/Triggers/TriggerZone.h"
 #include "hxaudio/AudioData/AudioResource.h"
 #include "hxaudio/AudioManager.h"
@@ -103,6 +104,10 @@ void AICharacterGulpatron::DeclareProperties(hxGame::Serialiser<AICharacterGulpa
                                                               "PathNode", "none"));
     table.Add(std::make_unique<Serialise_OBJREF<T, PathNode>>("DefeatAbilitySpawnPoint", &T::mDefeatAbilitySpawnPoint,
                                                               "PathNode", "none"));
+    table.Add(std::make_unique<Serialise_OBJREF<T, ConversationTrigger>>(
+        "DefeatConversation", &T::mDefeatConversation, "ConversationTrigger", "none"));
+    table.Add(std::make_unique<Serialise_OBJREF<T, ConversationTrigger>>(
+        "DefeatAbilityConversation", &T::mDefeatAbilityConversation, "ConversationTrigger", "none"));
     table.Add(std::make_unique<Serialise_OBJREF<T, TriggerZone>>("DefeatDoorsRelease", &T::mDefeatDoorsRelease,
                                                                  "TriggerZone", "none"));
 }
@@ -206,6 +211,8 @@ void AICharacterGulpatron::OnDestroy()
     mStartTrigger.Reset();
     mDefeatTeleportPosition.Reset();
     mDefeatAbilitySpawnPoint.Reset();
+    mDefeatConversation.Reset();
+    mDefeatAbilityConversation.Reset();
     mDefeatDoorsRelease.Reset();
     if (auto* orbs = GameObjects::FindNamed<ChargeOrbManager>(ChargeOrbManager::kObjectName))
         orbs->RemoveCollector(hxGame::ObjectRef<Actor>(this));

@@ -10,6 +10,7 @@
 #include <vector>
 
 class BaseTrigger;
+class ConversationTrigger;
 class Path;
 class PathNode;
 class PlayerCharacter;
@@ -135,6 +136,8 @@ public:
     void AbsorbNearbyActors();
     // The ability pick-up of "AbilityDropType", made, placed and activated; 0 when none is made.
     uint32_t SpawnAbilityPickUp();
+    void StartDefeatConversation();
+    void StartDefeatAbilityConversation();
     void ReleaseDefeatDoors();
     void StopThemeMusic();
     // Charge orbs fly to the boss, or back to the hero once no other collector is left.
@@ -232,6 +235,8 @@ private:
     int32_t mAbilityDropType = 0;
     hxGame::ObjectRef<PathNode> mDefeatTeleportPosition;
     hxGame::ObjectRef<PathNode> mDefeatAbilitySpawnPoint;
+    hxGame::ObjectRef<ConversationTrigger> mDefeatConversation;
+    hxGame::ObjectRef<ConversationTrigger> mDefeatAbilityConversation;
     hxGame::ObjectRef<TriggerZone> mDefeatDoorsRelease;
     hxAudio::AudioResource* mpThemeMusic = nullptr;
     int32_t mThemeChannel = -1;
@@ -245,6 +250,8 @@ private:
     bool mTeleportPathLogged = false;
     bool mDefeatPositionLogged = false;
     bool mSpawnPointLogged = false;
+    bool mConversationLogged = false;
+    bool mAbilityConversationLogged = false;
     bool mDoorsLogged = false;
     bool mBladeLogged = false;
     bool mPickUpLogged = false;

@@ -9,6 +9,7 @@
 #include "Managers/ParticleManager.h"
 #include "Objects/MapObjects/Path.h"
 #include "Objects/MapObjects/PickUp.h"
+#include "Objects/Triggers/ConversationTrigger.h"
 #include "Objects/Triggers/TriggerZone.h"
 #include "Objects/Weapons/Projectile.h"
 #include "VexaroonApp.h"
@@ -314,6 +315,19 @@ uint32_t AICharacterGulpatron::SpawnAbilityPickUp()
     pickUp->SetPosition(point != nullptr ? point->GetPosition() : Position);
     pickUp->SetActive(1);
     return pickUp->GetId();
+}
+
+void AICharacterGulpatron::StartDefeatConversation()
+{
+    if (ConversationTrigger* talk = Resolved(mDefeatConversation, "DefeatConversation", mConversationLogged))
+        talk->RequestStart();
+}
+
+void AICharacterGulpatron::StartDefeatAbilityConversation()
+{
+    if (ConversationTrigger* talk =
+            Resolved(mDefeatAbilityConversation, "DefeatAbilityConversation", mAbilityConversationLogged))
+        talk->RequestStart();
 }
 
 void AICharacterGulpatron::ReleaseDefeatDoors()

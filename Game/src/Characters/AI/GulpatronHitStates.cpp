@@ -148,7 +148,7 @@ bool GulpatronStateStunned::StartFinalCutscene()
     return true;
 }
 
-// After the final cutscene the boss dies and the level takes the hero on to the room beyond.
+// After the final cutscene the boss explodes and the level takes the hero on to the room beyond.
 void GulpatronStateStunned::EndFinalCutscene()
 {
     VexaroonApp& app = *VexaroonApp::GetInstance();
@@ -158,6 +158,10 @@ void GulpatronStateStunned::EndFinalCutscene()
     app.SetFlashTimeBoost(0.0f);
     app.SetPendingCutscene(AICharacterGulpatron::kAfterFinalCutscene);
     hxAudio::AudioManager::GetInstance().RestoreSoundEffectVolume();
+    // The hero leaves the room at the next update and its objects stop there: the boss explodes now,
+    // or it would never go (nor its trophy be checked).
+    Boss().SetExplodeImmediately(true);
+    Boss().SetDeathTimer(0.0f);
     Boss().Die();
     if (LevelState* level = PlayerCharacter::GetLevelState())
         level->RequestScriptedRoomChange();
@@ -226,6 +230,7 @@ void GulpatronStateDefeated::Update(float dt)
         }
         break;
     case 1:
+        boss.StartDefeatConversation();
         mWait = kDefeatWait;
         mStage = 2;
         break;
@@ -241,6 +246,7 @@ void GulpatronStateDefeated::Update(float dt)
         break;
     case 4:
         if (mPickUpId == 0) {
+            boss.StartDefeatAbilityConversation();
             mWait = kDefeatWait;
             mStage = 5;
         }
