@@ -6,6 +6,7 @@
 #include "TestEnemy.h"
 
 #include "Characters/AI/AICharacterDropship.h"
+#include "Characters/AI/AICharacterSentry.h"
 #include "Characters/AI/AICharacterSticky.h"
 #include "Characters/Player/PlayerCharacter.h"
 #include "Objects/MapObjects/Path.h"
@@ -227,6 +228,20 @@ TEST_F(AICharacterDropshipTest, DroppedWalkersFaceARandomSideAndStickiesKeepThei
         EXPECT_EQ(sticky->GetFacing(), 1) << n;
     }
     EXPECT_EQ(sides, (std::set<int>{-1, 1}));
+}
+
+TEST_F(AICharacterDropshipTest, ADroppedSentryPatrolsTheDefaultPath)
+{
+    StartWith("type sentry_test AICharacterSentry PhysicsMode=1 Health=20 MaxExplosionDamage=100\n"
+              "object Path patrol StartNode=n1\n" +
+              Ship("EnemySpawnType=sentry_test EnemySpawnQuantity=1 EnemySpawnDefaultPath=patrol"));
+    Start();
+    for (int frame = 0; frame < 1200 && !Dropship().IsInState("Idle"); ++frame)
+        Frame();
+    AICharacter* sentry = Dropped(1);
+    ASSERT_NE(sentry, nullptr);
+    ASSERT_TRUE(sentry->IsA(AICharacterSentry::sClassId));
+    EXPECT_EQ(static_cast<AICharacterSentry*>(sentry)->GetPatrolPath(), Find<Path>("patrol"));
 }
 
 TEST_F(AICharacterDropshipTest, ALoopingPathIsFlownForEverAndItsQuantityDroppedOnce)
