@@ -42,6 +42,7 @@ void InLevelMovie::Create(float width, float height)
     const float size[2] = {width, height};
     mpMovie->GetRoot()->SetSize(size);
     player->SetMovieViewport(mMovieId, VexaroonApp::GetInstance()->GetFlashViewportMid());
+    mpMovie->SetVisible(0);
 }
 
 void InLevelMovie::Destroy()
@@ -92,3 +93,5 @@ void InLevelMovie::ShowAt(float x, float y) const
     mpMovie->GetRoot()->SetPosition(position);
     mpMovie->SetVisible(1);
 }
+
+bool InLevelMovie::IsShown() const { return LivePlayer() != nullptr && mpMovie->GetVisible() != 0; }

@@ -33,11 +33,14 @@ public:
     // An instance whose root is sized to width x height pixels; hidden until placed.
     void Create(float width, float height);
     void Destroy();
+    // Made and holding the shared definition, whether or not its movie loaded.
+    bool IsCreated() const { return mHoldsDefinition; }
 
     void InvokeFloat(const char* method, float value) const;
     void Hide() const;
     // Shows the movie with its root's top-left at (x, y), y down.
     void ShowAt(float x, float y) const;
+    bool IsShown() const;
 
     hxFlashUI::FUIMovie* GetMovie() const { return mpMovie; }
     std::uint32_t GetMovieId() const { return mMovieId; }

@@ -192,13 +192,8 @@ void AICharacterDropship::DropEnemy()
         mDropsRefused = true;
         return;
     }
-    if (hxGame::ObjectManager* manager = hxGame::GetObjectManager();
-        manager != nullptr && manager->FindObjectByName(name).GetId() != 0) {
-        if (!mNameTakenLogged)
-            hxCore::Print("ERROR!  %s: %s is taken; nothing is dropped under that name\n", GetName(), name);
-        mNameTakenLogged = true;
+    if (!GameObjects::IsNameFree(name, *this, mNameTakenLogged))
         return;
-    }
     MapObject* made =
         GameObjects::CreateChild(mEnemySpawnType, name, AICharacter::sClassId, *this, "EnemySpawnType", false);
     if (made == nullptr) {
