@@ -1,3 +1,4 @@
+#include "ActorMoves.h"
 #include "ActorRecords.h"
 #include "GameFixture.h"
 
@@ -22,13 +23,6 @@ protected:
         LoadRoom(records.file);
         ActivateRoom();
         return Find<Actor>("a");
-    }
-
-    static Vector3 Velocity(const Actor& actor)
-    {
-        Vector3 v(0.0f, 0.0f, 0.0f);
-        actor.GetPhysicsObject()->GetLinearVelocity(v);
-        return v;
     }
 };
 

@@ -1,6 +1,7 @@
 // The enemy base on the test level: walking and hopping, flying free after an impulse, damage and
 // the orbs it gives back, death and the rest before the explosion, the pick-ups it drops, the kill
 // count and the damage its touch does to the hero.
+#include "ActorMoves.h"
 #include "GameFixture.h"
 #include "LoneEnemyFixture.h"
 #include "TestEnemy.h"
@@ -44,19 +45,6 @@ protected:
         if (enemy == nullptr)
             throw std::runtime_error(name);
         return *enemy;
-    }
-
-    static Vector3 Velocity(const Actor& actor)
-    {
-        Vector3 v(0.0f, 0.0f, 0.0f);
-        actor.GetPhysicsObject()->GetLinearVelocity(v);
-        return v;
-    }
-
-    static void MoveTo(Actor& actor, const Vector3& at)
-    {
-        actor.SetPosition(at);
-        actor.PushTransformToBody();
     }
 
     static void Damage(AICharacter& enemy, float amount, std::int32_t kind, float falloff = 1.0f)

@@ -2,6 +2,7 @@
 
 #include "../level/GameTypes.h"
 #include "../levelobjects/TriggerFixture.h"
+#include "ActorMoves.h"
 
 #include "Characters/AI/AICharacterSentry.h"
 #include "Characters/AI/AICharacterSoldier.h"
@@ -77,19 +78,7 @@ protected:
         AddRenamedFigure("soldier/soldier_mesh.mesh", joints, std::string("soldier/model/") + AICharacterSoldier::kMeshName);
     }
 
-    // Puts an actor and its body at a point.
-    static void Place(Actor& actor, const Vector3& at)
-    {
-        actor.SetPosition(at);
-        actor.PushTransformToBody();
-    }
-
-    static float Speed(const Actor& actor)
-    {
-        Vector3 v(0.0f, 0.0f, 0.0f);
-        actor.GetPhysicsObject()->GetLinearVelocity(v);
-        return Length(v);
-    }
+    static float Speed(const Actor& actor) { return Length(Velocity(actor)); }
 
     template <class T>
     static std::string StateOf(T& enemy)

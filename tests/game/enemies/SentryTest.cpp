@@ -220,7 +220,7 @@ TEST_F(SentryTest, ASentryThatCannotSeeItsNewestWayPointLaysTheLastPlaceThatDidO
     AICharacterSentry& sentry = Sentry("s");
     ASSERT_TRUE(RunUntil(sentry, "PlayerSpotted", 10));
     Frame(30);
-    Place(sentry, Vector3(10.0f, 5.0f, 0.0f));
+    MoveTo(sentry, Vector3(10.0f, 5.0f, 0.0f));
     Frame(60);
     EXPECT_EQ(StateOf(sentry), "PlayerLost");
     EXPECT_EQ(sentry.GetTrail().size(), 2u) << "no way-point laid twice";
@@ -236,7 +236,7 @@ TEST_F(SentryTest, ASentryRightAtTheHeroKeepsItsTurretTargetAndBacksOffStraightU
     ASSERT_TRUE(sentry.GetTargetPoint(target));
     ASSERT_EQ(LengthSquared(target - Hero().GetPosition()), 0.0f) << "the target point is the hero's centre";
     const float yaw = sentry.GetTurretTargetYaw();
-    Place(sentry, target);
+    MoveTo(sentry, target);
     Frame();
     EXPECT_EQ(sentry.GetTurretTargetYaw(), yaw);
     ASSERT_TRUE(IsFinite(sentry.GetMover().GetTarget()));

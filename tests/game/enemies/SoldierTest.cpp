@@ -184,7 +184,7 @@ TEST_F(SoldierTest, ASoldierThatCannotSeeTheHeroAimsLevel)
     StartEnemies("object enemy_soldier s Position=-5,0.7,0 WeaponType=\n", "box -2 3 0.5 6\n");
     Frame(5);
     // Its body where the soldier stands, as in its own update.
-    Place(Soldier("s"), Soldier("s").GetPosition());
+    MoveTo(Soldier("s"), Soldier("s").GetPosition());
     LineOfSight sight;
     ASSERT_FALSE(Soldier("s").LookAtPlayer(sight));
     EXPECT_EQ(Soldier("s").AimFraction(sight), 0.5f);

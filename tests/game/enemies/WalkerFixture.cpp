@@ -56,19 +56,6 @@ void WalkerFixture::PutHero(float x, float floorY)
     MoveTo(Hero(), Vector3(x, floorY + PlayerCharacter::kStandingHeight * 0.5f, 0.0f));
 }
 
-Vector3 WalkerFixture::Velocity(const Actor& actor)
-{
-    Vector3 v(0.0f, 0.0f, 0.0f);
-    actor.GetPhysicsObject()->GetLinearVelocity(v);
-    return v;
-}
-
-void WalkerFixture::MoveTo(Actor& actor, const Vector3& at)
-{
-    actor.SetPosition(at);
-    actor.PushTransformToBody();
-}
-
 void WalkerFixture::Damage(Actor& target, float amount, std::int32_t kind)
 {
     float falloff = 1.0f;

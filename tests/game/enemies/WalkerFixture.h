@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActorMoves.h"
 #include "GameFixture.h"
 
 #include "Characters/AI/AICharacterGrunt.h"
@@ -46,8 +47,6 @@ protected:
     void PutHero(float x, float floorY = 0.0f);
     bool Plays(std::uint32_t sound) const { return PositionalSoundChannel(sound).first >= 0; }
 
-    static Vector3 Velocity(const Actor& actor);
-    static void MoveTo(Actor& actor, const Vector3& at);
     static void Damage(Actor& target, float amount, std::int32_t kind);
     // Frames until the test holds, at most limit; answers how many ran, or -1 when it never held.
     template <class Test>

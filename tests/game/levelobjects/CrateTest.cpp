@@ -1,4 +1,5 @@
 // Crates breaking, burning, landing and carrying pick-ups, and slots taking them in.
+#include "ActorMoves.h"
 #include "TriggerFixture.h"
 
 #include "Level/Room.h"
@@ -63,13 +64,6 @@ protected:
     {
         actor.SetPosition(Vector3(x, y, 0.0f));
         actor.PushTransformToBody();
-    }
-
-    static Vector3 Velocity(const Actor& actor)
-    {
-        Vector3 v(0.0f, 0.0f, 0.0f);
-        actor.GetPhysicsObject()->GetLinearVelocity(v);
-        return v;
     }
 
     int CountLogged(const std::string& fragment) const

@@ -1,6 +1,7 @@
 // The enemy-death trigger: which objects count as enemies in its box, the depth it reaches, its
 // clearing once the last enemy is gone, and its arming.
 #include "../enemies/TestEnemy.h"
+#include "ActorMoves.h"
 #include "TriggerFixture.h"
 
 #include "Objects/Triggers/EnemyDeathTrigger.h"
@@ -15,11 +16,6 @@ class EnemyDeathTriggerTest : public TriggerFixture {
 protected:
     void StartWith(const std::string& objects) { StartLevel(TestEnemy::Types(TestEnemy::kLife) + objects); }
 
-    static void Place(Actor& actor, const Vector3& at)
-    {
-        actor.SetPosition(at);
-        actor.PushTransformToBody();
-    }
 };
 
 TEST_F(EnemyDeathTriggerTest, EnemiesCountThroughTheWholeDepthWithinTheBoxAndCratesNever)

@@ -3,6 +3,7 @@
 // types and taken names, the health bar over it and its destruction.
 #include "../enemies/TestEnemy.h"
 #include "../level/GameTypes.h"
+#include "ActorMoves.h"
 #include "TriggerFixture.h"
 
 #include "Characters/AI/AICharacterSentry.h"
@@ -46,11 +47,6 @@ protected:
         return enemy != nullptr && enemy->hxGame::Object::IsDead() == 0 ? enemy : nullptr;
     }
 
-    static void Place(Actor& actor, const Vector3& at)
-    {
-        actor.SetPosition(at);
-        actor.PushTransformToBody();
-    }
 
     // Frames in which each new enemy is moved out from under the generator to a spot of its own;
     // the frames (counted from 1) in which enemies appeared.
@@ -63,7 +59,7 @@ protected:
             for (int number = before + 1; number <= Generator().GetNumEnemiesSpawned(); ++number) {
                 spawnFrames.push_back(frame);
                 if (AICharacter* enemy = Spawned(number))
-                    Place(*enemy, Vector3(-18.0f + 1.5f * static_cast<float>(number), 0.5f, 0.0f));
+                    MoveTo(*enemy, Vector3(-18.0f + 1.5f * static_cast<float>(number), 0.5f, 0.0f));
             }
         }
         return spawnFrames;
@@ -104,11 +100,11 @@ TEST_F(EnemyGeneratorTest, ThreeComeASecondApartAKilledOneIsReplacedAtOnceAndOne
     EXPECT_EQ(Generator().GetSpawnedEnemies().size(), 3u);
 
     // An enemy standing below blocks every attempt; once it has left, the next comes at once.
-    Place(*Spawned(4), Vector3(kGeneratorX, 0.5f, 0.0f));
+    MoveTo(*Spawned(4), Vector3(kGeneratorX, 0.5f, 0.0f));
     Spawned(1)->Kill();
     Frame(90);
     EXPECT_EQ(Spawned(5), nullptr);
-    Place(*Spawned(4), Vector3(-10.0f, 0.5f, 0.0f));
+    MoveTo(*Spawned(4), Vector3(-10.0f, 0.5f, 0.0f));
     // The world sees the body where it was put after its next step.
     Frame(2);
     EXPECT_NE(Spawned(5), nullptr);
@@ -213,7 +209,7 @@ TEST_F(EnemyGeneratorTest, TheHealthBarShowsTheDamageOnScreenItsFlashEndsAndAMis
         bool shown;
     };
     for (const Case& c : {Case{90.0f, false}, Case{100.0f, true}}) {
-        Place(generator, Vector3(worldX(c.screenX), y, 0.0f));
+        MoveTo(generator, Vector3(worldX(c.screenX), y, 0.0f));
         Frame();
         EXPECT_EQ(bar->GetRoot()->GetVisible() != 0, c.shown) << c.screenX;
     }
