@@ -334,7 +334,8 @@ hxPhysics::PhysicsObject* GameFixture::AddStaticBox(const Vector3& centre, const
     body->SetTransform(Matrix44::MakeTranslation(centre));
     body->SetTag(tag);
     body->AddToWorld(GetLevelServices().mpPhysicsWorld, StaticCollisionObject::kAxisLockFlags,
-                     StaticCollisionObject::GroupOfTag(static_cast<std::uint32_t>(tag)), StaticCollisionObject::kMask, 0);
+                     StaticCollisionObject::GroupOfTag(static_cast<std::uint32_t>(tag)), StaticCollisionObject::kMask,
+                     0);
     mStatics.push_back(std::move(body));
     return mStatics.back().get();
 }

@@ -75,7 +75,8 @@ protected:
             mLevelFiles.insert_or_assign(path, std::vector<std::uint8_t>(bytes, bytes + size));
             pack->UnloadFile(data);
         }
-        AddRenamedFigure("soldier/soldier_mesh.mesh", joints, std::string("soldier/model/") + AICharacterSoldier::kMeshName);
+        AddRenamedFigure("soldier/soldier_mesh.mesh", joints,
+                         std::string("soldier/model/") + AICharacterSoldier::kMeshName);
     }
 
     static float Speed(const Actor& actor) { return Length(Velocity(actor)); }

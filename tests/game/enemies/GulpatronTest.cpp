@@ -15,11 +15,11 @@
 #include "Objects/MapObjects/PickUp.h"
 #include "Objects/Triggers/ConversationTrigger.h"
 #include "Objects/Triggers/TriggerZone.h"
+#include "SaveGame/Progress.h"
 #include "UI/CutscenePlayer.h"
 #include "UI/Hud/ExplosionMeter.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "hxcore/Random.h"
-#include "SaveGame/Progress.h"
 #include "platform/uikit/fake/FakeKit.h"
 #include "tools/sound/SoundWriter.h"
 
@@ -40,8 +40,9 @@ constexpr char kBossTypes[] =
     "type Gulpatron_blade Actor PhysicsMode=3 CanBeDestroyed=0 MaxExplosionDamage=0 CollisionWDH=1,0.5,1\n"
     "type PickUpBoost PickUp\n";
 // Long hovers and stuns: nothing ends by itself unless a test shortens it.
-constexpr char kBossLife[] = "MeshName=gulpatron.mdl CloseRange=2 HoverMinPeriod=60 HoverMaxPeriod=60 StunnedMinPeriod=60 "
-                             "StunnedMaxPeriod=60 ";
+constexpr char kBossLife[] =
+    "MeshName=gulpatron.mdl CloseRange=2 HoverMinPeriod=60 HoverMaxPeriod=60 StunnedMinPeriod=60 "
+    "StunnedMaxPeriod=60 ";
 
 class GulpatronTest : public GameFixture {
 protected:
@@ -66,8 +67,9 @@ protected:
 
     static std::vector<std::uint8_t> Theme()
     {
-        return hxTools::MakeSoundFile(hxTools::SoundFileKind::Music,
-                                      hxTools::MakeWav(hxTools::ToPcm16(hxTools::Tone(220.0f, 4800, 1, 48000)), 1, 48000));
+        return hxTools::MakeSoundFile(
+            hxTools::SoundFileKind::Music,
+            hxTools::MakeWav(hxTools::ToPcm16(hxTools::Tone(220.0f, 4800, 1, 48000)), 1, 48000));
     }
     AICharacterGulpatron& Boss()
     {
@@ -277,7 +279,6 @@ TEST_F(GulpatronTest, StunnedEachDetonationTakesFortyAndTheFourthFromThirtyDefea
     EXPECT_EQ(State(), "Recover") << "it gets up at once";
     EXPECT_TRUE(RunUntil("Defeated"));
 }
-
 
 // Stunned and beaten: four detonations from a health of 30.
 constexpr char kDefeat[] = "HitsToStun=1 MaxHealth=30 ";

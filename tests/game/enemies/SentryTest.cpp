@@ -107,8 +107,10 @@ TEST_F(SentryTest, ASentryFiresInCloseRangeOnceAimedWithItsGunsInTurnAndAGunWith
                           {"MeshName=sentry_right_gun.mdl", {right, right, right, right}},
                           {"MeshName=sentry_no_gun.mdl", {}}};
     for (const Case& c : cases) {
-        AddRenamedFigure("sentry/sentry_mesh.mesh", {AICharacterSentry::kLeftGunJointName}, "model/sentry_right_gun.mdl");
-        AddRenamedFigure("sentry/sentry_mesh.mesh", {AICharacterSentry::kLeftGunJointName, AICharacterSentry::kRightGunJointName},
+        AddRenamedFigure("sentry/sentry_mesh.mesh", {AICharacterSentry::kLeftGunJointName},
+                         "model/sentry_right_gun.mdl");
+        AddRenamedFigure("sentry/sentry_mesh.mesh",
+                         {AICharacterSentry::kLeftGunJointName, AICharacterSentry::kRightGunJointName},
                          "model/sentry_no_gun.mdl");
         StartEnemies(std::string("object enemy_sentry s Position=-5,0.75,0 ") + c.objectProperties + "\n");
         AICharacterSentry& sentry = Sentry("s");

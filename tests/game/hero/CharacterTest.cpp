@@ -148,8 +148,8 @@ TEST(CharacterUtilsTest, ApproachValueStepsAndLandsOnTheTarget)
     struct Case {
         float target, value, step, result;
     };
-    const Case cases[] = {{1.0f, 0.0f, 0.25f, 0.25f}, {-1.0f, 0.0f, 0.25f, -0.25f}, {0.1f, 0.0f, 0.25f, 0.1f},
-                          {1.0f, 0.5f, 0.0f, 0.5f}};
+    const Case cases[] = {
+        {1.0f, 0.0f, 0.25f, 0.25f}, {-1.0f, 0.0f, 0.25f, -0.25f}, {0.1f, 0.0f, 0.25f, 0.1f}, {1.0f, 0.5f, 0.0f, 0.5f}};
     for (const Case& c : cases) {
         float v = c.value;
         ApproachValue(c.target, v, c.step);

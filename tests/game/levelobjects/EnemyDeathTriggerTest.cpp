@@ -15,7 +15,6 @@ using Lines = std::vector<std::string>;
 class EnemyDeathTriggerTest : public TriggerFixture {
 protected:
     void StartWith(const std::string& objects) { StartLevel(TestEnemy::Types(TestEnemy::kLife) + objects); }
-
 };
 
 TEST_F(EnemyDeathTriggerTest, EnemiesCountThroughTheWholeDepthWithinTheBoxAndCratesNever)

@@ -8,9 +8,9 @@
 
 #include "Characters/AI/AICharacterSentry.h"
 #include "Level/LevelState.h"
-#include "Objects/MapObjects/Path.h"
 #include "Managers/ChargeOrbManager.h"
 #include "Objects/MapObjects/EnemyGenerator.h"
+#include "Objects/MapObjects/Path.h"
 #include "UI/VexaroonFlashPlayer.h"
 #include "hxflashui/Movie/FUIMovie.h"
 #include "hxflashui/Player/FUIActionScriptInterface.h"
@@ -46,7 +46,6 @@ protected:
         AICharacter* enemy = Find<AICharacter>(("gen_no_" + std::to_string(number)).c_str());
         return enemy != nullptr && enemy->hxGame::Object::IsDead() == 0 ? enemy : nullptr;
     }
-
 
     // Frames in which each new enemy is moved out from under the generator to a spot of its own;
     // the frames (counted from 1) in which enemies appeared.

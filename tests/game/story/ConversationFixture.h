@@ -21,7 +21,6 @@ public:
     using Texts = std::vector<std::pair<std::string, std::string>>;
 
 protected:
-
     // Conversation "talk", line set "1": one line of that text, by the speaker "Nitrous".
     static hxTools::ConversationRecord Line(std::int32_t number, const std::string& key, bool right = false);
     // A conversation of one line for each text, keyed "line1", "line2", ...

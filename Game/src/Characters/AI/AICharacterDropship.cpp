@@ -203,6 +203,6 @@ void AICharacterDropship::DropEnemy()
     Vector3 at = Position + kDropOffset;
     at.z = 0.0f;
     StartSpawnedEnemy(*static_cast<AICharacter*>(made), at,
-                      GameObjects::CheckedAs<Path>(mEnemySpawnDefaultPath.GetPointer(), *this,
-                                                   "EnemySpawnDefaultPath", mDefaultPathClassLogged));
+                      GameObjects::CheckedAs<Path>(mEnemySpawnDefaultPath.GetPointer(), *this, "EnemySpawnDefaultPath",
+                                                   mDefaultPathClassLogged));
 }

@@ -18,19 +18,34 @@
 #include "hxaudio/AudioManager.h"
 #include "hxcore/MessageHub.h"
 #include "hxcore/resource/ResourceManager.h"
-#include "hxphysics/IPhysicsObject.h"
 #include "hxgame/Serialisation/SerialiseKinds.h"
+#include "hxphysics/IPhysicsObject.h"
 
 #include <algorithm>
 
 HX_REGISTER_CLASS(AICharacterGulpatron, AICharacter, "Visible")
 HX_REGISTER_PROPERTIES(AICharacterGulpatron)
 
-const char* const AICharacterGulpatron::kAnimationNames[kAnimationCount] = {
-    "gulp_attract",        "gulp_attract_cycle", "gulp_blade_strike",   "gulp_fire_beam",        "gulp_fire_beam_l",
-    "gulp_fire_beam_360",  "gulp_hit_a",         "gulp_hit_b",          "gulp_hit_c",            "gulp_hit_c_fall",
-    "gulp_hit_c_fall_cycle", "gulp_hit_c_fall_land", "gulp_idle_a",     "gulp_laugh",            "gulp_portal_summon",
-    "gulp_stunned_cycle",  "gulp_stunned_get_up", "gulp_summon_clone",  "gulp_teleport_arrive",  "gulp_teleport_initiate"};
+const char* const AICharacterGulpatron::kAnimationNames[kAnimationCount] = {"gulp_attract",
+                                                                            "gulp_attract_cycle",
+                                                                            "gulp_blade_strike",
+                                                                            "gulp_fire_beam",
+                                                                            "gulp_fire_beam_l",
+                                                                            "gulp_fire_beam_360",
+                                                                            "gulp_hit_a",
+                                                                            "gulp_hit_b",
+                                                                            "gulp_hit_c",
+                                                                            "gulp_hit_c_fall",
+                                                                            "gulp_hit_c_fall_cycle",
+                                                                            "gulp_hit_c_fall_land",
+                                                                            "gulp_idle_a",
+                                                                            "gulp_laugh",
+                                                                            "gulp_portal_summon",
+                                                                            "gulp_stunned_cycle",
+                                                                            "gulp_stunned_get_up",
+                                                                            "gulp_summon_clone",
+                                                                            "gulp_teleport_arrive",
+                                                                            "gulp_teleport_initiate"};
 
 namespace {
 
@@ -104,8 +119,8 @@ void AICharacterGulpatron::DeclareProperties(hxGame::Serialiser<AICharacterGulpa
                                                               "PathNode", "none"));
     table.Add(std::make_unique<Serialise_OBJREF<T, PathNode>>("DefeatAbilitySpawnPoint", &T::mDefeatAbilitySpawnPoint,
                                                               "PathNode", "none"));
-    table.Add(std::make_unique<Serialise_OBJREF<T, ConversationTrigger>>(
-        "DefeatConversation", &T::mDefeatConversation, "ConversationTrigger", "none"));
+    table.Add(std::make_unique<Serialise_OBJREF<T, ConversationTrigger>>("DefeatConversation", &T::mDefeatConversation,
+                                                                         "ConversationTrigger", "none"));
     table.Add(std::make_unique<Serialise_OBJREF<T, ConversationTrigger>>(
         "DefeatAbilityConversation", &T::mDefeatAbilityConversation, "ConversationTrigger", "none"));
     table.Add(std::make_unique<Serialise_OBJREF<T, TriggerZone>>("DefeatDoorsRelease", &T::mDefeatDoorsRelease,
@@ -171,7 +186,8 @@ void AICharacterGulpatron::OnActivate()
     mAbsorbField.Activate();
     if (mCloseExplosionEffect == 0)
         if (ParticleManager* particles = ParticleManager::Find())
-            mCloseExplosionEffect = particles->CreateParticle({kCloseExplosionParticle, 1, nullptr, {1.0f, 1.0f, 1.0f}});
+            mCloseExplosionEffect =
+                particles->CreateParticle({kCloseExplosionParticle, 1, nullptr, {1.0f, 1.0f, 1.0f}});
     mMeter.Load();
     mMeterShown = 1;
     mMeter.SetValue(Health);

@@ -30,9 +30,8 @@ constexpr float kWeightDecay = 0.25f;
 constexpr float kCloseExplosionFreeze = 0.33333334f;
 constexpr int32_t kDamageOther = 2;
 constexpr const char* kMunchParticle = "absorb_munch.ptl";
-constexpr const char* kPickUpTypes[] = {nullptr,       "PickUpDoubleJump", "PickUpAimMode",
-                                        "PickUpBoost", "PickUpDash",       "PickUp3HitCombo",
-                                        "PickUpExplosionShield"};
+constexpr const char* kPickUpTypes[] = {nullptr,      "PickUpDoubleJump", "PickUpAimMode",        "PickUpBoost",
+                                        "PickUpDash", "PickUp3HitCombo",  "PickUpExplosionShield"};
 
 // A particle that plays once at a place and goes when it has finished.
 void PlayParticleOnce(const char* file, const Vector3& at)
@@ -58,8 +57,8 @@ void AICharacterGulpatron::CreateBody()
     upright->DisableDeactivation();
     mpUprightBody = upright;
     mpSensor = upright;
-    auto fallen = std::make_unique<hxPhysics::PhysicsObject>(new hxPhysics::BoxPrimitive(mFallenBodySize),
-                                                             PhysicsMass, hxPhysics::kKindDynamic, true);
+    auto fallen = std::make_unique<hxPhysics::PhysicsObject>(new hxPhysics::BoxPrimitive(mFallenBodySize), PhysicsMass,
+                                                             hxPhysics::kKindDynamic, true);
     fallen->SetUserObject(this);
     fallen->SetCollider(this);
     fallen->SetFriction(PhysicsFriction);
@@ -305,7 +304,8 @@ uint32_t AICharacterGulpatron::SpawnAbilityPickUp()
         return 0;
     const char* type = kPickUpTypes[mAbilityDropType];
     char name[hxGame::Object::kNameSize];
-    if (!GameObjects::FormatName(name, "%s-%s", type, GetName()) || !GameObjects::IsNameFree(name, *this, mPickUpLogged))
+    if (!GameObjects::FormatName(name, "%s-%s", type, GetName()) ||
+        !GameObjects::IsNameFree(name, *this, mPickUpLogged))
         return 0;
     MapObject* pickUp = GameObjects::CreateChild(CRC32String(type), name, PickUp::sClassId, *this, type, false);
     if (pickUp == nullptr)

@@ -145,8 +145,8 @@ void GulpatronAttractionField::PullPlayer(float dt) const
         return;
     }
     player->mGravityEnabled = false;
-    Vector3 v = Vector3(player->GetHorizontalSpeed(), player->GetVerticalSpeed(), 0.0f) +
-                Normalise(d) * (mAcceleration * dt);
+    Vector3 v =
+        Vector3(player->GetHorizontalSpeed(), player->GetVerticalSpeed(), 0.0f) + Normalise(d) * (mAcceleration * dt);
     if (player->GetSweepProbe(PlayerCharacter::kProbeUp)->IsHit() && v.y > 0.0f)
         v.y = 0.0f;
     if (Length(v) > mMaxSpeed)
@@ -177,7 +177,8 @@ void GulpatronStateAttract::Enter()
     AICharacterGulpatron& boss = Boss();
     mField.Set(boss.mAttractionRadius, boss.mAttractionAcceleration, boss.mAttractionMaxSpeed);
     boss.PlayAnimation(AICharacterGulpatron::kAnimAttract, false, 0.1f, true, 0.0f, 1.0f);
-    boss.QueueAnimation(AICharacterGulpatron::kAnimAttractCycle, true, 0.1f, false, 0.0f, CharacterAnimator::kQueueChannel);
+    boss.QueueAnimation(AICharacterGulpatron::kAnimAttractCycle, true, 0.1f, false, 0.0f,
+                        CharacterAnimator::kQueueChannel);
     mPhase = 1;
     mTimer = Random::RangeFloat(boss.mAttractMinPeriod, boss.mAttractMaxPeriod);
     if (ParticleManager* particles = ParticleManager::Find()) {

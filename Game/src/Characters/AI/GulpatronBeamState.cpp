@@ -103,8 +103,8 @@ void GulpatronStateBeam::CreateProps()
         if (!GameObjects::FormatName(name, kFormats[i], boss.GetName()) ||
             !GameObjects::IsNameFree(name, boss, mPropNameLogged))
             continue;
-        if (MapObject* prop = GameObjects::CreateChild(CRC32String(kTypes[i]), name, Actor::sClassId, boss, kTypes[i],
-                                                       false))
+        if (MapObject* prop =
+                GameObjects::CreateChild(CRC32String(kTypes[i]), name, Actor::sClassId, boss, kTypes[i], false))
             mProps[i] = prop->GetId();
     }
 }
@@ -237,9 +237,8 @@ void GulpatronStateBeam::PlaceProps(const Vector3& origin) const
     if (Actor* shaft = GetProp(kShaft)) {
         shaft->SetPosition(start + along * 0.5f);
         if (hxPhysics::IPhysicsObject* body = shaft->GetPhysicsObject())
-            body->SetTransform(
-                Placed(Matrix44::MakeScale(Vector3(length / kShaftModelLength, 1.0f, 1.0f)) * rotation,
-                       start + along * 0.5f));
+            body->SetTransform(Placed(Matrix44::MakeScale(Vector3(length / kShaftModelLength, 1.0f, 1.0f)) * rotation,
+                                      start + along * 0.5f));
         shaft->SetRenderBoundsSize(Vector3(length, length, 1.0f));
     }
     if (Actor* contact = GetProp(kContact)) {

@@ -57,7 +57,8 @@ void GulpatronStateFall::Enter()
 {
     AICharacterGulpatron& boss = Boss();
     boss.PlayAnimation(AICharacterGulpatron::kAnimFall, false, 0.4f, true, 0.0f, 1.0f);
-    boss.QueueAnimation(AICharacterGulpatron::kAnimFallCycle, true, 0.4f, false, 0.0f, CharacterAnimator::kQueueChannel);
+    boss.QueueAnimation(AICharacterGulpatron::kAnimFallCycle, true, 0.4f, false, 0.0f,
+                        CharacterAnimator::kQueueChannel);
     if (hxPhysics::IPhysicsObject* body = boss.GetPhysicsObject())
         body->SetLinearVelocity(Vector3(0.0f, 0.0f, 0.0f));
     boss.SetBodyKind(hxPhysics::kKindDynamic);
@@ -127,9 +128,9 @@ bool GulpatronStateStunned::StartFinalCutscene()
     hxGame::ObjectManager* manager = hxGame::GetObjectManager();
     if (!GameObjects::IsNameFree(CutscenePlayer::kObjectName, Boss(), mNameLogged))
         return false;
-    hxGame::ObjectRef<hxGame::Object> made = GameObjects::CreateChecked(
-        CRC32String(CutscenePlayer::kObjectName), CutscenePlayer::kObjectName, CutscenePlayer::sClassId, Boss(),
-        CutscenePlayer::kObjectName);
+    hxGame::ObjectRef<hxGame::Object> made =
+        GameObjects::CreateChecked(CRC32String(CutscenePlayer::kObjectName), CutscenePlayer::kObjectName,
+                                   CutscenePlayer::sClassId, Boss(), CutscenePlayer::kObjectName);
     auto* cutscene = static_cast<CutscenePlayer*>(made.Get());
     if (cutscene == nullptr)
         return false;

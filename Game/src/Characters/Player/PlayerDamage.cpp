@@ -68,9 +68,10 @@ bool PlayerCharacter::TakeDamage(float amount, int32_t kind, const Vector3& sour
         else
             mDeathDirection = sourceLeft ? 0 : 1;
         mDying = true;
-        const char* state = kind == kDamageAcid ? "DeathAcid" : kind == kDamageTimed ? "DeathTimed"
-                            : mOnGround                       ? "Death"
-                                                              : "DeathAir";
+        const char* state = kind == kDamageAcid    ? "DeathAcid"
+                            : kind == kDamageTimed ? "DeathTimed"
+                            : mOnGround            ? "Death"
+                                                   : "DeathAir";
         mDeathStateId = CRC32String(state, 0);
     }
     mDamageThisFrame = true;
